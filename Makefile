@@ -1,0 +1,30 @@
+# The two commands players and CI use: `make play` and `make test`.
+JOBS ?= $(shell nproc)
+CTEST_JOBS ?= $(JOBS)
+
+.PHONY: play test bench deps build-release build-asan clean
+
+deps:
+	@tools/setup-deps.sh
+
+build-release: deps
+	cmake --preset release >/dev/null
+	cmake --build build/release -j$(JOBS)
+
+play: build-release
+	./build/release/hopheist $(ARGS)
+
+test:
+	@tools/setup-deps.sh --test
+	cmake --preset asan >/dev/null
+	cmake --build build/asan -j$(JOBS)
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j$(CTEST_JOBS)
+
+bench: deps
+	cmake --preset bench >/dev/null
+	cmake --build build/bench -j$(JOBS)
+	bench/run.sh build/bench
+
+clean:
+	rm -rf build

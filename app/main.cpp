@@ -1,0 +1,84 @@
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/app/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+const char* kHelp =
+    "Hop Heist " HH_VERSION "\n"
+    "usage: hopheist [options]\n"
+    "  --help              show this help\n"
+    "  --version           print the version\n"
+    "  --headless          no window, no audio device, fixed frame time\n"
+    "  --seed N            seed the random generator\n"
+    "  --frames N          quit after N frames\n"
+    "  --data-dir DIR      keep preferences and records in DIR\n"
+    "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles)\n";
+
+bool ParseInt(std::string_view s, long long& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    hh::AppOptions app;
+    hh::EngineConfig config;
+    long long frames = -1;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto next = [&](const char* what) -> std::string_view {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", what);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        long long n = 0;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::puts(HH_VERSION);
+            return 0;
+        } else if (a == "--headless") {
+            app.headless = true;
+        } else if (a == "--fullscreen") {
+            app.fullscreen = true;
+        } else if (a == "--seed") {
+            if (!ParseInt(next("--seed"), n) || n < 0) { std::fputs("--seed needs a number\n", stderr); return 2; }
+            config.seed = static_cast<std::uint64_t>(n);
+            config.seeded = true;
+        } else if (a == "--frames") {
+            if (!ParseInt(next("--frames"), n) || n < 0) { std::fputs("--frames needs a number\n", stderr); return 2; }
+            frames = n;
+        } else if (a == "--data-dir") {
+            hh::Files::SetPersistentDataPath(std::string(next("--data-dir")));
+        } else {
+            std::fprintf(stderr, "unknown option: %s\n%s", argv[i], kHelp);
+            return 2;
+        }
+    }
+    if (app.headless) config.fixedFrameTime = 1.0f / 60.0f;
+    if (!hh::Application::Start(app)) return 1;
+    hh::Engine::Init(config);
+    hh::Engine& engine = hh::Engine::Get();
+    engine.SetInputHook([] { hh::Application::PumpEvents(); });
+    engine.RegisterScene(0, "Menu", [] { hh::GameObject::Create("Menu"); });
+    engine.LoadSceneNow(0);
+    for (long long f = 0; frames < 0 || f < frames; ++f) {
+        engine.Frame();
+        if (hh::Application::QuitRequested()) break;
+    }
+    hh::Engine::Shutdown();
+    hh::Application::Stop();
+    return 0;
+}

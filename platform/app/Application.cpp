@@ -1,0 +1,285 @@
+#include "platform/app/Application.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cmath>
+
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+
+extern char** environ;
+
+namespace hh {
+namespace {
+
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        case SDLK_LALT: return KeyCode::LeftAlt;
+        case SDLK_RALT: return KeyCode::RightAlt;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_COMMA: return KeyCode::Comma;
+        case SDLK_PERIOD: return KeyCode::Period;
+        case SDLK_MINUS: return KeyCode::Minus;
+        case SDLK_EQUALS: return KeyCode::Equals;
+        case SDLK_SLASH: return KeyCode::Slash;
+        default: return KeyCode::None;
+    }
+}
+
+KeyCode MapPadButton(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return KeyCode::PadA;
+        case SDL_CONTROLLER_BUTTON_B: return KeyCode::PadB;
+        case SDL_CONTROLLER_BUTTON_X: return KeyCode::PadX;
+        case SDL_CONTROLLER_BUTTON_Y: return KeyCode::PadY;
+        case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::PadBack;
+        case SDL_CONTROLLER_BUTTON_GUIDE: return KeyCode::PadGuide;
+        case SDL_CONTROLLER_BUTTON_START: return KeyCode::PadStart;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return KeyCode::PadLeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return KeyCode::PadRightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return KeyCode::PadLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return KeyCode::PadRightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::PadDpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::PadDpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::PadDpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::PadDpadRight;
+        default: return KeyCode::None;
+    }
+}
+
+// Controllers by slot; a slot is the player-facing pad index.
+std::array<SDL_GameController*, kMaxPads> pads{};
+
+int PadSlot(SDL_JoystickID id) {
+    for (int i = 0; i < kMaxPads; ++i)
+        if (pads[static_cast<size_t>(i)] &&
+            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads[static_cast<size_t>(i)])) == id)
+            return i;
+    return -1;
+}
+
+void CountPads() {
+    int n = 0;
+    for (auto* p : pads)
+        if (p) ++n;
+    Input::SetPadCount(n);
+}
+
+}  // namespace
+
+std::string Application::Version() { return HH_VERSION; }
+
+bool Application::IsMobilePlatform() {
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool Application::OpenURL(std::string_view url) {
+    if (!(url.starts_with("https://") || url.starts_with("http://"))) {
+        Log::Error("Refusing to open a non-web address");
+        return false;
+    }
+    for (char c : url)
+        if (static_cast<unsigned char>(c) < 0x21) {
+            Log::Error("Refusing to open an address with spaces or control characters");
+            return false;
+        }
+    if (headless) {
+        Log::Info("Open URL: " + std::string(url));
+        return true;
+    }
+    std::string u(url);
+    char* argv[] = {const_cast<char*>("xdg-open"), u.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        Log::Error("Cannot open the browser (xdg-open missing)");
+        return false;
+    }
+    // Reap it in the background so no zombie stays behind.
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+    return true;
+}
+
+bool Application::Start(const AppOptions& options) {
+    headless = options.headless;
+    quitRequested = false;
+    headlessWidth = options.width;
+    headlessHeight = options.height;
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    if (!headless) flags |= SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+    if (SDL_Init(flags) != 0) {
+        Log::Error(std::string("SDL could not start: ") + SDL_GetError());
+        return false;
+    }
+    if (headless) return true;
+    Uint32 wflags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) wflags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                              options.height, wflags);
+    if (!window) {
+        Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, 480, 270);
+    return true;
+}
+
+void Application::Stop() {
+    for (auto*& p : pads)
+        if (p) {
+            SDL_GameControllerClose(p);
+            p = nullptr;
+        }
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_Quit();
+}
+
+void Application::WindowSize(int& w, int& h) {
+    if (window) {
+        SDL_GetWindowSize(window, &w, &h);
+    } else {
+        w = headlessWidth;
+        h = headlessHeight;
+    }
+}
+
+void Application::ToggleFullscreen() {
+    if (!window) return;
+    bool fs = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Application::PumpEvents() {
+    Input::BeginFrame();
+    int w = 0, h = 0;
+    WindowSize(w, h);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (eventListener) eventListener(&e);
+        switch (e.type) {
+            case SDL_QUIT: quitRequested = true; break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                bool down = e.type == SDL_KEYDOWN;
+                if (down && !e.key.repeat) {
+                    bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                    if (e.key.keysym.sym == SDLK_F11 ||
+                        (alt && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))) {
+                        ToggleFullscreen();
+                        break;
+                    }
+                }
+                if (e.key.repeat) break;
+                KeyCode k = MapKey(e.key.keysym.sym);
+                if (k != KeyCode::None) Input::SetKey(k, down);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    Input::SetMousePosition({static_cast<float>(e.motion.x), static_cast<float>(h - e.motion.y)});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                Input::SetMousePosition({static_cast<float>(e.button.x), static_cast<float>(h - e.button.y)});
+                if (e.button.button == SDL_BUTTON_LEFT) Input::SetMouseButton(0, e.type == SDL_MOUSEBUTTONDOWN);
+                if (e.button.button == SDL_BUTTON_RIGHT) Input::SetMouseButton(1, e.type == SDL_MOUSEBUTTONDOWN);
+                if (e.button.button == SDL_BUTTON_MIDDLE) Input::SetMouseButton(2, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            case SDL_MOUSEWHEEL:
+                Input::AddScroll({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                Vector2 p{e.tfinger.x * static_cast<float>(w), (1.0f - e.tfinger.y) * static_cast<float>(h)};
+                int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+                if (e.type == SDL_FINGERDOWN) Input::TouchDown(id, p);
+                else if (e.type == SDL_FINGERMOTION) Input::TouchMove(id, p);
+                else Input::TouchUp(id, p);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: {
+                if (PadSlot(SDL_JoystickGetDeviceInstanceID(e.cdevice.which)) >= 0) break;
+                for (int i = 0; i < kMaxPads; ++i)
+                    if (!pads[static_cast<size_t>(i)]) {
+                        pads[static_cast<size_t>(i)] = SDL_GameControllerOpen(e.cdevice.which);
+                        if (pads[static_cast<size_t>(i)])
+                            Log::Info(std::string("Controller connected: ") +
+                                      SDL_GameControllerName(pads[static_cast<size_t>(i)]));
+                        break;
+                    }
+                CountPads();
+                break;
+            }
+            case SDL_CONTROLLERDEVICEREMOVED: {
+                int slot = PadSlot(e.cdevice.which);
+                if (slot >= 0) {
+                    for (int b = 0; b < kPadButtonCount; ++b)
+                        Input::SetKey(PadButton(slot, static_cast<KeyCode>(static_cast<int>(KeyCode::PadA) + b)), false);
+                    SDL_GameControllerClose(pads[static_cast<size_t>(slot)]);
+                    pads[static_cast<size_t>(slot)] = nullptr;
+                    Log::Info("Controller disconnected");
+                }
+                CountPads();
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                int slot = PadSlot(e.cbutton.which);
+                KeyCode k = MapPadButton(e.cbutton.button);
+                if (slot >= 0 && k != KeyCode::None) Input::SetKey(PadButton(slot, k), e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION: {
+                int slot = PadSlot(e.caxis.which);
+                if (slot < 0) break;
+                float v = static_cast<float>(e.caxis.value) / 32767.0f;
+                Input::SetPadAxis(slot, e.caxis.axis, v);
+                // Triggers act as buttons too, so they can be bound like shoulders.
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
+                    Input::SetKey(PadButton(slot, KeyCode::PadLeftTrigger), v > 0.5f);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                    Input::SetKey(PadButton(slot, KeyCode::PadRightTrigger), v > 0.5f);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    focused = false;
+                    if (focusListener) focusListener(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    focused = true;
+                    if (focusListener) focusListener(true);
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace hh

@@ -1,0 +1,53 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct SDL_Window;
+
+namespace hh {
+
+struct AppOptions {
+    bool headless = false;
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    std::string title = "Hop Heist";
+};
+
+// The process around the engine: the window, the event pump feeding Input, focus and quit.
+class Application {
+public:
+    static std::string Version();
+    static bool IsMobilePlatform();
+    // Opens a web address in the user's browser. Only http and https addresses are opened,
+    // and never through a shell.
+    static bool OpenURL(std::string_view url);
+    static void Quit() { quitRequested = true; }
+    static bool QuitRequested() { return quitRequested; }
+    static bool IsHeadless() { return headless; }
+
+    // Creates the window (none when headless). Returns false with a log line on failure.
+    static bool Start(const AppOptions& options);
+    static void Stop();
+    // Pumps SDL events into Input; call once per frame before the engine's frame.
+    static void PumpEvents();
+    static SDL_Window* Window() { return window; }
+    static void ToggleFullscreen();
+    static bool HasFocus() { return focused; }
+    // Called with false when the window loses focus and true when it gets it back.
+    static void SetFocusListener(std::function<void(bool)> listener) { focusListener = std::move(listener); }
+    static void SetEventListener(std::function<void(const void* sdlEvent)> listener) { eventListener = std::move(listener); }
+    static void WindowSize(int& w, int& h);
+
+private:
+    static inline bool quitRequested = false;
+    static inline bool headless = true;
+    static inline bool focused = true;
+    static inline SDL_Window* window = nullptr;
+    static inline std::function<void(bool)> focusListener;
+    static inline std::function<void(const void*)> eventListener;
+    static inline int headlessWidth = 1280, headlessHeight = 720;
+};
+
+}  // namespace hh

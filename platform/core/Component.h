@@ -1,0 +1,100 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Object.h"
+#include "platform/core/Task.h"
+
+namespace hh {
+
+class GameObject;
+class Transform;
+class Collider2D;
+struct Collision2D;
+
+// Identifies one running sequence so it can be stopped on its own.
+struct RoutineId {
+    std::uint64_t value = 0;
+    explicit operator bool() const { return value != 0; }
+};
+
+// A behaviour attached to a scene object. Call-ins, in order for one component:
+//   Awake (on creation, or first activation if created inactive), OnEnable,
+//   Start (just before the first FixedUpdate or Update it gets),
+//   every physics step: FixedUpdate, then the step, then contact and trigger call-ins,
+//   every frame: Update, then (after all updates) LateUpdate,
+//   OnDisable (component disabled or object deactivated), OnDestroy.
+// Deactivating the object stops the component's sequences; delayed calls keep their time.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject* GetGameObject() const { return gameObject_; }
+    Transform& GetTransform() const;
+    const std::string& GetName() const;
+
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // Sequences: run synchronously to the first wait, then resumed by the engine.
+    RoutineId StartCoroutine(Task task);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+
+    // Delayed calls of a named operation, on scaled time; cancellable by name.
+    void Invoke(std::string name, float delay, std::function<void()> call);
+    void InvokeRepeating(std::string name, float delay, float rate, std::function<void()> call);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+    bool IsInvoking() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionStay2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
+    virtual void OnTriggerEnter2D(Collider2D*) {}
+    virtual void OnTriggerStay2D(Collider2D*) {}
+    virtual void OnTriggerExit2D(Collider2D*) {}
+
+    // Engine-internal: components with call-ins the frame loop must reach.
+    bool HasStarted() const { return started_; }
+
+protected:
+    Component() = default;
+    // Engine components (bodies, renderers) hook activation without taking the user call-ins.
+    virtual void OnEngineEnable() {}
+    virtual void OnEngineDisable() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    void SetEnabledState(bool active);
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledState_ = false;  // OnEnable delivered and OnDisable not yet
+    bool destroyed_ = false;
+    int updateSlot_ = -1;
+};
+
+}  // namespace hh

@@ -1,0 +1,44 @@
+#pragma once
+#include <type_traits>
+
+#include "platform/core/Handle.h"
+
+namespace hh {
+
+// Base of everything a handle can point at: scene objects and components.
+class Object {
+public:
+    Object() : id_(ObjectRegistry::Register(this)) {}
+    virtual ~Object() { ObjectRegistry::Unregister(id_); }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId Id() const { return id_; }
+    // True between a deferred Destroy and the end of the frame that carries it out.
+    bool IsDestroying() const { return destroying_; }
+
+protected:
+    friend class Engine;
+    friend class GameObject;
+    bool destroying_ = false;
+
+private:
+    ObjectId id_;
+};
+
+template <class T>
+Handle<T>::Handle(T* target) : id_(target ? static_cast<const Object*>(target)->Id() : ObjectId{}) {}
+
+template <class T>
+T* Handle<T>::Get() const {
+    Object* o = ObjectRegistry::Resolve(id_);
+    if (!o) return nullptr;
+    if constexpr (std::is_same_v<T, Object>) {
+        return o;
+    } else {
+        // Handles are made from typed pointers, so the cast only guards against misuse.
+        return dynamic_cast<T*>(o);
+    }
+}
+
+}  // namespace hh
