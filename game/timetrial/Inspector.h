@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+namespace hh {
+
+// Support commands that show what the time trial has stored, using the game's own readers.
+// Both print to stdout, log problems as errors, and return a process exit code:
+// 0 fine, 1 a file could not be read, 2 nothing to inspect (missing directory or file).
+
+// Every map's records and the history files found; an empty dataDir means the default data directory.
+int RunRecordsCommand(const std::string& dataDir);
+// A history file's sample count, duration and first samples.
+int RunGhostCommand(const std::string& file);
+
+}  // namespace hh

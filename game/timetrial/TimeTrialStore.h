@@ -1,0 +1,69 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/timetrial/PlayerPathHistory.h"
+
+namespace hh {
+
+// Time-trial results on the device: "mapRecords.data" with the best time of every map version
+// ever raced, and one "hist-<mapID>-<mapVersion>.data" per map version with the best run's path.
+//
+// Both files are MS-NRBF object graphs, as the platform's binary object serializer writes them,
+// so older and other builds of the game can exchange them. The classes carry the game's own names,
+// "TimeTrialStore+MapRecord" and "PlayerPathHistory", in the library
+//     "HopHeist, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null"
+// which never changes with the game's version. The dictionary, list and comparer are the standard
+// mscorlib generics. On reading, classes are matched by name alone, whatever library a file names.
+//
+// A map is passed as its ID (the registry index as a decimal string) and its mapVersion.
+class TimeTrialStore {
+public:
+    // One map version's best time.
+    struct MapRecord {
+        float time = 0.0f;
+        int mapVersion = 0;
+        bool operator==(const MapRecord&) const = default;
+    };
+    using RecordTable = std::map<std::string, std::vector<MapRecord>>;
+
+    static constexpr std::string_view libraryName = "HopHeist, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+    // Far above any real file; larger ones are refused unread.
+    static constexpr std::uint64_t maxRecordFileBytes = 1 << 20;
+    static constexpr std::uint64_t maxHistoryFileBytes = 1 << 20;
+
+    // Reads the record file; a missing or unreadable one gives an empty table. An unreadable file is
+    // first copied aside to "mapRecords.data.corrupt", since the next save would replace it.
+    static void LoadRecords();
+    // Rewrites the whole record file atomically; false (and a log line) if it could not be written.
+    static bool SaveRecords();
+    static bool HasRecord(const std::string& mapID, int mapVersion);
+    static float GetRecord(const std::string& mapID, int mapVersion);
+    static void SetRecord(const std::string& mapID, int mapVersion, float time);
+    // Some other version of the map has a record.
+    static bool HasHistory(const std::string& mapID, int mapVersion);
+    static std::optional<std::vector<MapRecord>> GetMapHistory(const std::string& mapID);
+    static void ClearRecored(const std::string& mapID, int mapVersion);
+
+    static bool SavePlayerHistory(const std::string& mapID, int mapVersion, const PlayerPathHistory& h);
+    static std::optional<PlayerPathHistory> LoadPlayerHistory(const std::string& mapID, int mapVersion);
+    static void DeletePlayerHistory(const std::string& mapID, int mapVersion);
+
+    static std::string GetRecordPath();
+    static std::string GetHistoryPath(const std::string& mapID, int mapVersion);
+    static std::string HistoryFileName(const std::string& mapID, int mapVersion);
+
+    // The table in memory (loaded on first use).
+    static const RecordTable& Records();
+
+    // The file formats, usable without touching the store's state (inspector, tools, tests).
+    static std::string EncodeRecordFile(const RecordTable& table);
+    static std::optional<RecordTable> DecodeRecordFile(std::string_view bytes, std::string& error);
+    static std::string EncodeHistoryFile(const PlayerPathHistory& h);
+    static std::optional<PlayerPathHistory> DecodeHistoryFile(std::string_view bytes, std::string& error);
+};
+
+}  // namespace hh
