@@ -1,0 +1,24 @@
+# Time-trial files: interop with the platform's own serializer (mono) and short fuzz runs (clang).
+set(HH_TIMETRIAL_TESTS ${CMAKE_CURRENT_LIST_DIR})
+
+find_program(HH_MCS mcs)
+find_program(HH_MONO mono)
+if(HH_MCS AND HH_MONO)
+  add_executable(timetrial_interop_driver ${HH_TIMETRIAL_TESTS}/interop/Driver.cpp)
+  target_link_libraries(timetrial_interop_driver PRIVATE hh_game)
+
+  set(HH_INTEROP_EXE ${CMAKE_CURRENT_BINARY_DIR}/timetrial_interop/HopHeist.exe)
+  add_custom_command(
+    OUTPUT ${HH_INTEROP_EXE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/timetrial_interop
+    COMMAND ${HH_MCS} -nologo -warnaserror -out:${HH_INTEROP_EXE} ${HH_TIMETRIAL_TESTS}/interop/Interop.cs
+    DEPENDS ${HH_TIMETRIAL_TESTS}/interop/Interop.cs
+    COMMENT "Compiling the time-trial interop program with mcs")
+  add_custom_target(timetrial_interop_cs ALL DEPENDS ${HH_INTEROP_EXE})
+
+  add_test(NAME timetrial_interop
+    COMMAND ${HH_TIMETRIAL_TESTS}/interop/run.sh $<TARGET_FILE:timetrial_interop_driver> ${HH_MONO}
+            ${HH_INTEROP_EXE} ${CMAKE_CURRENT_BINARY_DIR}/timetrial_interop/work)
+else()
+  message(STATUS "mcs/mono not found: time-trial interop test skipped")
+endif()
