@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "game/timetrial/Inspector.h"
 
 namespace {
 
@@ -20,7 +21,11 @@ const char* kHelp =
     "  --seed N            seed the random generator\n"
     "  --frames N          quit after N frames\n"
     "  --data-dir DIR      keep preferences and records in DIR\n"
-    "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles)\n";
+    "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles)\n"
+    "\n"
+    "support commands:\n"
+    "  hopheist records [--data-dir DIR]   list every map's time-trial records and runs\n"
+    "  hopheist ghost FILE                 show a stored run: samples, duration, first samples\n";
 
 bool ParseInt(std::string_view s, long long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -29,7 +34,31 @@ bool ParseInt(std::string_view s, long long& out) {
 
 }  // namespace
 
+int RunSupportCommand(int argc, char** argv) {
+    std::string_view cmd = argv[1];
+    if (cmd == "records") {
+        std::string dir;
+        for (int i = 2; i < argc; ++i) {
+            std::string_view a = argv[i];
+            if (a == "--data-dir" && i + 1 < argc) {
+                dir = argv[++i];
+            } else {
+                std::fprintf(stderr, "usage: hopheist records [--data-dir DIR]\n");
+                return 2;
+            }
+        }
+        return hh::RunRecordsCommand(dir);
+    }
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: hopheist ghost FILE\n");
+        return 2;
+    }
+    return hh::RunGhostCommand(argv[2]);
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && (std::string_view(argv[1]) == "records" || std::string_view(argv[1]) == "ghost"))
+        return RunSupportCommand(argc, argv);
     hh::AppOptions app;
     hh::EngineConfig config;
     long long frames = -1;
