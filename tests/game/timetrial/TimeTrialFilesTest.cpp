@@ -1,0 +1,367 @@
+// The readers of the time-trial files face untrusted bytes: damaged, truncated or hostile files
+// must give "no table" / "no ghost" with a reason, never a crash, a hang or a huge allocation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "game/timetrial/Nrbf.h"
+#include "game/timetrial/TimeTrialStore.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+namespace hh {
+namespace {
+
+namespace fs = std::filesystem;
+using nrbf::BinaryType;
+using nrbf::PrimitiveType;
+using nrbf::Writer;
+using Member = Writer::Member;
+
+const std::string kSeeds = std::string(HH_SOURCE_DIR) + "/tests/timetrial/fuzz/seeds";
+const std::string kCorpus = std::string(HH_SOURCE_DIR) + "/tests/timetrial/fuzz/corpus";
+constexpr std::string_view kLib = TimeTrialStore::libraryName;
+
+std::string Seed(const std::string& name) {
+    auto bytes = Files::ReadAll(kSeeds + "/" + name);
+    EXPECT_TRUE(bytes.has_value()) << name;
+    return bytes.value_or("");
+}
+
+bool DecodesRecords(std::string_view bytes, std::string* errorOut = nullptr) {
+    std::string error;
+    bool ok = TimeTrialStore::DecodeRecordFile(bytes, error).has_value();
+    if (!ok) {
+        EXPECT_FALSE(error.empty()) << "a rejection always says why";
+    }
+    if (errorOut) *errorOut = error;
+    return ok;
+}
+
+bool DecodesHistory(std::string_view bytes, std::string* errorOut = nullptr) {
+    std::string error;
+    bool ok = TimeTrialStore::DecodeHistoryFile(bytes, error).has_value();
+    if (!ok) {
+        EXPECT_FALSE(error.empty()) << "a rejection always says why";
+    }
+    if (errorOut) *errorOut = error;
+    return ok;
+}
+
+PlayerPathHistory LongRun() {
+    PlayerPathHistory h;
+    h.ClearRecording();
+    for (int i = 0; i < 300; ++i)
+        h.UpdatePlayerHistory(PlayerHistory(static_cast<float>(i) * 0.1f, {static_cast<float>(i), -2.0f},
+                                            static_cast<float>(i % 360), i % 2 == 0, i % 50 == 0));
+    EXPECT_TRUE(h.SerializeArray());
+    return h;
+}
+
+struct RealFile {
+    const char* name;
+    std::string bytes;
+    bool records;
+};
+
+std::vector<RealFile> RealFiles() {
+    return {
+        {"mono records", Seed("records/mono-mixed.data"), true},
+        {"our records", TimeTrialStore::EncodeRecordFile({{"0", {{42.5f, 1}, {40.0f, 2}}}, {"1", {}}}), true},
+        {"mono history", Seed("history/mono-sample.data"), false},
+        {"our history", TimeTrialStore::EncodeHistoryFile(LongRun()), false},
+    };
+}
+
+TEST(TimeTrialFiles, EveryTruncationIsRejected) {
+    for (const RealFile& f : RealFiles()) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(f.records ? DecodesRecords(f.bytes) : DecodesHistory(f.bytes));
+        for (size_t n = 0; n < f.bytes.size(); ++n) {
+            std::string_view prefix(f.bytes.data(), n);
+            ASSERT_FALSE(f.records ? DecodesRecords(prefix) : DecodesHistory(prefix)) << "prefix of " << n << " bytes";
+        }
+    }
+}
+
+TEST(TimeTrialFiles, TrailingBytesAreRejected) {
+    for (const RealFile& f : RealFiles()) {
+        SCOPED_TRACE(f.name);
+        std::string error;
+        std::string longer = f.bytes + '\0';
+        EXPECT_FALSE(f.records ? DecodesRecords(longer, &error) : DecodesHistory(longer, &error));
+        EXPECT_NE(error.find("trailing"), std::string::npos) << error;
+    }
+}
+
+TEST(TimeTrialFiles, BitFlipsEitherFailOrGiveAStableResult) {
+    // Whatever a flipped file decodes to must survive our own write and read unchanged.
+    Log::BeginCapture();  // flipped times are dropped with a log line each
+    for (const RealFile& f : RealFiles()) {
+        SCOPED_TRACE(f.name);
+        int accepted = 0;
+        // Every bit of small files; two bits per byte, rotating through the positions, of larger ones.
+        const int step = f.bytes.size() > 1024 ? 4 : 1;
+        for (size_t byte = 0; byte < f.bytes.size(); ++byte) {
+            for (int k = 0; k < 8; k += step) {
+                const int bit = (k + static_cast<int>(byte)) % 8;
+                std::string flipped = f.bytes;
+                flipped[byte] = static_cast<char>(flipped[byte] ^ (1 << bit));
+                std::string error;
+                if (f.records) {
+                    auto t = TimeTrialStore::DecodeRecordFile(flipped, error);
+                    if (!t) continue;
+                    auto again = TimeTrialStore::DecodeRecordFile(TimeTrialStore::EncodeRecordFile(*t), error);
+                    ASSERT_TRUE(again.has_value()) << error;
+                    ASSERT_EQ(*again, *t) << "byte " << byte << " bit " << bit;
+                } else {
+                    auto h = TimeTrialStore::DecodeHistoryFile(flipped, error);
+                    if (!h) continue;
+                    auto again = TimeTrialStore::DecodeHistoryFile(TimeTrialStore::EncodeHistoryFile(*h), error);
+                    ASSERT_TRUE(again.has_value()) << error;
+                    ASSERT_EQ(again->posScalePointsArray, h->posScalePointsArray);
+                    ASSERT_EQ(again->rotationPointsArray, h->rotationPointsArray);
+                    ASSERT_EQ(again->respawnPointsArray, h->respawnPointsArray);
+                }
+                ++accepted;
+            }
+        }
+        // Flips in values (times, versions, samples) are still valid files; flips in structure are not.
+        EXPECT_GT(accepted, 0);
+        EXPECT_LT(accepted, static_cast<int>(f.bytes.size() * 8 / static_cast<size_t>(step)));
+    }
+    Log::EndCapture();
+}
+
+// ---- Hand-made hostile graphs ----
+
+const std::string kMscorlib = "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+const std::string kList = "System.Collections.Generic.List`1[[TimeTrialStore+MapRecord, " + std::string(kLib) + "]]";
+const std::string kArgs = "[[System.String, " + kMscorlib + "],[" + kList + ", " + kMscorlib + "]]";
+const std::string kDict = "System.Collections.Generic.Dictionary`2" + kArgs;
+const std::string kPair = "System.Collections.Generic.KeyValuePair`2" + kArgs;
+const std::string kComparer = "System.Collections.Generic.GenericEqualityComparer`1[[System.String, " + kMscorlib + "]]";
+
+std::string I32(std::int32_t v) {
+    Writer w;
+    w.Int32(v);
+    return w.Take();
+}
+
+// A record table in the platform's layout, with knobs to break it.
+struct TableShape {
+    std::vector<std::string> keys = {"0"};
+    std::string comparer = kComparer;
+    std::string recordClass = "TimeTrialStore+MapRecord";
+    std::int32_t pairsRef = 3;       // 1 makes the table contain itself
+    bool shareList = false;          // every key points at the same list
+    std::int32_t size = 1;
+    std::int32_t itemsLength = 1;    // beyond the one record, the rest is a single null run
+    BinaryType timeType = BinaryType::Primitive;
+};
+
+std::string Table(const TableShape& s) {
+    // Member names and types are views; the strings they point into must outlive the writes.
+    const std::string pairArray = kPair + "[]", recordArray = s.recordClass + "[]";
+    Writer w;
+    w.Header(1);
+    const Member dict[] = {{"Version", BinaryType::Primitive, PrimitiveType::Int32},
+                           {"Comparer", BinaryType::SystemClass, PrimitiveType::Null, s.comparer},
+                           {"HashSize", BinaryType::Primitive, PrimitiveType::Int32},
+                           {"KeyValuePairs", BinaryType::SystemClass, PrimitiveType::Null, pairArray}};
+    w.SystemClassWithMembersAndTypes(1, kDict, dict);
+    w.Int32(1);
+    w.Reference(2);
+    w.Int32(3);
+    w.Reference(s.pairsRef);
+    w.SystemClassWithMembersAndTypes(2, s.comparer, {});
+    const auto n = static_cast<std::int32_t>(s.keys.size());
+    w.ClassArray(3, n, BinaryType::SystemClass, kPair, 0);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const Member pair[] = {{"key", BinaryType::String}, {"value", BinaryType::SystemClass, PrimitiveType::Null, kList}};
+        if (i == 0) w.SystemClassWithMembersAndTypes(-10, kPair, pair);
+        else w.ClassWithId(-10 - i, -10);
+        w.ObjectString(20 + i, s.keys[static_cast<size_t>(i)]);
+        w.Reference(s.shareList ? 100 : 100 + i);
+    }
+    w.Library(50, kLib);
+    const std::int32_t lists = s.shareList ? 1 : n;
+    std::string out = w.Take();
+    for (std::int32_t i = 0; i < lists; ++i) {
+        Writer l;
+        const Member list[] = {{"_items", BinaryType::Class, PrimitiveType::Null, recordArray, 50},
+                               {"_size", BinaryType::Primitive, PrimitiveType::Int32},
+                               {"_version", BinaryType::Primitive, PrimitiveType::Int32}};
+        if (i == 0) l.SystemClassWithMembersAndTypes(100, kList, list);
+        else l.ClassWithId(100 + i, 100);
+        l.Reference(200 + i);
+        l.Int32(s.size);
+        l.Int32(1);
+        l.ClassArray(200 + i, s.itemsLength, BinaryType::Class, s.recordClass, 50);
+        l.Reference(300 + i);
+        out += l.Take();
+        if (s.itemsLength > 1) out += "\x0E" + I32(s.itemsLength - 1);  // ObjectNullMultiple
+    }
+    Writer r;
+    for (std::int32_t i = 0; i < lists; ++i) {
+        const Member rec[] = {{"time", s.timeType, PrimitiveType::Single, "System.Single"},
+                              {"mapVersion", BinaryType::Primitive, PrimitiveType::Int32}};
+        if (i == 0) r.ClassWithMembersAndTypes(300, s.recordClass, rec, 50);
+        else r.ClassWithId(300 + i, 300);
+        if (s.timeType == BinaryType::Primitive) r.Single(12.5f);
+        else r.Null();
+        r.Int32(1);
+    }
+    r.MessageEnd();
+    return out + r.Take();
+}
+
+TEST(TimeTrialFiles, HandMadeTableIsValidAsBuilt) {
+    std::string error;
+    auto t = TimeTrialStore::DecodeRecordFile(Table({}), error);
+    ASSERT_TRUE(t.has_value()) << error;
+    EXPECT_EQ(*t, (TimeTrialStore::RecordTable{{"0", {{12.5f, 1}}}}));
+}
+
+TEST(TimeTrialFiles, HugeNullRunsCostNothing) {
+    TableShape s;
+    s.size = 0;
+    s.itemsLength = 0x7FFFFFFF;
+    std::string error;
+    auto t = TimeTrialStore::DecodeRecordFile(Table(s), error);
+    ASSERT_TRUE(t.has_value()) << error;
+    EXPECT_TRUE(t->at("0").empty());
+}
+
+TEST(TimeTrialFiles, HostileTablesAreRejected) {
+    struct Case {
+        const char* name;
+        std::function<void(TableShape&)> shape;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"table inside itself", [](TableShape& s) { s.pairsRef = 1; }, "twice"},
+        {"two keys share one list", [](TableShape& s) { s.keys = {"0", "1"}; s.shareList = true; }, "twice"},
+        {"duplicate keys", [](TableShape& s) { s.keys = {"0", "0"}; }, "duplicate"},
+        {"key is not UTF-8", [](TableShape& s) { s.keys = {"\xFF"}; }, "UTF-8"},
+        {"foreign record class", [](TableShape& s) { s.recordClass = "Evil+MapRecord"; }, "expected"},
+        {"case-insensitive comparer", [](TableShape& s) { s.comparer = "System.OrdinalComparer"; }, "comparer"},
+        {"size beyond the items", [](TableShape& s) { s.size = 2; }, "malformed list"},
+        {"negative size", [](TableShape& s) { s.size = -1; }, "malformed list"},
+        {"null inside the list", [](TableShape& s) { s.size = 2; s.itemsLength = 2; }, "null"},
+        {"time is not a float", [](TableShape& s) { s.timeType = BinaryType::SystemClass; }, "wrong type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableShape s;
+        c.shape(s);
+        std::string error;
+        EXPECT_FALSE(DecodesRecords(Table(s), &error));
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+}
+
+// A history file whose values and follow-up records are given raw.
+std::string History(const std::string& values, const std::string& rest, std::string_view className = "PlayerPathHistory",
+                    bool extraMember = false) {
+    Writer w;
+    w.Header(1);
+    w.Library(2, kLib);
+    std::vector<Member> members = {{"version", BinaryType::Primitive, PrimitiveType::Int32},
+                                   {"posScalePointsArray", BinaryType::PrimitiveArray, PrimitiveType::Int32},
+                                   {"rotationPointsArray", BinaryType::PrimitiveArray, PrimitiveType::Byte},
+                                   {"respawnPointsArray", BinaryType::PrimitiveArray, PrimitiveType::Int16}};
+    if (extraMember) members.push_back({"cheat", BinaryType::Primitive, PrimitiveType::Int32});
+    w.ClassWithMembersAndTypes(1, className, members, 2);
+    return w.Take() + values + rest + "\x0B";
+}
+
+std::string Ref(std::int32_t id) { return "\x09" + I32(id); }
+const std::string kNull = "\x0A";
+
+std::string IntArray(std::int32_t id, std::int32_t length, char type, size_t bytes) {
+    return "\x0F" + I32(id) + I32(length) + std::string(1, type) + std::string(bytes, '\x01');
+}
+
+TEST(TimeTrialFiles, HostileHistoriesAreRejected) {
+    const std::string nulls = I32(1) + kNull + kNull + kNull;
+    std::string deep;  // a thousand classes nested inline
+    {
+        Writer w;
+        w.Header(1);
+        const Member nest[] = {{"n", BinaryType::SystemClass, PrimitiveType::Null, "Nest"}};
+        w.SystemClassWithMembersAndTypes(1, "Nest", nest);
+        for (int i = 2; i < 1000; ++i) w.ClassWithId(i, 1);
+        w.Null();
+        w.MessageEnd();
+        deep = w.Take();
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"array length far beyond the file", History(I32(1) + Ref(3) + kNull + kNull, IntArray(3, 0x7FFFFFFF, 8, 16)),
+         "longer than the file"},
+        {"string length far beyond the file", History(nulls, "\x06" + I32(9) + "\xFF\xFF\xFF\xFF\x07" + "abc"),
+         "longer than the file"},
+        {"bad string length encoding", History(nulls, "\x06" + I32(9) + "\xFF\xFF\xFF\xFF\x7F"), "string length"},
+        {"reference to nothing", History(I32(1) + Ref(7) + kNull + kNull, ""), "missing"},
+        {"duplicate object id", History(I32(1) + Ref(3) + kNull + kNull, IntArray(3, 1, 8, 4) + IntArray(3, 1, 8, 4)),
+         "duplicate"},
+        {"array of the wrong type", History(I32(1) + Ref(3) + kNull + kNull, IntArray(3, 2, 7, 4)), "wrong type"},
+        {"same array twice", History(I32(1) + Ref(3) + kNull + Ref(3), IntArray(3, 1, 8, 4)), "twice"},
+        {"other class", History(nulls, "", "PlayerPathHistoryX"), "expected"},
+        {"extra member", History(nulls + I32(5), "", "PlayerPathHistory", true), "unexpected member"},
+        {"boxed primitive record", History(nulls, "\x08\x08" + I32(5)), "unexpected record type 8"},
+        {"null run as a member", History(I32(1) + "\x0D\x03" + kNull + kNull, ""), "outside an array"},
+        {"char array", History(I32(1) + Ref(3) + kNull + kNull, IntArray(3, 1, 3, 1)), "unsupported"},
+        {"nesting too deep", deep, "too deep"},
+        {"no header", "\x0B", "header"},
+        {"empty", "", "truncated"},
+        {"records file as a ghost", TimeTrialStore::EncodeRecordFile({}), "expected PlayerPathHistory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(DecodesHistory(c.bytes, &error));
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+}
+
+TEST(TimeTrialFiles, TypeNamesAreComparedWithoutAssemblies) {
+    using nrbf::Graph;
+    EXPECT_EQ(Graph::NormalizeTypeName(kDict),
+              "System.Collections.Generic.Dictionary`2[[System.String],[System.Collections.Generic.List`1[["
+              "TimeTrialStore+MapRecord]]]]");
+    EXPECT_EQ(Graph::NormalizeTypeName("TimeTrialStore+MapRecord[]"), "TimeTrialStore+MapRecord[]");
+    for (const char* bad : {"", "List`1[[X", "List`1[[X, A]", "List`1[[X]]]", "List`1[[X, A[B]]]", "A,B", "[[X]]"})
+        EXPECT_FALSE(Graph::NormalizeTypeName(bad).has_value()) << bad;
+}
+
+TEST(TimeTrialFiles, SeedsDecodeAndFuzzFindingsStayHarmless) {
+    for (const char* kind : {"records", "history"}) {
+        for (const auto& e : fs::directory_iterator(kSeeds + "/" + kind)) {
+            SCOPED_TRACE(e.path().string());
+            auto bytes = Files::ReadAll(e.path().string());
+            ASSERT_TRUE(bytes.has_value());
+            EXPECT_TRUE(std::string(kind) == "records" ? DecodesRecords(*bytes) : DecodesHistory(*bytes));
+        }
+        // Inputs that once crashed or hung a fuzz target; they only have to be survived.
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(kCorpus + "/" + kind, ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file()) continue;
+            auto bytes = Files::ReadAll(it->path().string());
+            ASSERT_TRUE(bytes.has_value());
+            std::string error;
+            (void)TimeTrialStore::DecodeRecordFile(*bytes, error);
+            (void)TimeTrialStore::DecodeHistoryFile(*bytes, error);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace hh

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/timetrial/TimeTrialStore.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+namespace hh {
+namespace {
+
+namespace fs = std::filesystem;
+using MapRecord = TimeTrialStore::MapRecord;
+using Records = std::vector<MapRecord>;
+
+// A fresh data directory per test, with the log captured.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "hh-timetrial-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        Files::SetPersistentDataPath(dir);
+        Log::BeginCapture();
+        TimeTrialStore::LoadRecords();
+    }
+    void TearDown() override {
+        Log::EndCapture();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    static PlayerPathHistory Run(int samples, float x) {
+        PlayerPathHistory h;
+        h.ClearRecording();
+        for (int i = 0; i < samples; ++i)
+            h.UpdatePlayerHistory(PlayerHistory(static_cast<float>(i) * 0.1f, {x, 1.0f}, 45.0f, true, i == 0));
+        EXPECT_TRUE(h.SerializeArray());
+        return h;
+    }
+
+    // The table as a fresh application run would see it.
+    static TimeTrialStore::RecordTable OnDisk() {
+        auto bytes = Files::ReadAll(TimeTrialStore::GetRecordPath());
+        EXPECT_TRUE(bytes.has_value());
+        std::string error;
+        auto t = TimeTrialStore::DecodeRecordFile(bytes.value_or(""), error);
+        EXPECT_TRUE(t.has_value()) << error;
+        return t.value_or(TimeTrialStore::RecordTable{});
+    }
+
+    std::vector<std::string> DirEntries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string dir;
+};
+
+TEST_F(StoreTest, FirstRunWritesRecordAndHistory) {
+    EXPECT_FALSE(Files::Exists(TimeTrialStore::GetRecordPath())) << "loading an absent table writes nothing";
+    EXPECT_FALSE(TimeTrialStore::HasRecord("0", 1));
+    EXPECT_FALSE(TimeTrialStore::LoadPlayerHistory("0", 1).has_value());
+
+    PlayerPathHistory h = Run(425, 3.0f);
+    ASSERT_TRUE(TimeTrialStore::SavePlayerHistory("0", 1, h));
+    TimeTrialStore::SetRecord("0", 1, 42.5f);
+
+    EXPECT_EQ(OnDisk(), (TimeTrialStore::RecordTable{{"0", {{42.5f, 1}}}}));
+    EXPECT_EQ(TimeTrialStore::GetHistoryPath("0", 1), dir + "/hist-0-1.data");
+    EXPECT_EQ(DirEntries(), (std::vector<std::string>{"hist-0-1.data", "mapRecords.data"})) << "no temporary files left";
+
+    TimeTrialStore::LoadRecords();
+    EXPECT_TRUE(Log::Contains("Retrieving record file"));
+    EXPECT_TRUE(TimeTrialStore::HasRecord("0", 1));
+    EXPECT_EQ(TimeTrialStore::GetRecord("0", 1), 42.5f);
+    auto loaded = TimeTrialStore::LoadPlayerHistory("0", 1);
+    EXPECT_TRUE(Log::Contains("Retrieving history file"));
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->version, 1);
+    EXPECT_EQ(loaded->posScalePointsArray, h.posScalePointsArray);
+    EXPECT_EQ(loaded->rotationPointsArray, h.rotationPointsArray);
+    EXPECT_EQ(loaded->respawnPointsArray, h.respawnPointsArray);
+    EXPECT_FALSE(loaded->posScalePoints.has_value()) << "recording lists are never stored";
+}
+
+TEST_F(StoreTest, VersionBumpKeepsTheOldRecordAsHistory) {
+    TimeTrialStore::SetRecord("0", 1, 42.5f);
+    ASSERT_TRUE(TimeTrialStore::SavePlayerHistory("0", 1, Run(10, 1.0f)));
+
+    EXPECT_FALSE(TimeTrialStore::HasRecord("0", 2));
+    EXPECT_TRUE(TimeTrialStore::HasHistory("0", 2));
+    EXPECT_FALSE(TimeTrialStore::LoadPlayerHistory("0", 2).has_value()) << "a new version starts without a ghost";
+
+    ASSERT_TRUE(TimeTrialStore::SavePlayerHistory("0", 2, Run(20, 2.0f)));
+    TimeTrialStore::SetRecord("0", 2, 40.0f);
+    EXPECT_EQ(TimeTrialStore::GetMapHistory("0"), (Records{{42.5f, 1}, {40.0f, 2}}));
+    EXPECT_EQ(OnDisk().at("0"), (Records{{42.5f, 1}, {40.0f, 2}}));
+    EXPECT_TRUE(Files::Exists(TimeTrialStore::GetHistoryPath("0", 1)));
+    EXPECT_TRUE(Files::Exists(TimeTrialStore::GetHistoryPath("0", 2)));
+    EXPECT_EQ(TimeTrialStore::GetRecord("0", 2), 40.0f);
+    EXPECT_TRUE(TimeTrialStore::HasHistory("0", 2));
+}
+
+TEST_F(StoreTest, SetRecordReplacesTheCurrentVersionInPlace) {
+    TimeTrialStore::SetRecord("3", 1, 50.0f);
+    TimeTrialStore::SetRecord("3", 2, 45.0f);
+    TimeTrialStore::SetRecord("3", 1, 41.0f);
+    EXPECT_EQ(OnDisk().at("3"), (Records{{41.0f, 1}, {45.0f, 2}}));
+}
+
+TEST_F(StoreTest, HasHistoryRules) {
+    EXPECT_FALSE(TimeTrialStore::HasHistory("5", 1)) << "unknown map";
+    TimeTrialStore::SetRecord("5", 1, 10.0f);
+    EXPECT_FALSE(TimeTrialStore::HasHistory("5", 1)) << "only the current version";
+    EXPECT_TRUE(TimeTrialStore::HasHistory("5", 2)) << "only another version";
+    TimeTrialStore::ClearRecored("5", 1);
+    EXPECT_FALSE(TimeTrialStore::HasHistory("5", 1)) << "empty list";
+}
+
+TEST_F(StoreTest, ClearingTheOnlyRecordLeavesAnEmptyList) {
+    TimeTrialStore::SetRecord("0", 1, 42.5f);
+    TimeTrialStore::ClearRecored("0", 1);
+    EXPECT_FALSE(TimeTrialStore::HasRecord("0", 1));
+    EXPECT_EQ(OnDisk(), (TimeTrialStore::RecordTable{{"0", {}}}));
+    EXPECT_EQ(TimeTrialStore::GetMapHistory("0"), Records{});
+}
+
+TEST_F(StoreTest, ClearingWithoutACurrentRecordWritesNothing) {
+    TimeTrialStore::ClearRecored("0", 1);
+    EXPECT_FALSE(Files::Exists(TimeTrialStore::GetRecordPath()));
+}
+
+TEST_F(StoreTest, MissingEntriesAnswerWithDefaultsAndErrors) {
+    EXPECT_EQ(TimeTrialStore::GetRecord("0", 1), 0.0f);
+    EXPECT_TRUE(Log::Contains("Record not found"));
+    EXPECT_FALSE(TimeTrialStore::GetMapHistory("0").has_value());
+    EXPECT_TRUE(Log::Contains("Map has no history!"));
+}
+
+TEST_F(StoreTest, UnreadableRecordFileIsSetAsideAndTheTableStaysUsable) {
+    ASSERT_TRUE(Files::WriteAtomic(TimeTrialStore::GetRecordPath(), "not a serialized table"));
+    TimeTrialStore::LoadRecords();
+    EXPECT_TRUE(TimeTrialStore::Records().empty());
+    EXPECT_TRUE(Log::Contains("is damaged"));
+    EXPECT_EQ(Files::ReadAll(TimeTrialStore::GetRecordPath() + ".corrupt"), "not a serialized table");
+
+    TimeTrialStore::SetRecord("1", 4, 12.0f);
+    EXPECT_EQ(OnDisk(), (TimeTrialStore::RecordTable{{"1", {{12.0f, 4}}}}));
+}
+
+TEST_F(StoreTest, RecordsWithUnusableTimesAreDropped) {
+    const float nan = std::nanf("");
+    std::string bytes = TimeTrialStore::EncodeRecordFile({{"0", {{nan, 1}, {30.0f, 2}, {-1.0f, 3}}}});
+    ASSERT_TRUE(Files::WriteAtomic(TimeTrialStore::GetRecordPath(), bytes));
+    TimeTrialStore::LoadRecords();
+    EXPECT_EQ(TimeTrialStore::GetMapHistory("0"), (Records{{30.0f, 2}}));
+    EXPECT_TRUE(Log::Contains("invalid time"));
+}
+
+TEST_F(StoreTest, HistoryFilesThatAreNotGhostsGiveNoGhost) {
+    ASSERT_TRUE(Files::WriteAtomic(TimeTrialStore::GetHistoryPath("0", 1), TimeTrialStore::EncodeRecordFile({})));
+    EXPECT_FALSE(TimeTrialStore::LoadPlayerHistory("0", 1).has_value());
+    EXPECT_TRUE(Log::Contains("expected PlayerPathHistory"));
+}
+
+TEST_F(StoreTest, UnfrozenHistoryIsNotSaved) {
+    ASSERT_TRUE(TimeTrialStore::SavePlayerHistory("0", 1, Run(5, 1.0f)));
+    PlayerPathHistory recordingOnly;
+    recordingOnly.ClearRecording();
+    EXPECT_FALSE(TimeTrialStore::SavePlayerHistory("0", 1, recordingOnly));
+    auto kept = TimeTrialStore::LoadPlayerHistory("0", 1);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->posScalePointsArray->size(), 5u);
+}
+
+TEST_F(StoreTest, DeletePlayerHistory) {
+    ASSERT_TRUE(TimeTrialStore::SavePlayerHistory("2", 3, Run(5, 1.0f)));
+    TimeTrialStore::DeletePlayerHistory("2", 3);
+    EXPECT_FALSE(Files::Exists(TimeTrialStore::GetHistoryPath("2", 3)));
+    TimeTrialStore::DeletePlayerHistory("2", 3);  // absent: nothing happens
+}
+
+TEST_F(StoreTest, ReadsTablesWrittenByThePlatformSerializer) {
+    // Written by mono's BinaryFormatter from a table with removed keys and lists with spare capacity.
+    auto bytes = Files::ReadAll(std::string(HH_SOURCE_DIR) + "/tests/timetrial/fuzz/seeds/records/mono-mixed.data");
+    ASSERT_TRUE(bytes.has_value());
+    ASSERT_TRUE(Files::WriteAtomic(TimeTrialStore::GetRecordPath(), *bytes));
+    TimeTrialStore::LoadRecords();
+    const auto& t = TimeTrialStore::Records();
+    EXPECT_EQ(t.size(), 11u);
+    EXPECT_EQ(t.at("0"), (Records{{42.5f, 1}, {40.0f, 2}}));
+    EXPECT_EQ(t.at("1"), Records{});
+    EXPECT_EQ(t.at("10"), (Records{{65.25f, 1}, {600.0f, 2}, {0.001f, 5}}));
+    EXPECT_EQ(t.at("\xC3\xBC-map"), (Records{{1.5f, -1}}));
+}
+
+}  // namespace
+}  // namespace hh
