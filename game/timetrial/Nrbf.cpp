@@ -273,8 +273,8 @@ public:
         : data(reinterpret_cast<const std::uint8_t*>(bytes.data())), size(bytes.size()), g(graph) {}
 
     bool Run() {
-        std::uint8_t type;
-        std::int32_t headerId, major, minor;
+        std::uint8_t type = 0;
+        std::int32_t headerId = 0, major = 0, minor = 0;
         if (!U8(type)) return false;
         if (type != SerializedStreamHeader) return Fail("stream does not start with a header");
         if (!I32(g.rootId) || !I32(headerId) || !I32(major) || !I32(minor)) return false;
@@ -319,7 +319,7 @@ private:
     }
 
     bool I32(std::int32_t& v) {
-        std::uint64_t b;
+        std::uint64_t b = 0;
         if (!Bits(4, b)) return false;
         v = static_cast<std::int32_t>(static_cast<std::uint32_t>(b));
         return true;
@@ -334,7 +334,7 @@ private:
     bool Str(std::string& s) {
         std::uint32_t len = 0;
         for (int k = 0;; ++k) {
-            std::uint8_t b;
+            std::uint8_t b = 0;
             if (!U8(b)) return false;
             if (k == 4 && b > 0x07) return Fail("bad string length");
             len |= static_cast<std::uint32_t>(b & 0x7Fu) << (7 * k);
@@ -369,7 +369,7 @@ private:
     }
 
     bool Library() {
-        std::int32_t id;
+        std::int32_t id = 0;
         std::string name;
         if (!I32(id) || !Str(name)) return false;
         if (id == 0 || !libraries.insert(id).second) return Fail("bad or duplicate library id");
@@ -377,7 +377,7 @@ private:
     }
 
     bool ClassMetaRecord(std::uint8_t type, ClassMeta& meta) {
-        std::int32_t count;
+        std::int32_t count = 0;
         if (!Str(meta.name) || !Count(count, "member count")) return false;
         // Every member costs at least one byte of names and one of types.
         if (static_cast<size_t>(count) > Left() / 2) return Fail("member count larger than the file");
@@ -390,15 +390,15 @@ private:
         meta.memberTypes.resize(static_cast<size_t>(count));
         meta.memberPrimitives.assign(static_cast<size_t>(count), PrimitiveType::Null);
         for (auto& t : meta.memberTypes) {
-            std::uint8_t b;
+            std::uint8_t b = 0;
             if (!U8(b)) return false;
             if (b > static_cast<std::uint8_t>(BinaryType::PrimitiveArray)) return Fail("bad member type");
             t = static_cast<BinaryType>(b);
         }
         for (size_t k = 0; k < meta.memberTypes.size(); ++k) {
-            std::uint8_t b;
+            std::uint8_t b = 0;
             std::string className;
-            std::int32_t lib;
+            std::int32_t lib = 0;
             switch (meta.memberTypes[k]) {
                 case BinaryType::Primitive:
                 case BinaryType::PrimitiveArray:
@@ -415,7 +415,7 @@ private:
             }
         }
         if (type == ClassWithMembersAndTypesRecord) {
-            std::int32_t lib;
+            std::int32_t lib = 0;
             if (!I32(lib) || !KnownLibrary(lib)) return false;
         }
         meta.normalizedName = Graph::NormalizeTypeName(meta.name).value_or(std::string());
@@ -427,7 +427,7 @@ private:
         n.kind = Node::Kind::Class;
         if (!I32(n.id)) return false;
         if (type == ClassWithIdRecord) {
-            std::int32_t metaId;
+            std::int32_t metaId = 0;
             if (!I32(metaId)) return false;
             auto it = metaByObject.find(metaId);
             if (it == metaByObject.end()) return Fail("class record refers to unknown metadata");
@@ -480,23 +480,23 @@ private:
         Node n;
         if (!I32(n.id)) return false;
         if (type == ArraySinglePrimitive) {
-            std::uint8_t code;
-            PrimitiveType t;
+            std::uint8_t code = 0;
+            PrimitiveType t = PrimitiveType::Null;
             if (!Count(n.length, "array length") || !U8(code) || !Primitive(code, true, t)) return false;
             if (!PrimitiveArrayBody(n, t)) return false;
             return AddNode(std::move(n), index);
         }
-        std::uint8_t shape, elem;
-        std::int32_t rank;
+        std::uint8_t shape = 0, elem = 0;
+        std::int32_t rank = 0;
         if (!U8(shape) || !I32(rank)) return false;
         if (shape != 0 || rank != 1) return Fail("only single-dimension arrays are supported");
         if (!Count(n.length, "array length") || !U8(elem)) return false;
         std::string className;
-        std::int32_t lib;
+        std::int32_t lib = 0;
         switch (static_cast<BinaryType>(elem)) {
             case BinaryType::Primitive: {
-                std::uint8_t code;
-                PrimitiveType t;
+                std::uint8_t code = 0;
+                PrimitiveType t = PrimitiveType::Null;
                 if (!U8(code) || !Primitive(code, true, t)) return false;
                 if (!PrimitiveArrayBody(n, t)) return false;
                 return AddNode(std::move(n), index);
@@ -533,7 +533,7 @@ private:
     bool Record(Context ctx, int depth, Value& out, std::int32_t& nulls, bool& end) {
         if (depth > kMaxDepth) return Fail("nesting too deep");
         for (;;) {
-            std::uint8_t type;
+            std::uint8_t type = 0;
             if (!U8(type)) return false;
             std::uint32_t index = 0;
             switch (type) {
@@ -560,7 +560,7 @@ private:
                     if (ctx != Context::Element) return Fail("null run outside an array");
                     out.kind = Value::Kind::Null;
                     if (type == ObjectNullMultiple256) {
-                        std::uint8_t c;
+                        std::uint8_t c = 0;
                         if (!U8(c)) return false;
                         nulls = c;
                     } else if (!I32(nulls)) {
@@ -625,7 +625,7 @@ const Node* Graph::Take(const Value& v, bool allowNull, std::string& error) {
         case Value::Kind::Primitive: error = "expected an object, found a primitive"; return nullptr;
         default: break;
     }
-    std::uint32_t index;
+    std::uint32_t index = 0;
     if (v.kind == Value::Kind::Reference) {
         auto it = byId.find(v.id);
         if (it == byId.end()) {

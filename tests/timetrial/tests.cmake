@@ -22,3 +22,13 @@ if(HH_MCS AND HH_MONO)
 else()
   message(STATUS "mcs/mono not found: time-trial interop test skipped")
 endif()
+
+# The fuzz targets need clang's libFuzzer, so they are built by their own script, not by this build.
+find_program(HH_CLANGXX clang++)
+if(HH_CLANGXX)
+  add_test(NAME timetrial_fuzz
+    COMMAND ${HH_TIMETRIAL_TESTS}/fuzz/run.sh ${CMAKE_CURRENT_BINARY_DIR}/timetrial_fuzz -max_total_time=5)
+  set_tests_properties(timetrial_fuzz PROPERTIES TIMEOUT 600 ENVIRONMENT "HH_FUZZ_CXX=${HH_CLANGXX}")
+else()
+  message(STATUS "clang++ not found: time-trial fuzz run skipped")
+endif()

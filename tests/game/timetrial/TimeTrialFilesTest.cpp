@@ -143,6 +143,13 @@ const std::string kDict = "System.Collections.Generic.Dictionary`2" + kArgs;
 const std::string kPair = "System.Collections.Generic.KeyValuePair`2" + kArgs;
 const std::string kComparer = "System.Collections.Generic.GenericEqualityComparer`1[[System.String, " + kMscorlib + "]]";
 
+// Appends, never prepends: g++ 12 misreports prepending string concatenations (-Wrestrict).
+std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view p : parts) out.append(p);
+    return out;
+}
+
 std::string I32(std::int32_t v) {
     Writer w;
     w.Int32(v);
@@ -201,7 +208,7 @@ std::string Table(const TableShape& s) {
         l.ClassArray(200 + i, s.itemsLength, BinaryType::Class, s.recordClass, 50);
         l.Reference(300 + i);
         out += l.Take();
-        if (s.itemsLength > 1) out += "\x0E" + I32(s.itemsLength - 1);  // ObjectNullMultiple
+        if (s.itemsLength > 1) out += Cat({"\x0E", I32(s.itemsLength - 1)});  // ObjectNullMultiple
     }
     Writer r;
     for (std::int32_t i = 0; i < lists; ++i) {
@@ -274,14 +281,14 @@ std::string History(const std::string& values, const std::string& rest, std::str
                                    {"respawnPointsArray", BinaryType::PrimitiveArray, PrimitiveType::Int16}};
     if (extraMember) members.push_back({"cheat", BinaryType::Primitive, PrimitiveType::Int32});
     w.ClassWithMembersAndTypes(1, className, members, 2);
-    return w.Take() + values + rest + "\x0B";
+    return Cat({w.Take(), values, rest, "\x0B"});
 }
 
-std::string Ref(std::int32_t id) { return "\x09" + I32(id); }
+std::string Ref(std::int32_t id) { return Cat({"\x09", I32(id)}); }
 const std::string kNull = "\x0A";
 
 std::string IntArray(std::int32_t id, std::int32_t length, char type, size_t bytes) {
-    return "\x0F" + I32(id) + I32(length) + std::string(1, type) + std::string(bytes, '\x01');
+    return Cat({"\x0F", I32(id), I32(length), std::string(1, type), std::string(bytes, '\x01')});
 }
 
 TEST(TimeTrialFiles, HostileHistoriesAreRejected) {
@@ -305,9 +312,9 @@ TEST(TimeTrialFiles, HostileHistoriesAreRejected) {
     const Case cases[] = {
         {"array length far beyond the file", History(I32(1) + Ref(3) + kNull + kNull, IntArray(3, 0x7FFFFFFF, 8, 16)),
          "longer than the file"},
-        {"string length far beyond the file", History(nulls, "\x06" + I32(9) + "\xFF\xFF\xFF\xFF\x07" + "abc"),
+        {"string length far beyond the file", History(nulls, Cat({"\x06", I32(9), "\xFF\xFF\xFF\xFF\x07", "abc"})),
          "longer than the file"},
-        {"bad string length encoding", History(nulls, "\x06" + I32(9) + "\xFF\xFF\xFF\xFF\x7F"), "string length"},
+        {"bad string length encoding", History(nulls, Cat({"\x06", I32(9), "\xFF\xFF\xFF\xFF\x7F"})), "string length"},
         {"reference to nothing", History(I32(1) + Ref(7) + kNull + kNull, ""), "missing"},
         {"duplicate object id", History(I32(1) + Ref(3) + kNull + kNull, IntArray(3, 1, 8, 4) + IntArray(3, 1, 8, 4)),
          "duplicate"},
@@ -315,8 +322,8 @@ TEST(TimeTrialFiles, HostileHistoriesAreRejected) {
         {"same array twice", History(I32(1) + Ref(3) + kNull + Ref(3), IntArray(3, 1, 8, 4)), "twice"},
         {"other class", History(nulls, "", "PlayerPathHistoryX"), "expected"},
         {"extra member", History(nulls + I32(5), "", "PlayerPathHistory", true), "unexpected member"},
-        {"boxed primitive record", History(nulls, "\x08\x08" + I32(5)), "unexpected record type 8"},
-        {"null run as a member", History(I32(1) + "\x0D\x03" + kNull + kNull, ""), "outside an array"},
+        {"boxed primitive record", History(nulls, Cat({"\x08\x08", I32(5)})), "unexpected record type 8"},
+        {"null run as a member", History(Cat({I32(1), "\x0D\x03", kNull, kNull}), ""), "outside an array"},
         {"char array", History(I32(1) + Ref(3) + kNull + kNull, IntArray(3, 1, 3, 1)), "unsupported"},
         {"nesting too deep", deep, "too deep"},
         {"no header", "\x0B", "header"},
