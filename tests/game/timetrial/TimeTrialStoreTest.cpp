@@ -37,7 +37,7 @@ protected:
         PlayerPathHistory h;
         h.ClearRecording();
         for (int i = 0; i < samples; ++i)
-            h.UpdatePlayerHistory(PlayerHistory(static_cast<float>(i) * 0.1f, {x, 1.0f}, 45.0f, true, i == 0));
+            h.UpdatePlayerHistory(PlayerHistory(static_cast<float>(i) * 0.1f + 0.05f, {x, 1.0f}, 45.0f, true, i == 0));
         EXPECT_TRUE(h.SerializeArray());
         return h;
     }
