@@ -1,0 +1,242 @@
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+namespace hh {
+namespace {
+
+struct Char {
+    std::uint32_t cp;
+    Font* font;
+    float units;  // local units per font pixel
+    float advance;
+    Color color;
+    bool hasColor;
+};
+
+struct Line {
+    size_t begin, end;  // chars [begin, end)
+    float width;
+    float ascent, height;
+};
+
+// Lays out at one size multiplier; returns the lines and the total height.
+void BreakLines(std::vector<Char>& chars, const std::vector<RichTextRun>& runs, const Text::Settings& s, float sizeMul,
+                float maxWidth, std::vector<Line>& lines, Font*& baseFont) {
+    chars.clear();
+    lines.clear();
+    const float scale = s.scaleFactor > 0 ? s.scaleFactor : 1.0f;
+    bool baseBold = s.fontStyle == FontStyle::Bold || s.fontStyle == FontStyle::BoldAndItalic;
+    bool baseItalic = s.fontStyle == FontStyle::Italic || s.fontStyle == FontStyle::BoldAndItalic;
+    auto fontFor = [&](float size, bool bold, bool italic) -> Font& {
+        int px = std::max(1, static_cast<int>(std::lround(size * sizeMul * scale)));
+        return FontLibrary::Get(s.font, px, bold, italic);
+    };
+    baseFont = &fontFor(static_cast<float>(s.fontSize), baseBold, baseItalic);
+    for (const RichTextRun& r : runs) {
+        float size = r.size > 0 ? r.size : static_cast<float>(s.fontSize);
+        Font& f = fontFor(size, baseBold || r.bold, baseItalic || r.italic);
+        float units = size * sizeMul / static_cast<float>(f.PixelSize());
+        for (std::uint32_t cp : DecodeUtf8(r.text)) {
+            if (cp == '\r') continue;
+            float adv = cp == '\n' ? 0 : f.Advance(cp) * units;
+            chars.push_back({cp, &f, units, adv, r.color, r.hasColor});
+        }
+    }
+    auto finish = [&](size_t b, size_t e) {
+        Line l{b, e, 0, 0, 0};
+        // Trailing spaces of a wrapped line do not count towards its width.
+        size_t we = e;
+        while (we > b && chars[we - 1].cp == ' ') --we;
+        for (size_t i = b; i < we; ++i) l.width += chars[i].advance;
+        for (size_t i = b; i < e; ++i) {
+            l.ascent = std::max(l.ascent, chars[i].font->Ascent() * chars[i].units);
+            l.height = std::max(l.height, chars[i].font->LineHeight() * chars[i].units);
+        }
+        if (l.height == 0) {
+            float units = static_cast<float>(s.fontSize) * sizeMul / static_cast<float>(baseFont->PixelSize());
+            l.ascent = baseFont->Ascent() * units;
+            l.height = baseFont->LineHeight() * units;
+        }
+        lines.push_back(l);
+    };
+    size_t lineStart = 0;
+    float width = 0;
+    size_t lastSpace = SIZE_MAX;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const Char& c = chars[i];
+        if (c.cp == '\n') {
+            finish(lineStart, i);
+            lineStart = i + 1;
+            width = 0;
+            lastSpace = SIZE_MAX;
+            continue;
+        }
+        if (s.wrap && c.cp != ' ' && width + c.advance > maxWidth + 0.001f && i > lineStart) {
+            if (lastSpace != SIZE_MAX && lastSpace >= lineStart) {
+                finish(lineStart, lastSpace + 1);
+                lineStart = lastSpace + 1;
+            } else {
+                finish(lineStart, i);
+                lineStart = i;
+            }
+            width = 0;
+            for (size_t k = lineStart; k < i; ++k) width += chars[k].advance;
+            lastSpace = SIZE_MAX;
+        }
+        if (c.cp == ' ') lastSpace = i;
+        width += c.advance;
+    }
+    finish(lineStart, chars.size());
+}
+
+float TotalHeight(const std::vector<Line>& lines, float spacing) {
+    float h = 0;
+    for (const Line& l : lines) h += l.height * spacing;
+    return h;
+}
+
+}  // namespace
+
+TextLayout Text::Layout(const std::vector<RichTextRun>& runs, const Rect& rect, const Settings& s) {
+    std::vector<Char> chars;
+    std::vector<Line> lines;
+    Font* base = nullptr;
+    float sizeMul = 1.0f;
+    int used = s.fontSize;
+    const float spacing = s.lineSpacing > 0 ? s.lineSpacing : 1.0f;
+    if (s.bestFit && s.fontSize > 0) {
+        // Largest size in range whose lines fit the rectangle.
+        int lo = std::max(1, s.minSize), hi = std::max(lo, s.maxSize), best = lo;
+        while (lo <= hi) {
+            int mid = (lo + hi) / 2;
+            float mul = static_cast<float>(mid) / static_cast<float>(s.fontSize);
+            BreakLines(chars, runs, s, mul, rect.width, lines, base);
+            bool fits = TotalHeight(lines, spacing) <= rect.height + 0.001f;
+            for (const Line& l : lines) fits = fits && l.width <= rect.width + 0.001f;
+            if (fits) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        used = best;
+        sizeMul = static_cast<float>(best) / static_cast<float>(s.fontSize);
+    }
+    BreakLines(chars, runs, s, sizeMul, rect.width, lines, base);
+
+    if (s.truncate) {
+        // Lines that do not fit below the rectangle are dropped, as a clipped box would.
+        float h = 0;
+        size_t keep = 0;
+        for (; keep < lines.size(); ++keep) {
+            if (h + lines[keep].height * spacing > rect.height + 0.001f) break;
+            h += lines[keep].height * spacing;
+        }
+        lines.resize(keep);
+    }
+
+    TextLayout out;
+    out.fontSizeUsed = used;
+    float total = TotalHeight(lines, spacing);
+    int col = static_cast<int>(s.alignment) % 3, row = static_cast<int>(s.alignment) / 3;
+    float top = row == 0 ? rect.y + rect.height : row == 1 ? rect.y + (rect.height + total) * 0.5f : rect.y + total;
+    float maxWidth = 0;
+    for (const Line& l : lines) {
+        float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - l.width) * 0.5f : rect.x + rect.width - l.width;
+        float baseline = top - l.ascent;
+        for (size_t i = l.begin; i < l.end; ++i) {
+            const Char& c = chars[i];
+            if (c.cp != ' ' && c.cp != '\n')
+                out.glyphs.push_back({c.font, c.cp, x, baseline, c.units, c.color, c.hasColor});
+            x += c.advance;
+        }
+        top -= l.height * spacing;
+        out.lineWidths.push_back(l.width);
+        maxWidth = std::max(maxWidth, l.width);
+    }
+    out.size = {maxWidth, total};
+    return out;
+}
+
+float Text::CurrentScale() const {
+    Canvas* c = rect_ ? rect_->GetRootCanvas() : nullptr;
+    float k = c ? c->ScaleFactor() : 1.0f;
+    Vector3 s = GetTransform().GetLossyScale();
+    // Glyphs are rasterised for the size they end up on screen.
+    float sc = std::fabs(s.y);
+    return sc > 0 ? sc : (k > 0 ? k : 1.0f);
+}
+
+Text::Settings Text::CurrentSettings(float scale) const {
+    Settings s;
+    s.font = font;
+    s.fontSize = std::max(1, fontSize);
+    s.fontStyle = fontStyle;
+    s.alignment = alignment;
+    s.lineSpacing = lineSpacing;
+    s.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    s.truncate = verticalOverflow == VerticalWrapMode::Truncate;
+    s.bestFit = resizeTextForBestFit;
+    s.minSize = resizeTextMinSize;
+    s.maxSize = resizeTextMaxSize;
+    s.scaleFactor = scale;
+    return s;
+}
+
+const TextLayout& Text::GetLayout() {
+    if (rect_) rect_->ApplyChain();
+    Key k{text, CurrentSettings(CurrentScale()), rect_ ? rect_->GetRect() : Rect{}, supportRichText};
+    if (!cached_ || !(k == cachedKey_)) {
+        auto runs = supportRichText ? ParseRichText(text) : PlainTextRuns(text);
+        layout_ = Layout(runs, k.rect, k.settings);
+        cachedKey_ = std::move(k);
+        cached_ = true;
+    }
+    return layout_;
+}
+
+float Text::GetPreferredWidth() {
+    Settings s = CurrentSettings(CurrentScale());
+    s.wrap = false;
+    s.truncate = false;
+    s.bestFit = false;
+    auto runs = supportRichText ? ParseRichText(text) : PlainTextRuns(text);
+    return Layout(runs, {0, 0, 0, 0}, s).size.x;
+}
+
+float Text::GetPreferredHeight() {
+    Settings s = CurrentSettings(CurrentScale());
+    s.truncate = false;
+    s.bestFit = false;
+    Rect r = rect_ ? rect_->GetRect() : Rect{};
+    auto runs = supportRichText ? ParseRichText(text) : PlainTextRuns(text);
+    return Layout(runs, r, s).size.y;
+}
+
+void Text::PopulateMesh(UiMesh& mesh, const UiBuildContext& ctx) {
+    const TextLayout& l = GetLayout();
+    if (!ctx.device) return;
+    for (const TextLayout::GlyphPlacement& g : l.glyphs) {
+        if (!g.font->HasFace()) continue;
+        const Font::Glyph& gl = g.font->RasterGlyph(g.codepoint);
+        if (gl.empty || gl.w == 0) continue;
+        float u = g.unitsPerPixel;
+        float left = g.penX + static_cast<float>(gl.offsetX) * u;
+        float top = g.baseline + g.font->Ascent() * u;
+        Vector2 min{left, top - static_cast<float>(gl.h) * u}, max{left + static_cast<float>(gl.w) * u, top};
+        Color c = g.hasColor ? Color{g.color.r, g.color.g, g.color.b, g.color.a * color.a} : color;
+        UiMesh::Part& part = mesh.PartFor(nullptr, &g.font->Atlas());
+        // Atlas parts carry pixel coordinates; the draw pass divides by the atlas size then.
+        UiMesh::AddQuad(part, min, max, {static_cast<float>(gl.x), static_cast<float>(gl.y)},
+                        {static_cast<float>(gl.x + gl.w), static_cast<float>(gl.y + gl.h)}, c);
+    }
+}
+
+}  // namespace hh

@@ -1,0 +1,93 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RichText.h"
+
+namespace hh {
+
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+enum class HorizontalWrapMode { Wrap, Overflow };
+enum class VerticalWrapMode { Truncate, Overflow };
+
+// Where each glyph of a text goes, in the element's local units.
+struct TextLayout {
+    struct GlyphPlacement {
+        Font* font = nullptr;
+        std::uint32_t codepoint = 0;
+        float penX = 0, baseline = 0;  // local units
+        float unitsPerPixel = 1;       // local units per font pixel
+        Color color;
+        bool hasColor = false;
+    };
+    std::vector<GlyphPlacement> glyphs;
+    std::vector<float> lineWidths;
+    Vector2 size{};  // extent of the laid-out lines
+    int fontSizeUsed = 0;
+};
+
+// Text in a rectangle: font from fontconfig at the canvas's pixel scale (crisp at any window
+// size), nine alignments, wrapping, line spacing, optional best fit and rich-text markup.
+class Text : public Graphic {
+public:
+    std::string text;
+    std::string font = FontLibrary::kDefaultFamily;
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1.0f;
+    bool supportRichText = true;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
+
+    // The current layout (recomputed only when something it depends on changed).
+    const TextLayout& GetLayout();
+    // Width of the text on one line and height when wrapped to the current width.
+    float GetPreferredWidth();
+    float GetPreferredHeight();
+    Vector2 GetPreferredSize() override { return {GetPreferredWidth(), GetPreferredHeight()}; }
+
+    // Lays a text out without an element (tests and measuring).
+    struct Settings {
+        std::string font = FontLibrary::kDefaultFamily;
+        int fontSize = 14;
+        FontStyle fontStyle = FontStyle::Normal;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        float lineSpacing = 1.0f;
+        bool wrap = true;
+        bool truncate = true;
+        bool bestFit = false;
+        int minSize = 10, maxSize = 40;
+        float scaleFactor = 1.0f;  // screen pixels per local unit
+        bool operator==(const Settings&) const = default;
+    };
+    static TextLayout Layout(const std::vector<RichTextRun>& runs, const Rect& rect, const Settings& s);
+
+protected:
+    void PopulateMesh(UiMesh& mesh, const UiBuildContext& ctx) override;
+
+private:
+    Settings CurrentSettings(float scale) const;
+    float CurrentScale() const;
+    struct Key {
+        std::string text;
+        Settings settings;
+        Rect rect;
+        bool rich = true;
+        bool operator==(const Key&) const = default;
+    };
+    Key cachedKey_;
+    bool cached_ = false;
+    TextLayout layout_;
+};
+
+}  // namespace hh

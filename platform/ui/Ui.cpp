@@ -1,0 +1,7 @@
+#include "platform/ui/Ui.h"
+
+namespace hh {
+
+void RegisterUiComponents() {}
+
+}  // namespace hh
