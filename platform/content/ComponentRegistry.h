@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/Resources.h"
 
 namespace hh {
 
@@ -40,6 +42,64 @@ public:
     virtual std::shared_ptr<Template> TemplateRef(const nlohmann::json& fields, std::string_view key) = 0;
     // An event list: [{"target": path, "component": type, "method": name, "arg": value}, ...].
     virtual void Events(const nlohmann::json& fields, std::string_view key, Event& out) = 0;
+
+    // Present and not null.
+    virtual bool Has(const nlohmann::json& fields, std::string_view key) {
+        if (!fields.is_object()) return false;
+        auto it = fields.find(std::string(key));
+        return it != fields.end() && !it->is_null();
+    }
+    // An enumeration written by name ("Map_Player") or by number; names[i] has value i.
+    virtual int EnumValue(const nlohmann::json& fields, std::string_view key, const std::vector<std::string_view>& names,
+                          int def);
+    // An array of object paths; assign gets one entry per path (nullptr where a path is missing).
+    virtual void ObjectRefs(const nlohmann::json& fields, std::string_view key,
+                            std::function<void(std::vector<GameObject*>)> assign);
+    // An array of template names; unknown ones come back as empty templates (with an error).
+    virtual std::vector<std::shared_ptr<Template>> TemplateRefs(const nlohmann::json& fields, std::string_view key);
+    // The resource name under key ("" when absent or not a string, the latter with an error).
+    virtual std::string AssetName(const nlohmann::json& fields, std::string_view key);
+
+    // A resource of type T by name ("Maps/Docks", "sprites/ui/coin"); null when absent, and
+    // null with an error when no resource of that type has the name.
+    template <class T>
+    std::shared_ptr<T> Asset(const nlohmann::json& fields, std::string_view key) {
+        std::string name = AssetName(fields, key);
+        return name.empty() ? nullptr : CheckedAsset<T>(key, name);
+    }
+    // An array of resource names; entries that do not resolve are left out (with an error).
+    template <class T>
+    std::vector<std::shared_ptr<T>> Assets(const nlohmann::json& fields, std::string_view key) {
+        std::vector<std::shared_ptr<T>> out;
+        for (const std::string& name : AssetNames(fields, key))
+            if (auto a = CheckedAsset<T>(key, name)) out.push_back(std::move(a));
+        return out;
+    }
+    // A component of type T on the object at a path; nullptr (with an error) when the object
+    // lacks it. Same timing as ObjectRef.
+    template <class T>
+    void ComponentRef(const nlohmann::json& fields, std::string_view key, std::function<void(T*)> assign) {
+        std::string k(key);
+        ObjectRef(fields, key, [this, k, assign = std::move(assign)](GameObject* o) {
+            T* c = o ? o->GetComponent<T>() : nullptr;
+            if (o && !c) Error(k, "object '" + o->name + "' lacks the component this field needs");
+            assign(c);
+        });
+    }
+
+protected:
+    // The names of an array of resource names (errors for entries that are not strings).
+    virtual std::vector<std::string> AssetNames(const nlohmann::json& fields, std::string_view key);
+
+private:
+    template <class T>
+    std::shared_ptr<T> CheckedAsset(std::string_view key, const std::string& name) {
+        auto a = Resources::Load<T>(name);
+        if (!a)
+            Error(key, Resources::Exists(name) ? "resource '" + name + "' is not of the kind this field needs"
+                                               : "no resource named '" + name + "'");
+        return a;
+    }
 };
 
 struct ComponentTypeInfo {

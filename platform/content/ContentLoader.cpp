@@ -1,0 +1,1029 @@
+#include "platform/content/ContentLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Files.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace hh {
+namespace {
+
+using json = nlohmann::json;
+
+struct ComponentSpec {
+    std::string type;
+    bool enabled = true;
+    json fields;
+};
+
+struct NodeSpec {
+    std::string name;
+    // Path below the template root, for error lines ("" is the root).
+    std::string path;
+    std::optional<std::string> tag;
+    std::optional<int> layer;
+    std::optional<bool> active;
+    std::optional<Vector3> position;
+    std::optional<float> rotation;
+    std::optional<Vector3> scale;
+    std::string instance;
+    std::vector<ComponentSpec> components;
+    std::vector<NodeSpec> children;
+};
+
+struct InstanceRef {
+    std::string target;
+    std::string object;  // display path of the node that names it
+};
+
+struct TemplateSpec {
+    std::string file;
+    std::string path;
+    bool active = true;
+    NodeSpec root;
+    std::vector<InstanceRef> instances;
+    // Lines already logged for this template, so a template built every round reports a fault once.
+    std::set<std::string> reported;
+};
+
+struct RecordSpec {
+    std::string file;
+    std::string type;
+    std::string path;
+    json fields;
+};
+
+struct ParsedFile {
+    std::string file;
+    std::vector<std::shared_ptr<TemplateSpec>> templates;
+    std::vector<RecordSpec> records;
+};
+
+struct LoaderState {
+    std::map<std::string, std::shared_ptr<TemplateSpec>, std::less<>> templates;
+    std::map<std::string, std::string, std::less<>> recordFiles;  // type + '\n' + path -> file
+    std::map<std::string, ContentLoader::RecordReader, std::less<>> readers;
+    long errorLines = 0;
+};
+
+LoaderState& State() {
+    static LoaderState s;
+    return s;
+}
+
+// Templates being built right now, innermost last: a template met again here is a cycle.
+std::vector<const TemplateSpec*>& BuildStack() {
+    static std::vector<const TemplateSpec*> stack;
+    return stack;
+}
+
+std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+std::string Line(std::string_view file, std::string_view object, std::string_view field, std::string_view message) {
+    std::string s(file);
+    s += ": ";
+    if (!object.empty()) s += "object " + Quote(object) + ": ";
+    if (!field.empty()) s += "field " + Quote(field) + ": ";
+    s += message;
+    return s;
+}
+
+void Emit(const std::string& line, std::set<std::string>* once) {
+    if (once && !once->insert(line).second) return;
+    Log::Error(line);
+    ++State().errorLines;
+}
+
+std::string DisplayPath(std::string_view templatePath, std::string_view nodePath) {
+    return nodePath.empty() ? std::string(templatePath) : std::string(templatePath) + "/" + std::string(nodePath);
+}
+
+std::string Indexed(std::string_view key, size_t i) { return std::string(key) + "[" + std::to_string(i) + "]"; }
+
+bool FiniteFloat(const json& v, float& out) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+// [x, y], [x, y, z] or {"x": .., "y": .., "z": ..}; a plain number s as (s, s, 1) when allowed.
+std::optional<Vector3> ParseVector(const json& v, float defaultZ, bool allowScalar, std::string& why) {
+    Vector3 out{0, 0, defaultZ};
+    if (allowScalar && v.is_number()) {
+        float s;
+        if (!FiniteFloat(v, s)) {
+            why = "must be a finite number";
+            return std::nullopt;
+        }
+        return Vector3{s, s, 1};
+    }
+    if (v.is_array()) {
+        if (v.size() < 2 || v.size() > 3) {
+            why = "must have 2 or 3 numbers";
+            return std::nullopt;
+        }
+        float* parts[3] = {&out.x, &out.y, &out.z};
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!FiniteFloat(v[i], *parts[i])) {
+                why = "element " + std::to_string(i) + " must be a finite number";
+                return std::nullopt;
+            }
+        return out;
+    }
+    if (v.is_object()) {
+        static const char* names[3] = {"x", "y", "z"};
+        float* parts[3] = {&out.x, &out.y, &out.z};
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (it.key() != "x" && it.key() != "y" && it.key() != "z") {
+                why = "unknown component " + Quote(it.key());
+                return std::nullopt;
+            }
+        for (int i = 0; i < 3; ++i) {
+            auto it = v.find(names[i]);
+            if (it == v.end()) {
+                if (i < 2) {
+                    why = std::string("needs ") + names[i];
+                    return std::nullopt;
+                }
+                continue;
+            }
+            if (!FiniteFloat(*it, *parts[i])) {
+                why = std::string(names[i]) + " must be a finite number";
+                return std::nullopt;
+            }
+        }
+        return out;
+    }
+    why = allowScalar ? "must be a number or a list of 2 or 3 numbers" : "must be a list of 2 or 3 numbers";
+    return std::nullopt;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<Color> ParseColor(const json& v, std::string& why) {
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            int bytes[4] = {0, 0, 0, 255};
+            bool ok = true;
+            for (size_t i = 0; i < (s.size() - 1) / 2 && ok; ++i) {
+                int hi = HexDigit(s[1 + 2 * i]), lo = HexDigit(s[2 + 2 * i]);
+                ok = hi >= 0 && lo >= 0;
+                if (ok) bytes[i] = hi * 16 + lo;
+            }
+            if (ok)
+                return Color::FromBytes(static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
+                                        static_cast<std::uint8_t>(bytes[2]), static_cast<std::uint8_t>(bytes[3]));
+        }
+        why = "must be \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]";
+        return std::nullopt;
+    }
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        float parts[4] = {0, 0, 0, 1};
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!FiniteFloat(v[i], parts[i]) || parts[i] < 0 || parts[i] > 1) {
+                why = "element " + std::to_string(i) + " must be a number from 0 to 1";
+                return std::nullopt;
+            }
+        return Color{parts[0], parts[1], parts[2], parts[3]};
+    }
+    why = "must be \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]";
+    return std::nullopt;
+}
+
+GameObject* FindBelow(GameObject* from, std::string_view path) {
+    if (!from) return nullptr;
+    if (path.empty()) return from;
+    Transform* t = from->GetTransform().Find(path);
+    return t ? t->GetGameObject() : nullptr;
+}
+
+// "" the template root, "A/B" below it, "." and "./A" from the object itself, "/A/B" from the
+// scene's root object named A.
+GameObject* ResolvePath(GameObject* root, GameObject* self, std::string_view path) {
+    if (path.empty()) return root;
+    if (path == ".") return self;
+    if (path.starts_with("./")) return FindBelow(self, path.substr(2));
+    if (path.starts_with("/")) {
+        path.remove_prefix(1);
+        size_t slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (first.empty()) return nullptr;
+        for (GameObject* o : Engine::Get().RootObjects())
+            if (!o->IsDestroying() && o->name == first)
+                if (GameObject* hit = FindBelow(o, rest)) return hit;
+        return nullptr;
+    }
+    return FindBelow(root, path);
+}
+
+Component* FindNamedComponent(GameObject* o, std::string_view type) {
+    if (!o) return nullptr;
+    for (auto& c : o->Components())
+        if (!c->IsDestroying() && ComponentRegistry::NameOf(*c) == type) return c.get();
+    return nullptr;
+}
+
+// The ContentContext of one template build or one record read.
+class BuildContext final : public ContentContext {
+public:
+    enum class Mode { Template, Record };
+
+    BuildContext(Mode mode, std::string file, std::set<std::string>* once)
+        : mode_(mode), file_(std::move(file)), once_(once) {}
+
+    void At(std::string object, std::string component, GameObject* self) {
+        object_ = std::move(object);
+        component_ = std::move(component);
+        self_ = self;
+    }
+
+    void Error(std::string_view field, std::string_view message) override {
+        std::string f = component_;
+        if (!field.empty()) f = f.empty() ? std::string(field) : f + "." + std::string(field);
+        Emit(Line(file_, object_, f, message), once_);
+    }
+
+    float Float(const json& fields, std::string_view key, float def) override {
+        const json* v = Get(fields, key);
+        if (!v) return def;
+        float out;
+        if (FiniteFloat(*v, out)) return out;
+        Error(key, "must be a finite number");
+        return def;
+    }
+
+    int Int(const json& fields, std::string_view key, int def) override {
+        const json* v = Get(fields, key);
+        if (!v) return def;
+        if (v->is_number_integer()) {
+            if (v->is_number_unsigned()) {
+                auto u = v->get<std::uint64_t>();
+                if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
+            } else {
+                auto n = v->get<std::int64_t>();
+                if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                    return static_cast<int>(n);
+            }
+            Error(key, "is out of range");
+            return def;
+        }
+        if (v->is_number_float()) {
+            double d = v->get<double>();
+            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= std::numeric_limits<int>::max())
+                return static_cast<int>(d);
+        }
+        Error(key, "must be a whole number");
+        return def;
+    }
+
+    bool Bool(const json& fields, std::string_view key, bool def) override {
+        const json* v = Get(fields, key);
+        if (!v) return def;
+        if (v->is_boolean()) return v->get<bool>();
+        Error(key, "must be true or false");
+        return def;
+    }
+
+    std::string String(const json& fields, std::string_view key, std::string_view def) override {
+        const json* v = Get(fields, key);
+        if (!v) return std::string(def);
+        if (v->is_string()) return v->get<std::string>();
+        Error(key, "must be a text");
+        return std::string(def);
+    }
+
+    Vector2 Vec2(const json& fields, std::string_view key, Vector2 def) override {
+        const json* v = Get(fields, key);
+        if (!v) return def;
+        std::string why;
+        if (auto p = ParseVector(*v, 0, false, why)) return {p->x, p->y};
+        Error(key, why);
+        return def;
+    }
+
+    Vector3 Vec3(const json& fields, std::string_view key, Vector3 def) override {
+        const json* v = Get(fields, key);
+        if (!v) return def;
+        std::string why;
+        if (auto p = ParseVector(*v, 0, false, why)) return *p;
+        Error(key, why);
+        return def;
+    }
+
+    Color ColorValue(const json& fields, std::string_view key, Color def) override {
+        const json* v = Get(fields, key);
+        if (!v) return def;
+        std::string why;
+        if (auto c = ParseColor(*v, why)) return *c;
+        Error(key, why);
+        return def;
+    }
+
+    void ObjectRef(const json& fields, std::string_view key, std::function<void(GameObject*)> assign) override {
+        const json* v = Get(fields, key);
+        if (!v) return;
+        if (mode_ == Mode::Record) {
+            Error(key, "records cannot refer to scene objects");
+            return;
+        }
+        PendingRef r{object_, component_, std::string(key), {}, self_, std::move(assign), true};
+        if (v->is_string()) r.path = v->get<std::string>();
+        else {
+            Error(key, "must be an object path");
+            r.valid = false;
+        }
+        refs_.push_back(std::move(r));
+    }
+
+    void ObjectRefs(const json& fields, std::string_view key,
+                    std::function<void(std::vector<GameObject*>)> assign) override {
+        const json* v = Get(fields, key);
+        if (!v) return;
+        if (mode_ == Mode::Record) {
+            Error(key, "records cannot refer to scene objects");
+            return;
+        }
+        PendingList l{object_, component_, std::string(key), {}, self_, std::move(assign)};
+        if (!v->is_array()) Error(key, "must be a list of object paths");
+        else
+            for (size_t i = 0; i < v->size(); ++i) {
+                if ((*v)[i].is_string()) l.paths.push_back((*v)[i].get<std::string>());
+                else {
+                    Error(Indexed(key, i), "must be an object path");
+                    l.paths.push_back(std::nullopt);
+                }
+            }
+        lists_.push_back(std::move(l));
+    }
+
+    std::shared_ptr<Template> TemplateRef(const json& fields, std::string_view key) override {
+        const json* v = Get(fields, key);
+        if (!v) return nullptr;
+        if (!v->is_string()) {
+            Error(key, "must be a template name");
+            return std::make_shared<Template>();
+        }
+        std::string name = v->get<std::string>();
+        if (auto t = Resources::Load<Template>(name)) return t;
+        Error(key, "no template named " + Quote(name));
+        auto empty = std::make_shared<Template>();
+        empty->name = name;
+        return empty;
+    }
+
+    void Events(const json& fields, std::string_view key, Event& out) override {
+        const json* v = Get(fields, key);
+        if (!v) return;
+        if (mode_ == Mode::Record) {
+            Error(key, "records cannot call scene objects");
+            return;
+        }
+        if (!v->is_array()) {
+            Error(key, "must be a list of calls");
+            return;
+        }
+        for (size_t i = 0; i < v->size(); ++i) {
+            const json& e = (*v)[i];
+            std::string where = Indexed(key, i);
+            if (!e.is_object()) {
+                Error(where, "must be {\"target\", \"component\", \"method\", \"arg\"}");
+                continue;
+            }
+            bool ok = true;
+            for (auto it = e.begin(); it != e.end(); ++it)
+                if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "arg") {
+                    Error(where, "unknown key " + Quote(it.key()));
+                    ok = false;
+                }
+            auto text = [&](const char* name, std::string& out, bool required) {
+                auto it = e.find(name);
+                if (it == e.end()) {
+                    if (required) Error(where + "." + name, "is missing");
+                    return !required;
+                }
+                if (!it->is_string()) {
+                    Error(where + "." + name, "must be a text");
+                    return false;
+                }
+                out = it->get<std::string>();
+                return true;
+            };
+            PendingEvent p{object_, component_, where, ".", self_, {}, {}, json(), nullptr, &out};
+            ok &= text("target", p.target, false);
+            ok &= text("component", p.type, true);
+            ok &= text("method", p.method, true);
+            if (!ok) continue;
+            if (auto it = e.find("arg"); it != e.end()) p.arg = *it;
+            if (!ComponentRegistry::Find(p.type)) {
+                Error(where + ".component", "unknown component type " + Quote(p.type));
+                continue;
+            }
+            p.call = ComponentRegistry::FindMethod(p.type, p.method);
+            if (!p.call) {
+                Error(where + ".method", "component " + Quote(p.type) + " has no method " + Quote(p.method));
+                continue;
+            }
+            events_.push_back(std::move(p));
+        }
+    }
+
+    // References and event targets, once the whole tree exists.
+    void Resolve(GameObject* root) {
+        for (PendingRef& r : refs_) {
+            At(r.object, r.component, r.self);
+            GameObject* target = nullptr;
+            if (r.valid) {
+                target = ResolvePath(root, r.self, r.path);
+                if (!target) Error(r.field, "no object at path " + Quote(r.path));
+            }
+            r.assign(target);
+        }
+        for (PendingList& l : lists_) {
+            At(l.object, l.component, l.self);
+            std::vector<GameObject*> targets;
+            for (size_t i = 0; i < l.paths.size(); ++i) {
+                GameObject* target = nullptr;
+                if (l.paths[i]) {
+                    target = ResolvePath(root, l.self, *l.paths[i]);
+                    if (!target) Error(Indexed(l.field, i), "no object at path " + Quote(*l.paths[i]));
+                }
+                targets.push_back(target);
+            }
+            l.assign(std::move(targets));
+        }
+        for (PendingEvent& p : events_) {
+            At(p.object, p.component, p.self);
+            GameObject* target = ResolvePath(root, p.self, p.target);
+            if (!target) {
+                Error(p.field + ".target", "no object at path " + Quote(p.target));
+                continue;
+            }
+            Component* c = FindNamedComponent(target, p.type);
+            if (!c) {
+                Error(p.field + ".component", "object " + Quote(target->name) + " has no component " + Quote(p.type));
+                continue;
+            }
+            struct Bound {
+                Handle<Component> target;
+                ComponentMethod call;
+                json arg;
+                std::string where;
+                bool warned = false;
+            };
+            auto b = std::make_shared<Bound>();
+            b->target = Handle<Component>(c);
+            b->call = *p.call;
+            b->arg = std::move(p.arg);
+            std::string f = p.component.empty() ? p.field : p.component + "." + p.field;
+            b->where = Line(file_, p.object, f, "call of " + p.type + "." + p.method);
+            p.out->AddListener([b] {
+                Component* c = b->target.Get();
+                if (!c || c->IsDestroying()) {
+                    if (!b->warned) Log::Error(b->where + " lost its target");
+                    b->warned = true;
+                    return;
+                }
+                try {
+                    b->call(*c, b->arg);
+                } catch (const std::exception& e) {
+                    Log::Error(b->where + " failed: " + e.what());
+                }
+            });
+        }
+        refs_.clear();
+        lists_.clear();
+        events_.clear();
+    }
+
+private:
+    struct PendingRef {
+        std::string object, component, field, path;
+        GameObject* self;
+        std::function<void(GameObject*)> assign;
+        bool valid;
+    };
+    struct PendingList {
+        std::string object, component, field;
+        std::vector<std::optional<std::string>> paths;
+        GameObject* self;
+        std::function<void(std::vector<GameObject*>)> assign;
+    };
+    struct PendingEvent {
+        std::string object, component, field, target;
+        GameObject* self;
+        std::string type, method;
+        json arg;
+        const ComponentMethod* call;
+        Event* out;
+    };
+
+    static const json* Get(const json& fields, std::string_view key) {
+        if (!fields.is_object()) return nullptr;
+        auto it = fields.find(std::string(key));
+        if (it == fields.end() || it->is_null()) return nullptr;
+        return &*it;
+    }
+
+    Mode mode_;
+    std::string file_;
+    std::set<std::string>* once_;
+    std::string object_, component_;
+    GameObject* self_ = nullptr;
+    std::vector<PendingRef> refs_;
+    std::vector<PendingList> lists_;
+    std::vector<PendingEvent> events_;
+};
+
+// ---- Parsing --------------------------------------------------------------------------------
+
+class Parser {
+public:
+    explicit Parser(std::string file) : file_(std::move(file)) {}
+
+    void Err(std::string_view object, std::string_view field, std::string_view message,
+             std::set<std::string>* once = nullptr) {
+        Emit(Line(file_, object, field, message), once);
+    }
+
+    std::optional<ParsedFile> Parse(std::string_view text) {
+        json doc;
+        try {
+            doc = json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+        } catch (const json::parse_error& e) {
+            Emit(file_ + ": " + ParseErrorText(e, text), nullptr);
+            return std::nullopt;
+        }
+        ParsedFile out;
+        out.file = file_;
+        if (!doc.is_object()) {
+            Err("", "", "must be an object with \"templates\" and \"records\"");
+            return out;
+        }
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "templates" && it.key() != "records") Err("", it.key(), "unknown key");
+        if (auto it = doc.find("templates"); it != doc.end()) {
+            if (!it->is_array()) Err("", "templates", "must be a list");
+            else
+                for (size_t i = 0; i < it->size(); ++i)
+                    if (auto t = ParseTemplate((*it)[i], i)) out.templates.push_back(std::move(t));
+        }
+        if (auto it = doc.find("records"); it != doc.end()) {
+            if (!it->is_array()) Err("", "records", "must be a list");
+            else
+                for (size_t i = 0; i < it->size(); ++i) ParseRecord((*it)[i], i, out);
+        }
+        return out;
+    }
+
+private:
+    static std::string ParseErrorText(const json::parse_error& e, std::string_view text) {
+        // Our own line and column from the byte offset; the library's text after them.
+        size_t upto = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        int line = 1, col = 1;
+        for (size_t i = 0; i < upto; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        std::string what = e.what();
+        size_t colon = what.find(": ", what.find("parse error"));
+        std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
+        return "line " + std::to_string(line) + ", column " + std::to_string(col) + ": bad JSON: " + reason;
+    }
+
+    std::shared_ptr<TemplateSpec> ParseTemplate(const json& j, size_t index) {
+        std::string where = Indexed("templates", index);
+        if (!j.is_object()) {
+            Err("", where, "must be an object");
+            return nullptr;
+        }
+        auto p = j.find("path");
+        if (p == j.end() || !p->is_string() || p->get_ref<const std::string&>().empty()) {
+            Err("", where + ".path", "needs the template's resource path, like \"Maps/Docks\"");
+            return nullptr;
+        }
+        auto spec = std::make_shared<TemplateSpec>();
+        spec->file = file_;
+        spec->path = p->get<std::string>();
+        current_ = spec.get();
+        spec->root.name = ContentLoader::AssetNameOf(spec->path);
+        ParseNode(j, "", spec->root, true);
+        spec->active = spec->root.active.value_or(true);
+        current_ = nullptr;
+        return spec;
+    }
+
+    void ParseNode(const json& j, const std::string& parentPath, NodeSpec& node, bool isRoot) {
+        TemplateSpec& t = *current_;
+        auto* once = &t.reported;
+        // The name first: every other line about this node names it.
+        if (auto it = j.find("name"); it != j.end()) {
+            if (it->is_string() && !it->get_ref<const std::string&>().empty()) node.name = it->get<std::string>();
+            else Err(DisplayPath(t.path, parentPath), "name", "must be a non-empty text", once);
+        }
+        if (auto it = j.find("instance"); it != j.end()) {
+            if (it->is_string() && !it->get_ref<const std::string&>().empty()) {
+                node.instance = it->get<std::string>();
+                if (node.name.empty()) node.name = ContentLoader::AssetNameOf(node.instance);
+            } else {
+                Err(DisplayPath(t.path, parentPath), "instance", "must be a template name", once);
+            }
+        }
+        if (node.name.empty()) node.name = "GameObject";
+        node.path = isRoot ? "" : (parentPath.empty() ? node.name : parentPath + "/" + node.name);
+        std::string display = DisplayPath(t.path, node.path);
+        if (!node.instance.empty()) t.instances.push_back({node.instance, display});
+
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            const json& v = it.value();
+            std::string why;
+            if (k == "name" || k == "instance" || (isRoot && k == "path")) {
+                continue;
+            } else if (k == "tag") {
+                if (v.is_string()) node.tag = v.get<std::string>();
+                else Err(display, k, "must be a text", once);
+            } else if (k == "layer") {
+                if (v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= 31)
+                    node.layer = v.get<int>();
+                else Err(display, k, "must be a whole number from 0 to 31", once);
+            } else if (k == "active") {
+                if (v.is_boolean()) node.active = v.get<bool>();
+                else Err(display, k, "must be true or false", once);
+            } else if (k == "position") {
+                if (auto p = ParseVector(v, 0, false, why)) node.position = *p;
+                else Err(display, k, why, once);
+            } else if (k == "rotation") {
+                float r;
+                if (FiniteFloat(v, r)) node.rotation = r;
+                else Err(display, k, "must be a number of degrees", once);
+            } else if (k == "scale") {
+                if (auto p = ParseVector(v, 1, true, why)) node.scale = *p;
+                else Err(display, k, why, once);
+            } else if (k == "components") {
+                ParseComponents(v, display, node);
+            } else if (k == "children") {
+                if (!v.is_array()) {
+                    Err(display, k, "must be a list of objects", once);
+                    continue;
+                }
+                for (size_t i = 0; i < v.size(); ++i) {
+                    if (!v[i].is_object()) {
+                        Err(display, Indexed(k, i), "must be an object", once);
+                        continue;
+                    }
+                    node.children.emplace_back();
+                    ParseNode(v[i], node.path, node.children.back(), false);
+                }
+            } else {
+                Err(display, k, "unknown key", once);
+            }
+        }
+    }
+
+    void ParseComponents(const json& v, const std::string& display, NodeSpec& node) {
+        auto* once = &current_->reported;
+        if (!v.is_array()) {
+            Err(display, "components", "must be a list", once);
+            return;
+        }
+        for (size_t i = 0; i < v.size(); ++i) {
+            const json& c = v[i];
+            std::string where = Indexed("components", i);
+            auto type = c.is_object() ? c.find("type") : c.end();
+            if (!c.is_object() || type == c.end() || !type->is_string()) {
+                Err(display, where, "must be an object with a \"type\"", once);
+                continue;
+            }
+            ComponentSpec spec;
+            spec.type = type->get<std::string>();
+            if (!ComponentRegistry::Find(spec.type)) {
+                Err(display, where, "unknown component type " + Quote(spec.type), once);
+                continue;
+            }
+            if (auto e = c.find("enabled"); e != c.end()) {
+                if (e->is_boolean()) spec.enabled = e->get<bool>();
+                else Err(display, spec.type + ".enabled", "must be true or false", once);
+            }
+            spec.fields = c;
+            node.components.push_back(std::move(spec));
+        }
+    }
+
+    void ParseRecord(const json& j, size_t index, ParsedFile& out) {
+        std::string where = Indexed("records", index);
+        if (!j.is_object()) {
+            Err("", where, "must be an object");
+            return;
+        }
+        auto type = j.find("type");
+        auto path = j.find("path");
+        if (type == j.end() || !type->is_string()) {
+            Err("", where + ".type", "needs the record type, like \"CharacterItem\"");
+            return;
+        }
+        if (path == j.end() || !path->is_string() || path->get_ref<const std::string&>().empty()) {
+            Err("", where + ".path", "needs the record's resource path, like \"Characters/Robbie\"");
+            return;
+        }
+        RecordSpec r{file_, type->get<std::string>(), path->get<std::string>(), j};
+        if (!ContentLoader::HasRecordType(r.type)) {
+            Err(r.path, "type", "unknown record type " + Quote(r.type));
+            return;
+        }
+        out.records.push_back(std::move(r));
+    }
+
+    std::string file_;
+    TemplateSpec* current_ = nullptr;
+};
+
+// ---- Building -------------------------------------------------------------------------------
+
+GameObject* BuildTemplate(const std::shared_ptr<TemplateSpec>& spec, Transform* parent);
+
+GameObject* BuildInstance(const NodeSpec& node, Transform* parent, BuildContext& ctx) {
+    auto t = Resources::Load<Template>(node.instance);
+    GameObject* o = nullptr;
+    if (!t || !*t) ctx.Error("instance", "no template named " + Quote(node.instance));
+    else o = t->build(parent);
+    if (!o) return nullptr;
+    o->name = node.name;
+    o->SetActive(node.active.value_or(t->active));
+    return o;
+}
+
+void FillNode(const NodeSpec& node, GameObject* o, const TemplateSpec& spec, BuildContext& ctx) {
+    std::string display = DisplayPath(spec.path, node.path);
+    Transform& tr = o->GetTransform();
+    if (node.tag) o->SetTag(*node.tag);
+    if (node.layer) o->SetLayer(*node.layer);
+    if (node.position) tr.SetLocalPosition(*node.position);
+    if (node.rotation) tr.SetLocalAngle(*node.rotation);
+    if (node.scale) tr.SetLocalScale(*node.scale);
+
+    for (const ComponentSpec& cs : node.components) {
+        ctx.At(display, cs.type, o);
+        const ComponentTypeInfo* info = ComponentRegistry::Find(cs.type);
+        if (!info || !info->create) continue;  // reported when the file was read
+        Component* c = nullptr;
+        try {
+            c = info->create(*o);
+            if (c && info->configure) info->configure(*c, cs.fields, ctx);
+        } catch (const std::exception& e) {
+            // Readers that pick values out of the fields themselves may meet the wrong type.
+            ctx.Error("", std::string("unreadable data: ") + e.what());
+        }
+        if (c && !cs.enabled) c->SetEnabled(false);
+    }
+
+    for (const NodeSpec& child : node.children) {
+        ctx.At(DisplayPath(spec.path, child.path), "", o);
+        GameObject* co = nullptr;
+        if (!child.instance.empty()) co = BuildInstance(child, &tr, ctx);
+        // A missing instance leaves an empty stand-in, so paths through it still resolve.
+        if (!co) {
+            co = GameObject::Create(child.name, &tr);
+            if (child.active && !*child.active) co->SetActive(false);
+        }
+        FillNode(child, co, spec, ctx);
+    }
+}
+
+GameObject* BuildTemplate(const std::shared_ptr<TemplateSpec>& spec, Transform* parent) {
+    auto& stack = BuildStack();
+    if (std::find(stack.begin(), stack.end(), spec.get()) != stack.end()) {
+        std::string chain;
+        for (auto it = std::find(stack.begin(), stack.end(), spec.get()); it != stack.end(); ++it)
+            chain += (*it)->path + " -> ";
+        Emit(Line(spec->file, spec->path, "instance", "template cycle: " + chain + spec->path), &spec->reported);
+        return nullptr;
+    }
+    stack.push_back(spec.get());
+    struct Pop {
+        ~Pop() { BuildStack().pop_back(); }
+    } pop;
+
+    BuildContext ctx(BuildContext::Mode::Template, spec->file, &spec->reported);
+    ctx.At(spec->path, "", nullptr);
+    GameObject* root = nullptr;
+    if (!spec->root.instance.empty()) {
+        // A variant: the base template's tree, renamed, with this template's additions.
+        root = BuildInstance(spec->root, parent, ctx);
+        if (root) root->SetActive(false);
+    }
+    if (!root) {
+        root = GameObject::Create(spec->root.name, parent);
+        // Inactive before anything is attached: no call-in runs until Instantiate activates it.
+        root->SetActive(false);
+    }
+    root->name = spec->root.name;
+    FillNode(spec->root, root, *spec, ctx);
+    ctx.Resolve(root);
+    return root;
+}
+
+void CheckInstances(const std::vector<std::shared_ptr<TemplateSpec>>& batch) {
+    auto& all = State().templates;
+    for (auto& spec : batch)
+        for (const InstanceRef& r : spec->instances)
+            if (!Resources::Load<Template>(r.target))
+                Emit(Line(spec->file, r.object, "instance", "no template named " + Quote(r.target)), &spec->reported);
+
+    // Cycles among content templates, each reported once where it closes.
+    enum Mark { White, Grey, Black };
+    std::map<const TemplateSpec*, Mark> mark;
+    std::vector<const TemplateSpec*> path;
+    std::function<void(const TemplateSpec*)> visit = [&](const TemplateSpec* s) {
+        mark[s] = Grey;
+        path.push_back(s);
+        for (const InstanceRef& r : s->instances) {
+            auto it = all.find(r.target);
+            if (it == all.end()) continue;
+            const TemplateSpec* next = it->second.get();
+            if (mark[next] == Grey) {
+                std::string chain;
+                for (auto p = std::find(path.begin(), path.end(), next); p != path.end(); ++p) chain += (*p)->path + " -> ";
+                Emit(Line(s->file, r.object, "instance", "template cycle: " + chain + next->path),
+                     &const_cast<TemplateSpec*>(s)->reported);
+            } else if (mark[next] == White) {
+                visit(next);
+            }
+        }
+        path.pop_back();
+        mark[s] = Black;
+    };
+    for (auto& spec : batch)
+        if (mark[spec.get()] == White) visit(spec.get());
+}
+
+}  // namespace
+
+// ---- ContentLoader --------------------------------------------------------------------------
+
+void ContentLoader::RegisterRecordType(std::string type, RecordReader reader) {
+    State().readers[std::move(type)] = std::move(reader);
+}
+
+bool ContentLoader::HasRecordType(std::string_view type) { return State().readers.count(type) > 0; }
+
+std::string ContentLoader::AssetNameOf(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+namespace {
+
+ContentLoadResult LoadParsed(std::vector<ParsedFile>& files, long errorsBefore) {
+    ContentLoadResult result;
+    auto& st = State();
+    std::vector<std::shared_ptr<TemplateSpec>> batch;
+    for (ParsedFile& f : files) {
+        ++result.files;
+        for (auto& spec : f.templates) {
+            if (auto it = st.templates.find(spec->path); it != st.templates.end()) {
+                Emit(Line(f.file, spec->path, "path", "template already defined in " + it->second->file), nullptr);
+                continue;
+            }
+            st.templates[spec->path] = spec;
+            auto t = std::make_shared<Template>();
+            t->name = spec->path;
+            t->active = spec->active;
+            t->build = [spec](Transform* parent) { return BuildTemplate(spec, parent); };
+            Resources::Register<Template>(spec->path, t);
+            batch.push_back(spec);
+            ++result.templates;
+        }
+    }
+    for (ParsedFile& f : files) {
+        for (RecordSpec& r : f.records) {
+            std::string key = r.type + "\n" + r.path;
+            if (auto it = st.recordFiles.find(key); it != st.recordFiles.end()) {
+                Emit(Line(f.file, r.path, "path", r.type + " record already defined in " + it->second), nullptr);
+                continue;
+            }
+            auto reader = st.readers.find(r.type);
+            if (reader == st.readers.end()) continue;  // reported while parsing
+            st.recordFiles[key] = f.file;
+            BuildContext ctx(BuildContext::Mode::Record, f.file, nullptr);
+            ctx.At(r.path, "", nullptr);
+            try {
+                reader->second(r.path, r.fields, ctx);
+            } catch (const std::exception& e) {
+                ctx.Error("", std::string("unreadable data: ") + e.what());
+            }
+            ++result.records;
+        }
+    }
+    CheckInstances(batch);
+    result.errors = static_cast<int>(st.errorLines - errorsBefore);
+    return result;
+}
+
+std::optional<ParsedFile> ReadAndParse(const std::string& path) {
+    if (!Files::Exists(path)) {
+        Emit(path + ": no such content file", nullptr);
+        return std::nullopt;
+    }
+    auto text = Files::ReadAll(path, ContentLoader::maxFileBytes);
+    if (!text) {
+        Emit(path + ": unreadable, or larger than " + std::to_string(ContentLoader::maxFileBytes) + " bytes", nullptr);
+        return std::nullopt;
+    }
+    return Parser(path).Parse(*text);
+}
+
+}  // namespace
+
+ContentLoadResult ContentLoader::LoadFiles(const std::vector<std::string>& paths) {
+    long before = State().errorLines;
+    std::vector<ParsedFile> parsed;
+    int unreadable = 0;
+    for (const std::string& p : paths) {
+        if (auto f = ReadAndParse(p)) parsed.push_back(std::move(*f));
+        else ++unreadable;
+    }
+    ContentLoadResult r = LoadParsed(parsed, before);
+    r.files += unreadable;
+    return r;
+}
+
+ContentLoadResult ContentLoader::LoadFile(const std::string& path) { return LoadFiles({path}); }
+
+ContentLoadResult ContentLoader::LoadText(std::string_view text, const std::string& fileName) {
+    long before = State().errorLines;
+    std::vector<ParsedFile> parsed;
+    if (auto f = Parser(fileName).Parse(text)) parsed.push_back(std::move(*f));
+    ContentLoadResult r = LoadParsed(parsed, before);
+    if (parsed.empty()) r.files = 1;
+    return r;
+}
+
+ContentLoadResult ContentLoader::LoadDirectory(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        long before = State().errorLines;
+        Emit(dir + ": no such content directory", nullptr);
+        ContentLoadResult r;
+        r.errors = static_cast<int>(State().errorLines - before);
+        return r;
+    }
+    std::vector<std::pair<std::string, std::string>> found;  // relative, full
+    for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+        found.emplace_back(fs::relative(it->path(), dir, ec).generic_string(), it->path().string());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> paths;
+    for (auto& [rel, full] : found) paths.push_back(full);
+    return LoadFiles(paths);
+}
+
+int ContentLoader::ValidateTemplates() {
+    long before = State().errorLines;
+    // Copies: building may log, and nothing here must change the table under the loop.
+    auto specs = State().templates;
+    for (auto& [path, spec] : specs)
+        if (GameObject* root = BuildTemplate(spec, nullptr)) Engine::Get().DestroyImmediate(root);
+    return static_cast<int>(State().errorLines - before);
+}
+
+std::vector<std::string> ContentLoader::TemplatePaths() {
+    std::vector<std::string> out;
+    for (auto& [path, spec] : State().templates) out.push_back(path);
+    return out;
+}
+
+std::string ContentLoader::FileOf(std::string_view templatePath) {
+    auto it = State().templates.find(templatePath);
+    return it == State().templates.end() ? std::string() : it->second->file;
+}
+
+void ContentLoader::Clear() {
+    State().templates.clear();
+    State().recordFiles.clear();
+}
+
+}  // namespace hh
