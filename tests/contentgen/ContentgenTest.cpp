@@ -1,0 +1,240 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "tools/contentgen/Characters.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+json ReadJson(const fs::path& p) { return json::parse(ReadFile(p), nullptr, false); }
+
+bool RunGenerator(const fs::path& out, const std::string& extra) {
+    std::string cmd = std::string("\"") + HH_CONTENTGEN_EXE + "\" \"" + out.string() + "\" --data \"" + HH_SOURCE_DIR +
+                      "/content/art\" " + extra + " > \"" + out.string() + ".log\" 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// One full generation shared by the suite; each test inspects a different aspect of it.
+class GeneratedContent : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root = fs::path(HH_CONTENTGEN_SCRATCH) / "full";
+        fs::remove_all(root);
+        fs::create_directories(root);
+        generated = RunGenerator(root, "");
+    }
+    void SetUp() override { ASSERT_TRUE(generated) << "generator failed, see " << root.string() << ".log"; }
+    static inline fs::path root;
+    static inline bool generated = false;
+};
+
+struct Rect {
+    int x, y, w, h;
+};
+
+TEST_F(GeneratedContent, AtlasFramesLieInsideTheirTextureAndNeverOverlap) {
+    int atlases = 0;
+    for (const auto& e : fs::directory_iterator(root / "sprites")) {
+        std::string name = e.path().filename().string();
+        if (name.size() < 11 || name.substr(name.size() - 11) != ".atlas.json") continue;
+        ++atlases;
+        json a = ReadJson(e.path());
+        ASSERT_FALSE(a.is_discarded()) << name;
+        std::set<std::string> keys;
+        for (auto it = a.begin(); it != a.end(); ++it) keys.insert(it.key());
+        EXPECT_EQ(keys, (std::set<std::string>{"texture", "pixelsPerUnit", "frames"})) << name;
+        EXPECT_EQ(a["pixelsPerUnit"], 100) << name;
+        SDL_Surface* tex = IMG_Load((root / "sprites" / a["texture"].get<std::string>()).string().c_str());
+        ASSERT_NE(tex, nullptr) << name;
+        int tw = tex->w, th = tex->h;
+        SDL_FreeSurface(tex);
+        std::vector<std::pair<std::string, Rect>> rects;
+        for (auto it = a["frames"].begin(); it != a["frames"].end(); ++it) {
+            const json& f = it.value();
+            Rect r{f["x"], f["y"], f["w"], f["h"]};
+            EXPECT_GT(r.w, 0) << it.key();
+            EXPECT_GT(r.h, 0) << it.key();
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= tw && r.y + r.h <= th) << name << " " << it.key();
+            for (const char* p : {"pivotX", "pivotY"}) {
+                EXPECT_GE(f[p].get<double>(), 0.0) << it.key();
+                EXPECT_LE(f[p].get<double>(), 1.0) << it.key();
+            }
+            rects.push_back({it.key(), r});
+        }
+        EXPECT_FALSE(rects.empty()) << name;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const Rect &p = rects[i].second, &q = rects[j].second;
+                bool overlap = p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
+                EXPECT_FALSE(overlap) << name << ": " << rects[i].first << " and " << rects[j].first;
+            }
+    }
+    EXPECT_EQ(atlases, 6);
+}
+
+TEST_F(GeneratedContent, ManifestListsExactlyTheFilesWritten) {
+    json m = ReadJson(root / "manifest.json");
+    ASSERT_TRUE(m.contains("files"));
+    std::set<std::string> listed;
+    for (const auto& f : m["files"]) {
+        listed.insert(f.get<std::string>());
+        EXPECT_TRUE(fs::exists(root / f.get<std::string>())) << f;
+    }
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        std::string rel = fs::relative(e.path(), root).generic_string();
+        if (rel == "manifest.json") continue;
+        EXPECT_TRUE(listed.count(rel)) << rel << " is not in the manifest";
+    }
+}
+
+// The roster indexes its sprite lists by playerID, so the authored list must keep the numbers
+// dense, carry every category and include the two numbers the game asks for by value.
+TEST_F(GeneratedContent, EveryCharacterHasItsFramesAndTheRosterFitsTheGame) {
+    std::vector<hh::gen::CharacterSpec> chars = hh::gen::LoadCharacters(std::string(HH_SOURCE_DIR) + "/content/art/characters.json");
+    ASSERT_GE(chars.size(), 16u);
+    json atlas = ReadJson(root / "sprites" / "characters.atlas.json");
+    std::set<int> ids, categories;
+    for (const auto& c : chars) {
+        ids.insert(c.playerID);
+        categories.insert(c.category);
+        for (const char* part : {"_body", "_arm", "_head", "_icon"})
+            EXPECT_TRUE(atlas["frames"].contains(std::to_string(c.playerID) + part)) << c.name << part;
+    }
+    EXPECT_EQ(categories.size(), 7u);
+    EXPECT_EQ(*ids.rbegin(), int(ids.size()) - 1) << "playerIDs must run 0..N-1 without gaps";
+    EXPECT_TRUE(ids.count(10));
+    EXPECT_TRUE(ids.count(30));
+    int standard = 0;
+    for (const auto& c : chars) standard += c.category == 0;
+    EXPECT_GE(standard, 4);
+
+    json records = ReadJson(root / "characters.json");
+    ASSERT_EQ(records["characters"].size(), chars.size());
+}
+
+struct WavInfo {
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    double seconds = 0;
+};
+
+WavInfo ReadWav(const fs::path& p) {
+    std::string d = ReadFile(p);
+    WavInfo w;
+    if (d.size() < 44 || d.compare(0, 4, "RIFF") != 0 || d.compare(8, 4, "WAVE") != 0) return w;
+    auto u16 = [&](size_t o) { return int(uint8_t(d[o])) | int(uint8_t(d[o + 1])) << 8; };
+    auto u32 = [&](size_t o) { return uint32_t(u16(o)) | uint32_t(u16(o + 2)) << 16; };
+    w.format = u16(20);
+    w.channels = u16(22);
+    w.rate = int(u32(24));
+    w.bits = u16(34);
+    uint32_t bytes = u32(40);
+    if (w.channels > 0 && w.rate > 0 && bytes + 44 <= d.size()) w.seconds = double(bytes) / (w.channels * 2) / w.rate;
+    return w;
+}
+
+TEST_F(GeneratedContent, SoundsAreMonoPcmAndSongsAreLongStereoLoops) {
+    for (const char* name : {"ButtonSound", "Jump", "Land", "PistolShot", "RifleShot", "Shotgun", "Teleport", "RocketLaunch", "Explosion",
+                             "KnifeThrow", "KnifeStab", "Pickup", "ShieldUp", "Heal", "DeathSplat", "RespawnPop", "Zipline",
+                             "CountdownBeep", "GoHorn", "FinishFanfare", "Coin", "UnlockJingle", "Tie", "MenuWhoosh"}) {
+        WavInfo w = ReadWav(root / "sounds" / (std::string(name) + ".wav"));
+        EXPECT_EQ(w.format, 1) << name;
+        EXPECT_EQ(w.channels, 1) << name;
+        EXPECT_EQ(w.rate, 44100) << name;
+        EXPECT_EQ(w.bits, 16) << name;
+        EXPECT_GT(w.seconds, 0.03) << name;
+    }
+    for (const char* song : {"menu", "race"}) {
+        WavInfo w = ReadWav(root / "music" / (std::string(song) + ".wav"));
+        EXPECT_EQ(w.channels, 2) << song;
+        EXPECT_EQ(w.bits, 16) << song;
+        EXPECT_GE(w.seconds, 30.0) << song;
+        EXPECT_LE(w.seconds, 60.0) << song;
+    }
+}
+
+TEST_F(GeneratedContent, SecondRunWritesIdenticalSprites) {
+    fs::path again = fs::path(HH_CONTENTGEN_SCRATCH) / "again";
+    fs::remove_all(again);
+    fs::create_directories(again);
+    ASSERT_TRUE(RunGenerator(again, "--only sprites"));
+    for (const auto& e : fs::directory_iterator(root / "sprites")) {
+        fs::path other = again / "sprites" / e.path().filename();
+        ASSERT_TRUE(fs::exists(other)) << other;
+        EXPECT_TRUE(ReadFile(e.path()) == ReadFile(other)) << e.path().filename() << " differs between runs";
+    }
+}
+
+// Bad entries are reported by name and skipped or given defaults; the rest of the list survives.
+TEST(CharacterList, BrokenEntriesAreLoggedAndSkippedOrDefaulted) {
+    struct Case {
+        const char* entry;
+        bool kept;
+        const char* logFragment;
+    };
+    const Case cases[] = {
+        {R"({"playerID": 5})", false, "without a name"},
+        {R"({"name": "NoId"})", false, "NoId: playerID"},
+        {R"({"name": "Neg", "playerID": -3})", false, "Neg: playerID"},
+        {R"({"name": "Dup", "playerID": 0})", false, "playerID 0 is taken"},
+        {R"({"name": "Hatty", "playerID": 7, "hat": "sombrero"})", true, "unknown hat \"sombrero\""},
+        {R"({"name": "Paint", "playerID": 8, "shirt": "#12345"})", true, "bad colour #12345"},
+        {R"({"name": "Cat", "playerID": 9, "category": "Robots"})", true, "unknown category"},
+        {R"({"name": "Acc", "playerID": 11, "accessories": ["bag", 4, "jetski"]})", true, "unknown accessory 4"},
+        {R"(17)", false, "not an object"},
+    };
+    for (const Case& c : cases) {
+        json doc = json::parse(std::string(R"({"characters": [{"name": "First", "playerID": 0}, )") + c.entry + "]}");
+        hh::Log::BeginCapture();
+        auto list = hh::gen::ParseCharacters(doc, "test.json");
+        bool logged = hh::Log::Contains(c.logFragment);
+        hh::Log::EndCapture();
+        EXPECT_TRUE(logged) << c.entry;
+        ASSERT_EQ(list.size(), c.kept ? 2u : 1u) << c.entry;
+        EXPECT_EQ(list[0].name, "First");
+    }
+    hh::Log::BeginCapture();
+    auto fallback = hh::gen::ParseCharacters(json::parse(R"({"characters": [{"name": "H", "playerID": 1, "hat": "sombrero",
+        "category": "Robots", "accessories": ["bag", "jetski"]}]})"), "t");
+    hh::Log::EndCapture();
+    ASSERT_EQ(fallback.size(), 1u);
+    EXPECT_EQ(fallback[0].hat, "none");
+    EXPECT_EQ(fallback[0].category, 0);
+    EXPECT_EQ(fallback[0].accessories, std::vector<std::string>{"bag"});
+}
+
+TEST(CharacterList, UnreadableFilesGiveAnEmptyListAndALogLine) {
+    fs::path dir = fs::path(HH_CONTENTGEN_SCRATCH) / "broken";
+    fs::create_directories(dir);
+    std::ofstream(dir / "garbage.json") << "{\"characters\": [ {\"name\": ";
+    std::ofstream(dir / "wrong.json") << "[1, 2, 3]";
+    for (const char* f : {"garbage.json", "wrong.json", "missing.json"}) {
+        hh::Log::BeginCapture();
+        auto list = hh::gen::LoadCharacters((dir / f).string());
+        bool logged = !hh::Log::Captured().empty();
+        hh::Log::EndCapture();
+        EXPECT_TRUE(list.empty()) << f;
+        EXPECT_TRUE(logged) << f;
+    }
+}
+
+}  // namespace
