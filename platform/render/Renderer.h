@@ -1,0 +1,109 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/SdlRenderDevice.h"
+#include "platform/render/SpriteBatch.h"
+
+namespace hh {
+
+class Camera;
+class RenderComponent;
+struct Sprite;
+
+// Draws the world once per frame: every enabled camera in depth order clears its viewport,
+// keeps the renderers its layer mask and view show, sorts them (sorting layer, order in layer,
+// farther z first, then creation order) and draws them; then the overlay drawers (the
+// interface) paint over everything. Particles and trails are stepped after LateUpdate.
+class Renderer : public EngineSystem {
+public:
+    using OverlayDrawer = std::function<void(RenderDevice&)>;
+
+    // Adds a renderer drawing through device to the running engine.
+    static Renderer* Install(std::unique_ptr<RenderDevice> device);
+    // The SDL device of the application's window; the null device when headless or when no
+    // renderer can be made for the window (with a log line).
+    static std::unique_ptr<RenderDevice> CreateDevice(const SdlDeviceOptions& options = {});
+    // The renderer of the running engine, or null.
+    static Renderer* Instance() { return current_; }
+
+    explicit Renderer(std::unique_ptr<RenderDevice> device);
+    ~Renderer() override;
+
+    RenderDevice& Device() { return *device_; }
+
+    // Drawers run after all cameras in ascending order, ties in the order they were added.
+    // Returns an id for RemoveOverlayDrawer.
+    int AddOverlayDrawer(OverlayDrawer drawer, int order = 0);
+    void RemoveOverlayDrawer(int id);
+    // One replaceable drawer (the interface toolkit's); an empty function removes it.
+    void SetOverlayDrawer(OverlayDrawer drawer);
+
+    // Saves this frame, as finally drawn, at the end of Render.
+    void RequestScreenshot(std::string path);
+    // Saves the frame whose Time::FrameCount() is `frame` (for --screenshot after --frames N).
+    void RequestScreenshotAtFrame(std::string path, std::uint64_t frame);
+    // Outcome of the last screenshot saved.
+    bool LastScreenshotSaved() const { return lastShotOk_; }
+
+    struct FrameStats {
+        int cameras = 0;
+        int drawn = 0;   // renderer draws, summed over cameras
+        int culled = 0;  // skipped by layer mask or view bounds, summed over cameras
+    };
+    const FrameStats& LastFrame() const { return stats_; }
+
+    // The soft round dot particle systems without a sprite use.
+    const std::shared_ptr<Sprite>& DefaultParticle() const { return defaultParticle_; }
+
+    void AfterLateUpdate() override;
+    void Render() override;
+    const char* Name() const override { return "Renderer"; }
+
+private:
+    struct Prepared {
+        RenderComponent* renderer;
+        int layer;
+        int sortLayer;
+        int order;
+        float z;
+        std::uint64_t serial;
+    };
+    struct Overlay {
+        int id;
+        int order;
+        OverlayDrawer draw;
+        bool removed;
+    };
+    struct Shot {
+        std::string path;
+        std::uint64_t frame;  // 0: this frame
+    };
+
+    static inline Renderer* current_ = nullptr;
+
+    std::unique_ptr<RenderDevice> device_;
+    std::shared_ptr<Sprite> defaultParticle_;
+    SpriteBatch batch_;
+    std::vector<Prepared> prepared_;
+    std::vector<int> items_;
+    std::vector<Camera*> cameras_;
+    std::vector<std::unique_ptr<Overlay>> overlays_;
+    int nextOverlayId_ = 1;
+    bool drawingOverlays_ = false;
+    int singleOverlayId_ = 0;
+    std::vector<Shot> shots_;
+    bool lastShotOk_ = false;
+    FrameStats stats_;
+};
+
+// Registers SpriteRenderer, Camera, LineRenderer, TrailRenderer and ParticleSystem with the
+// component registry, with readers for their content fields.
+void RegisterRenderComponents();
+
+}  // namespace hh

@@ -1,0 +1,506 @@
+#include "platform/render/SdlRenderDevice.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+namespace hh {
+
+// Lives as long as the device or any of its textures: textures made by a renderer that is gone
+// must not be destroyed again (SDL freed them with it).
+struct SdlRenderDevice::Shared {
+    SDL_Renderer* renderer = nullptr;
+};
+
+class SdlTexture : public Texture {
+public:
+    SdlTexture(SDL_Texture* t, int w, int h, bool opaque, std::shared_ptr<SdlRenderDevice::Shared> owner, std::string n)
+        : texture(t), opaque(opaque), owner(std::move(owner)) {
+        width = w;
+        height = h;
+        name = std::move(n);
+    }
+    ~SdlTexture() override {
+        if (owner->renderer && texture) SDL_DestroyTexture(texture);
+    }
+
+    // Only changes what differs from the last draw; SDL keeps the state on the texture.
+    void Use(SDL_BlendMode blend, Uint8 r, Uint8 g, Uint8 b, Uint8 a) const {
+        if (blend != curBlend) {
+            SDL_SetTextureBlendMode(texture, blend);
+            curBlend = blend;
+        }
+        if (r != curR || g != curG || b != curB) {
+            SDL_SetTextureColorMod(texture, r, g, b);
+            curR = r, curG = g, curB = b;
+        }
+        if (a != curA) {
+            SDL_SetTextureAlphaMod(texture, a);
+            curA = a;
+        }
+    }
+
+    SDL_Texture* texture;
+    // Every pixel fully opaque: alpha blending it is a plain copy, which SDL does faster.
+    bool opaque;
+    std::shared_ptr<SdlRenderDevice::Shared> owner;
+    mutable SDL_BlendMode curBlend = SDL_BLENDMODE_BLEND;
+    mutable Uint8 curR = 255, curG = 255, curB = 255, curA = 255;
+};
+
+namespace {
+
+SDL_BlendMode ToSdl(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+SDL_Rect ToPixels(const Rect& r) {
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.width)), y1 = static_cast<int>(std::lround(r.y + r.height));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
+
+bool Same(float a, float b) { return std::fabs(a - b) < 1e-4f; }
+
+bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+const char* SoftwareGlNames[] = {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"};
+
+// A GL that rasterises on the CPU in threads is slower than SDL's own blitter on small
+// machines; detect it so "auto" can choose the software renderer instead.
+bool IsSoftwareGl(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    if (!SDL_GL_GetCurrentContext()) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto fn = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!fn) return false;
+    const char* name = reinterpret_cast<const char*>(fn(0x1F01 /* GL_RENDERER */));
+    if (!name) return false;
+    for (const char* s : SoftwareGlNames)
+        if (std::strstr(name, s)) return true;
+    return false;
+}
+
+void SoftwareHints() {
+    // On X11 SDL would otherwise present the software frame through a GL texture (a software GL
+    // under Xvfb), and a driver requested by hint turns command batching off.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+}
+
+// Collects what IMG_SavePNG_RW writes, so the file can be replaced atomically.
+struct MemoryWriter {
+    static Sint64 Size(SDL_RWops* rw) { return static_cast<Sint64>(Buffer(rw).size()); }
+    static Sint64 Seek(SDL_RWops* rw, Sint64, int whence) {
+        return whence == RW_SEEK_CUR || whence == RW_SEEK_END ? Size(rw) : -1;
+    }
+    static size_t Read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+    static size_t Write(SDL_RWops* rw, const void* p, size_t size, size_t n) {
+        Buffer(rw).append(static_cast<const char*>(p), size * n);
+        return n;
+    }
+    static int Close(SDL_RWops* rw) {
+        SDL_FreeRW(rw);
+        return 0;
+    }
+    static std::string& Buffer(SDL_RWops* rw) { return *static_cast<std::string*>(rw->hidden.unknown.data1); }
+};
+
+}  // namespace
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateForWindow(SDL_Window* window, const SdlDeviceOptions& options) {
+    if (!window) {
+        Log::Error("No window to draw into");
+        return nullptr;
+    }
+    std::string driver = options.driver;
+    if (driver.empty()) {
+        const char* env = std::getenv("HH_RENDER_DRIVER");
+        driver = env && *env ? env : "auto";
+    }
+    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* r = nullptr;
+    if (driver == "software") {
+        SoftwareHints();
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
+    } else if (driver == "auto") {
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (r && IsSoftwareGl(r)) {
+            Log::Info("Software GL found; drawing with SDL's software renderer instead");
+            SDL_DestroyRenderer(r);
+            r = nullptr;
+        }
+        if (!r) {
+            SoftwareHints();
+            r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
+        }
+    } else {
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        int index = -1;
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info{};
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && driver == info.name) index = i;
+        }
+        if (index < 0) {
+            Log::Error("Unknown render driver '" + driver + "'; using the software renderer");
+            SoftwareHints();
+            r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
+        } else {
+            r = SDL_CreateRenderer(window, index, vsync);
+        }
+    }
+    if (!r) {
+        Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderDevice> d(new SdlRenderDevice());
+    if (!d->Init(r)) return nullptr;
+    return d;
+}
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateOffscreen(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::Error("Offscreen target needs a positive size");
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (!s) {
+        Log::Error(std::string("Cannot create an offscreen target: ") + SDL_GetError());
+        return nullptr;
+    }
+    SoftwareHints();
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        Log::Error(std::string("Cannot create a software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderDevice> d(new SdlRenderDevice());
+    d->target_ = s;
+    if (!d->Init(r)) return nullptr;
+    return d;
+}
+
+bool SdlRenderDevice::Init(SDL_Renderer* renderer) {
+    renderer_ = renderer;
+    shared_ = std::make_shared<Shared>();
+    shared_->renderer = renderer;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    driverName_ = info.name ? info.name : "";
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || driverName_ == "software";
+    RefreshSize();
+    Log::Info("Renderer: " + driverName_ + " " + std::to_string(width_) + "x" + std::to_string(height_));
+    return true;
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+    if (shared_) shared_->renderer = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (target_) SDL_FreeSurface(target_);
+}
+
+void SdlRenderDevice::RefreshSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+        width_ = w;
+        height_ = h;
+    }
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::CreateTexture(int width, int height, const std::uint8_t* rgba,
+                                                        std::string name) {
+    if (width <= 0 || height <= 0 || !rgba) {
+        Log::Error("Cannot create texture '" + name + "': empty picture");
+        return nullptr;
+    }
+    bool opaque = true;
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; i < n && opaque; ++i) opaque = rgba[i * 4 + 3] == 255;
+    // ARGB8888 matches the window surface, so the software renderer uses its fast blitters.
+    std::vector<std::uint8_t> argb(n * 4);
+    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, SDL_PIXELFORMAT_ARGB8888,
+                          argb.data(), width * 4) != 0) {
+        Log::Error("Cannot convert texture '" + name + "': " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t) {
+        Log::Error("Cannot create texture '" + name + "': " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, argb.data(), width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return std::make_shared<SdlTexture>(t, width, height, opaque, shared_, std::move(name));
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::LoadTexture(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        Log::Error("Cannot load texture " + path + ": " + IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) {
+        Log::Error("Cannot convert texture " + path + ": " + SDL_GetError());
+        return nullptr;
+    }
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4);
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) * 4,
+                    static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch),
+                    static_cast<std::size_t>(s->w) * 4);
+    SDL_UnlockSurface(s);
+    int w = s->w, h = s->h;
+    SDL_FreeSurface(s);
+    return CreateTexture(w, h, rgba.data(), std::filesystem::path(path).filename().string());
+}
+
+void SdlRenderDevice::BeginFrame(Color clear) {
+    RefreshSize();
+    frameDrawCalls_ = 0;
+    frameTriangles_ = 0;
+    viewport_ = {};
+    clip_ = {};
+    hasClip_ = false;
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clear.R8(), clear.G8(), clear.B8(), 255);
+    SDL_RenderClear(renderer_);
+}
+
+// Viewports only clip: vertices stay in window pixels, as the interface promises.
+void SdlRenderDevice::SetViewport(const Rect& pixels) {
+    viewport_ = pixels;
+    ApplyClip();
+}
+
+void SdlRenderDevice::SetClip(const Rect& pixels) {
+    clip_ = pixels;
+    hasClip_ = true;
+    ApplyClip();
+}
+
+void SdlRenderDevice::ClearClip() {
+    hasClip_ = false;
+    ApplyClip();
+}
+
+void SdlRenderDevice::ApplyClip() {
+    Rect r{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+    if (!Empty(viewport_)) r = viewport_;
+    if (hasClip_) {
+        float x0 = std::max(r.x, clip_.x), y0 = std::max(r.y, clip_.y);
+        float x1 = std::min(r.x + r.width, clip_.x + clip_.width), y1 = std::min(r.y + r.height, clip_.y + clip_.height);
+        r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    SDL_Rect c = ToPixels(r);
+    if (c.w <= 0 || c.h <= 0) c = {0, 0, 0, 0};  // nothing may be drawn: an empty clip
+    if (!hasClip_ && Empty(viewport_)) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else if (c.w == 0) {
+        // SDL treats an empty clip rectangle as "no clipping"; a one-pixel clip off screen is not.
+        SDL_Rect off{-2, -2, 1, 1};
+        SDL_RenderSetClipRect(renderer_, &off);
+    } else {
+        SDL_RenderSetClipRect(renderer_, &c);
+    }
+}
+
+void SdlRenderDevice::FillRect(const Rect& pixels, Color color) {
+    SDL_Rect r = ToPixels(pixels);
+    ++frameDrawCalls_;
+    frameTriangles_ += 2;
+    if (r.w <= 0 || r.h <= 0 || color.A8() == 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, color.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.R8(), color.G8(), color.B8(), color.A8());
+    SDL_RenderFillRect(renderer_, &r);
+}
+
+void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* vertices, int vertexCount,
+                                   const int* indices, int indexCount, BlendMode blend) {
+    if (!vertices || vertexCount <= 0) return;
+    if (indexCount < 0 || (indexCount == 0 && indices)) indexCount = 0;
+    const SdlTexture* t = dynamic_cast<const SdlTexture*>(texture);
+    if (texture && (!t || t->owner != shared_)) {
+        if (!warnedForeign_) Log::Error("Texture '" + texture->name + "' belongs to another device; drawn untextured");
+        warnedForeign_ = true;
+        t = nullptr;
+    }
+    // Indices must stay inside the vertices: a bad one would read past the buffer.
+    for (int i = 0; i < indexCount; ++i)
+        if (indices[i] < 0 || indices[i] >= vertexCount) {
+            Log::Error("Geometry index out of range; draw skipped");
+            return;
+        }
+    ++frameDrawCalls_;
+    frameTriangles_ += (indexCount > 0 ? indexCount : vertexCount) / 3;
+    if (software_) DrawSoftware(t, vertices, vertexCount, indices, indexCount, blend);
+    else SubmitGeometry(t, vertices, vertexCount, indices, indexCount, blend);
+}
+
+void SdlRenderDevice::DrawSoftware(const SdlTexture* t, const RenderVertex* v, int vertexCount, const int* indices,
+                                   int indexCount, BlendMode blend) {
+    pending_.clear();
+    auto flushPending = [&] {
+        if (pending_.empty()) return;
+        SubmitGeometry(t, v, vertexCount, pending_.data(), static_cast<int>(pending_.size()), blend);
+        pending_.clear();
+    };
+    if (indexCount == 0) {
+        for (int i = 0; i + 2 < vertexCount; i += 3) pending_.insert(pending_.end(), {i, i + 1, i + 2});
+        flushPending();
+        return;
+    }
+    int i = 0;
+    while (i + 2 < indexCount) {
+        if (i + 5 < indexCount) {
+            const int b = indices[i];
+            // The batch's quad pattern: (b, b+1, b+2), (b, b+2, b+3).
+            if (b + 3 < vertexCount && indices[i + 1] == b + 1 && indices[i + 2] == b + 2 && indices[i + 3] == b &&
+                indices[i + 4] == b + 2 && indices[i + 5] == b + 3) {
+                // Copies and geometry must keep their order, so what waits goes out first.
+                flushPending();
+                if (CopyQuad(t, v + b, blend)) {
+                    i += 6;
+                    continue;
+                }
+            }
+        }
+        pending_.insert(pending_.end(), {indices[i], indices[i + 1], indices[i + 2]});
+        i += 3;
+    }
+    flushPending();
+}
+
+bool SdlRenderDevice::CopyQuad(const SdlTexture* t, const RenderVertex* q, BlendMode blend) {
+    if (!(Same(q[0].position.y, q[1].position.y) && Same(q[2].position.y, q[3].position.y) &&
+          Same(q[0].position.x, q[3].position.x) && Same(q[1].position.x, q[2].position.x)))
+        return false;
+    if (!(SameColor(q[0].color, q[1].color) && SameColor(q[0].color, q[2].color) && SameColor(q[0].color, q[3].color)))
+        return false;
+    const Color& c = q[0].color;
+    const float x0 = std::nearbyint(q[0].position.x), x1 = std::nearbyint(q[1].position.x);
+    const float y0 = std::nearbyint(q[0].position.y), y1 = std::nearbyint(q[3].position.y);
+    SDL_Rect dst{static_cast<int>(std::min(x0, x1)), static_cast<int>(std::min(y0, y1)),
+                 static_cast<int>(std::fabs(x1 - x0)), static_cast<int>(std::fabs(y1 - y0))};
+    if (dst.w == 0 || dst.h == 0 || c.A8() == 0) return true;  // nothing visible
+    if (!t) {
+        SDL_SetRenderDrawBlendMode(renderer_, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                              : (c.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND));
+        SDL_SetRenderDrawColor(renderer_, c.R8(), c.G8(), c.B8(), c.A8());
+        SDL_RenderFillRect(renderer_, &dst);
+        return true;
+    }
+    // Texture coordinates must map the same way as the corners (no rotation by 90 degrees).
+    if (!(Same(q[0].uv.y, q[1].uv.y) && Same(q[2].uv.y, q[3].uv.y) && Same(q[0].uv.x, q[3].uv.x) &&
+          Same(q[1].uv.x, q[2].uv.x)))
+        return false;
+    const float tw = static_cast<float>(t->Width()), th = static_cast<float>(t->Height());
+    const float su0 = std::nearbyint(q[0].uv.x * tw), su1 = std::nearbyint(q[1].uv.x * tw);
+    const float sv0 = std::nearbyint(q[0].uv.y * th), sv1 = std::nearbyint(q[3].uv.y * th);
+    SDL_Rect src{static_cast<int>(std::min(su0, su1)), static_cast<int>(std::min(sv0, sv1)),
+                 static_cast<int>(std::fabs(su1 - su0)), static_cast<int>(std::fabs(sv1 - sv0))};
+    if (src.w == 0 || src.h == 0) return false;  // a sub-texel sample: let geometry filter it
+    int flip = SDL_FLIP_NONE;
+    if ((x1 - x0) * (su1 - su0) < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if ((y1 - y0) * (sv1 - sv0) < 0) flip |= SDL_FLIP_VERTICAL;
+    SDL_BlendMode mode = ToSdl(blend);
+    if (blend == BlendMode::Alpha && t->opaque && c.A8() == 255) mode = SDL_BLENDMODE_NONE;
+    t->Use(mode, c.R8(), c.G8(), c.B8(), c.A8());
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, t->texture, &src, &dst);
+    else SDL_RenderCopyEx(renderer_, t->texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    return true;
+}
+
+void SdlRenderDevice::SubmitGeometry(const SdlTexture* t, const RenderVertex* v, int vertexCount, const int* indices,
+                                     int indexCount, BlendMode blend) {
+    colors_.resize(static_cast<std::size_t>(vertexCount) * 4);
+    for (int i = 0; i < vertexCount; ++i) {
+        std::uint8_t* c = colors_.data() + static_cast<std::size_t>(i) * 4;
+        c[0] = v[i].color.R8();
+        c[1] = v[i].color.G8();
+        c[2] = v[i].color.B8();
+        c[3] = v[i].color.A8();
+    }
+    if (t) t->Use(ToSdl(blend), 255, 255, 255, 255);
+    else SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
+    const int stride = static_cast<int>(sizeof(RenderVertex));
+    SDL_RenderGeometryRaw(renderer_, t ? t->texture : nullptr, &v[0].position.x, stride,
+                          reinterpret_cast<const SDL_Color*>(colors_.data()), 4, &v[0].uv.x, stride, vertexCount,
+                          indexCount > 0 ? indices : nullptr, indexCount, 4);
+}
+
+void SdlRenderDevice::EndFrame() {
+    SDL_RenderPresent(renderer_);
+    drawCalls = frameDrawCalls_;
+    triangles = frameTriangles_;
+}
+
+bool SdlRenderDevice::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    bool ok = w > 0 && h > 0;
+    if (ok) {
+        rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) == 0;
+        if (!ok) Log::Error(std::string("Cannot read the frame: ") + SDL_GetError());
+    }
+    ApplyClip();
+    if (!ok) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool SdlRenderDevice::SaveScreenshot(const std::string& path) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        Log::Error("Screenshot " + path + " not written");
+        return false;
+    }
+    // The frame is opaque; an alpha channel read back from the target would only confuse viewers.
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        Log::Error("Screenshot " + path + " not written: " + SDL_GetError());
+        return false;
+    }
+    std::string png;
+    SDL_RWops* rw = SDL_AllocRW();
+    bool ok = rw != nullptr;
+    if (ok) {
+        rw->size = MemoryWriter::Size;
+        rw->seek = MemoryWriter::Seek;
+        rw->read = MemoryWriter::Read;
+        rw->write = MemoryWriter::Write;
+        rw->close = MemoryWriter::Close;
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->hidden.unknown.data1 = &png;
+        ok = IMG_SavePNG_RW(s, rw, 1) == 0 && !png.empty();
+    }
+    SDL_FreeSurface(s);
+    if (!ok) {
+        Log::Error("Screenshot " + path + " not written: " + IMG_GetError());
+        return false;
+    }
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !Files::Exists(parent.string())) Files::CreateDirectories(parent.string());
+    return Files::WriteAtomic(path, png);
+}
+
+}  // namespace hh

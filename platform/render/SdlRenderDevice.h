@@ -1,0 +1,84 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderDevice.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace hh {
+
+struct SdlDeviceOptions {
+    // Empty: the HH_RENDER_DRIVER environment variable, else "auto" — SDL's accelerated renderer
+    // unless that is a software GL (llvmpipe and kin, slow on small machines), in which case
+    // SDL's own software renderer. Any other value is an SDL driver name ("software", "opengl").
+    std::string driver;
+    bool vsync = false;
+};
+
+// Draws through SDL_Renderer. Axis-aligned textured quads become plain copies on the software
+// renderer (SDL blits them far faster than it fills triangles); everything else, and every
+// quad on a GPU renderer, goes out as batched geometry.
+class SdlRenderDevice : public RenderDevice {
+public:
+    // Null (with a log line) when no renderer can be made for the window.
+    static std::unique_ptr<SdlRenderDevice> CreateForWindow(SDL_Window* window, const SdlDeviceOptions& options = {});
+    // SDL's software renderer drawing into a memory surface: real pixels without a window.
+    static std::unique_ptr<SdlRenderDevice> CreateOffscreen(int width, int height);
+    ~SdlRenderDevice() override;
+
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    std::shared_ptr<Texture> CreateTexture(int width, int height, const std::uint8_t* rgba,
+                                           std::string name = {}) override;
+    std::shared_ptr<Texture> LoadTexture(const std::string& path) override;
+    void BeginFrame(Color clear) override;
+    void SetViewport(const Rect& pixels) override;
+    void SetClip(const Rect& pixels) override;
+    void ClearClip() override;
+    void FillRect(const Rect& pixels, Color color) override;
+    void DrawGeometry(const Texture* texture, const RenderVertex* vertices, int vertexCount, const int* indices,
+                      int indexCount, BlendMode blend = BlendMode::Alpha) override;
+    void EndFrame() override;
+    // Reads the current target, so call it after drawing a frame and before EndFrame (the
+    // renderer does); on the software renderer the presented frame stays readable after it.
+    bool SaveScreenshot(const std::string& path) override;
+    bool IsNull() const override { return false; }
+
+    // RGBA8 pixels of the current target, rows top to bottom.
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    bool IsSoftware() const { return software_; }
+    const std::string& DriverName() const { return driverName_; }
+
+    struct Shared;
+
+private:
+    SdlRenderDevice() = default;
+    bool Init(SDL_Renderer* renderer);
+    void ApplyClip();
+    void RefreshSize();
+    void DrawSoftware(const class SdlTexture* texture, const RenderVertex* v, int vertexCount, const int* indices,
+                      int indexCount, BlendMode blend);
+    void SubmitGeometry(const class SdlTexture* texture, const RenderVertex* v, int vertexCount, const int* indices,
+                        int indexCount, BlendMode blend);
+    bool CopyQuad(const class SdlTexture* texture, const RenderVertex* q, BlendMode blend);
+
+    std::shared_ptr<Shared> shared_;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* target_ = nullptr;
+    bool software_ = false;
+    std::string driverName_;
+    int width_ = 0, height_ = 0;
+    Rect viewport_{}, clip_{};
+    bool hasClip_ = false;
+    int frameDrawCalls_ = 0, frameTriangles_ = 0;
+    bool warnedForeign_ = false;
+    // Scratch kept between calls so drawing allocates nothing once warmed up.
+    std::vector<std::uint8_t> colors_;  // SDL_Color, four bytes per vertex
+    std::vector<int> pending_;
+};
+
+}  // namespace hh
