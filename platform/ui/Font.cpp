@@ -11,6 +11,12 @@
 
 #include "platform/core/Log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig 2.14 loses a few bytes while parsing its configuration; not ours to fix, and
+// every sanitised binary that lays out text would report it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace hh {
 
 std::vector<std::uint32_t> DecodeUtf8(std::string_view s) {
