@@ -1,0 +1,40 @@
+#include "game/match/StaticObj.h"
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+namespace hh {
+namespace {
+
+// The world's gravity now; the physics layer is not in the build yet.
+Vector2 CurrentGravity() { return {0.0f, -9.81f}; }
+
+}  // namespace
+
+void MobileAdsManager::Awake() {
+    if (MobileAdsManager* live = Instance.Get(); live && live != this) return;
+    Instance = this;
+}
+
+void StaticObj::Awake() {
+    if (created) {
+        Destroy(GetGameObject());
+        return;
+    }
+    if (obj && *obj) Instantiate(*obj, &GetTransform());
+    defaultGravity = CurrentGravity();
+    GameObject* mobile = GameObject::Create("MobileManager", &GetTransform());
+    mobile->AddComponent<MobileAdsManager>();
+    DontDestroyOnLoad(GetGameObject());
+    created = true;
+}
+
+void StaticObj::RegisterComponents() {
+    ComponentRegistry::Register<StaticObj>("StaticObj", [](StaticObj& s, const nlohmann::json& f, ContentContext& ctx) {
+        s.obj = ctx.TemplateRef(f, "obj");
+    });
+    ComponentRegistry::Register<MobileAdsManager>("MobileAdsManager");
+}
+
+}  // namespace hh

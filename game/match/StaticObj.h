@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Resources.h"
+
+namespace hh {
+
+// The advertising hook. There is no advertising: every operation does nothing and no advert is
+// ever ready, so the paths that wait for one never run. Keeps the first live instance.
+class MobileAdsManager : public Component {
+public:
+    static inline Handle<MobileAdsManager> Instance;
+    void Awake() override;
+    void GamePlayed() {}
+    void ShowBanner() {}
+    void HideBanner() {}
+    bool IsRewardAdReady() const { return false; }
+    bool IsInterstitialReady() const { return false; }
+    void ShowRewardAd() {}
+    void ShowInterstitial() {}
+};
+
+// The process-wide holder: the first one made keeps its persistent objects alive across scene
+// loads and captures the physics gravity of the start, which every map scales; later ones
+// destroy themselves.
+class StaticObj : public Component {
+public:
+    // The persistent objects it carries.
+    std::shared_ptr<Template> obj;
+    static inline bool created = false;
+    static inline Vector2 defaultGravity{};
+
+    void Awake() override;
+
+    // Content types "StaticObj" (field "obj": a template name) and "MobileAdsManager".
+    static void RegisterComponents();
+};
+
+}  // namespace hh
