@@ -8,6 +8,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRenderer.h"
 
 namespace hh {
 namespace {
@@ -86,6 +87,7 @@ void Canvas::UpdateScreenPlacement() {
 void Canvas::OnEngineEnable() {
     auto& list = EnabledCanvases();
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    EnsureUiOverlay();
 }
 
 void Canvas::OnEngineDisable() { std::erase(EnabledCanvases(), this); }

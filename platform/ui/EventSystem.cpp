@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UiRenderer.h"
 
 namespace hh {
 namespace {
@@ -58,6 +59,8 @@ void EventSystem::Start() {
 void EventSystem::Update() {
     // Only the current system drives the interface when a scene has several.
     if (Current() != this) return;
+    // A renderer installed after the canvases still gets the interface drawn over it.
+    EnsureUiOverlay();
     Process();
 }
 

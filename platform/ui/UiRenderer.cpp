@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
@@ -37,6 +38,30 @@ Frame& State() {
 UiDrawStats LastUiDrawStats() { return State().stats; }
 
 void ReleaseUiDeviceResources() { FontLibrary::ReleaseTextures(); }
+
+namespace {
+// Lives inside the renderer's overlay hook: when the renderer drops the hook (or dies), the
+// glyph textures made on its device are released while the device still exists.
+struct OverlayLease {
+    ~OverlayLease() { ReleaseUiDeviceResources(); }
+};
+std::weak_ptr<OverlayLease> currentLease;
+Renderer* leaseRenderer = nullptr;
+}  // namespace
+
+void InstallUiOverlay(Renderer& renderer) {
+    auto lease = std::make_shared<OverlayLease>();
+    currentLease = lease;
+    leaseRenderer = &renderer;
+    renderer.SetOverlayDrawer([lease](RenderDevice& device) { DrawCanvases(device); });
+}
+
+void EnsureUiOverlay() {
+    Renderer* r = Renderer::Instance();
+    if (!r) return;
+    if (leaseRenderer == r && !currentLease.expired()) return;
+    InstallUiOverlay(*r);
+}
 
 void DrawCanvases(RenderDevice& device) {
     Frame& f = State();

@@ -3,6 +3,8 @@
 
 namespace hh {
 
+class Renderer;
+
 // Draws every enabled root canvas over the frame, lowest sorting order first, batching
 // consecutive quads that share a texture and clip into one draw. The renderer's overlay hook
 // calls it after all world cameras.
@@ -15,6 +17,12 @@ struct UiDrawStats {
 };
 // Figures of the last DrawCanvases, for benchmarks and tests.
 UiDrawStats LastUiDrawStats();
+
+// Makes DrawCanvases the renderer's interface overlay. Canvases do this for the running
+// renderer when they are enabled; the glyph textures are let go when that renderer (or this
+// hook on it) goes away.
+void InstallUiOverlay(Renderer& renderer);
+void EnsureUiOverlay();
 
 // Forgets textures made on a device that is going away (glyph atlases are re-uploaded to the
 // next device on first use).

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/render/Renderer.h"
 #include "platform/ui/Font.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -153,6 +154,17 @@ TEST_F(TextAndDraw, MaskClipsDrawing) {
     EXPECT_TRUE(device.draws[0].clipped);
     EXPECT_EQ(device.draws[0].clip, (Rect{540, 310, 200, 100}));
     EXPECT_FALSE(device.clipOn) << "the clip is cleared after the pass";
+}
+
+TEST_F(TextAndDraw, TheRendererDrawsCanvasesOverTheWorld) {
+    auto owned = std::make_unique<RecordingDevice>();
+    RecordingDevice* dev = owned.get();
+    Renderer::Install(std::move(owned));
+    RectTransform* a = MakeRect("A", Root(), {0, 0}, {100, 100});
+    a->GetGameObject()->AddComponent<Image>()->color = Color{0, 0, 1, 1};
+    Frames(1);
+    ASSERT_FALSE(dev->draws.empty());
+    EXPECT_EQ(dev->draws.back().vertices[0].color, (Color{0, 0, 1, 1}));
 }
 
 }  // namespace
