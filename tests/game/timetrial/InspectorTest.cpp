@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class InspectorTest : public ::testing::Test {
+class TimeTrialInspector : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "hh-inspector-XXXXXX").string();
@@ -41,7 +41,7 @@ protected:
     std::string dir;
 };
 
-TEST_F(InspectorTest, ListsRecordsWithTheirHistoryFiles) {
+TEST_F(TimeTrialInspector, ListsRecordsWithTheirHistoryFiles) {
     Write("mapRecords.data", TimeTrialStore::EncodeRecordFile({{"0", {{42.5f, 1}, {40.0f, 2}}}, {"10", {}}, {"2", {{9.5f, 3}}}}));
     Write("hist-0-2.data", TimeTrialStore::EncodeHistoryFile(Ghost(400)));
     Write("hist-5--1.data", TimeTrialStore::EncodeHistoryFile(Ghost(3)));
@@ -63,7 +63,7 @@ TEST_F(InspectorTest, ListsRecordsWithTheirHistoryFiles) {
                        "  hist-5--1.data: 3 samples, 0.3 s\n");
 }
 
-TEST_F(InspectorTest, DamagedFilesAreReportedWithExitCode1) {
+TEST_F(TimeTrialInspector, DamagedFilesAreReportedWithExitCode1) {
     Write("mapRecords.data", "garbage");
     Write("hist-0-1.data", "garbage");
     testing::internal::CaptureStdout();
@@ -75,7 +75,7 @@ TEST_F(InspectorTest, DamagedFilesAreReportedWithExitCode1) {
     EXPECT_TRUE(Files::Exists(Files::Join(dir, "mapRecords.data"))) << "inspecting never moves files";
 }
 
-TEST_F(InspectorTest, EmptyAndMissingDirectories) {
+TEST_F(TimeTrialInspector, EmptyAndMissingDirectories) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunRecordsCommand(dir), 0);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("No record file yet"), std::string::npos);
@@ -83,7 +83,7 @@ TEST_F(InspectorTest, EmptyAndMissingDirectories) {
     EXPECT_TRUE(Log::Contains("No such data directory"));
 }
 
-TEST_F(InspectorTest, GhostShowsCountDurationAndFirstSamples) {
+TEST_F(TimeTrialInspector, GhostShowsCountDurationAndFirstSamples) {
     Write("hist-0-1.data", TimeTrialStore::EncodeHistoryFile(Ghost(25)));
     testing::internal::CaptureStdout();
     int rc = RunGhostCommand(Files::Join(dir, "hist-0-1.data"));
@@ -95,7 +95,7 @@ TEST_F(InspectorTest, GhostShowsCountDurationAndFirstSamples) {
     EXPECT_EQ(out.find("#10 "), std::string::npos) << "only the first samples";
 }
 
-TEST_F(InspectorTest, GhostOfAnUnusableFile) {
+TEST_F(TimeTrialInspector, GhostOfAnUnusableFile) {
     EXPECT_EQ(RunGhostCommand(Files::Join(dir, "none.data")), 2);
     Write("records.data", TimeTrialStore::EncodeRecordFile({}));
     EXPECT_EQ(RunGhostCommand(Files::Join(dir, "records.data")), 1);

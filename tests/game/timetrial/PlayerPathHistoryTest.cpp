@@ -78,7 +78,7 @@ PlayerHistory At(float time, bool respawn = false, float x = 0.0f) {
     return PlayerHistory(time, {x, 0.0f}, 0.0f, true, respawn);
 }
 
-class Recording : public ::testing::Test {
+class TimeTrialRecording : public ::testing::Test {
 protected:
     void SetUp() override { h.ClearRecording(); }
     // One sample in the middle of each slot from the current length up to n samples.
@@ -89,7 +89,7 @@ protected:
     PlayerPathHistory h;
 };
 
-TEST_F(Recording, WorkedExampleRespawnAtANewSlot) {
+TEST_F(TimeTrialRecording, WorkedExampleRespawnAtANewSlot) {
     FillTo(123);
     h.UpdatePlayerHistory(PlayerHistory(12.34f, {12.34f, -3.5f}, 90.0f, true, true));
     ASSERT_EQ(h.posScalePoints->size(), 124u);
@@ -103,7 +103,7 @@ TEST_F(Recording, WorkedExampleRespawnAtANewSlot) {
     EXPECT_EQ(*h.respawnPoints, (std::vector<std::int16_t>{123, 124}));
 }
 
-TEST_F(Recording, FirstSampleOfASlotWins) {
+TEST_F(TimeTrialRecording, FirstSampleOfASlotWins) {
     h.UpdatePlayerHistory(At(0.01f, false, 1.0f));
     h.UpdatePlayerHistory(At(0.05f, false, 2.0f));
     ASSERT_EQ(h.posScalePoints->size(), 1u);
@@ -111,7 +111,7 @@ TEST_F(Recording, FirstSampleOfASlotWins) {
     EXPECT_TRUE(h.respawnPoints->empty());
 }
 
-TEST_F(Recording, AJumpAheadStillAppendsOneSample) {
+TEST_F(TimeTrialRecording, AJumpAheadStillAppendsOneSample) {
     FillTo(2);
     h.UpdatePlayerHistory(At(0.45f, true));  // slot 4, list index 2
     EXPECT_EQ(h.posScalePoints->size(), 3u);
@@ -121,7 +121,7 @@ TEST_F(Recording, AJumpAheadStillAppendsOneSample) {
     EXPECT_EQ(h.posScalePoints->size(), 4u);
 }
 
-TEST_F(Recording, StopsAt3001SamplesButKeepsNotingRespawns) {
+TEST_F(TimeTrialRecording, StopsAt3001SamplesButKeepsNotingRespawns) {
     FillTo(3005);
     EXPECT_EQ(h.posScalePoints->size(), 3001u);
     EXPECT_EQ(h.rotationPoints->size(), 3001u);
@@ -130,13 +130,13 @@ TEST_F(Recording, StopsAt3001SamplesButKeepsNotingRespawns) {
     EXPECT_EQ(*h.respawnPoints, std::vector<std::int16_t>{4001});
 }
 
-TEST_F(Recording, RespawnSlotsBeyondInt16Saturate) {
+TEST_F(TimeTrialRecording, RespawnSlotsBeyondInt16Saturate) {
     h.UpdatePlayerHistory(At(5000.0f, true));  // slot 50000
     h.UpdatePlayerHistory(At(5000.0f, true));
     EXPECT_EQ(*h.respawnPoints, (std::vector<std::int16_t>{32767, 32767}));
 }
 
-TEST_F(Recording, SerializeArrayAcceptsAtMost2999Samples) {
+TEST_F(TimeTrialRecording, SerializeArrayAcceptsAtMost2999Samples) {
     FillTo(2999);
     ASSERT_TRUE(h.SerializeArray());
     EXPECT_EQ(h.posScalePointsArray->size(), 2999u);
@@ -148,7 +148,7 @@ TEST_F(Recording, SerializeArrayAcceptsAtMost2999Samples) {
     EXPECT_EQ(h.posScalePointsArray->size(), 2999u) << "a failed freeze keeps the previous arrays";
 }
 
-TEST_F(Recording, SerializeArrayRefusesUnequalLists) {
+TEST_F(TimeTrialRecording, SerializeArrayRefusesUnequalLists) {
     FillTo(3);
     ASSERT_TRUE(h.SerializeArray());
     h.ClearRecording();
@@ -158,7 +158,7 @@ TEST_F(Recording, SerializeArrayRefusesUnequalLists) {
     EXPECT_EQ(h.posScalePointsArray->size(), 3u);
 }
 
-TEST_F(Recording, ClearingKeepsTheStoredArraysForPlayback) {
+TEST_F(TimeTrialRecording, ClearingKeepsTheStoredArraysForPlayback) {
     FillTo(10);
     ASSERT_TRUE(h.SerializeArray());
     h.ClearRecording();
@@ -187,7 +187,7 @@ TEST(PlayerPathHistory, HasRecordedHistoryNeedsBothArraysOfEqualLength) {
     EXPECT_TRUE(h.HasRecordedHistory());
 }
 
-class Playback : public ::testing::Test {
+class TimeTrialPlayback : public ::testing::Test {
 protected:
     // 130 samples, x = index, respawns at slots 0 and 123.
     void SetUp() override {
@@ -200,7 +200,7 @@ protected:
     PlayerPathHistory h;
 };
 
-TEST_F(Playback, ReportsTheSampleDueAndRespawnsSinceLastFrame) {
+TEST_F(TimeTrialPlayback, ReportsTheSampleDueAndRespawnsSinceLastFrame) {
     struct Case {
         float time, last;
         bool due;
@@ -229,13 +229,13 @@ TEST_F(Playback, ReportsTheSampleDueAndRespawnsSinceLastFrame) {
     }
 }
 
-TEST_F(Playback, NextSampleLooksOneSlotAhead) {
+TEST_F(TimeTrialPlayback, NextSampleLooksOneSlotAhead) {
     auto s = h.GetNextPlayerHistory(0.25f, 0.15f);
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->pos.x, 3.0f);
 }
 
-TEST_F(Playback, LerpTimeIsTheElapsedFractionOfTheSlot) {
+TEST_F(TimeTrialPlayback, LerpTimeIsTheElapsedFractionOfTheSlot) {
     EXPECT_FLOAT_EQ(h.GetLerpTime(12.34f), 12.34f / 0.1f - 123.0f);
     EXPECT_EQ(h.GetLerpTime(0.3f), 0.0f);
     EXPECT_EQ(h.GetLerpTime(13.0f), 1.0f) << "slot 130 is past the last sample";

@@ -17,7 +17,7 @@ using MapRecord = TimeTrialStore::MapRecord;
 using Records = std::vector<MapRecord>;
 
 // A fresh data directory per test, with the log captured.
-class StoreTest : public ::testing::Test {
+class TimeTrialStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "hh-timetrial-XXXXXX").string();
@@ -62,7 +62,7 @@ protected:
     std::string dir;
 };
 
-TEST_F(StoreTest, FirstRunWritesRecordAndHistory) {
+TEST_F(TimeTrialStoreTest, FirstRunWritesRecordAndHistory) {
     EXPECT_FALSE(Files::Exists(TimeTrialStore::GetRecordPath())) << "loading an absent table writes nothing";
     EXPECT_FALSE(TimeTrialStore::HasRecord("0", 1));
     EXPECT_FALSE(TimeTrialStore::LoadPlayerHistory("0", 1).has_value());
@@ -89,7 +89,7 @@ TEST_F(StoreTest, FirstRunWritesRecordAndHistory) {
     EXPECT_FALSE(loaded->posScalePoints.has_value()) << "recording lists are never stored";
 }
 
-TEST_F(StoreTest, VersionBumpKeepsTheOldRecordAsHistory) {
+TEST_F(TimeTrialStoreTest, VersionBumpKeepsTheOldRecordAsHistory) {
     TimeTrialStore::SetRecord("0", 1, 42.5f);
     ASSERT_TRUE(TimeTrialStore::SavePlayerHistory("0", 1, Run(10, 1.0f)));
 
@@ -107,14 +107,14 @@ TEST_F(StoreTest, VersionBumpKeepsTheOldRecordAsHistory) {
     EXPECT_TRUE(TimeTrialStore::HasHistory("0", 2));
 }
 
-TEST_F(StoreTest, SetRecordReplacesTheCurrentVersionInPlace) {
+TEST_F(TimeTrialStoreTest, SetRecordReplacesTheCurrentVersionInPlace) {
     TimeTrialStore::SetRecord("3", 1, 50.0f);
     TimeTrialStore::SetRecord("3", 2, 45.0f);
     TimeTrialStore::SetRecord("3", 1, 41.0f);
     EXPECT_EQ(OnDisk().at("3"), (Records{{41.0f, 1}, {45.0f, 2}}));
 }
 
-TEST_F(StoreTest, HasHistoryRules) {
+TEST_F(TimeTrialStoreTest, HasHistoryRules) {
     EXPECT_FALSE(TimeTrialStore::HasHistory("5", 1)) << "unknown map";
     TimeTrialStore::SetRecord("5", 1, 10.0f);
     EXPECT_FALSE(TimeTrialStore::HasHistory("5", 1)) << "only the current version";
@@ -123,7 +123,7 @@ TEST_F(StoreTest, HasHistoryRules) {
     EXPECT_FALSE(TimeTrialStore::HasHistory("5", 1)) << "empty list";
 }
 
-TEST_F(StoreTest, ClearingTheOnlyRecordLeavesAnEmptyList) {
+TEST_F(TimeTrialStoreTest, ClearingTheOnlyRecordLeavesAnEmptyList) {
     TimeTrialStore::SetRecord("0", 1, 42.5f);
     TimeTrialStore::ClearRecored("0", 1);
     EXPECT_FALSE(TimeTrialStore::HasRecord("0", 1));
@@ -131,19 +131,19 @@ TEST_F(StoreTest, ClearingTheOnlyRecordLeavesAnEmptyList) {
     EXPECT_EQ(TimeTrialStore::GetMapHistory("0"), Records{});
 }
 
-TEST_F(StoreTest, ClearingWithoutACurrentRecordWritesNothing) {
+TEST_F(TimeTrialStoreTest, ClearingWithoutACurrentRecordWritesNothing) {
     TimeTrialStore::ClearRecored("0", 1);
     EXPECT_FALSE(Files::Exists(TimeTrialStore::GetRecordPath()));
 }
 
-TEST_F(StoreTest, MissingEntriesAnswerWithDefaultsAndErrors) {
+TEST_F(TimeTrialStoreTest, MissingEntriesAnswerWithDefaultsAndErrors) {
     EXPECT_EQ(TimeTrialStore::GetRecord("0", 1), 0.0f);
     EXPECT_TRUE(Log::Contains("Record not found"));
     EXPECT_FALSE(TimeTrialStore::GetMapHistory("0").has_value());
     EXPECT_TRUE(Log::Contains("Map has no history!"));
 }
 
-TEST_F(StoreTest, UnreadableRecordFileIsSetAsideAndTheTableStaysUsable) {
+TEST_F(TimeTrialStoreTest, UnreadableRecordFileIsSetAsideAndTheTableStaysUsable) {
     ASSERT_TRUE(Files::WriteAtomic(TimeTrialStore::GetRecordPath(), "not a serialized table"));
     TimeTrialStore::LoadRecords();
     EXPECT_TRUE(TimeTrialStore::Records().empty());
@@ -154,7 +154,7 @@ TEST_F(StoreTest, UnreadableRecordFileIsSetAsideAndTheTableStaysUsable) {
     EXPECT_EQ(OnDisk(), (TimeTrialStore::RecordTable{{"1", {{12.0f, 4}}}}));
 }
 
-TEST_F(StoreTest, RecordsWithUnusableTimesAreDropped) {
+TEST_F(TimeTrialStoreTest, RecordsWithUnusableTimesAreDropped) {
     const float nan = std::nanf("");
     std::string bytes = TimeTrialStore::EncodeRecordFile({{"0", {{nan, 1}, {30.0f, 2}, {-1.0f, 3}}}});
     ASSERT_TRUE(Files::WriteAtomic(TimeTrialStore::GetRecordPath(), bytes));
@@ -163,13 +163,13 @@ TEST_F(StoreTest, RecordsWithUnusableTimesAreDropped) {
     EXPECT_TRUE(Log::Contains("invalid time"));
 }
 
-TEST_F(StoreTest, HistoryFilesThatAreNotGhostsGiveNoGhost) {
+TEST_F(TimeTrialStoreTest, HistoryFilesThatAreNotGhostsGiveNoGhost) {
     ASSERT_TRUE(Files::WriteAtomic(TimeTrialStore::GetHistoryPath("0", 1), TimeTrialStore::EncodeRecordFile({})));
     EXPECT_FALSE(TimeTrialStore::LoadPlayerHistory("0", 1).has_value());
     EXPECT_TRUE(Log::Contains("expected PlayerPathHistory"));
 }
 
-TEST_F(StoreTest, UnfrozenHistoryIsNotSaved) {
+TEST_F(TimeTrialStoreTest, UnfrozenHistoryIsNotSaved) {
     ASSERT_TRUE(TimeTrialStore::SavePlayerHistory("0", 1, Run(5, 1.0f)));
     PlayerPathHistory recordingOnly;
     recordingOnly.ClearRecording();
@@ -179,14 +179,14 @@ TEST_F(StoreTest, UnfrozenHistoryIsNotSaved) {
     EXPECT_EQ(kept->posScalePointsArray->size(), 5u);
 }
 
-TEST_F(StoreTest, DeletePlayerHistory) {
+TEST_F(TimeTrialStoreTest, DeletePlayerHistory) {
     ASSERT_TRUE(TimeTrialStore::SavePlayerHistory("2", 3, Run(5, 1.0f)));
     TimeTrialStore::DeletePlayerHistory("2", 3);
     EXPECT_FALSE(Files::Exists(TimeTrialStore::GetHistoryPath("2", 3)));
     TimeTrialStore::DeletePlayerHistory("2", 3);  // absent: nothing happens
 }
 
-TEST_F(StoreTest, ReadsTablesWrittenByThePlatformSerializer) {
+TEST_F(TimeTrialStoreTest, ReadsTablesWrittenByThePlatformSerializer) {
     // Written by mono's BinaryFormatter from a table with removed keys and lists with spare capacity.
     auto bytes = Files::ReadAll(std::string(HH_SOURCE_DIR) + "/tests/timetrial/fuzz/seeds/records/mono-mixed.data");
     ASSERT_TRUE(bytes.has_value());
