@@ -1,0 +1,74 @@
+#include "game/match/HelperBehaviours.h"
+
+#include "game/match/GamePoolManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+namespace hh {
+
+namespace {
+// Pooled copies only have somewhere to go back to while a game scene's pools exist.
+bool PoolsAvailable() { return static_cast<bool>(GamePoolManager::poolHolder); }
+}  // namespace
+
+void DestoryObj::SetPoolParent(Transform* parent) {
+    poolParent = parent ? parent->GetGameObject() : nullptr;
+    hadPoolParent = parent != nullptr;
+}
+
+Transform* DestoryObj::GetPoolParent() const {
+    GameObject* p = poolParent.Get();
+    return p ? &p->GetTransform() : nullptr;
+}
+
+void DestoryObj::OnEnable() {
+    // A copy handed out again must get its full time, not the rest of an earlier countdown.
+    CancelInvoke("destroy");
+    Invoke("destroy", destroyTime, [this] { destroy(); });
+}
+
+void DestoryObj::destroy() {
+    GameObject* go = GetGameObject();
+    if (!poolObj || !PoolsAvailable()) {
+        Destroy(go);
+        return;
+    }
+    Transform* parent = GetPoolParent();
+    // Its pool was torn down while a user held it: nothing to return to, so it goes.
+    if (hadPoolParent && !parent) {
+        Destroy(go);
+        return;
+    }
+    if (parent && GetTransform().GetParent() != parent) GetTransform().SetParent(parent);
+    GamePoolManager::ReleaseObject(go);
+}
+
+void DeactivateObj::OnEnable() {
+    CancelInvoke("deactivate");
+    Invoke("deactivate", deactivateTime, [this] { GetGameObject()->SetActive(false); });
+}
+
+void DisableComponents::Enable(bool active, bool /*staticRigidbody*/) {
+    for (auto& h : disableComponents)
+        if (Component* c = h.Get()) c->SetEnabled(active);
+}
+
+void EventDelay::Trigger() { StartCoroutine(DelayRoutine()); }
+
+Task EventDelay::DelayRoutine() {
+    co_await WaitForSeconds(delay);
+    triggerEvent.Invoke();
+}
+
+void PlayAnimation::Play() {
+    for (auto& h : animations)
+        if (Animator* a = h.Get()) a->SetTrigger(startTriggerName);
+}
+
+void PlayAnimation::Stop() {
+    for (auto& h : animations)
+        if (Animator* a = h.Get()) a->SetTrigger(stopTriggerName);
+}
+
+}  // namespace hh
