@@ -12,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "tools/contentgen/Characters.h"
+#include "tools/contentgen/Generators.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -235,6 +236,43 @@ TEST(CharacterList, UnreadableFilesGiveAnEmptyListAndALogLine) {
         EXPECT_TRUE(list.empty()) << f;
         EXPECT_TRUE(logged) << f;
     }
+}
+
+// A song with broken fields still renders with defaults; songs that cannot be rendered are
+// skipped, reported, and make the whole call report failure.
+TEST(MusicFile, BrokenSongsAreReportedAndTheUsableOnesStillRender) {
+    fs::path dir = fs::path(HH_CONTENTGEN_SCRATCH) / "music";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "out");
+    json endless = json::array();
+    for (int i = 0; i < 120; ++i) endless.push_back("C");  // 120 bars at 40 bpm: twelve minutes
+    json doc = {{"songs",
+                 {{{"name", "tiny"}, {"bpm", "fast"}, {"echo", 7}, {"form", {"A", "Z"}},
+                   {"drums", {{"kick", "x...x...x...x..."}, {"volume", 0.5}}},
+                   {"sections", {{"A", {{"chords", {"C", "H", "Am"}}, {"melody", {"C5 Q9 E5 G5", "C5 D5 E5", "A4"}}}}}}},
+                  {{"name", "../escape"}, {"form", {"A"}}, {"sections", {{"A", {{"chords", {"C"}}}}}}},
+                  {{"name", "nosections"}},
+                  {{"name", "endless"}, {"bpm", 40}, {"form", {"A"}}, {"sections", {{"A", {{"chords", endless}}}}}},
+                  42}}};
+    std::ofstream(dir / "music.json") << doc.dump();
+
+    std::vector<std::string> written;
+    hh::Log::BeginCapture();
+    bool ok = hh::gen::MakeMusic((dir / "music.json").string(), (dir / "out").string(), written);
+    std::vector<std::string> expected{"bpm must be a number", "echo out of range", "unknown section \"Z\"", "bad chord \"H\"",
+                                      "bad note \"Q9\"", "a melody bar needs", "must be letters", "needs \"sections\"",
+                                      "longer than five minutes", "without a name"};
+    std::vector<std::string> missing;
+    for (const auto& e : expected)
+        if (!hh::Log::Contains(e)) missing.push_back(e);
+    hh::Log::EndCapture();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(missing.empty()) << "missing log lines, first: " << (missing.empty() ? "" : missing[0]);
+    EXPECT_EQ(written, std::vector<std::string>{"music/tiny.wav"});
+    WavInfo w = ReadWav(dir / "out" / "tiny.wav");
+    EXPECT_EQ(w.channels, 2);
+    EXPECT_NEAR(w.seconds, 3 * 2.0, 0.01);  // three bars at the default 120 bpm
+    EXPECT_FALSE(fs::exists(dir / "escape.wav"));
 }
 
 }  // namespace

@@ -848,7 +848,7 @@ void DrawCharacters(const std::vector<CharacterSpec>& chars, Atlas& atlas) {
     for (const CharacterSpec& c : chars) {
         std::string id = std::to_string(c.playerID);
         Canvas body = DrawBody(c);
-        atlas.Add(id + "_icon", DrawIcon(c, DrawPreview(c)));
+        atlas.Add(id + "_icon", DrawIcon(c, body));
         atlas.Add(id + "_body", std::move(body), TorsoC.x / BodyW, TorsoC.y / BodyH);
         atlas.Add(id + "_arm", DrawArm(c), ArmShoulder.x / ArmW, ArmShoulder.y / ArmH);
         atlas.Add(id + "_head", DrawHead(c), HeadC.x / HeadW, HeadC.y / HeadH);

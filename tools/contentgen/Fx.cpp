@@ -40,11 +40,20 @@ Canvas Blood() {
 Canvas Explosion() {
     Canvas k(160, 160);
     V2 c{80, 80};
-    Shape burst = Wobble(Star(c, 74, 44, 11, 8), 3, 30);
-    k.Fill(Circle(c, 78), Hex("#ff8a3a50"), 16);
-    k.Fill(burst, Hex("#ff6a2a"));
-    k.Fill(Wobble(Star(c, 56, 34, 9, 20), 2, 22), Hex("#ffb43d"));
-    k.Fill(Circle(c, 30), Hex("#fff2b0"), 6);
+    auto burst = [&](float ro, float ri, int n, float rot) {
+        std::vector<V2> pts;
+        for (int i = 0; i < n * 2; ++i) {
+            float a = (rot + 180.f * i / n) * Pi / 180.f, r = (i % 2 ? ri : ro) * (1 + 0.08f * std::sin(i * 2.3f));
+            pts.push_back(c + V2{std::cos(a) * r, std::sin(a) * r});
+        }
+        return RoundPolygon(pts, 5);
+    };
+    k.Fill(Circle(c, 76), Hex("#ff8a3a40"), 14);
+    k.Fill(Offset(burst(72, 46, 11, 8), 2.5f), Hex("#b8321a"));
+    k.Fill(burst(72, 46, 11, 8), Hex("#ff6a2a"));
+    k.Fill(burst(54, 34, 9, 24), Hex("#ffb43d"));
+    k.Fill(Circle(c, 30), Hex("#fff2b0"), 8);
+    k.Fill(Circle(c, 18), Hex("#ffffff"), 6);
     return k;
 }
 

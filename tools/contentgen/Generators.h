@@ -1,4 +1,5 @@
 #pragma once
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -7,10 +8,14 @@
 namespace hh::gen {
 
 // Each sprite group fills its own atlas.
-void DrawItems(Atlas& atlas);
+// Also fills points with each held weapon's muzzle, in world units from the frame's pivot, so
+// weapon templates can place their muzzle child where the barrel ends.
+void DrawItems(Atlas& atlas, nlohmann::ordered_json& points);
 void DrawWorld(Atlas& atlas);
 void DrawScenery(Atlas& atlas);
 void DrawUi(Atlas& atlas);
+// Nine-slice borders (pixels from each edge that must not stretch) of the stretchable UI frames.
+nlohmann::ordered_json UiSlices();
 void DrawFx(Atlas& atlas);
 
 // Writes every sound effect into dir; appends the paths (relative to the output root) to written.

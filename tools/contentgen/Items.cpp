@@ -286,7 +286,7 @@ Canvas Camo(int rank) {
 
 }  // namespace
 
-void DrawItems(Atlas& a) {
+void DrawItems(Atlas& a, nlohmann::ordered_json& points) {
     struct Gun {
         const char* name;
         ItemArt (*draw)();
@@ -295,7 +295,8 @@ void DrawItems(Atlas& a) {
                   Gun{"teleport_gun", TeleportGun}, Gun{"rocket_launcher", RocketLauncher}, Gun{"grenade_launcher", GrenadeLauncher}}) {
         ItemArt art = g.draw();
         Canvas held = PointDown(art.image);
-        V2 grip = PointDown(art.grip, art.image);
+        V2 grip = PointDown(art.grip, art.image), muzzle = PointDown(art.muzzle, art.image);
+        points[g.name] = {{"muzzle", {{"x", (muzzle.x - grip.x) / 100.0}, {"y", (muzzle.y - grip.y) / 100.0}}}};
         a.Add(std::string(g.name) + "_icon", art.image);
         a.Add(g.name, std::move(held), grip.x / art.image.H(), grip.y / art.image.W());
     }

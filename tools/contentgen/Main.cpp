@@ -33,12 +33,25 @@ bool WriteContactSheet(const std::vector<CharacterSpec>& chars, const std::strin
     return SavePng(sheet, path);
 }
 
+bool WriteJson(const nlohmann::ordered_json& j, const std::string& out, const std::string& rel, std::vector<std::string>& written) {
+    std::ofstream f(out + "/" + rel, std::ios::binary);
+    f << j.dump(1) << "\n";
+    if (!f) {
+        Log::Error("Cannot write " + out + "/" + rel);
+        return false;
+    }
+    written.push_back(rel);
+    return true;
+}
+
 bool Generate(const std::string& out, const std::string& data, const std::string& only, const std::string& sheet) {
     std::vector<std::string> written;
     fs::create_directories(out + "/sprites");
     fs::create_directories(out + "/sounds");
     fs::create_directories(out + "/music");
     bool ok = true;
+    // Unusable input still lets everything else be generated, but the run reports failure so a
+    // build notices.
     auto stage = [](const char* what, auto&& fn) {
         auto t0 = std::chrono::steady_clock::now();
         bool r = fn();
@@ -47,30 +60,36 @@ bool Generate(const std::string& out, const std::string& data, const std::string
         return r;
     };
     std::vector<CharacterSpec> chars = LoadCharacters(data + "/characters.json");
-    if (chars.empty()) Log::Error("No characters to draw; the characters atlas will be empty");
+    if (chars.empty()) {
+        Log::Error("No characters to draw; the characters atlas will be empty");
+        ok = false;
+    }
     if (!sheet.empty() && !WriteContactSheet(chars, sheet)) ok = false;
     if (only.empty() || only == "sprites") {
         ok &= stage("characters", [&] {
             Atlas a("characters");
             DrawCharacters(chars, a);
             bool r = a.Write(out + "/sprites", written);
-            std::ofstream rec(out + "/characters.json", std::ios::binary);
-            rec << CharacterRecords(chars).dump(1) << "\n";
-            written.push_back("characters.json");
-            return r && bool(rec);
+            return r && WriteJson(CharacterRecords(chars), out, "characters.json", written);
+        });
+        ok &= stage("items", [&] {
+            Atlas a("items");
+            nlohmann::ordered_json points = nlohmann::ordered_json::object();
+            DrawItems(a, points);
+            return a.Write(out + "/sprites", written) && WriteJson(points, out, "sprites/items.points.json", written);
         });
         struct Group {
             const char* name;
             void (*draw)(Atlas&);
         };
-        for (Group g : {Group{"items", DrawItems}, Group{"world", DrawWorld}, Group{"scenery", DrawScenery}, Group{"ui", DrawUi},
-                        Group{"fx", DrawFx}}) {
+        for (Group g : {Group{"world", DrawWorld}, Group{"scenery", DrawScenery}, Group{"ui", DrawUi}, Group{"fx", DrawFx}}) {
             ok &= stage(g.name, [&] {
                 Atlas a(g.name);
                 g.draw(a);
                 return a.Write(out + "/sprites", written);
             });
         }
+        ok &= WriteJson(UiSlices(), out, "sprites/ui.slices.json", written);
     }
     if (only.empty() || only == "sounds") ok &= stage("sounds", [&] { return MakeSounds(out + "/sounds", written); });
     if (only.empty() || only == "music")

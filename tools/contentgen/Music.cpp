@@ -1,3 +1,4 @@
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -112,6 +113,21 @@ struct Song {
     std::vector<Bar> bars;
     Json cfg;
 };
+
+// A number field, or the fallback (with a log line) when it is missing or of the wrong kind.
+double Number(const Json& j, const char* key, double fallback, double lo, double hi, const std::string& song) {
+    if (!j.contains(key)) return fallback;
+    if (!j[key].is_number()) {
+        Log::Error("Song " + song + ": " + key + " must be a number, using " + std::to_string(fallback));
+        return fallback;
+    }
+    double v = j[key].get<double>();
+    if (!(v >= lo && v <= hi)) {
+        Log::Error("Song " + song + ": " + key + " out of range, clamped");
+        v = std::clamp(std::isfinite(v) ? v : fallback, lo, hi);
+    }
+    return v;
+}
 
 float Volume(const Json& cfg, const char* part, float fallback) {
     if (cfg.contains(part) && cfg[part].is_object() && cfg[part].contains("volume") && cfg[part]["volume"].is_number())
@@ -281,7 +297,7 @@ Sound RenderSong(const Song& song) {
     for (Bus* b : {&drums, &bass, &pad, &lead}) b->Fold();
 
     // Ping-pong echo on the lead, run twice round the loop so its repeats wrap seamlessly too.
-    float echo = std::clamp(float(cfg.value("echo", 0.3)), 0.f, 0.8f);
+    float echo = float(Number(cfg, "echo", 0.3, 0, 0.8, song.name));
     size_t d = size_t(3 * step * SampleRate);
     std::vector<float> el(loopFrames, 0.f), er(loopFrames, 0.f);
     for (int lap = 0; lap < 2 && d < loopFrames; ++lap)
@@ -311,8 +327,14 @@ bool ParseSong(const Json& j, Song& song) {
         return false;
     }
     song.name = j["name"].get<std::string>();
-    song.bpm = std::clamp(j.value("bpm", 120.0), 40.0, 240.0);
-    song.swing = std::clamp(j.value("swing", 0.0), 0.0, 0.5);
+    bool safe = !song.name.empty() && song.name.size() <= 64;
+    for (char ch : song.name) safe = safe && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-');
+    if (!safe) {
+        Log::Error("Music: song name \"" + song.name + "\" must be letters, digits, - or _; skipped");
+        return false;
+    }
+    song.bpm = Number(j, "bpm", 120, 40, 240, song.name);
+    song.swing = Number(j, "swing", 0, 0, 0.5, song.name);
     song.cfg = j;
     if (!j.contains("sections") || !j["sections"].is_object() || !j.contains("form") || !j["form"].is_array()) {
         Log::Error("Song " + song.name + ": needs \"sections\" and a \"form\"; skipped");
@@ -340,6 +362,10 @@ bool ParseSong(const Json& j, Song& song) {
     }
     if (song.bars.empty()) {
         Log::Error("Song " + song.name + ": no bars; skipped");
+        return false;
+    }
+    if (song.bars.size() * 240.0 / song.bpm > 300) {
+        Log::Error("Song " + song.name + ": longer than five minutes; skipped");
         return false;
     }
     return true;

@@ -311,6 +311,19 @@ Canvas Badge(Color c) {
 
 }  // namespace
 
+nlohmann::ordered_json UiSlices() {
+    nlohmann::ordered_json s;
+    auto border = [](int l, int r, int t, int b) { return nlohmann::ordered_json{{"left", l}, {"right", r}, {"top", t}, {"bottom", b}}; };
+    for (const char* p : {"panel", "panel_dark", "panel_blue"}) s[p] = border(28, 28, 28, 28);
+    for (const char* b : {"green", "blue", "red", "yellow", "purple", "grey"}) {
+        s[std::string("button_") + b] = border(26, 26, 26, 30);
+        s[std::string("button_") + b + "_pressed"] = border(26, 26, 26, 30);
+    }
+    s["slider_track"] = border(12, 12, 0, 0);
+    s["slider_fill"] = border(12, 12, 0, 0);
+    return s;
+}
+
 void DrawUi(Atlas& a) {
     a.Add("panel", Panel(Hex("#fff8ec"), Hex("#ffd98a")));
     a.Add("panel_dark", Panel(Hex("#3a3350"), Hex("#5d5478")));
