@@ -309,6 +309,72 @@ Canvas Badge(Color c) {
     return k;
 }
 
+// The game's title for the main menu: bouncy chunky letters.
+Canvas Logo() {
+    Canvas k(860, 250);
+    const std::string title = "HOP HEIST";
+    float size = 112, stroke = 27, pitch = 90;
+    float total = 0;
+    for (size_t i = 0; i + 1 < title.size(); ++i) total += title[i] == ' ' || title[i + 1] == ' ' ? pitch * 0.75f : pitch;
+    float x = (860 - total - size * 0.6f) / 2;
+    Shape letters, shine;
+    for (size_t i = 0; i < title.size(); ++i) {
+        if (title[i] != ' ') {
+            V2 o{x, 74 + 12 * std::sin(i * 1.3f)};
+            V2 mid = o + V2{size * 0.3f, size * 0.5f};
+            float tilt = (i % 2 ? 5.f : -5.f);
+            letters = Union(letters, Rotate(Glyph(title[i], o, size, stroke), mid, tilt));
+            shine = Union(shine, Rotate(Translate(Glyph(title[i], o, size, stroke * 0.2f), {-5, 7}), mid, tilt));
+        }
+        if (i + 1 < title.size()) x += title[i] == ' ' || title[i + 1] == ' ' ? pitch * 0.75f : pitch;
+    }
+    k.Fill(Translate(Offset(letters, 12), {0, -10}), Hex("#2a1f3390"), 6);
+    k.Fill(Offset(letters, 11), Ink);
+    k.Fill(Offset(letters, 6.5f), Hex("#ffffff"));
+    k.Fill(Offset(letters, 3), Ink);
+    k.Fill(letters, LinearGradient({0, 200}, Hex("#fff06a"), {0, 60}, Hex("#ff8a1c")));
+    k.Fill(Intersect(shine, Offset(letters, -4)), Hex("#ffffff80"));
+    return k;
+}
+
+// A card for the map screen: sky, far scenery and ground in one of the three looks.
+Canvas MapPreview(int theme) {
+    Canvas k(256, 144);
+    V2 c{128, 72};
+    Shape card = RoundRect(c, 124, 68, 16);
+    Canvas pic(256, 144);
+    static const char* skyTop[] = {"#5aa8f0", "#ff9a6a", "#9fc4e8"};
+    static const char* skyLow[] = {"#cfeaff", "#ffd9a0", "#eef6ff"};
+    pic.Fill(RoundRect(c, 130, 74, 0), LinearGradient({0, 144}, Hex(skyTop[theme]), {0, 40}, Hex(skyLow[theme])));
+    if (theme == 0) {
+        pic.Fill(Circle({200, 110}, 18), Hex("#ffd34d"));
+        pic.Fill(Wobble(HalfPlane({0, 62}, {0, 1}), 10, 128), Hex("#9bd6a8"));
+        pic.Fill(Wobble(HalfPlane({0, 46}, {0, 1}), 6, 85, 1), Hex("#6cc25a"));
+        pic.Fill(HalfPlane({0, 30}, {0, 1}), Hex("#4fae40"));
+        pic.Fill(HalfPlane({0, 22}, {0, 1}), Hex("#b07a4a"));
+    } else if (theme == 1) {
+        pic.Fill(Circle({60, 70}, 22), Hex("#ffe38a"));
+        for (int i = 0; i < 9; ++i) {
+            float x = 14 + i * 29.f, h = 40 + (i * 37 % 5) * 14.f;
+            pic.Fill(RoundRect4({x, 24 + h / 2}, 12, h / 2, 3, 3, 0, 0), Hex("#5d6f9a"));
+            for (int w = 0; w < 3; ++w) pic.Fill(RoundRect({x - 4 + (w % 2) * 8, 34 + w * 14.f}, 2, 3, 0.5f), Hex("#ffe38a"));
+        }
+        pic.Fill(HalfPlane({0, 24}, {0, 1}), Hex("#5d6470"));
+        for (int i = 0; i < 6; ++i) pic.Fill(RoundRect({20 + i * 44.f, 12}, 10, 1.5f, 1), Hex("#f2c14e"));
+    } else {
+        pic.Fill(Polygon({{-10, 40}, {60, 120}, {120, 50}, {180, 126}, {270, 40}}), Hex("#a9b7d6"));
+        pic.Fill(Intersect(Polygon({{-10, 40}, {60, 120}, {120, 50}, {180, 126}, {270, 40}}), HalfPlane({0, 100}, {0, -1})), Hex("#f4fbff"));
+        pic.Fill(Wobble(HalfPlane({0, 30}, {0, 1}), 3, 40), Hex("#f4fbff"));
+        pic.Fill(HalfPlane({0, 16}, {0, 1}), Hex("#7d8fb3"));
+        for (int i = 0; i < 18; ++i) pic.Fill(Circle({float(i * 37 % 256), float(40 + i * 53 % 100)}, 1.6f), Hex("#ffffff"));
+    }
+    pic.Mask(card);
+    k.Fill(Offset(card, 3), Ink);
+    k.Draw(pic, 0, 0);
+    k.Fill(Subtract(card, Offset(card, -3)), Hex("#ffffff70"));
+    return k;
+}
+
 }  // namespace
 
 nlohmann::ordered_json UiSlices() {
@@ -377,6 +443,9 @@ void DrawUi(Atlas& a) {
     a.Add("damage_vignette", DamageVignette());
     // Player colour dots for the race position bar.
     a.Add("dot", Badge(White));
+    a.Add("logo", Logo());
+    const char* themes[] = {"grass", "city", "snow"};
+    for (int t = 0; t < 3; ++t) a.Add(std::string("map_preview_") + themes[t], MapPreview(t));
 }
 
 }  // namespace hh::gen
