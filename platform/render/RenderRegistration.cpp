@@ -1,5 +1,7 @@
 #include <cmath>
+#include <optional>
 
+#include "platform/anim/AnimationBindings.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
@@ -281,6 +283,25 @@ void RegisterRenderComponents() {
         p.Emit(arg.is_number_integer() ? arg.get<int>() : 1);
     });
     ComponentRegistry::Method<TrailRenderer>("TrailRenderer", "Clear", [](TrailRenderer& t, const Json&) { t.Clear(); });
+
+    // What animation clips may drive on sprites; objects without a sprite renderer are left alone.
+    AnimationBindings::Register(
+        "SpriteRenderer.color",
+        AnimationBindings::ColorSetter([](GameObject& o, const Color& c) {
+            if (auto* r = o.GetComponent<SpriteRenderer>()) r->color = c;
+        }),
+        [](GameObject& o) -> std::optional<Color> {
+            if (auto* r = o.GetComponent<SpriteRenderer>()) return r->color;
+            return std::nullopt;
+        });
+    AnimationBindings::Register("SpriteRenderer.sprite", AnimationBindings::StringSetter([](GameObject& o, const std::string& name) {
+        auto* r = o.GetComponent<SpriteRenderer>();
+        if (!r || (r->sprite && r->sprite->name == name)) return;
+        r->sprite = name.empty() ? nullptr : Sprite::Find(name);
+    }));
+    AnimationBindings::Register("SpriteRenderer.enabled", AnimationBindings::FloatSetter([](GameObject& o, float v) {
+        if (auto* r = o.GetComponent<SpriteRenderer>()) r->SetEnabled(v > 0.5f);
+    }));
 }
 
 }  // namespace hh

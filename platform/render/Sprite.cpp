@@ -28,6 +28,10 @@ std::map<std::string, std::shared_ptr<Sprite>, std::less<>>& Placeholders() {
     return m;
 }
 
+std::string_view FrameName(std::string_view name) {
+    return name.starts_with(kFolder) ? name.substr(kFolder.size()) : name;
+}
+
 std::string FramePath(std::string_view name) {
     if (name.starts_with(kFolder)) return std::string(name);
     return std::string(kFolder) + std::string(name);
@@ -66,11 +70,13 @@ std::shared_ptr<Sprite> Sprite::TryFind(std::string_view name) { return Resource
 
 std::shared_ptr<Sprite> Sprite::Find(std::string_view name) {
     if (auto s = TryFind(name)) return s;
-    if (Reported().insert(std::string(name)).second) Log::Error("Sprite not found: " + std::string(name));
-    return Missing(name);
+    const std::string_view frame = FrameName(name);
+    if (Reported().insert(std::string(frame)).second) Log::Error("Sprite not found: " + std::string(frame));
+    return Missing(frame);
 }
 
 std::shared_ptr<Sprite> Sprite::Missing(std::string_view name) {
+    name = FrameName(name);
     auto& m = Placeholders();
     auto it = m.find(name);
     if (it != m.end()) return it->second;
