@@ -199,10 +199,14 @@ const Font::Glyph& Font::RasterGlyph(std::uint32_t cp) {
 // ---- library ----
 
 namespace {
+bool simulateNoFonts = false;
+bool missingLogged = false;
+
 struct FaceKey {
     std::string family;
     int size;
     bool bold, italic;
+    bool missing;
     auto operator<=>(const FaceKey&) const = default;
 };
 
@@ -253,7 +257,7 @@ std::string FontLibrary::FindFontFile(std::string_view family, bool bold, bool i
 
 Font& FontLibrary::Get(std::string_view family, int pixelSize, bool bold, bool italic) {
     pixelSize = std::clamp(pixelSize, 1, 1000);
-    FaceKey key{std::string(family), pixelSize, bold, italic};
+    FaceKey key{std::string(family), pixelSize, bold, italic, simulateNoFonts};
     auto& fonts = Fonts();
     auto it = fonts.find(key);
     if (it != fonts.end()) return *it->second;
@@ -265,24 +269,27 @@ Font& FontLibrary::Get(std::string_view family, int pixelSize, bool bold, bool i
         logged = true;
     }
     if (TTF_WasInit()) {
-        FileChoice file = MatchFile(family, bold, italic);
+        FileChoice file = simulateNoFonts ? FileChoice{} : MatchFile(family, bold, italic);
         if (!file.path.empty()) face = TTF_OpenFont(file.path.c_str(), pixelSize);
         if (face) {
             int style = (file.syntheticBold ? TTF_STYLE_BOLD : 0) | (file.syntheticItalic ? TTF_STYLE_ITALIC : 0);
             TTF_SetFontStyle(face, style);
             TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
-        } else {
-            static bool logged = false;
-            if (!logged)
-                Log::Error("No font found for '" + std::string(family) +
-                           "'; text is laid out with estimated metrics and not drawn");
-            logged = true;
+        } else if (!missingLogged) {
+            Log::Error("No font found for '" + std::string(family) +
+                       "'; text is laid out with estimated metrics and not drawn");
+            missingLogged = true;
         }
     }
     auto font = std::make_unique<Font>(face, pixelSize);
     Font& ref = *font;
     fonts.emplace(std::move(key), std::move(font));
     return ref;
+}
+
+void FontLibrary::SimulateNoFonts(bool on) {
+    simulateNoFonts = on;
+    missingLogged = false;
 }
 
 void FontLibrary::ReleaseTextures() {

@@ -86,6 +86,8 @@ public:
     static std::string FindFontFile(std::string_view family, bool bold, bool italic);
     // Drops every uploaded texture (the render device is going away).
     static void ReleaseTextures();
+    // Tests: pretend no font is installed, to take the estimated-metrics path.
+    static void SimulateNoFonts(bool on);
 };
 
 // Decodes UTF-8; invalid bytes become U+FFFD.

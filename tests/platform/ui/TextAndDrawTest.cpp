@@ -26,6 +26,24 @@ TEST_F(TextAndDraw, FontComesFromFontconfig) {
     EXPECT_TRUE(FontLibrary::Get(FontLibrary::kDefaultFamily, 20, false, false).HasFace());
 }
 
+TEST_F(TextAndDraw, WithoutFontsTextStillLaysOutAndSaysSoOnce) {
+    FontLibrary::SimulateNoFonts(true);
+    Log::BeginCapture();
+    Text* t = MakeText("T", {0, 0}, {100, 300}, "missing fonts wrap too");
+    Text* u = MakeText("U", {0, 0}, {100, 300}, "<size=40>big</size>");
+    const TextLayout& l = t->GetLayout();
+    u->GetLayout();
+    DrawCanvases(device);
+    auto lines = Log::EndCapture();
+    FontLibrary::SimulateNoFonts(false);
+    EXPECT_GT(l.lineWidths.size(), 1u);
+    for (float w : l.lineWidths) EXPECT_LE(w, 100.0f);
+    int reports = 0;
+    for (auto& line : lines) reports += line.text.find("No font found") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(device.draws.empty()) << "nothing to draw without glyphs";
+}
+
 TEST_F(TextAndDraw, WrapsInsideTheRectangleAndAligns) {
     Text* t = MakeText("T", {0, 0}, {150, 300}, "the quick brown fox jumps over the lazy dog");
     const TextLayout& wrapped = t->GetLayout();
