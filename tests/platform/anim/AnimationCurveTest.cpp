@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimationCurve.h"
@@ -17,6 +18,8 @@ struct CurveCase {
     float time;
     float expected;
 };
+
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.what << " at t=" << c.time; }
 
 class CurveTable : public ::testing::TestWithParam<CurveCase> {};
 

@@ -1,0 +1,390 @@
+#include "platform/audio/Audio.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Time.h"
+
+namespace hh {
+
+// Sources register themselves so the system can step them (AudioSource.cpp).
+std::vector<AudioSource*>& LiveAudioSources();
+bool& LiveAudioSourcesDirty();
+
+namespace audio_detail {
+namespace {
+
+class NullBackend : public AudioBackend {
+public:
+    bool IsNull() const override { return true; }
+    const char* Name() const override { return "null"; }
+    int Start(const std::shared_ptr<AudioClip>&, double, bool, float, bool) override { return next_++; }
+    void Stop(int) override {}
+    void SetPaused(int, bool) override {}
+    void SetGain(int, float) override {}
+    void SetLoop(int, bool) override {}
+
+private:
+    int next_ = 1;
+};
+
+std::unique_ptr<AudioBackend>& BackendSlot() {
+    static std::unique_ptr<AudioBackend> b = std::make_unique<NullBackend>();
+    return b;
+}
+
+float listenerVolume = 1;
+bool listenerPaused = false;
+
+bool EffectivePaused(const Voice& v) { return v.paused || (listenerPaused && !v.ignoreListenerPause); }
+float EffectiveGain(const Voice& v) { return v.mute ? 0.0f : std::clamp(v.gain, 0.0f, 1.0f) * listenerVolume; }
+
+void Sound(Voice& v) {
+    v.sounding = true;
+    v.sentGain = EffectiveGain(v);
+    v.sentPaused = EffectivePaused(v);
+    v.sentLoop = v.loop;
+    v.backendId = CurrentBackend().Start(v.clip, v.position, v.loop, v.sentGain, v.sentPaused);
+}
+
+}  // namespace
+
+AudioBackend& CurrentBackend() { return *BackendSlot(); }
+float ListenerVolume() { return listenerVolume; }
+bool ListenerPaused() { return listenerPaused; }
+
+void StartVoice(Voice& v, std::shared_ptr<AudioClip> clip, double offset, double delay) {
+    StopVoice(v);
+    if (!clip) return;
+    v.clip = std::move(clip);
+    v.position = std::max(offset, 0.0);
+    v.delay = std::max(delay, 0.0);
+    v.active = true;
+    v.paused = false;
+    if (v.delay <= 0) Sound(v);
+}
+
+void StopVoice(Voice& v) {
+    if (v.sounding && v.backendId >= 0) CurrentBackend().Stop(v.backendId);
+    v.sounding = false;
+    v.backendId = -1;
+    v.active = false;
+    v.paused = false;
+    v.position = 0;
+    v.delay = 0;
+    v.clip.reset();
+}
+
+void SeekVoice(Voice& v, double position) {
+    v.position = std::max(position, 0.0);
+    if (!v.sounding) return;
+    if (v.backendId >= 0) CurrentBackend().Stop(v.backendId);
+    Sound(v);
+}
+
+void SyncVoice(Voice& v) {
+    if (!v.sounding || v.backendId < 0) return;
+    AudioBackend& b = CurrentBackend();
+    float g = EffectiveGain(v);
+    if (g != v.sentGain) {
+        b.SetGain(v.backendId, g);
+        v.sentGain = g;
+    }
+    bool p = EffectivePaused(v);
+    if (p != v.sentPaused) {
+        b.SetPaused(v.backendId, p);
+        v.sentPaused = p;
+    }
+    if (v.loop != v.sentLoop) {
+        b.SetLoop(v.backendId, v.loop);
+        v.sentLoop = v.loop;
+    }
+}
+
+bool AdvanceVoice(Voice& v, double dt) {
+    if (!v.active) return false;
+    if (EffectivePaused(v) || !(dt > 0)) return true;
+    bool startsNow = false;
+    if (v.delay > 0) {
+        if (dt < v.delay) {
+            v.delay -= dt;
+            return true;
+        }
+        dt -= v.delay;
+        v.delay = 0;
+        startsNow = true;
+    }
+    v.position += dt;
+    const double len = v.clip->LengthDouble();
+    if (v.position >= len) {
+        if (v.loop && len > 0) {
+            v.position = std::fmod(v.position, len);
+        } else {
+            StopVoice(v);
+            return false;
+        }
+    }
+    if (startsNow) Sound(v);
+    return true;
+}
+
+}  // namespace audio_detail
+
+using namespace audio_detail;
+
+namespace {
+
+std::uint64_t mixerGeneration = 0;
+Voice musicVoice;
+float musicVolume = 1;
+std::map<std::string, std::shared_ptr<AudioClip>>& MusicCache() {
+    static std::map<std::string, std::shared_ptr<AudioClip>> cache;
+    return cache;
+}
+
+template <class F>
+void ForEachVoice(F&& f) {
+    for (AudioSource* s : LiveAudioSources())
+        if (s) s->ForEachVoiceInternal(f);
+    f(musicVoice);
+}
+
+void EnsureSystem() {
+    if (!Engine::IsRunning()) return;
+    Engine& e = Engine::Get();
+    if (!e.GetSystem<AudioSystem>()) e.AddSystem(std::make_unique<AudioSystem>());
+}
+
+void ReplaceBackend(std::unique_ptr<AudioBackend> next) {
+    // Voices keep playing across the switch: the new backend picks them up where they are.
+    ForEachVoice([](Voice& v) {
+        if (v.sounding && v.backendId >= 0) CurrentBackend().Stop(v.backendId);
+        v.backendId = -1;
+    });
+    BackendSlot().reset();
+    BackendSlot() = next ? std::move(next) : std::unique_ptr<AudioBackend>(new NullBackend());
+    ForEachVoice([](Voice& v) {
+        if (v.sounding) Sound(v);
+    });
+}
+
+bool CheckVolume(float volume, const char* what, float& out) {
+    if (std::isnan(volume)) {
+        Log::Error(std::string(what) + " volume is not a number; kept at " + std::to_string(out));
+        return false;
+    }
+    out = std::clamp(volume, 0.0f, 1.0f);
+    return true;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+// ---- Audio ----
+
+bool Audio::Install(bool headless) {
+    if (headless) {
+        if (!CurrentBackend().IsNull()) ReplaceBackend(nullptr);
+    } else if (CurrentBackend().IsNull()) {
+        ReplaceBackend(OpenMixer(false, ++mixerGeneration));
+    }
+    EnsureSystem();
+    return IsAudible();
+}
+
+bool Audio::InstallMixer(bool allowDummyDriver) {
+    ReplaceBackend(nullptr);
+    ReplaceBackend(OpenMixer(allowDummyDriver, ++mixerGeneration));
+    EnsureSystem();
+    return IsAudible();
+}
+
+void Audio::Shutdown() {
+    ForEachVoice([](Voice& v) { StopVoice(v); });
+    ReplaceBackend(nullptr);
+}
+
+bool Audio::IsAudible() { return !CurrentBackend().IsNull(); }
+const char* Audio::BackendName() { return CurrentBackend().Name(); }
+int Audio::SoundingVoices() { return CurrentBackend().SoundingCount(); }
+
+std::shared_ptr<AudioClip> Audio::Find(const std::string& clipName) {
+    if (auto c = Resources::Load<AudioClip>("Audio/" + clipName)) return c;
+    return Resources::Load<AudioClip>(clipName);
+}
+
+int Audio::LoadFolder(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        Log::Error("Sound folder not found: " + dir);
+        return 0;
+    }
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string ext = Lower(it->path().extension().string());
+        if (ext == ".wav" || ext == ".ogg") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    std::set<std::string> seen;
+    int loaded = 0;
+    for (const fs::path& p : files) {
+        std::string clipName = p.stem().string();
+        if (!seen.insert(clipName).second) {
+            Log::Error("Two sounds are named '" + clipName + "'; " + p.string() + " is left out");
+            continue;
+        }
+        bool inMusic = false;
+        for (const auto& part : fs::relative(p, dir, ec).parent_path())
+            if (Lower(part.string()) == "music") inMusic = true;
+        auto clip = AudioClip::Load(p.string(), inMusic);
+        if (!clip) continue;
+        if (!inMusic && clip->Length() > 30.0f) clip = AudioClip::FromMemory(clip->name, clip->Data(), true);
+        if (!clip) continue;
+        Resources::Register<AudioClip>("Audio/" + clipName, clip);
+        Resources::Register<AudioClip>(clipName, clip);
+        ++loaded;
+    }
+    return loaded;
+}
+
+// ---- listener ----
+
+void AudioListener::SetVolume(float volume) { CheckVolume(volume, "Listener", listenerVolume); }
+float AudioListener::GetVolume() { return listenerVolume; }
+void AudioListener::SetPause(bool paused) { listenerPaused = paused; ForEachVoice([](Voice& v) { SyncVoice(v); }); }
+bool AudioListener::GetPause() { return listenerPaused; }
+
+// ---- music ----
+
+bool Music::Play(const std::string& path, bool loop) {
+    auto& cache = MusicCache();
+    auto it = cache.find(path);
+    std::shared_ptr<AudioClip> clip;
+    if (it != cache.end()) {
+        clip = it->second;
+    } else {
+        clip = AudioClip::Load(path, true);
+        if (!clip) return false;
+        cache[path] = clip;
+    }
+    Play(clip, loop);
+    return true;
+}
+
+void Music::Play(std::shared_ptr<AudioClip> clip, bool loop) {
+    if (!clip) {
+        Log::Error("Music::Play was given no clip");
+        return;
+    }
+    EnsureSystem();
+    musicVoice.loop = loop;
+    musicVoice.gain = musicVolume;
+    StartVoice(musicVoice, std::move(clip), 0, 0);
+}
+
+void Music::Stop() { StopVoice(musicVoice); }
+void Music::Pause() {
+    if (!musicVoice.active) return;
+    musicVoice.paused = true;
+    SyncVoice(musicVoice);
+}
+void Music::Resume() {
+    if (!musicVoice.active) return;
+    musicVoice.paused = false;
+    SyncVoice(musicVoice);
+}
+bool Music::IsPlaying() { return musicVoice.active && !musicVoice.paused; }
+void Music::SetVolume(float volume) {
+    if (!CheckVolume(volume, "Music", musicVolume)) return;
+    musicVoice.gain = musicVolume;
+    SyncVoice(musicVoice);
+}
+float Music::GetVolume() { return musicVolume; }
+float Music::GetPosition() { return static_cast<float>(musicVoice.position); }
+void Music::SetPosition(float seconds) {
+    if (!musicVoice.active) return;
+    double len = musicVoice.clip->LengthDouble();
+    if (!std::isfinite(seconds) || seconds < 0 || (seconds >= len && !(musicVoice.loop && len > 0))) {
+        Log::Error("Music position " + std::to_string(seconds) + " is outside the track '" + musicVoice.clip->name + "'");
+        return;
+    }
+    SeekVoice(musicVoice, musicVoice.loop ? std::fmod(static_cast<double>(seconds), len) : seconds);
+}
+std::shared_ptr<AudioClip> Music::Current() { return musicVoice.active ? musicVoice.clip : nullptr; }
+
+// ---- system ----
+
+AudioSystem::AudioSystem() {
+    listenerVolume = 1;
+    listenerPaused = false;
+}
+
+AudioSystem::~AudioSystem() {
+    ForEachVoice([](Voice& v) { StopVoice(v); });
+}
+
+void AudioSystem::AfterLateUpdate() {
+    const double dt = Time::UnscaledDeltaTime();
+    auto& list = LiveAudioSources();
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (list[i]) list[i]->Tick(dt);
+    SyncVoice(musicVoice);
+    AdvanceVoice(musicVoice, dt);
+    CurrentBackend().Update();
+    if (LiveAudioSourcesDirty()) {
+        std::erase(list, nullptr);
+        LiveAudioSourcesDirty() = false;
+    }
+}
+
+// ---- content ----
+
+void RegisterAudioComponents() {
+    ComponentRegistry::Register<AudioSource>("AudioSource", [](AudioSource& s, const nlohmann::json& f, ContentContext& ctx) {
+        std::string clipName = ctx.String(f, "clip", "");
+        if (!clipName.empty()) {
+            s.clip = Audio::Find(clipName);
+            if (!s.clip) ctx.Error("clip", "no audio clip named '" + clipName + "'");
+        }
+        float v = ctx.Float(f, "volume", s.volume);
+        if (!(v >= 0 && v <= 1)) ctx.Error("volume", "must lie in 0..1; clamped");
+        s.volume = std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f);
+        s.loop = ctx.Bool(f, "loop", s.loop);
+        s.playOnAwake = ctx.Bool(f, "playOnAwake", s.playOnAwake);
+        s.mute = ctx.Bool(f, "mute", s.mute);
+        s.ignoreListenerPause = ctx.Bool(f, "ignoreListenerPause", s.ignoreListenerPause);
+    });
+    ComponentRegistry::Method<AudioSource>("AudioSource", "Play", [](AudioSource& s, const nlohmann::json&) { s.Play(); });
+    ComponentRegistry::Method<AudioSource>("AudioSource", "Stop", [](AudioSource& s, const nlohmann::json&) { s.Stop(); });
+    ComponentRegistry::Method<AudioSource>("AudioSource", "Pause", [](AudioSource& s, const nlohmann::json&) { s.Pause(); });
+    ComponentRegistry::Method<AudioSource>("AudioSource", "UnPause", [](AudioSource& s, const nlohmann::json&) { s.UnPause(); });
+    ComponentRegistry::Method<AudioSource>("AudioSource", "PlayDelayed", [](AudioSource& s, const nlohmann::json& arg) {
+        if (arg.is_number()) s.PlayDelayed(arg.get<float>());
+        else Log::Error("AudioSource.PlayDelayed on '" + s.GetName() + "' needs a number of seconds");
+    });
+    ComponentRegistry::Method<AudioSource>("AudioSource", "PlayOneShot", [](AudioSource& s, const nlohmann::json& arg) {
+        std::string clipName = arg.is_string() ? arg.get<std::string>() : std::string();
+        auto c = clipName.empty() ? nullptr : Audio::Find(clipName);
+        if (!c) {
+            Log::Error("AudioSource.PlayOneShot on '" + s.GetName() + "': no audio clip named '" + clipName + "'");
+            return;
+        }
+        s.PlayOneShot(c);
+    });
+}
+
+}  // namespace hh

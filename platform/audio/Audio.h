@@ -1,0 +1,78 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+
+namespace hh {
+
+// Choosing the backend and loading clips.
+class Audio {
+public:
+    // Headless runs, and machines without a usable audio device, get the silent backend
+    // (with at most one info line, never an error). Also adds the audio system to the
+    // running engine. True when sound is audible.
+    static bool Install(bool headless);
+    // The SDL_mixer backend even on SDL's dummy driver (tests of the audible path).
+    static bool InstallMixer(bool allowDummyDriver);
+    // Stops every sound and closes the device.
+    static void Shutdown();
+    static bool IsAudible();
+    static const char* BackendName();
+    // Voices the backend is playing now (0 when silent).
+    static int SoundingVoices();
+
+    // Every .wav and .ogg under dir (recursively, in path order) as "Audio/<name>" and
+    // "<name>", name being the file name without extension. Files in a folder named
+    // "music", or longer than 30 seconds, are streamed. Returns the number loaded.
+    static int LoadFolder(const std::string& dir);
+    // "Audio/<name>", else "<name>"; null when neither exists.
+    static std::shared_ptr<AudioClip> Find(const std::string& clipName);
+};
+
+// The one listener: master volume and pause of all sound.
+class AudioListener {
+public:
+    static void SetVolume(float volume);  // 0..1, music included
+    static float GetVolume();
+    // Holds every source, one-shot, delay and the music where it is (except sources that
+    // ignore the listener's pause) until unpaused.
+    static void SetPause(bool paused);
+    static bool GetPause();
+};
+
+// Background music, streamed: one track at a time.
+class Music {
+public:
+    // Loads the file once per path. False, with an error line, when it cannot be read.
+    static bool Play(const std::string& path, bool loop = true);
+    static void Play(std::shared_ptr<AudioClip> clip, bool loop = true);
+    static void Stop();
+    static void Pause();
+    static void Resume();
+    static bool IsPlaying();  // false while paused
+    static void SetVolume(float volume);
+    static float GetVolume();
+    static float GetPosition();
+    static void SetPosition(float seconds);
+    static std::shared_ptr<AudioClip> Current();
+};
+
+// Advances every voice by the real frame time after LateUpdate. A new engine starts with
+// the listener at full volume and unpaused.
+class AudioSystem : public EngineSystem {
+public:
+    AudioSystem();
+    ~AudioSystem() override;
+    void AfterLateUpdate() override;
+    const char* Name() const override { return "audio"; }
+};
+
+// "AudioSource" for content data: {"clip": "<name>", "volume": 1, "loop": false,
+// "playOnAwake": true, "mute": false, "ignoreListenerPause": false}; operations "Play",
+// "Stop", "Pause", "UnPause", "PlayDelayed" (seconds) and "PlayOneShot" (clip name).
+void RegisterAudioComponents();
+
+}  // namespace hh
