@@ -35,6 +35,8 @@ struct NodeSpec {
     std::optional<float> rotation;
     std::optional<Vector3> scale;
     std::string instance;
+    // An unnamed instance keeps its base root's name.
+    bool named = false;
     std::vector<ComponentSpec> components;
     std::vector<NodeSpec> children;
 };
@@ -50,6 +52,8 @@ struct TemplateSpec {
     bool active = true;
     NodeSpec root;
     std::vector<InstanceRef> instances;
+    // On a cycle reported at load; building it again stops there without another line.
+    bool inCycle = false;
     // Lines already logged for this template, so a template built every round reports a fault once.
     std::set<std::string> reported;
 };
@@ -638,8 +642,10 @@ private:
         auto* once = &t.reported;
         // The name first: every other line about this node names it.
         if (auto it = j.find("name"); it != j.end()) {
-            if (it->is_string() && !it->get_ref<const std::string&>().empty()) node.name = it->get<std::string>();
-            else Err(DisplayPath(t.path, parentPath), "name", "must be a non-empty text", once);
+            if (it->is_string() && !it->get_ref<const std::string&>().empty()) {
+                node.name = it->get<std::string>();
+                node.named = true;
+            } else Err(DisplayPath(t.path, parentPath), "name", "must be a non-empty text", once);
         }
         if (auto it = j.find("instance"); it != j.end()) {
             if (it->is_string() && !it->get_ref<const std::string&>().empty()) {
@@ -768,7 +774,7 @@ GameObject* BuildInstance(const NodeSpec& node, Transform* parent, BuildContext&
     if (!t || !*t) ctx.Error("instance", "no template named " + Quote(node.instance));
     else o = t->build(parent);
     if (!o) return nullptr;
-    o->name = node.name;
+    if (node.named) o->name = node.name;
     o->SetActive(node.active.value_or(t->active));
     return o;
 }
@@ -816,7 +822,8 @@ GameObject* BuildTemplate(const std::shared_ptr<TemplateSpec>& spec, Transform* 
         std::string chain;
         for (auto it = std::find(stack.begin(), stack.end(), spec.get()); it != stack.end(); ++it)
             chain += (*it)->path + " -> ";
-        Emit(Line(spec->file, spec->path, "instance", "template cycle: " + chain + spec->path), &spec->reported);
+        if (!spec->inCycle)
+            Emit(Line(spec->file, spec->path, "instance", "template cycle: " + chain + spec->path), &spec->reported);
         return nullptr;
     }
     stack.push_back(spec.get());
@@ -863,7 +870,10 @@ void CheckInstances(const std::vector<std::shared_ptr<TemplateSpec>>& batch) {
             const TemplateSpec* next = it->second.get();
             if (mark[next] == Grey) {
                 std::string chain;
-                for (auto p = std::find(path.begin(), path.end(), next); p != path.end(); ++p) chain += (*p)->path + " -> ";
+                for (auto p = std::find(path.begin(), path.end(), next); p != path.end(); ++p) {
+                    chain += (*p)->path + " -> ";
+                    const_cast<TemplateSpec*>(*p)->inCycle = true;
+                }
                 Emit(Line(s->file, r.object, "instance", "template cycle: " + chain + next->path),
                      &const_cast<TemplateSpec*>(s)->reported);
             } else if (mark[next] == White) {
@@ -926,7 +936,7 @@ ContentLoadResult LoadParsed(std::vector<ParsedFile>& files, long errorsBefore) 
             if (reader == st.readers.end()) continue;  // reported while parsing
             st.recordFiles[key] = f.file;
             BuildContext ctx(BuildContext::Mode::Record, f.file, nullptr);
-            ctx.At(r.path, "", nullptr);
+            ctx.At(r.path, r.type, nullptr);
             try {
                 reader->second(r.path, r.fields, ctx);
             } catch (const std::exception& e) {
