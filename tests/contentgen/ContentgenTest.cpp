@@ -261,7 +261,7 @@ TEST(MusicFile, BrokenSongsAreReportedAndTheUsableOnesStillRender) {
     bool ok = hh::gen::MakeMusic((dir / "music.json").string(), (dir / "out").string(), written);
     std::vector<std::string> expected{"bpm must be a number", "echo out of range", "unknown section \"Z\"", "bad chord \"H\"",
                                       "bad note \"Q9\"", "a melody bar needs", "must be letters", "needs \"sections\"",
-                                      "longer than five minutes", "without a name"};
+                                      "longer than 90 seconds", "without a name"};
     std::vector<std::string> missing;
     for (const auto& e : expected)
         if (!hh::Log::Contains(e)) missing.push_back(e);

@@ -146,8 +146,10 @@ Sound RenderSong(const Song& song) {
     const size_t loopFrames = size_t(song.bars.size() * 16 * step * SampleRate);
     Bus drums(loopFrames, SampleRate), bass(loopFrames, SampleRate), pad(loopFrames, SampleRate * 2), lead(loopFrames, SampleRate * 2);
     auto at = [&](size_t bar, int s) {
+        // Swing pushes the off-beat eighths (and, half as far, the odd sixteenths) late.
         double t = (bar * 16 + s) * step;
-        if (s % 2 == 1) t += song.swing * step;
+        if (s % 4 == 2) t += song.swing * 2 * step;
+        else if (s % 2 == 1) t += song.swing * step;
         return t;
     };
     const Json& cfg = song.cfg;
@@ -364,8 +366,9 @@ bool ParseSong(const Json& j, Song& song) {
         Log::Error("Song " + song.name + ": no bars; skipped");
         return false;
     }
-    if (song.bars.size() * 240.0 / song.bpm > 300) {
-        Log::Error("Song " + song.name + ": longer than five minutes; skipped");
+    // Loops are meant to be under a minute; the cap keeps memory bounded (several buses of floats).
+    if (song.bars.size() * 240.0 / song.bpm > 90) {
+        Log::Error("Song " + song.name + ": longer than 90 seconds; skipped");
         return false;
     }
     return true;
