@@ -62,18 +62,15 @@ bool Canvas::IsRootCanvas() const {
 
 void Canvas::Awake() {
     rect_ = RequireRectTransform(*GetGameObject());
+    rect_->SetDrivingCanvas(this);
     serial_ = nextSerial++;
 }
 
 void Canvas::UpdateScreenPlacement() {
-    if (!rect_ || !IsRootCanvas()) {
-        if (rect_) rect_->SetDrivenSize(false, {});
-        return;
-    }
+    if (!rect_ || !IsRootCanvas()) return;
     float k = ScaleFactor();
     Vector2 screen = ScreenSize();
     rect_->pivot = {0.5f, 0.5f};
-    rect_->SetDrivenSize(true, {screen.x / k, screen.y / k});
     Transform& t = GetTransform();
     Vector3 want{screen.x * 0.5f, screen.y * 0.5f, 0};
     Vector3 cur = t.GetPosition();

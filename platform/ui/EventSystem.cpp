@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace hh {
@@ -92,7 +93,9 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     return it != pointers_.end() && static_cast<bool>(it->second.pointerEnter);
 }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const { return Raycast(screenPoint, false); }
+
+std::vector<RaycastResult> EventSystem::Raycast(Vector2 screenPoint, bool firstOnly) const {
     std::vector<RaycastResult> out;
     auto canvases = Canvas::RootCanvasesInDrawOrder();
     std::vector<Graphic*> graphics;
@@ -111,6 +114,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
             r.sortingOrder = (*it)->sortingOrder;
             r.depth = i;
             out.push_back(r);
+            if (firstOnly) return out;
         }
     }
     return out;
@@ -138,7 +142,7 @@ void EventSystem::ReleaseAllPointers() {
 void EventSystem::Process() {
     Canvas::UpdateAllLayouts();
     auto raycast = [&](PointerEventData& p) {
-        auto hits = RaycastAll(p.position);
+        auto hits = Raycast(p.position, true);
         p.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
     };
     if (Input::TouchCount() > 0) {
@@ -180,6 +184,10 @@ void EventSystem::Process() {
         }
     }
     ProcessNavigation();
+    // Copy: a transition never enables or disables anything, but stay safe against it.
+    std::vector<Selectable*> all = Selectable::AllSelectables();
+    float dt = Time::UnscaledDeltaTime();
+    for (Selectable* s : all) s->UpdateTransition(dt);
 }
 
 void EventSystem::DeselectIfSelectionChanged(GameObject* over, const BaseEventData& data) {

@@ -171,6 +171,7 @@ public:
     void Update() override;
 
 private:
+    std::vector<RaycastResult> Raycast(Vector2 screenPoint, bool firstOnly) const;
     void ProcessPress(PointerEventData& p, bool pressed, bool released);
     void ProcessMove(PointerEventData& p);
     void ProcessDrag(PointerEventData& p);

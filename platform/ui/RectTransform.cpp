@@ -24,8 +24,10 @@ Canvas* RectTransform::GetRootCanvas() const {
     return found;
 }
 
+void RectTransform::SetDrivingCanvas(Canvas* canvas) { drivingCanvas_ = Handle<Canvas>(canvas); }
+
 Vector2 RectTransform::GetSize() const {
-    if (drivenBySize_) return drivenSize_;
+    if (Canvas* c = drivingCanvas_.Get(); c && c->IsRootCanvas()) return c->CanvasSize();
     Vector2 parentSize{};
     if (RectTransform* p = GetParentRect()) parentSize = p->GetSize();
     return Vector2::Scale(parentSize, anchorMax - anchorMin) + sizeDelta;
@@ -55,7 +57,7 @@ Vector2 RectTransform::AnchoredToLocal(Vector2 anchored) const {
 }
 
 void RectTransform::Apply() {
-    if (drivenBySize_) return;  // a root canvas places itself
+    if (Canvas* c = drivingCanvas_.Get(); c && c->IsRootCanvas()) return;  // a root canvas places itself
     Transform& t = GetTransform();
     Vector3 cur = t.GetLocalPosition();
     // Someone moved the Transform since our last write: keep that move.

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
 namespace hh {
@@ -53,14 +54,14 @@ public:
     // The Transform local position anchoredPosition maps to, from the parent's current rect.
     Vector2 AnchoredToLocal(Vector2 anchored) const;
 
-    // Canvas bookkeeping: a root canvas drives its own rectangle from the screen.
-    void SetDrivenSize(bool driven, Vector2 size) { drivenBySize_ = driven; drivenSize_ = size; }
+    // Canvas bookkeeping: a root canvas drives its own rectangle from the screen, so its size
+    // is right even before the first layout pass of a frame.
+    void SetDrivingCanvas(Canvas* canvas);
 
 private:
     Vector2 lastWritten_{};
     bool hasWritten_ = false;
-    bool drivenBySize_ = false;
-    Vector2 drivenSize_{};
+    Handle<Canvas> drivingCanvas_;
 };
 
 // The element's rectangle, added when a UI component arrives on an object without one.

@@ -113,12 +113,12 @@ void Selectable::ApplyState(SelectionState state, bool instant) {
 
 void Selectable::FlashPressed() { pressFlash_ = std::max(colors.fadeDuration, 0.05f); }
 
-void Selectable::Update() {
-    if (pressFlash_ > 0) pressFlash_ = std::max(0.0f, pressFlash_ - Time::UnscaledDeltaTime());
+void Selectable::UpdateTransition(float realDt) {
+    if (pressFlash_ > 0) pressFlash_ = std::max(0.0f, pressFlash_ - realDt);
     ApplyState(CurrentSelectionState(), false);
     if (fadeLength_ > 0) {
         if (Graphic* g = Target()) {
-            fadeTime_ += Time::UnscaledDeltaTime();
+            fadeTime_ += realDt;
             g->SetTint(Color::Lerp(fadeFrom_, fadeTo_, fadeTime_ / fadeLength_));
             if (fadeTime_ >= fadeLength_) fadeLength_ = 0;
         } else {

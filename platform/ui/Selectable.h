@@ -80,7 +80,9 @@ public:
     void OnMove(const AxisEventData& e) override;
 
     void Awake() override;
-    void Update() override;
+    // Steps the colour fade; the event system calls it every frame for every selectable, so
+    // subclasses keep their own Update free.
+    void UpdateTransition(float realDt);
 
 protected:
     void OnEngineEnable() override;

@@ -73,6 +73,8 @@ TEST_F(RectTransformAnchoring, ScaleFactorBlendsWidthAndHeightMatch) {
         Vector2 size = canvas->CanvasSize();
         EXPECT_NEAR(size.x * c.scale, c.window.x, 0.01f);
         EXPECT_NEAR(size.y * c.scale, c.window.y, 0.01f);
+        // The canvas rectangle answers at once, before any frame has laid it out.
+        EXPECT_NEAR(canvas->GetRectTransform()->Width(), size.x, 0.01f);
     }
 }
 
