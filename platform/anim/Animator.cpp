@@ -270,7 +270,11 @@ bool AnimatorStateInfo::IsName(std::string_view stateName) const {
 
 Animator::Animator() {
     LiveAnimators().push_back(this);
-    Animation::Install();
+    if (!Engine::IsRunning() || Engine::Get().GetSystem<AnimationSystem>()) return;
+    // Physics call-ins run while the engine walks its systems; adding one then would pull
+    // the list from under it, so that case waits for the frame's delayed calls.
+    if (Time::InFixedStep()) Engine::Get().AddInvoke(this, {}, 0, 0, [] { Animation::Install(); });
+    else Animation::Install();
 }
 
 Animator::~Animator() {

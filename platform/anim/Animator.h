@@ -177,8 +177,8 @@ public:
 class Animation {
 public:
     // Adds the animation system to the running engine unless it has one. Animators add it
-    // themselves when missing; installing right after Engine::Init avoids doing that in the
-    // middle of a frame.
+    // themselves when missing (one made in a physics call-in starts a frame later);
+    // installing right after Engine::Init avoids both.
     static void Install();
     // Loads every *.clip.json (as resources "Animations/<name>" and "<name>") and then every
     // *.controller.json ("Animators/<name>" and "<name>") under dir. Returns the number of

@@ -7,6 +7,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 namespace hh {
 
@@ -26,7 +27,14 @@ bool& LiveAudioSourcesDirty() { return sourcesDirty; }
 
 AudioSource::AudioSource() {
     LiveAudioSources().push_back(this);
-    if (Engine::IsRunning() && !Engine::Get().GetSystem<AudioSystem>()) Engine::Get().AddSystem(std::make_unique<AudioSystem>());
+    if (!Engine::IsRunning() || Engine::Get().GetSystem<AudioSystem>()) return;
+    auto install = [] {
+        if (!Engine::Get().GetSystem<AudioSystem>()) Engine::Get().AddSystem(std::make_unique<AudioSystem>());
+    };
+    // Physics call-ins run while the engine walks its systems; adding one then would pull
+    // the list from under it, so that case waits for the frame's delayed calls.
+    if (Time::InFixedStep()) Engine::Get().AddInvoke(this, {}, 0, 0, install);
+    else install();
 }
 
 AudioSource::~AudioSource() {

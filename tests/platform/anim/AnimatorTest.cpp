@@ -279,6 +279,26 @@ TEST_F(AnimatorTest, ControllerRefusesBrokenTransitions) {
     EXPECT_EQ(c->layers[0].transitions.size(), 2u);
 }
 
+struct Spawner : Component {
+    std::shared_ptr<AnimatorController> controller;
+    Animator* made = nullptr;
+    void FixedUpdate() override {
+        if (made) return;
+        made = GameObject::Create("spawned")->AddComponent<Animator>();
+        made->SetController(controller);
+    }
+};
+
+TEST_F(AnimatorTest, FirstAnimatorMadeDuringAPhysicsStepStillRuns) {
+    auto* sp = GameObject::Create("spawner")->AddComponent<Spawner>();
+    sp->controller = Gun();
+    EXPECT_EQ(engine().GetSystem<AnimationSystem>(), nullptr);
+    Frames(10);
+    ASSERT_NE(sp->made, nullptr);
+    EXPECT_NE(engine().GetSystem<AnimationSystem>(), nullptr);
+    EXPECT_GT(sp->made->GetCurrentStateInfo().normalizedTime, 0);
+}
+
 // ---- writes through the bindings ----
 
 struct Paint : Component {
