@@ -111,7 +111,7 @@ TEST_F(GeneratedContent, ManifestListsExactlyTheFilesWritten) {
 // The roster indexes its sprite lists by playerID, so the authored list must keep the numbers
 // dense, carry every category and include the two numbers the game asks for by value.
 TEST_F(GeneratedContent, EveryCharacterHasItsFramesAndTheRosterFitsTheGame) {
-    std::vector<hh::gen::CharacterSpec> chars = hh::gen::LoadCharacters(std::string(HH_SOURCE_DIR) + "/content/art/characters.json");
+    std::vector<hh::gen::CharacterLook> chars = hh::gen::LoadCharacters(std::string(HH_SOURCE_DIR) + "/content/art/characters.json");
     ASSERT_GE(chars.size(), 16u);
     json atlas = ReadJson(root / "sprites" / "characters.atlas.json");
     std::set<int> ids, categories;

@@ -29,7 +29,7 @@ const Color White = Hex("#ffffff");
 const Color EyeWhite = Hex("#fdfcf7");
 const Color Blush = Hex("#ff8a8a80");
 
-bool Has(const CharacterSpec& c, const std::string& a) {
+bool Has(const CharacterLook& c, const std::string& a) {
     return std::find(c.accessories.begin(), c.accessories.end(), a) != c.accessories.end();
 }
 
@@ -54,12 +54,12 @@ bool IsAnimal(const std::string& head) {
     return head == "cat" || head == "dog" || head == "bear" || head == "fox" || head == "frog" || head == "penguin";
 }
 
-Color SleeveOf(const CharacterSpec& c) { return c.sleeve.r < 0 ? c.shirt : c.sleeve; }
-Color GloveOf(const CharacterSpec& c) { return c.glove.r < 0 ? c.skin : c.glove; }
+Color SleeveOf(const CharacterLook& c) { return c.sleeve.r < 0 ? c.shirt : c.sleeve; }
+Color GloveOf(const CharacterLook& c) { return c.glove.r < 0 ? c.skin : c.glove; }
 
 // ---------------------------------------------------------------- head
 
-Shape HeadShape(const CharacterSpec& c, V2 C) {
+Shape HeadShape(const CharacterLook& c, V2 C) {
     if (c.head == "robot") return RoundRect(C, HeadR, HeadR - 3, 9);
     if (c.head == "frog") return Ellipse(C + V2{0, -2}, HeadR + 4, HeadR - 4);
     if (c.head == "cat" || c.head == "fox") return Ellipse(C, HeadR + 1.5f, HeadR - 1);
@@ -67,7 +67,7 @@ Shape HeadShape(const CharacterSpec& c, V2 C) {
     return Circle(C, HeadR);
 }
 
-void DrawEars(Canvas& k, const CharacterSpec& c, V2 C) {
+void DrawEars(Canvas& k, const CharacterLook& c, V2 C) {
     const std::string& h = c.head;
     Color fur = c.skin, inner = Hex("#ffb3b8");
     if (h == "human") {
@@ -102,7 +102,7 @@ void DrawEars(Canvas& k, const CharacterSpec& c, V2 C) {
     }
 }
 
-void DrawHairBack(Canvas& k, const CharacterSpec& c, V2 C) {
+void DrawHairBack(Canvas& k, const CharacterLook& c, V2 C) {
     Color hc = c.hairColor;
     if (c.hair == "long") {
         k.ToonFill(Union(Circle(C + V2{-2, 3}, HeadR + 3), RoundRect(C + V2{-4, -14}, HeadR + 1, 16, 10)), hc, Thin(2.4f));
@@ -133,7 +133,7 @@ void DrawHairBack(Canvas& k, const CharacterSpec& c, V2 C) {
 }
 
 // Top hair, drawn over the head and under any hat.
-void DrawHairFront(Canvas& k, const CharacterSpec& c, V2 C, const Shape& head) {
+void DrawHairFront(Canvas& k, const CharacterLook& c, V2 C, const Shape& head) {
     Color hc = c.hairColor;
     auto cap = [&](float cut) { return Intersect(Offset(head, 1.5f), HalfPlane(C + V2{0, cut}, {0, -1})); };
     if (c.hair == "short" || c.hair == "long" || c.hair == "bun") {
@@ -178,7 +178,7 @@ void DrawHairFront(Canvas& k, const CharacterSpec& c, V2 C, const Shape& head) {
     }
 }
 
-void DrawEye(Canvas& k, const CharacterSpec& c, V2 e, float size, bool left) {
+void DrawEye(Canvas& k, const CharacterLook& c, V2 e, float size, bool left) {
     const std::string& s = c.eyes;
     Color ink = c.eyeColor;
     if (s == "happy") {
@@ -203,7 +203,7 @@ void DrawEye(Canvas& k, const CharacterSpec& c, V2 e, float size, bool left) {
     }
 }
 
-void DrawMouth(Canvas& k, const CharacterSpec& c, V2 m) {
+void DrawMouth(Canvas& k, const CharacterLook& c, V2 m) {
     const std::string& s = c.mouth;
     Color ink = Ink;
     if (s == "grin" || s == "teeth" || s == "open") {
@@ -229,7 +229,7 @@ void DrawMouth(Canvas& k, const CharacterSpec& c, V2 m) {
     }
 }
 
-void DrawAnimalFace(Canvas& k, const CharacterSpec& c, V2 F) {
+void DrawAnimalFace(Canvas& k, const CharacterLook& c, V2 F) {
     const std::string& h = c.head;
     if (h == "dog" || h == "bear" || h == "fox" || h == "cat") {
         Color muzzle = h == "fox" ? Hex("#fff6ea") : Lighten(c.skin, h == "cat" ? 0.45f : 0.4f);
@@ -256,7 +256,7 @@ void DrawAnimalFace(Canvas& k, const CharacterSpec& c, V2 F) {
 }
 
 // Canvas of just the head, hat and face, centred on HeadC.
-Canvas DrawHead(const CharacterSpec& c) {
+Canvas DrawHead(const CharacterLook& c) {
     Canvas k(HeadW, HeadH);
     V2 C = HeadC;
     Shape head = HeadShape(c, C);
@@ -477,7 +477,7 @@ Canvas DrawHead(const CharacterSpec& c) {
 
 // ---------------------------------------------------------------- body
 
-Shape TorsoShape(const CharacterSpec& c) {
+Shape TorsoShape(const CharacterLook& c) {
     const std::string& b = c.body;
     if (b == "tall") return RoundRect(TorsoC + V2{0, 2}, 21, 25, 13);
     if (b == "wide") return RoundRect(TorsoC, 28, 22, 17);
@@ -487,7 +487,7 @@ Shape TorsoShape(const CharacterSpec& c) {
     return RoundRect(TorsoC, 24, 23, 16);
 }
 
-Paint TorsoPaint(const CharacterSpec& c, const Shape& torso) {
+Paint TorsoPaint(const CharacterLook& c, const Shape& torso) {
     Paint p = Solid(c.shirt);
     Color pc = c.patternColor;
     V2 T = TorsoC;
@@ -518,7 +518,7 @@ Paint TorsoPaint(const CharacterSpec& c, const Shape& torso) {
     return p;
 }
 
-void DrawTorsoDetails(Canvas& k, const CharacterSpec& c) {
+void DrawTorsoDetails(Canvas& k, const CharacterLook& c) {
     V2 T = TorsoC;
     const std::string& pat = c.pattern;
     if (pat == "suit") {
@@ -571,7 +571,7 @@ void DrawTorsoDetails(Canvas& k, const CharacterSpec& c) {
         for (float x : {-8.f, 3.f, 14.f}) k.ToonFill(Circle(T + V2{x, 21}, 6), c.accent, Thin(1.6f));
 }
 
-void DrawBehind(Canvas& k, const CharacterSpec& c) {
+void DrawBehind(Canvas& k, const CharacterLook& c) {
     V2 T = TorsoC;
     if (Has(c, "cape")) {
         Shape cape = RoundPolygon({T + V2{-16, 26}, T + V2{14, 26}, T + V2{6, -22}, T + V2{-30, -20}}, 5);
@@ -606,7 +606,7 @@ void DrawBehind(Canvas& k, const CharacterSpec& c) {
     }
 }
 
-void DrawLegs(Canvas& k, const CharacterSpec& c) {
+void DrawLegs(Canvas& k, const CharacterLook& c) {
     if (c.body == "ghost") return;
     for (float lx : {39.f, 57.f}) {
         bool back = lx < 48;
@@ -619,7 +619,7 @@ void DrawLegs(Canvas& k, const CharacterSpec& c) {
     }
 }
 
-Canvas DrawArm(const CharacterSpec& c) {
+Canvas DrawArm(const CharacterLook& c) {
     Canvas k(ArmW, ArmH);
     V2 s = ArmShoulder;
     Color sl = SleeveOf(c), hand = GloveOf(c);
@@ -659,7 +659,7 @@ Canvas DrawArm(const CharacterSpec& c) {
 
 }  // namespace
 
-Canvas DrawBody(const CharacterSpec& c) {
+Canvas DrawBody(const CharacterLook& c) {
     Canvas k(BodyW, BodyH);
     DrawBehind(k, c);
     DrawLegs(k, c);
@@ -688,7 +688,7 @@ Canvas DrawBody(const CharacterSpec& c) {
     return k;
 }
 
-Canvas DrawPreview(const CharacterSpec& c) {
+Canvas DrawPreview(const CharacterLook& c) {
     Canvas k = DrawBody(c);
     k.Draw(DrawArm(c), int(Shoulder.x - ArmShoulder.x), int(Shoulder.y - ArmShoulder.y));
     return k;
@@ -701,7 +701,7 @@ Color CategoryColor(int cat) {
     return Hex(colors[std::clamp(cat, 0, 6)]);
 }
 
-Canvas DrawIcon(const CharacterSpec& c, const Canvas& body) {
+Canvas DrawIcon(const CharacterLook& c, const Canvas& body) {
     Canvas k(IconSize, IconSize);
     V2 mid{IconSize / 2.f, IconSize / 2.f};
     Shape frame = RoundRect(mid, 44, 44, 16);
@@ -750,8 +750,8 @@ std::string StringField(const nlohmann::json& j, const char* key, const std::str
 
 }  // namespace
 
-std::vector<CharacterSpec> ParseCharacters(const nlohmann::json& doc, const std::string& source) {
-    std::vector<CharacterSpec> out;
+std::vector<CharacterLook> ParseCharacters(const nlohmann::json& doc, const std::string& source) {
+    std::vector<CharacterLook> out;
     if (!doc.is_object() || !doc.contains("characters") || !doc["characters"].is_array()) {
         Log::Error(source + ": expected an object with a \"characters\" array");
         return out;
@@ -762,7 +762,7 @@ std::vector<CharacterSpec> ParseCharacters(const nlohmann::json& doc, const std:
             Log::Error(source + ": a character entry is not an object; skipped");
             continue;
         }
-        CharacterSpec c;
+        CharacterLook c;
         c.name = StringField(j, "name", "", "?");
         if (c.name.empty()) {
             Log::Error(source + ": a character without a name; skipped");
@@ -830,7 +830,7 @@ std::vector<CharacterSpec> ParseCharacters(const nlohmann::json& doc, const std:
     return out;
 }
 
-std::vector<CharacterSpec> LoadCharacters(const std::string& path) {
+std::vector<CharacterLook> LoadCharacters(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::Error("Cannot open character list " + path);
@@ -844,8 +844,8 @@ std::vector<CharacterSpec> LoadCharacters(const std::string& path) {
     return ParseCharacters(doc, path);
 }
 
-void DrawCharacters(const std::vector<CharacterSpec>& chars, Atlas& atlas) {
-    for (const CharacterSpec& c : chars) {
+void DrawCharacters(const std::vector<CharacterLook>& chars, Atlas& atlas) {
+    for (const CharacterLook& c : chars) {
         std::string id = std::to_string(c.playerID);
         Canvas body = DrawBody(c);
         atlas.Add(id + "_icon", DrawIcon(c, body));
@@ -855,9 +855,9 @@ void DrawCharacters(const std::vector<CharacterSpec>& chars, Atlas& atlas) {
     }
 }
 
-nlohmann::ordered_json CharacterRecords(const std::vector<CharacterSpec>& chars) {
+nlohmann::ordered_json CharacterRecords(const std::vector<CharacterLook>& chars) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const CharacterSpec& c : chars) {
+    for (const CharacterLook& c : chars) {
         std::string id = std::to_string(c.playerID);
         list.push_back({{"playerName", c.name},
                         {"playerID", c.playerID},

@@ -12,7 +12,7 @@ extern const std::vector<std::string> CharacterCategories;
 
 // One character as authored in content/art/characters.json. Every look field has a default,
 // so an entry needs little more than a name, a number and a category.
-struct CharacterSpec {
+struct CharacterLook {
     std::string name = "Player";
     int playerID = 0;
     int category = 0;
@@ -49,18 +49,18 @@ struct CharacterSpec {
 
 // Reads the character list. Broken entries are logged and skipped; a broken file gives an
 // empty list (and a log line).
-std::vector<CharacterSpec> LoadCharacters(const std::string& path);
-std::vector<CharacterSpec> ParseCharacters(const nlohmann::json& doc, const std::string& source);
+std::vector<CharacterLook> LoadCharacters(const std::string& path);
+std::vector<CharacterLook> ParseCharacters(const nlohmann::json& doc, const std::string& source);
 
 // Draws body (with head), arm, head and menu icon of each character into the atlas.
-void DrawCharacters(const std::vector<CharacterSpec>& chars, Atlas& atlas);
+void DrawCharacters(const std::vector<CharacterLook>& chars, Atlas& atlas);
 
 // The character records the game loads: name, number, category, summary, unlock and the frame
 // names and arm joint of each character.
-nlohmann::ordered_json CharacterRecords(const std::vector<CharacterSpec>& chars);
+nlohmann::ordered_json CharacterRecords(const std::vector<CharacterLook>& chars);
 
 // A single character's body with its head; the preview adds the arm hanging at the shoulder.
-Canvas DrawBody(const CharacterSpec& c);
-Canvas DrawPreview(const CharacterSpec& c);
+Canvas DrawBody(const CharacterLook& c);
+Canvas DrawPreview(const CharacterLook& c);
 
 }  // namespace hh::gen

@@ -18,7 +18,7 @@ using namespace hh::gen;
 namespace {
 
 // All characters side by side on a light background, for reviewing the roster at a glance.
-bool WriteContactSheet(const std::vector<CharacterSpec>& chars, const std::string& path) {
+bool WriteContactSheet(const std::vector<CharacterLook>& chars, const std::string& path) {
     const int cellW = 112, cellH = 158, perRow = 9;
     int rows = (int(chars.size()) + perRow - 1) / perRow;
     Canvas sheet(cellW * perRow, std::max(1, rows) * cellH);
@@ -59,7 +59,7 @@ bool Generate(const std::string& out, const std::string& data, const std::string
         Log::Info(std::string("contentgen: ") + what + " " + std::to_string(int(ms)) + " ms");
         return r;
     };
-    std::vector<CharacterSpec> chars = LoadCharacters(data + "/characters.json");
+    std::vector<CharacterLook> chars = LoadCharacters(data + "/characters.json");
     if (chars.empty()) {
         Log::Error("No characters to draw; the characters atlas will be empty");
         ok = false;
