@@ -103,9 +103,10 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
 namespace {
 void LayoutTree(GameObject* o) {
     if (!o->ActiveInHierarchy()) return;
-    if (auto* rt = o->GetComponent<RectTransform>()) rt->Apply();
-    for (LayoutGroup* g : o->GetComponents<LayoutGroup>())
-        if (g->IsActiveAndEnabled()) g->SetLayout();
+    for (auto& c : o->Components()) {
+        if (auto* rt = dynamic_cast<RectTransform*>(c.get())) rt->Apply();
+        else if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->IsActiveAndEnabled()) g->SetLayout();
+    }
     Transform& t = o->GetTransform();
     for (int i = 0; i < t.ChildCount(); ++i) LayoutTree(t.GetChild(i)->GetGameObject());
 }
@@ -136,45 +137,42 @@ void Canvas::CollectGraphics(std::vector<Graphic*>& out) const { CollectTree(Get
 
 // ---- CanvasGroup ----
 
-float CanvasGroup::AlphaFor(const GameObject& object) {
-    float a = 1.0f;
+namespace {
+// Walks the groups from the object up, without allocating; f returns false to stop early.
+template <class F>
+void ForEachGroup(const GameObject& object, F&& f) {
     for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
-        auto groups = t->GetGameObject()->GetComponents<CanvasGroup>();
         bool stop = false;
-        for (CanvasGroup* g : groups) {
-            if (!g->IsEnabled()) continue;
-            a *= g->alpha;
+        for (auto& c : t->GetGameObject()->Components()) {
+            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            if (!g || !g->IsEnabled()) continue;
+            if (!f(*g)) return;
             stop = stop || g->ignoreParentGroups;
         }
-        if (stop) break;
+        if (stop) return;
     }
+}
+}  // namespace
+
+float CanvasGroup::AlphaFor(const GameObject& object) {
+    float a = 1.0f;
+    ForEachGroup(object, [&](CanvasGroup& g) {
+        a *= g.alpha;
+        return true;
+    });
     return a;
 }
 
 bool CanvasGroup::AllowsInteraction(const GameObject& object) {
-    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
-        bool stop = false;
-        for (CanvasGroup* g : t->GetGameObject()->GetComponents<CanvasGroup>()) {
-            if (!g->IsEnabled()) continue;
-            if (!g->interactable) return false;
-            stop = stop || g->ignoreParentGroups;
-        }
-        if (stop) break;
-    }
-    return true;
+    bool allowed = true;
+    ForEachGroup(object, [&](CanvasGroup& g) { return allowed = g.interactable; });
+    return allowed;
 }
 
 bool CanvasGroup::AllowsRaycasts(const GameObject& object) {
-    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
-        bool stop = false;
-        for (CanvasGroup* g : t->GetGameObject()->GetComponents<CanvasGroup>()) {
-            if (!g->IsEnabled()) continue;
-            if (!g->blocksRaycasts) return false;
-            stop = stop || g->ignoreParentGroups;
-        }
-        if (stop) break;
-    }
-    return true;
+    bool allowed = true;
+    ForEachGroup(object, [&](CanvasGroup& g) { return allowed = g.blocksRaycasts; });
+    return allowed;
 }
 
 // ---- RectMask2D ----

@@ -1,7 +1,5 @@
 #include "platform/ui/RectTransform.h"
 
-#include <vector>
-
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 
@@ -70,10 +68,10 @@ void RectTransform::Apply() {
 }
 
 void RectTransform::ApplyChain() {
-    std::vector<RectTransform*> chain;
-    for (RectTransform* r = this; r; r = r->GetParentRect()) chain.push_back(r);
-    if (Canvas* c = GetRootCanvas()) c->UpdateScreenPlacement();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Apply();
+    // Outermost first; the chain ends at the canvas, which places itself on the screen.
+    if (RectTransform* p = GetParentRect()) p->ApplyChain();
+    else if (Canvas* c = drivingCanvas_.Get()) c->UpdateScreenPlacement();
+    Apply();
 }
 
 std::array<Vector2, 4> RectTransform::GetWorldCorners() {

@@ -192,11 +192,14 @@ Text::Settings Text::CurrentSettings(float scale) const {
 
 const TextLayout& Text::GetLayout() {
     if (rect_) rect_->ApplyChain();
-    Key k{text, CurrentSettings(CurrentScale()), rect_ ? rect_->GetRect() : Rect{}, supportRichText};
-    if (!cached_ || !(k == cachedKey_)) {
+    Settings settings = CurrentSettings(CurrentScale());
+    Rect rect = rect_ ? rect_->GetRect() : Rect{};
+    // Compared in place: most frames nothing changed and nothing is copied.
+    if (!cached_ || text != cachedKey_.text || !(settings == cachedKey_.settings) || !(rect == cachedKey_.rect) ||
+        supportRichText != cachedKey_.rich) {
         auto runs = supportRichText ? ParseRichText(text) : PlainTextRuns(text);
-        layout_ = Layout(runs, k.rect, k.settings);
-        cachedKey_ = std::move(k);
+        layout_ = Layout(runs, rect, settings);
+        cachedKey_ = Key{text, std::move(settings), rect, supportRichText};
         cached_ = true;
     }
     return layout_;
