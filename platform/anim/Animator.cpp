@@ -303,8 +303,6 @@ void Animator::ResetToDefaults() {
     }
 }
 
-void Animator::OnEngineEnable() {}
-
 void Animator::OnEngineDisable() {
     if (!keepStateOnDisable) ResetToDefaults();
 }

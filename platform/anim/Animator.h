@@ -131,7 +131,6 @@ public:
     void AddEventListener(std::function<void(const AnimationEvent&)> listener);
 
 protected:
-    void OnEngineEnable() override;
     void OnEngineDisable() override;
 
 private:
