@@ -392,6 +392,33 @@ public:
         return empty;
     }
 
+    std::vector<std::shared_ptr<Template>> TemplateRefs(const json& fields, std::string_view key) override {
+        std::vector<std::shared_ptr<Template>> out;
+        const json* v = Get(fields, key);
+        if (!v) return out;
+        if (!v->is_array()) {
+            Error(key, "must be a list of template names");
+            return out;
+        }
+        for (size_t i = 0; i < v->size(); ++i) {
+            std::string where = Indexed(key, i);
+            if (!(*v)[i].is_string()) {
+                Error(where, "must be a template name");
+                out.push_back(std::make_shared<Template>());
+                continue;
+            }
+            std::string name = (*v)[i].get<std::string>();
+            auto t = Resources::Load<Template>(name);
+            if (!t) {
+                Error(where, "no template named " + Quote(name));
+                t = std::make_shared<Template>();
+                t->name = name;
+            }
+            out.push_back(std::move(t));
+        }
+        return out;
+    }
+
     void Events(const json& fields, std::string_view key, Event& out) override {
         const json* v = Get(fields, key);
         if (!v) return;

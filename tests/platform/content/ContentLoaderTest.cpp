@@ -34,6 +34,7 @@ public:
     std::vector<GameObject*> targets;
     Receiver* receiver = nullptr;
     std::shared_ptr<Template> tpl;
+    std::vector<std::shared_ptr<Template>> tpls;
     Event onStart;
 
     static inline int awakeCount = 0;
@@ -72,6 +73,7 @@ void RegisterTestTypes() {
         ctx.ObjectRefs(f, "targets", [&p](std::vector<GameObject*> v) { p.targets = std::move(v); });
         ctx.ComponentRef<Receiver>(f, "receiver", [&p](Receiver* r) { p.receiver = r; });
         p.tpl = ctx.TemplateRef(f, "tpl");
+        p.tpls = ctx.TemplateRefs(f, "tpls");
         ctx.Events(f, "onStart", p.onStart);
     });
 }
@@ -333,6 +335,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"missing template reference",
                 R"({"templates": [{"path": "T", "components": [{"type": "Probe", "tpl": "Items/Nowhere"}]}]})",
                 {"field 'Probe.tpl'", "no template named 'Items/Nowhere'"}},
+        BadCase{"missing template in a list",
+                R"({"templates": [{"path": "T", "components": [{"type": "Probe", "tpls": ["T", "Items/Nowhere"]}]}]})",
+                {"field 'Probe.tpls[1]'", "no template named 'Items/Nowhere'"}},
         BadCase{"missing nested template", R"({"templates": [{"path": "T", "children": [{"instance": "Props/Crate"}]}]})",
                 {"object 'T/Crate'", "field 'instance'", "no template named 'Props/Crate'"}},
         BadCase{"template cycle",
