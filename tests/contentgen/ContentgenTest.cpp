@@ -52,6 +52,22 @@ struct Rect {
     int x, y, w, h;
 };
 
+// The game registers frames by name across all atlases and keeps the first of two equal names,
+// so a name used in two atlases would silently show the wrong picture.
+TEST_F(GeneratedContent, FrameNamesAreUniqueAcrossAtlases) {
+    std::map<std::string, std::string> owner;
+    for (const auto& e : fs::directory_iterator(root / "sprites")) {
+        std::string name = e.path().filename().string();
+        if (!name.ends_with(".atlas.json")) continue;
+        json a = ReadJson(e.path());
+        for (auto it = a["frames"].begin(); it != a["frames"].end(); ++it) {
+            auto [pos, fresh] = owner.emplace(it.key(), name);
+            EXPECT_TRUE(fresh) << it.key() << " is in " << pos->second << " and " << name;
+        }
+    }
+    EXPECT_GT(owner.size(), 300u);
+}
+
 TEST_F(GeneratedContent, AtlasFramesLieInsideTheirTextureAndNeverOverlap) {
     int atlases = 0;
     for (const auto& e : fs::directory_iterator(root / "sprites")) {

@@ -109,13 +109,13 @@ Canvas Dust() {
 
 void DrawFx(Atlas& a) {
     a.Add("dot_soft", SoftDot());
-    a.Add("dot", HardDot());
+    a.Add("dot_hard", HardDot());
     a.Add("spark", Spark());
     a.Add("smoke", Smoke());
     a.Add("blood", Blood());
     a.Add("explosion", Explosion());
     a.Add("muzzle_flash", MuzzleFlash(), 12.f / 64.f, 0.5f);
-    a.Add("casing", Casing());
+    a.Add("shell_casing", Casing());
     a.Add("ring", Ring());
     a.Add("sparkle", Sparkle());
     a.Add("heal_plus", Plus());

@@ -442,7 +442,7 @@ void DrawUi(Atlas& a) {
     a.Add("white", WhiteSquare());
     a.Add("damage_vignette", DamageVignette());
     // Player colour dots for the race position bar.
-    a.Add("dot", Badge(White));
+    a.Add("player_dot", Badge(White));
     a.Add("logo", Logo());
     const char* themes[] = {"grass", "city", "snow"};
     for (int t = 0; t < 3; ++t) a.Add(std::string("map_preview_") + themes[t], MapPreview(t));
