@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/match/MapData.h"
 #include "game/timetrial/PlayerPathHistory.h"
 
 namespace hh {
@@ -64,6 +65,22 @@ public:
     static std::optional<RecordTable> DecodeRecordFile(std::string_view bytes, std::string& error);
     static std::string EncodeHistoryFile(const PlayerPathHistory& h);
     static std::optional<PlayerPathHistory> DecodeHistoryFile(std::string_view bytes, std::string& error);
+
+    // The same operations for a map record: its ID and current mapVersion.
+    static bool HasRecord(const MapData& m) { return HasRecord(m.GetMapID(), m.mapVersion); }
+    static float GetRecord(const MapData& m) { return GetRecord(m.GetMapID(), m.mapVersion); }
+    static void SetRecord(const MapData& m, float time) { SetRecord(m.GetMapID(), m.mapVersion, time); }
+    static bool HasHistory(const MapData& m) { return HasHistory(m.GetMapID(), m.mapVersion); }
+    static std::optional<std::vector<MapRecord>> GetMapHistory(const MapData& m) { return GetMapHistory(m.GetMapID()); }
+    static void ClearRecored(const MapData& m) { ClearRecored(m.GetMapID(), m.mapVersion); }
+    static bool SavePlayerHistory(const MapData& m, const PlayerPathHistory& h) {
+        return SavePlayerHistory(m.GetMapID(), m.mapVersion, h);
+    }
+    static std::optional<PlayerPathHistory> LoadPlayerHistory(const MapData& m) {
+        return LoadPlayerHistory(m.GetMapID(), m.mapVersion);
+    }
+    static void DeletePlayerHistory(const MapData& m) { DeletePlayerHistory(m.GetMapID(), m.mapVersion); }
+    static std::string GetHistoryPath(const MapData& m) { return GetHistoryPath(m.GetMapID(), m.mapVersion); }
 };
 
 }  // namespace hh

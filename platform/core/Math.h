@@ -47,12 +47,19 @@ struct Mathf {
         return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
     }
     // Halves round to the even neighbour (2.5 -> 2, 3.5 -> 4).
-    static int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+    static int RoundToInt(float v) { return SaturateToInt(std::nearbyint(v)); }
     static float Round(float v) { return std::nearbyint(v); }
     // Plain conversion: truncation toward zero.
-    static int TruncToInt(float v) { return static_cast<int>(v); }
-    static int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-    static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+    static int TruncToInt(float v) { return SaturateToInt(v); }
+    static int FloorToInt(float v) { return SaturateToInt(std::floor(v)); }
+    static int CeilToInt(float v) { return SaturateToInt(std::ceil(v)); }
+    // Out-of-range values pin to the int range and NaN gives 0, instead of undefined behaviour.
+    static int SaturateToInt(float v) {
+        if (!(v == v)) return 0;
+        if (v >= 2147483520.0f) return 2147483647;
+        if (v <= -2147483648.0f) return -2147483647 - 1;
+        return static_cast<int>(v);
+    }
     static float PingPong(float t, float length) {
         t = Repeat(t, length * 2.0f);
         return length - std::fabs(t - length);
