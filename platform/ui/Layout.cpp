@@ -14,23 +14,17 @@ void LayoutGroup::Awake() { RequireRectTransform(*GetGameObject()); }
 LayoutSizes GetLayoutSizes(RectTransform& element, int axis) {
     LayoutSizes s;
     GameObject* o = element.GetGameObject();
-    bool found = false;
     if (auto* g = o->GetComponent<LayoutGroup>(); g && g->IsActiveAndEnabled()) {
         s = g->GetOwnSizes(axis);
-        found = true;
     } else {
         for (auto& c : o->Components())
             if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->IsActiveAndEnabled()) {
                 Vector2 p = gr->GetPreferredSize();
                 float v = axis == 0 ? p.x : p.y;
-                if (v >= 0) {
-                    s.preferred = v;
-                    found = true;
-                }
+                if (v >= 0) s.preferred = v;
                 break;
             }
     }
-    (void)found;
     // A layout element overrides whatever it states.
     if (auto* le = o->GetComponent<LayoutElement>(); le && le->IsActiveAndEnabled()) {
         float mn = axis == 0 ? le->minWidth : le->minHeight;
