@@ -4,6 +4,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace hh {
 
@@ -49,9 +51,21 @@ void DeactivateObj::OnEnable() {
     Invoke("deactivate", deactivateTime, [this] { GetGameObject()->SetActive(false); });
 }
 
-void DisableComponents::Enable(bool active, bool /*staticRigidbody*/) {
+void DisableComponents::Enable(bool active, bool staticRigidbody) {
     for (auto& h : disableComponents)
         if (Component* c = h.Get()) c->SetEnabled(active);
+    if (Rigidbody2D* rb = GetComponent<Rigidbody2D>())
+        rb->SetBodyType(staticRigidbody ? RigidbodyType2D::Static : RigidbodyType2D::Dynamic);
+}
+
+void HelperForceImpulse::Activate() {
+    Rigidbody2D* rb = GetComponent<Rigidbody2D>();
+    if (!rb) {
+        Log::Error("HelperForceImpulse on '" + GetName() + "' has no rigid body to push");
+        return;
+    }
+    rb->AddForce(forceImpulse, ForceMode2D::Impulse);
+    rb->AddTorque(torqueImpulse, ForceMode2D::Impulse);
 }
 
 void EventDelay::Trigger() { StartCoroutine(DelayRoutine()); }

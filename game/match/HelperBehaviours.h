@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 #include "platform/core/Task.h"
 
 namespace hh {
@@ -67,6 +68,15 @@ public:
 
     void Play();
     void Stop();
+};
+
+// A one-off push for a body, fired from an event list or an animation event.
+class HelperForceImpulse : public Component {
+public:
+    Vector2 forceImpulse{};
+    float torqueImpulse = 0;
+
+    void Activate();
 };
 
 }  // namespace hh

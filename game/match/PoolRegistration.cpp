@@ -81,6 +81,12 @@ void RegisterPoolComponents() {
     });
     ComponentRegistry::Method<EventDelay>("EventDelay", "Trigger", [](EventDelay& e, const json&) { e.Trigger(); });
 
+    ComponentRegistry::Register<HelperForceImpulse>("HelperForceImpulse", [](HelperForceImpulse& h, const json& f, ContentContext& ctx) {
+        h.forceImpulse = ctx.Vec2(f, "forceImpulse", h.forceImpulse);
+        h.torqueImpulse = ctx.Float(f, "torqueImpulse", h.torqueImpulse);
+    });
+    ComponentRegistry::Method<HelperForceImpulse>("HelperForceImpulse", "Activate", [](HelperForceImpulse& h, const json&) { h.Activate(); });
+
     ComponentRegistry::Register<PlayAnimation>("PlayAnimation", [](PlayAnimation& p, const json& f, ContentContext& ctx) {
         content::ComponentRefs(p, &PlayAnimation::animations, f, "animations", ctx);
         p.startTriggerName = ctx.String(f, "startTriggerName", p.startTriggerName);
