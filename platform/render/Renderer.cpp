@@ -99,6 +99,25 @@ void Renderer::RequestScreenshotAtFrame(std::string path, std::uint64_t frame) {
     shots_.push_back({std::move(path), frame});
 }
 
+bool Renderer::CamerasCoverScreen(Vector2 screen) const {
+    // Union area by inclusion-exclusion cut after pairs: never more than the true union, so
+    // "covered" is only claimed when it is.
+    double area = 0;
+    for (std::size_t i = 0; i < cameras_.size(); ++i) {
+        if (cameras_[i]->clearFlags != CameraClearFlags::SolidColor) continue;
+        const Rect a = cameras_[i]->PixelRect(screen);
+        area += static_cast<double>(a.width) * a.height;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (cameras_[j]->clearFlags != CameraClearFlags::SolidColor) continue;
+            const Rect b = cameras_[j]->PixelRect(screen);
+            const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+            const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+            if (w > 0 && h > 0) area -= static_cast<double>(w) * h;
+        }
+    }
+    return area >= static_cast<double>(screen.x) * screen.y;
+}
+
 void Renderer::AfterLateUpdate() {
     const float dt = Time::DeltaTime();
     // Stepping never enables or disables anything, so the list holds still while it runs.
@@ -115,9 +134,11 @@ void Renderer::AfterLateUpdate() {
 
 void Renderer::Render() {
     RenderDevice& d = *device_;
-    d.BeginFrame(Color::Black());
     const Vector2 screen{static_cast<float>(d.Width()), static_cast<float>(d.Height())};
     stats_ = {};
+    Camera::AllCameras(cameras_);
+    // Cameras that tile the screen paint every pixel, so the frame need not be cleared first.
+    d.BeginFrame(CamerasCoverScreen(screen) ? Color::Clear() : Color::Black());
 
     prepared_.clear();
     for (RenderComponent* r : RenderComponent::Active()) {
@@ -127,7 +148,6 @@ void Renderer::Render() {
                              r->GetTransform().GetPosition().z, r->Serial()});
     }
 
-    Camera::AllCameras(cameras_);
     for (Camera* cam : cameras_) {
         const Rect px = cam->PixelRect(screen);
         if (px.width <= 0 || px.height <= 0) continue;

@@ -85,6 +85,8 @@ private:
         std::uint64_t frame;  // 0: this frame
     };
 
+    bool CamerasCoverScreen(Vector2 screen) const;
+
     static inline Renderer* current_ = nullptr;
 
     std::unique_ptr<RenderDevice> device_;

@@ -52,6 +52,7 @@ public:
     bool opaque;
     std::shared_ptr<SdlRenderDevice::Shared> owner;
     mutable SDL_BlendMode curBlend = SDL_BLENDMODE_BLEND;
+    mutable SDL_ScaleMode curScale = SDL_ScaleModeLinear;
     mutable Uint8 curR = 255, curG = 255, curB = 255, curA = 255;
 };
 
@@ -68,6 +69,11 @@ SDL_Rect ToPixels(const Rect& r) {
 bool Empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
 
 bool Same(float a, float b) { return std::fabs(a - b) < 1e-4f; }
+
+// Edges snap to the nearest pixel and sizes separately, so a whole-pixel size survives any
+// position (rounding both edges could make a 13 pixel glyph 12 or 14 and force a rescale).
+float SnapEdge(float v) { return std::floor(v + 0.5f); }
+float SnapSize(float v) { return std::round(v); }
 
 bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -276,6 +282,7 @@ void SdlRenderDevice::BeginFrame(Color clear) {
     hasClip_ = false;
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (clear.A8() == 0) return;  // the caller paints every pixel itself
     SDL_SetRenderDrawColor(renderer_, clear.R8(), clear.G8(), clear.B8(), 255);
     SDL_RenderClear(renderer_);
 }
@@ -391,8 +398,8 @@ bool SdlRenderDevice::CopyQuad(const SdlTexture* t, const RenderVertex* q, Blend
     if (!(SameColor(q[0].color, q[1].color) && SameColor(q[0].color, q[2].color) && SameColor(q[0].color, q[3].color)))
         return false;
     const Color& c = q[0].color;
-    const float x0 = std::nearbyint(q[0].position.x), x1 = std::nearbyint(q[1].position.x);
-    const float y0 = std::nearbyint(q[0].position.y), y1 = std::nearbyint(q[3].position.y);
+    const float x0 = SnapEdge(q[0].position.x), x1 = x0 + SnapSize(q[1].position.x - q[0].position.x);
+    const float y0 = SnapEdge(q[0].position.y), y1 = y0 + SnapSize(q[3].position.y - q[0].position.y);
     SDL_Rect dst{static_cast<int>(std::min(x0, x1)), static_cast<int>(std::min(y0, y1)),
                  static_cast<int>(std::fabs(x1 - x0)), static_cast<int>(std::fabs(y1 - y0))};
     if (dst.w == 0 || dst.h == 0 || c.A8() == 0) return true;  // nothing visible
@@ -418,6 +425,16 @@ bool SdlRenderDevice::CopyQuad(const SdlTexture* t, const RenderVertex* q, Blend
     if ((y1 - y0) * (sv1 - sv0) < 0) flip |= SDL_FLIP_VERTICAL;
     SDL_BlendMode mode = ToSdl(blend);
     if (blend == BlendMode::Alpha && t->opaque && c.A8() == 255) mode = SDL_BLENDMODE_NONE;
+    if ((src.w != dst.w || src.h != dst.h) && t->curScale == SDL_ScaleModeLinear &&
+        (c.R8() != 255 || c.G8() != 255 || c.B8() != 255 || c.A8() != 255)) {
+        // SDL's software scaler filters only plain copies; a tinted one goes through temporary
+        // surfaces on every draw, more than twice the cost of sampling the nearest texel. A
+        // texture drawn tinted and scaled (particles, mostly) therefore keeps nearest sampling
+        // from then on. The mode is read when the queue runs, so what is queued goes out first.
+        SDL_RenderFlush(renderer_);
+        SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeNearest);
+        t->curScale = SDL_ScaleModeNearest;
+    }
     t->Use(mode, c.R8(), c.G8(), c.B8(), c.A8());
     if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, t->texture, &src, &dst);
     else SDL_RenderCopyEx(renderer_, t->texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));

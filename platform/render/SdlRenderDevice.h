@@ -35,6 +35,8 @@ public:
     std::shared_ptr<Texture> CreateTexture(int width, int height, const std::uint8_t* rgba,
                                            std::string name = {}) override;
     std::shared_ptr<Texture> LoadTexture(const std::string& path) override;
+    // A fully transparent clear colour skips the clear: the renderer passes it when its cameras
+    // cover the whole target anyway.
     void BeginFrame(Color clear) override;
     void SetViewport(const Rect& pixels) override;
     void SetClip(const Rect& pixels) override;
