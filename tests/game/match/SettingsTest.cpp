@@ -58,6 +58,8 @@ struct SettingsCase {
     const char* log;
 };
 
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.label; }
+
 class SettingsCases : public SettingsTest, public ::testing::WithParamInterface<SettingsCase> {};
 
 TEST_P(SettingsCases, LoadActAndStore) {

@@ -290,6 +290,8 @@ struct BadCase {
     std::vector<const char*> expect;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.label; }
+
 class ContentLoaderErrors : public ContentLoaderTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(ContentLoaderErrors, OneLineNamingFileObjectAndField) {
