@@ -1,6 +1,9 @@
 #include "game/presentation/MOVT_Animation.h"
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/RectTransform.h"
 
 namespace hh {
@@ -38,6 +41,33 @@ void MOVT_Scale::Initialize() {
 void MOVT_Scale::UpdateAnimation(float t) {
     Vector2 s = startScale + (targetScale - startScale) * Clamp01(t);
     GetTransform().SetLocalScale({s.x, s.y, 1});
+}
+
+void MOVT_SprAnim::Initialize() { sr = GetGameObject()->GetComponent<SpriteRenderer>(); }
+
+int MOVT_SprAnim::FrameFor(float t, int n, int numRepeat) {
+    if (n <= 0) return -1;
+    if (t >= 1) return n - 1;
+    // Below 0 there is no frame of its own; the first one stands in. Worked in double so
+    // large repeat counts cannot overflow the integer part.
+    double f = std::floor(static_cast<double>(numRepeat) * static_cast<double>(t) * n);
+    if (!(f > 0)) return 0;
+    return static_cast<int>(std::fmod(f, static_cast<double>(n)));
+}
+
+void MOVT_SprAnim::UpdateAnimation(float t) {
+    SpriteRenderer* r = sr.Get();
+    int frame = FrameFor(t, static_cast<int>(animSprites.size()), numRepeat);
+    if (r && frame >= 0) r->sprite = animSprites[static_cast<std::size_t>(frame)];
+}
+
+void MOVT_SprOpacity::Initialize() {
+    sr = GetGameObject()->GetComponent<SpriteRenderer>();
+    if (SpriteRenderer* r = sr.Get()) startOpacity = r->color.a;
+}
+
+void MOVT_SprOpacity::UpdateAnimation(float t) {
+    if (SpriteRenderer* r = sr.Get()) r->color.a = startOpacity + Clamp01(t) * (targetOpacity - startOpacity);
 }
 
 void MOVT_UIPosition::Initialize() {

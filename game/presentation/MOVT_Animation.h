@@ -10,6 +10,8 @@
 namespace hh {
 
 class RectTransform;
+class SpriteRenderer;
+struct Sprite;
 
 // One property a MOVT_Animator drives: the animator hands it an eased 0..1 value each step.
 class MOVT_Animation : public Component {
@@ -67,6 +69,33 @@ public:
 
 private:
     Vector2 startScale{};
+};
+
+// Flip-book frames over one pass, `numRepeat` times round.
+class MOVT_SprAnim : public MOVT_Animation {
+public:
+    std::vector<std::shared_ptr<Sprite>> animSprites;
+    int numRepeat = 1;
+
+    void Initialize() override;
+    void UpdateAnimation(float t) override;
+    // The frame shown for value t with n frames.
+    static int FrameFor(float t, int n, int numRepeat);
+
+private:
+    Handle<SpriteRenderer> sr;
+};
+
+class MOVT_SprOpacity : public MOVT_Animation {
+public:
+    float targetOpacity = 0;
+
+    void Initialize() override;
+    void UpdateAnimation(float t) override;
+
+private:
+    Handle<SpriteRenderer> sr;
+    float startOpacity = 1;
 };
 
 // Slides a UI rectangle; unclamped so overshooting curves overshoot.

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Selectable.h"
 
 namespace hh {
 
@@ -65,7 +66,13 @@ void MOVT_Animator::OnEnable() {
 
 void MOVT_Animator::OnDisable() { playing = false; }
 
+void MOVT_Animator::SetButtonInteractable(bool interactable) {
+    if (Button* b = GetGameObject()->GetComponent<Button>()) b->interactable = interactable;
+}
+
 Task MOVT_Animator::PlayRoutine(float t) {
+    // A menu button that is still sliding in must not take presses yet.
+    SetButtonInteractable(false);
     float delay = 0;
     if (overrideWaitTime != -1) delay = overrideWaitTime;
     else if (dir == 1 && waitTime > 0) delay = waitTime;
@@ -94,6 +101,7 @@ Task MOVT_Animator::PlayRoutine(float t) {
     Apply(1);
     for (std::size_t i = 0; i < animations.size(); ++i)
         if (MOVT_Animation* a = animations[i].Get()) a->CompletedAnim();
+    SetButtonInteractable(true);
     overrideWaitTime = -1;
     playing = false;
 

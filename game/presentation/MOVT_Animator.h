@@ -52,6 +52,7 @@ private:
     void StartPlay(float startPos);
     Task PlayRoutine(float startPos);
     void Apply(float t);
+    void SetButtonInteractable(bool interactable);
 
     int dir = 0;
     float overrideWaitTime = -1;

@@ -5,6 +5,7 @@
 #include "game/presentation/MOVT_Animator.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/render/Sprite.h"
 
 namespace hh {
 
@@ -22,6 +23,26 @@ bool BoolArg(const json& arg, bool def) { return arg.is_boolean() ? arg.get<bool
 
 void ReadAnimationBase(MOVT_Animation& a, const json& f, ContentContext& ctx) {
     a.reinitializeOnPlay = ctx.Bool(f, "reinitializeOnPlay", a.reinitializeOnPlay);
+}
+
+// Sprite frames by name; a missing name shows the placeholder, which Sprite::Find reports.
+std::vector<std::shared_ptr<Sprite>> SpriteList(const json& f, std::string_view key, ContentContext& ctx) {
+    std::vector<std::shared_ptr<Sprite>> out;
+    auto it = f.find(key);
+    if (it == f.end()) return out;
+    if (!it->is_array()) {
+        ctx.Error(key, "must be a list of sprite names");
+        return out;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        const json& e = (*it)[i];
+        if (!e.is_string()) {
+            ctx.Error(std::string(key) + "[" + std::to_string(i) + "]", "must be a sprite name");
+            continue;
+        }
+        out.push_back(Sprite::Find(e.get<std::string>()));
+    }
+    return out;
 }
 
 void RegisterAnimator() {
@@ -73,6 +94,15 @@ void RegisterAnimations() {
     ComponentRegistry::Register<MOVT_Scale>("MOVT_Scale", [](MOVT_Scale& a, const json& f, ContentContext& ctx) {
         ReadAnimationBase(a, f, ctx);
         a.targetScale = ctx.Vec2(f, "targetScale", a.targetScale);
+    });
+    ComponentRegistry::Register<MOVT_SprAnim>("MOVT_SprAnim", [](MOVT_SprAnim& a, const json& f, ContentContext& ctx) {
+        ReadAnimationBase(a, f, ctx);
+        a.animSprites = SpriteList(f, "animSprites", ctx);
+        a.numRepeat = ctx.Int(f, "numRepeat", a.numRepeat);
+    });
+    ComponentRegistry::Register<MOVT_SprOpacity>("MOVT_SprOpacity", [](MOVT_SprOpacity& a, const json& f, ContentContext& ctx) {
+        ReadAnimationBase(a, f, ctx);
+        a.targetOpacity = ctx.Float(f, "targetOpacity", a.targetOpacity);
     });
     ComponentRegistry::Register<MOVT_UIPosition>("MOVT_UIPosition", [](MOVT_UIPosition& a, const json& f, ContentContext& ctx) {
         ReadAnimationBase(a, f, ctx);

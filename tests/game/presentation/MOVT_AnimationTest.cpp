@@ -1,5 +1,6 @@
 #include "game/presentation/MOVT_Animation.h"
 
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/game/presentation/MovtFixture.h"
 
@@ -150,6 +151,60 @@ TEST_F(MovtTest, RotationTurnsByAnOffsetOrToAWorldAngle) {
         Frames(4);
         EXPECT_NEAR(o->GetTransform().GetAngle(), c.end, 1e-3);
     }
+}
+
+TEST_F(MovtTest, SpriteFramesCycleNumRepeatTimesAndHoldTheLastAtOne) {
+    // Four frames twice round: eighths of the pass show 0,1,2,3,0,1,2,3.
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(MOVT_SprAnim::FrameFor((k + 0.5f) / 8, 4, 2), k % 4) << "eighth " << k;
+    EXPECT_EQ(MOVT_SprAnim::FrameFor(0, 4, 2), 0);
+    EXPECT_EQ(MOVT_SprAnim::FrameFor(0.999f, 4, 2), 3);
+    EXPECT_EQ(MOVT_SprAnim::FrameFor(1, 4, 2), 3);
+    EXPECT_EQ(MOVT_SprAnim::FrameFor(1.5f, 4, 2), 3);
+    EXPECT_EQ(MOVT_SprAnim::FrameFor(-0.3f, 4, 2), 0) << "an undershooting curve shows the first frame";
+    EXPECT_EQ(MOVT_SprAnim::FrameFor(0.5f, 4, 1 << 30), 0) << "huge repeat counts stay in range";
+    EXPECT_EQ(MOVT_SprAnim::FrameFor(0.5f, 0, 1), -1);
+
+    GameObject* o = GameObject::Create("Coin");
+    auto* sr = o->AddComponent<SpriteRenderer>();
+    std::vector<std::shared_ptr<Sprite>> frames;
+    for (int i = 0; i < 4; ++i) {
+        frames.push_back(std::make_shared<Sprite>());
+        frames.back()->name = "Coin_" + std::to_string(i);
+    }
+    auto [a, anim] = Animate<MOVT_SprAnim>(o, [&](MOVT_SprAnim& s, MOVT_Animator&) {
+        s.animSprites = frames;
+        s.numRepeat = 2;
+    });
+    anim->Play();  // 0.25 -> frame 2 of the first round
+    EXPECT_EQ(sr->sprite, frames[2]);
+    Frames(1);  // 0.5 -> the second round begins
+    EXPECT_EQ(sr->sprite, frames[0]);
+    Frames(3);
+    EXPECT_EQ(sr->sprite, frames[3]);
+
+    // Without frames nothing is shown or touched.
+    a->animSprites.clear();
+    sr->sprite = frames[1];
+    anim->Play();
+    Frames(5);
+    EXPECT_EQ(sr->sprite, frames[1]);
+}
+
+TEST_F(MovtTest, SpriteOpacityFadesAlphaOnly) {
+    GameObject* o = GameObject::Create("Ghost");
+    auto* sr = o->AddComponent<SpriteRenderer>();
+    sr->color = {0.2f, 0.4f, 0.6f, 0.8f};
+    auto [a, anim] = Animate<MOVT_SprOpacity>(o, [](MOVT_SprOpacity& s, MOVT_Animator& m) {
+        s.targetOpacity = 0.2f;
+        m.animCurve = Overshoot();
+    });
+    anim->Play();  // 0.75
+    EXPECT_NEAR(sr->color.a, 0.35f, 1e-5);
+    Frames(1);  // 1.5, clamped
+    EXPECT_NEAR(sr->color.a, 0.2f, 1e-5);
+    EXPECT_FLOAT_EQ(sr->color.r, 0.2f);
+    EXPECT_FLOAT_EQ(sr->color.g, 0.4f);
+    EXPECT_FLOAT_EQ(sr->color.b, 0.6f);
 }
 
 }  // namespace

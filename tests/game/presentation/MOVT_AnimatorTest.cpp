@@ -1,5 +1,7 @@
 #include "game/presentation/MOVT_Animator.h"
 
+#include "platform/ui/Selectable.h"
+
 #include "tests/game/presentation/MovtFixture.h"
 
 namespace hh::test {
@@ -322,18 +324,25 @@ TEST_F(MovtTest, TimeScaleZeroHoldsScaledPlaysButNotUnscaledOnes) {
     EXPECT_FALSE(scaled.anim->IsPlaying());
 }
 
-TEST_F(MovtTest, StopLeavesThePlayReportedAsRunning) {
-    auto a = Make();
+TEST_F(MovtTest, ButtonTakesNoPressesWhilePlayingAndStopLeavesItSo) {
+    auto a = Make("PlayButton");
+    auto* button = a.object->AddComponent<Button>();
+    a.anim->Play();
+    EXPECT_FALSE(button->interactable);
+    Frames(5);
+    EXPECT_TRUE(button->interactable);
+
     a.anim->Play();
     Frames(1);
     a.anim->Stop();
     Frames(5);
     EXPECT_TRUE(a.anim->IsPlaying());
-    EXPECT_EQ(a.rec->values.size(), 2u);
-    EXPECT_EQ(a.rec->completes, 0);
+    EXPECT_FALSE(button->interactable);
+    EXPECT_EQ(a.rec->completes, 1);
     a.anim->Play();
     Frames(5);
     EXPECT_FALSE(a.anim->IsPlaying());
+    EXPECT_TRUE(button->interactable);
 }
 
 TEST_F(MovtTest, FixedUpdatePlaysAdvanceByPhysicsSteps) {
