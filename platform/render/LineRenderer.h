@@ -32,8 +32,14 @@ public:
     void SetPosition(int index, Vector3 position);
     Vector3 GetPosition(int index) const;
     void SetPositions(const std::vector<Vector3>& points) { positions = points; }
-    void SetWidth(float start, float end) { startWidth = start, endWidth = end; }
-    void SetColors(Color start, Color end) { startColor = start, endColor = end; }
+    void SetWidth(float start, float end) {
+        startWidth = start;
+        endWidth = end;
+    }
+    void SetColors(Color start, Color end) {
+        startColor = start;
+        endColor = end;
+    }
 
     bool Prepare() override;
     void Draw(DrawContext& context) const override;

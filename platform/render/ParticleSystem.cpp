@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
+#include "platform/core/Engine.h"
 
 namespace hh {
 namespace {
@@ -19,6 +19,18 @@ Vector2 Rotate(Vector2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
+// Automatic seeds come from a sequence of their own, so effects never draw from (and shift) the
+// game's random numbers: a seeded run plays the same with or without them. The engine's seed
+// is mixed in so runs with different seeds also differ in their effects.
+std::uint64_t NextAutoSeed() {
+    static std::uint64_t counter = 0;
+    std::uint64_t z = ++counter * 0x9E3779B97F4A7C15ULL;
+    if (Engine::IsRunning() && Engine::Get().Config().seeded) z ^= Engine::Get().Config().seed;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
 }  // namespace
 
 ParticleSystem::ParticleSystem() { Seed(); }
@@ -29,7 +41,7 @@ std::vector<Handle<ParticleSystem>>& ParticleSystem::FinishedQueue() {
 }
 
 void ParticleSystem::Seed() {
-    const std::uint64_t seed = useAutoRandomSeed ? Random::Engine()() : randomSeed;
+    const std::uint64_t seed = useAutoRandomSeed ? NextAutoSeed() : randomSeed;
     rng_ = 0;
     Next();
     rng_ += seed;

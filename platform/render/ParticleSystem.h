@@ -40,8 +40,8 @@ struct ParticleBurst {
 // Sprays short-lived sprites: blood, sparks, casings, smoke, explosions. Particles leave the
 // emitter in a cone around `shapeAngle` (degrees in the emitter's space, 90 = its up axis),
 // `spread` degrees wide, and live on scaled time; the renderer steps them after LateUpdate.
-// Random draws come from the system's own generator, seeded from the game's random state
-// unless randomSeed is fixed, so seeded runs repeat exactly.
+// Random draws come from the system's own generator (never the game's shared one), seeded
+// automatically in a fixed sequence unless randomSeed is set, so seeded runs repeat exactly.
 class ParticleSystem : public RenderComponent {
 public:
     struct Particle {

@@ -12,6 +12,8 @@
 
 namespace hh {
 
+struct Sprite;
+
 // Named sorting layers in their fixed drawing order, back to front. A layer's id is its place
 // in this order.
 class SortingLayer {
@@ -40,7 +42,7 @@ struct DrawContext {
     // Device pixels per world unit.
     float pixelsPerUnit;
     // Soft round dot for particle systems without a sprite (null: flat squares).
-    const struct Sprite* defaultParticle = nullptr;
+    const Sprite* defaultParticle = nullptr;
 };
 
 // Base of everything cameras draw: sorting, culling bounds and the per-frame hooks the

@@ -48,6 +48,10 @@ Renderer* Renderer::Install(std::unique_ptr<RenderDevice> device) {
         Log::Error("Renderer needs a running engine");
         return nullptr;
     }
+    if (Renderer* existing = Engine::Get().GetSystem<Renderer>()) {
+        Log::Error("A renderer is already installed; keeping it");
+        return existing;
+    }
     if (!device) device = std::make_unique<NullRenderDevice>();
     return static_cast<Renderer*>(Engine::Get().AddSystem(std::make_unique<Renderer>(std::move(device))));
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/ParticleSystem.h"
 #include "tests/platform/render/RenderFixture.h"
@@ -100,6 +101,18 @@ TEST_F(Particles, LifetimeEndsParticlesAndThenTheSystem) {
     EXPECT_EQ(ps->ParticleCount(), 10);
     Frames(8);
     EXPECT_FALSE(go) << "stop action: the finished effect removes itself";
+}
+
+TEST_F(Particles, EffectsLeaveTheGameRandomSequenceAlone) {
+    Random::InitState(5);
+    const float expected = Random::Value();
+    Random::InitState(5);
+    GameObject* go = GameObject::Create("Explosion");
+    auto* ps = go->AddComponent<ParticleSystem>();  // automatic seed, plays on awake
+    ps->spread = 360;
+    ps->Emit(20);
+    Frames(3);
+    EXPECT_EQ(Random::Value(), expected);
 }
 
 TEST_F(Particles, MaxParticlesCapsEmission) {
