@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/Showcase.h"
 #include "platform/app/Application.h"
+#include "platform/app/EngineSetup.h"
+#include "platform/render/Renderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -22,6 +25,8 @@ const char* kHelp =
     "  --frames N          quit after N frames\n"
     "  --data-dir DIR      keep preferences and records in DIR\n"
     "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles)\n"
+    "  --screenshot FILE   save the last frame (see --frames) as a PNG\n"
+    "  --scene NAME        start in another scene: showcase\n"
     "\n"
     "support commands:\n"
     "  hopheist records [--data-dir DIR]   list every map's time-trial records and runs\n"
@@ -62,6 +67,8 @@ int main(int argc, char** argv) {
     hh::AppOptions app;
     hh::EngineConfig config;
     long long frames = -1;
+    std::string screenshot;
+    std::string scene;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto next = [&](const char* what) -> std::string_view {
@@ -89,6 +96,11 @@ int main(int argc, char** argv) {
         } else if (a == "--frames") {
             if (!ParseInt(next("--frames"), n) || n < 0) { std::fputs("--frames needs a number\n", stderr); return 2; }
             frames = n;
+        } else if (a == "--screenshot") {
+            screenshot = std::string(next("--screenshot"));
+        } else if (a == "--scene") {
+            scene = std::string(next("--scene"));
+            if (scene != "showcase") { std::fprintf(stderr, "unknown scene: %s\n", scene.c_str()); return 2; }
         } else if (a == "--data-dir") {
             hh::Files::SetPersistentDataPath(std::string(next("--data-dir")));
         } else {
@@ -97,17 +109,27 @@ int main(int argc, char** argv) {
         }
     }
     if (app.headless) config.fixedFrameTime = 1.0f / 60.0f;
+    if (!screenshot.empty() && frames < 0) frames = 120;
     if (!hh::Application::Start(app)) return 1;
-    hh::Engine::Init(config);
+    hh::StartEngine(app, config, hh::FindContentDirectory(argv[0], HH_CONTENT_DIR));
     hh::Engine& engine = hh::Engine::Get();
     engine.SetInputHook([] { hh::Application::PumpEvents(); });
-    engine.RegisterScene(0, "Menu", [] { hh::GameObject::Create("Menu"); });
-    engine.LoadSceneNow(0);
+    engine.RegisterScene(0, "Menu", [] { hh::BuildShowcaseScene(); });
+    engine.RegisterScene(100, "Showcase", [] { hh::BuildShowcaseScene(); });
+    engine.LoadSceneNow(scene == "showcase" ? 100 : 0);
+    if (!screenshot.empty())
+        if (hh::Renderer* r = hh::Renderer::Instance())
+            r->RequestScreenshotAtFrame(screenshot, static_cast<std::uint64_t>(frames));
     for (long long f = 0; frames < 0 || f < frames; ++f) {
         engine.Frame();
         if (hh::Application::QuitRequested()) break;
     }
-    hh::Engine::Shutdown();
+    bool shotFailed = !screenshot.empty() && (!hh::Renderer::Instance() || !hh::Renderer::Instance()->LastScreenshotSaved());
+    hh::StopEngine();
     hh::Application::Stop();
+    if (shotFailed) {
+        std::fprintf(stderr, "screenshot was not saved: %s\n", screenshot.c_str());
+        return 1;
+    }
     return 0;
 }

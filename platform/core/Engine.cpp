@@ -464,7 +464,7 @@ void Engine::DoSceneLoad(int index) {
         return;
     }
     loadingScene_ = true;
-    for (auto& sys : systems_) sys->BeforeSceneUnload();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeforeSceneUnload();
     for (GameObject* root : RootObjects())
         if (!root->dontDestroyOnLoad_ && ObjectRegistry::Resolve(root->Id())) DestroyTree(root);
     ProcessDestroys();
@@ -474,7 +474,7 @@ void Engine::DoSceneLoad(int index) {
     activeScene_ = index;
     SceneBuilder builder = entry->builder;
     if (builder) builder();
-    for (auto& sys : systems_) sys->AfterSceneLoad();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterSceneLoad();
     auto listeners = sceneListeners_;
     for (auto& [id, fn] : listeners) fn(index);
     loadingScene_ = false;
@@ -522,7 +522,7 @@ void Engine::Frame(float realDt) {
             Component* c = behaviours_[i];
             if (c && c->enabledState_ && c->started_) c->FixedUpdate();
         }
-        for (auto& sys : systems_) sys->FixedStep(static_cast<float>(fixedDt));
+        for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(static_cast<float>(fixedDt));
         ResumeRoutines(WaitKind::FixedStep);
         Time::inFixedStep = false;
         ++steps;
@@ -548,7 +548,7 @@ void Engine::Frame(float realDt) {
             if (c && c->enabledState_ && c->started_) c->LateUpdate();
         }
     }
-    for (auto& sys : systems_) sys->AfterLateUpdate();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterLateUpdate();
 
     // 6. destroys
     TickDelayedDestroys();
@@ -562,7 +562,7 @@ void Engine::Frame(float realDt) {
     }
 
     // 8. render, end of frame
-    for (auto& sys : systems_) sys->Render();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->Render();
     ResumeRoutines(WaitKind::EndOfFrame);
     CompactBehaviours();
 }

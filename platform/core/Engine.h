@@ -59,6 +59,7 @@ public:
     const EngineConfig& Config() const { return config_; }
     void SetFixedFrameTime(float dt) { config_.fixedFrameTime = dt; }
 
+    // Safe during a frame: the loop walks systems by index, so a new one joins at once.
     EngineSystem* AddSystem(std::unique_ptr<EngineSystem> system);
     template <class T>
     T* GetSystem() const {

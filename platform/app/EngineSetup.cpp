@@ -1,0 +1,58 @@
+#include "platform/app/EngineSetup.h"
+
+#include <filesystem>
+
+#include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Ui.h"
+
+namespace hh {
+
+std::string FindContentDirectory(const char* argv0, const std::string& buildContentDir) {
+    if (const char* env = std::getenv("HOPHEIST_CONTENT_DIR"); env && *env) return env;
+    std::error_code ec;
+    if (argv0) {
+        auto exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
+        auto beside = exe.parent_path() / "content";
+        if (!ec && std::filesystem::is_directory(beside / "sprites", ec)) return beside.string();
+    }
+    return buildContentDir;
+}
+
+void StartEngine(const AppOptions& app, const EngineConfig& config, const std::string& contentDir) {
+    Engine::Init(config);
+    Physics2D::Install();
+    Animation::Install();
+    SdlDeviceOptions device;
+    device.vsync = !app.headless;
+    Renderer::Install(Renderer::CreateDevice(device));
+    Audio::Install(app.headless);
+
+    RegisterPhysicsComponents();
+    RegisterAnimationComponents();
+    RegisterRenderComponents();
+    RegisterUiComponents();
+    RegisterAudioComponents();
+
+    if (!std::filesystem::is_directory(contentDir)) {
+        Log::Error("Content folder not found: " + contentDir + " (the game will draw placeholders)");
+        return;
+    }
+    if (Renderer* r = Renderer::Instance()) LoadSpriteAtlases(r->Device(), contentDir);
+    Audio::LoadFolder(Files::Join(contentDir, "sounds"));
+    Audio::LoadFolder(Files::Join(contentDir, "music"));
+    if (std::filesystem::is_directory(Files::Join(contentDir, "animations")))
+        Animation::LoadFolder(Files::Join(contentDir, "animations"));
+}
+
+void StopEngine() {
+    Engine::Shutdown();
+    Audio::Shutdown();
+}
+
+}  // namespace hh

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "platform/app/Application.h"
+#include "platform/core/Engine.h"
+
+namespace hh {
+
+// Where the generated art and sound and the content data files are at run time:
+// HOPHEIST_CONTENT_DIR, else "content" next to the executable, else the build's content folder.
+std::string FindContentDirectory(const char* argv0, const std::string& buildContentDir);
+
+// Brings up the engine and every engine system in the order the frame needs them: engine,
+// physics, animation, rendering (SDL device or the null one when headless), audio (the silent
+// backend when headless or when no device exists), then registers the engine's component
+// types and loads the sprite atlases, sounds and animation data of contentDir.
+void StartEngine(const AppOptions& app, const EngineConfig& config, const std::string& contentDir);
+void StopEngine();
+
+}  // namespace hh

@@ -1,0 +1,13 @@
+# Runs of the real executable: a headless session, and a windowed one under Xvfb that must
+# write its screenshot.
+add_test(NAME app_headless_frames
+         COMMAND $<TARGET_FILE:hopheist> --headless --seed 3 --frames 600 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app-data)
+set_tests_properties(app_headless_frames PROPERTIES TIMEOUT 300)
+
+find_program(HH_XVFB_RUN xvfb-run)
+if(HH_XVFB_RUN)
+  add_test(NAME app_screenshot_under_xvfb
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/screenshot.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/app-shot)
+  # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+  set_tests_properties(app_screenshot_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
