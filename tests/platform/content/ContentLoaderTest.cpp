@@ -53,14 +53,14 @@ public:
 };
 
 void RegisterTestTypes() {
-    ComponentRegistry::Register<Receiver>("Receiver", [](Receiver& r, const json& f, ContentContext& ctx) {
+    ComponentRegistry::Register<Receiver>("LoaderReceiver", [](Receiver& r, const json& f, ContentContext& ctx) {
         r.total = ctx.Int(f, "total", 0);
     });
-    ComponentRegistry::Method<Receiver>("Receiver", "Add", [](Receiver& r, const json& arg) {
+    ComponentRegistry::Method<Receiver>("LoaderReceiver", "Add", [](Receiver& r, const json& arg) {
         r.args.push_back(arg);
         r.total += arg.is_number_integer() ? arg.get<int>() : 1;
     });
-    ComponentRegistry::Register<Probe>("Probe", [](Probe& p, const json& f, ContentContext& ctx) {
+    ComponentRegistry::Register<Probe>("LoaderProbe", [](Probe& p, const json& f, ContentContext& ctx) {
         p.f = ctx.Float(f, "f", -1);
         p.i = ctx.Int(f, "i", -1);
         p.b = ctx.Bool(f, "b", false);
@@ -110,12 +110,12 @@ TEST_F(ContentLoaderTest, BuildsTheTreeInactiveAndAwakeSeesConfiguredFieldsAndRe
       // comments are allowed
       "templates": [{
         "path": "Players/Robber", "tag": "Player", "layer": 3,
-        "components": [{"type": "Probe", "f": 2.5, "i": 7, "b": true, "s": "hi", "v2": [1, 2],
+        "components": [{"type": "LoaderProbe", "f": 2.5, "i": 7, "b": true, "s": "hi", "v2": [1, 2],
                         "v3": {"x": 1, "y": 2, "z": 3}, "color": "#ff000080", "kind": "Two",
                         "target": "PlayerGraphics/CarryHolder", "receiver": "PlayerGraphics"}],
         "children": [
           {"name": "PlayerGraphics", "position": [0, 0.5], "rotation": 90, "scale": 2,
-           "components": [{"type": "Receiver", "total": 41}],
+           "components": [{"type": "LoaderReceiver", "total": 41}],
            "children": [{"name": "CharacterBody"}, {"name": "CarryHolder", "active": false, "layer": 8}]}
         ]
       }]
@@ -179,7 +179,7 @@ TEST_F(ContentLoaderTest, PathsResolveFromRootSelfAndScene) {
         "path": "Maps/Docks",
         "children": [
           {"name": "Waypoints", "children": [{"name": "W0"}, {"name": "W1"}],
-           "components": [{"type": "Probe", "target": "./W1",
+           "components": [{"type": "LoaderProbe", "target": "./W1",
                            "targets": ["", ".", "Waypoints/W0", "/ScriptObj", "/ScriptObj/Inner"]}]}
         ]}]})",
                                         "docks.json")
@@ -200,12 +200,12 @@ TEST_F(ContentLoaderTest, PathsResolveFromRootSelfAndScene) {
 TEST_F(ContentLoaderTest, EventListsCallNamedMethodsWithTheirArguments) {
     ASSERT_TRUE(ContentLoader::LoadText(R"({"templates": [{
         "path": "Maps/Bank",
-        "components": [{"type": "Receiver"},
-                       {"type": "Probe", "onStart": [
-                          {"target": "Getaway", "component": "Receiver", "method": "Add", "arg": 5},
-                          {"target": "", "component": "Receiver", "method": "Add"},
-                          {"target": "Getaway", "component": "Receiver", "method": "Add", "arg": {"k": [1, 2]}}]}],
-        "children": [{"name": "Getaway", "components": [{"type": "Receiver"}]}]}]})",
+        "components": [{"type": "LoaderReceiver"},
+                       {"type": "LoaderProbe", "onStart": [
+                          {"target": "Getaway", "component": "LoaderReceiver", "method": "Add", "arg": 5},
+                          {"target": "", "component": "LoaderReceiver", "method": "Add"},
+                          {"target": "Getaway", "component": "LoaderReceiver", "method": "Add", "arg": {"k": [1, 2]}}]}],
+        "children": [{"name": "Getaway", "components": [{"type": "LoaderReceiver"}]}]}]})",
                                         "bank.json")
                     .Ok());
     GameObject* o = Make("Maps/Bank");
@@ -237,14 +237,14 @@ TEST_F(ContentLoaderTest, VariantsAndNestedInstancesTakeOverridesAndReferencesRe
     std::string dir = (std::filesystem::temp_directory_path() / ("hh-content-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/a.json") << R"({"templates": [
-        {"path": "Players/Computer", "instance": "Players/Human", "components": [{"type": "Receiver", "total": 2}]},
+        {"path": "Players/Computer", "instance": "Players/Human", "components": [{"type": "LoaderReceiver", "total": 2}]},
         {"path": "Maps/Yard", "children": [
             {"instance": "Players/Human", "name": "P1", "position": [3, 0], "active": false},
             {"instance": "Players/Human", "children": [{"name": "Extra"}]},
-            {"name": "Ref", "components": [{"type": "Probe", "target": "P1/PlayerGraphics"}]}]}]})";
+            {"name": "Ref", "components": [{"type": "LoaderProbe", "target": "P1/PlayerGraphics"}]}]}]})";
     std::ofstream(dir + "/b.json") << R"({"templates": [
         {"path": "Players/Human", "name": "HumanRoot", "position": [9, 9],
-         "children": [{"name": "PlayerGraphics", "components": [{"type": "Receiver", "total": 1}]}]}]})";
+         "children": [{"name": "PlayerGraphics", "components": [{"type": "LoaderReceiver", "total": 1}]}]}]})";
     auto r = ContentLoader::LoadFiles({dir + "/a.json", dir + "/b.json"});
     std::filesystem::remove_all(dir);
     EXPECT_TRUE(r.Ok());
@@ -272,7 +272,7 @@ TEST_F(ContentLoaderTest, VariantsAndNestedInstancesTakeOverridesAndReferencesRe
 
 TEST_F(ContentLoaderTest, InactiveTemplateRootStaysInactive) {
     ASSERT_TRUE(ContentLoader::LoadText(R"({"templates": [{"path": "PlayerGhost", "active": false,
-                                             "components": [{"type": "Probe"}]}]})",
+                                             "components": [{"type": "LoaderProbe"}]}]})",
                                         "ghost.json")
                     .Ok());
     GameObject* o = Make("PlayerGhost");
@@ -320,26 +320,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown component type",
                 R"({"templates": [{"path": "T", "children": [{"name": "C", "components": [{"type": "Nope"}]}]}]})",
                 {"object 'T/C'", "field 'components[0]'", "unknown component type 'Nope'"}},
-        BadCase{"wrong field type", R"({"templates": [{"path": "T", "components": [{"type": "Probe", "f": "fast"}]}]})",
-                {"object 'T'", "field 'Probe.f'", "must be a finite number"}},
-        BadCase{"int out of range", R"({"templates": [{"path": "T", "components": [{"type": "Probe", "i": 9999999999}]}]})",
-                {"field 'Probe.i'", "out of range"}},
-        BadCase{"bad colour", R"({"templates": [{"path": "T", "components": [{"type": "Probe", "color": "#12345"}]}]})",
-                {"field 'Probe.color'"}},
-        BadCase{"bad enum name", R"({"templates": [{"path": "T", "components": [{"type": "Probe", "kind": "Three"}]}]})",
-                {"field 'Probe.kind'", "unknown value 'Three'"}},
+        BadCase{"wrong field type", R"({"templates": [{"path": "T", "components": [{"type": "LoaderProbe", "f": "fast"}]}]})",
+                {"object 'T'", "field 'LoaderProbe.f'", "must be a finite number"}},
+        BadCase{"int out of range", R"({"templates": [{"path": "T", "components": [{"type": "LoaderProbe", "i": 9999999999}]}]})",
+                {"field 'LoaderProbe.i'", "out of range"}},
+        BadCase{"bad colour", R"({"templates": [{"path": "T", "components": [{"type": "LoaderProbe", "color": "#12345"}]}]})",
+                {"field 'LoaderProbe.color'"}},
+        BadCase{"bad enum name", R"({"templates": [{"path": "T", "components": [{"type": "LoaderProbe", "kind": "Three"}]}]})",
+                {"field 'LoaderProbe.kind'", "unknown value 'Three'"}},
         BadCase{"missing object reference",
-                R"({"templates": [{"path": "T", "children": [{"name": "A", "components": [{"type": "Probe", "target": "B/C"}]}]}]})",
-                {"object 'T/A'", "field 'Probe.target'", "no object at path 'B/C'"}},
+                R"({"templates": [{"path": "T", "children": [{"name": "A", "components": [{"type": "LoaderProbe", "target": "B/C"}]}]}]})",
+                {"object 'T/A'", "field 'LoaderProbe.target'", "no object at path 'B/C'"}},
         BadCase{"reference lacks component",
-                R"({"templates": [{"path": "T", "components": [{"type": "Probe", "receiver": ""}]}]})",
-                {"field 'Probe.receiver'", "lacks the component"}},
+                R"({"templates": [{"path": "T", "components": [{"type": "LoaderProbe", "receiver": ""}]}]})",
+                {"field 'LoaderProbe.receiver'", "lacks the component"}},
         BadCase{"missing template reference",
-                R"({"templates": [{"path": "T", "components": [{"type": "Probe", "tpl": "Items/Nowhere"}]}]})",
-                {"field 'Probe.tpl'", "no template named 'Items/Nowhere'"}},
+                R"({"templates": [{"path": "T", "components": [{"type": "LoaderProbe", "tpl": "Items/Nowhere"}]}]})",
+                {"field 'LoaderProbe.tpl'", "no template named 'Items/Nowhere'"}},
         BadCase{"missing template in a list",
-                R"({"templates": [{"path": "T", "components": [{"type": "Probe", "tpls": ["T", "Items/Nowhere"]}]}]})",
-                {"field 'Probe.tpls[1]'", "no template named 'Items/Nowhere'"}},
+                R"({"templates": [{"path": "T", "components": [{"type": "LoaderProbe", "tpls": ["T", "Items/Nowhere"]}]}]})",
+                {"field 'LoaderProbe.tpls[1]'", "no template named 'Items/Nowhere'"}},
         BadCase{"missing nested template", R"({"templates": [{"path": "T", "children": [{"instance": "Props/Crate"}]}]})",
                 {"object 'T/Crate'", "field 'instance'", "no template named 'Props/Crate'"}},
         BadCase{"template cycle",
@@ -349,17 +349,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"self instance", R"({"templates": [{"path": "A", "instance": "A"}]})",
                 {"object 'A'", "template cycle: A -> A"}},
         BadCase{"event with unknown method",
-                R"({"templates": [{"path": "T", "components": [{"type": "Probe",
-                    "onStart": [{"target": "", "component": "Receiver", "method": "Nope"}]}]}]})",
-                {"field 'Probe.onStart[0].method'", "component 'Receiver' has no method 'Nope'"}},
+                R"({"templates": [{"path": "T", "components": [{"type": "LoaderProbe",
+                    "onStart": [{"target": "", "component": "LoaderReceiver", "method": "Nope"}]}]}]})",
+                {"field 'LoaderProbe.onStart[0].method'", "component 'LoaderReceiver' has no method 'Nope'"}},
         BadCase{"event target lacks component",
-                R"({"templates": [{"path": "T", "components": [{"type": "Probe",
-                    "onStart": [{"component": "Receiver", "method": "Add"}]}]}]})",
-                {"field 'Probe.onStart[0].component'", "has no component 'Receiver'"}},
+                R"({"templates": [{"path": "T", "components": [{"type": "LoaderProbe",
+                    "onStart": [{"component": "LoaderReceiver", "method": "Add"}]}]}]})",
+                {"field 'LoaderProbe.onStart[0].component'", "has no component 'LoaderReceiver'"}},
         BadCase{"event to missing object",
-                R"({"templates": [{"path": "T", "components": [{"type": "Receiver"}, {"type": "Probe",
-                    "onStart": [{"target": "Gone", "component": "Receiver", "method": "Add"}]}]}]})",
-                {"field 'Probe.onStart[0].target'", "no object at path 'Gone'"}},
+                R"({"templates": [{"path": "T", "components": [{"type": "LoaderReceiver"}, {"type": "LoaderProbe",
+                    "onStart": [{"target": "Gone", "component": "LoaderReceiver", "method": "Add"}]}]}]})",
+                {"field 'LoaderProbe.onStart[0].target'", "no object at path 'Gone'"}},
         BadCase{"misspelt object key", R"({"templates": [{"path": "T", "children": [{"name": "C", "positon": [1, 2]}]}]})",
                 {"object 'T/C'", "field 'positon'", "unknown key"}},
         BadCase{"bad position", R"({"templates": [{"path": "T", "position": [1, "x"]}]})",
@@ -378,8 +378,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ContentLoaderTest, TheRestOfABadFileStillLoads) {
     Log::BeginCapture();
     auto r = ContentLoader::LoadText(R"({"templates": [
-        {"path": "Good", "components": [{"type": "Probe", "f": 3}]},
-        {"path": "Bad", "components": [{"type": "Nope"}, {"type": "Probe", "f": "x", "i": 4}]}]})",
+        {"path": "Good", "components": [{"type": "LoaderProbe", "f": 3}]},
+        {"path": "Bad", "components": [{"type": "Nope"}, {"type": "LoaderProbe", "f": "x", "i": 4}]}]})",
                                      "mixed.json");
     EXPECT_EQ(r.templates, 2);
     EXPECT_EQ(r.errors, 1);
