@@ -1,0 +1,81 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Input.h"
+#include "platform/physics/Physics2D.h"
+
+namespace hh {
+
+class AudioSource;
+class Player;
+class Rigidbody2D;
+
+// The whole control model: hold a side to lean that way, release it to launch along the lean.
+// Input and the spin damping run per frame, the lean per physics step, and contacts right the
+// character. Computer players call StartTurn and Jump themselves.
+class PlayerMovement : public Component {
+public:
+    // Index 0 leans left, index 1 right.
+    std::array<KeyCode, 2> jumpKeys{KeyCode::None, KeyCode::None};
+    // Controller buttons that stand beside each jump key (shoulders, face buttons).
+    std::array<std::vector<KeyCode>, 2> padKeys;
+    // Virtual touch buttons beside the keys ("JL1", "JR1"); empty for none.
+    std::array<std::string, 2> touchButtons;
+    Handle<AudioSource> jumpSound;
+
+    float maxJumpPower = 350;
+    // Degrees from upright; the templates set the working value.
+    float maxJumpTurn = 0.5f;
+    float turnSpeed = 0;
+
+    bool movementEnabled = true;
+    bool upRight = false;
+    bool turning = false;
+    bool turnRight = true;
+    float lerpTurnSpeed = 0;
+    float turnUprightSpeed = 1.35f;
+    float turnSensitivity = 40;
+    float timeRotating = 0;
+    float dampRotationZone = 5.75f;
+    // A fresh character waits one cool-down before it can lean.
+    float jumpTime = 0.15f;
+    float jumpMaxVelocity = 4;
+
+    void StartTurn(bool turnDir);
+    void Jump();
+    bool isGrounded();
+    void EnableMovement(bool a);
+    void SetDirection(bool right);
+
+    // The righting torque for a tilt of rotation degrees after timeRotating seconds in contact.
+    static float UprightTorque(float rotation, float timeRotating, float turnUprightSpeed);
+    // What the last contact report pushed with (0 when it found the body upright).
+    float LastUprightTorque() const { return lastUprightTorque; }
+
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnCollisionStay2D(const Collision2D& collision) override;
+
+private:
+    void CheckInput();
+    void UpdateTurn();
+    void RotateUpright();
+    void DampAngularVel();
+    float GetRotation() const;
+    bool ButtonHeld(int i) const;
+    bool ButtonReleased(int i) const;
+    bool IsOwnBody(const Rigidbody2D* body) const;
+
+    Handle<Player> player;
+    Handle<Rigidbody2D> r;
+    Handle<GameObject> armPivot;
+    float lastUprightTorque = 0;
+    std::vector<RaycastHit2D> rayHits;
+};
+
+}  // namespace hh
