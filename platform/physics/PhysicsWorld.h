@@ -1,0 +1,177 @@
+#pragma once
+// Internal to platform/physics: the Box2D side of Physics2D. Nothing outside this folder
+// includes it.
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/HingeJoint2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+
+namespace hh::detail {
+
+// Fixture filter data doubles as a cache for the query filters: groupIndex holds the layer and
+// categoryBits these flags. Our contact filter replaces Box2D's use of them.
+enum : std::uint16_t { kFixtureCompound = 1 };
+
+inline std::uintptr_t PackId(const Object* o) { return static_cast<std::uintptr_t>(o->Id().Pack()); }
+inline Object* ResolvePacked(std::uintptr_t v) { return ObjectRegistry::Resolve(ObjectId::Unpack(v)); }
+inline Collider2D* ColliderOf(const b2Fixture* f) {
+    return static_cast<Collider2D*>(ResolvePacked(const_cast<b2Fixture*>(f)->GetUserData().pointer));
+}
+inline b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
+inline Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+
+class PhysicsWorld final : public b2ContactListener, public b2ContactFilter, public b2DestructionListener {
+public:
+    explicit PhysicsWorld(const PhysicsSettings2D& settings);
+    ~PhysicsWorld() override;
+
+    // Exits of colliders leaving the simulation are delivered when the operation that removed
+    // them ends, while both colliders still exist; scopes nest inside call-ins.
+    class Batch {
+    public:
+        explicit Batch(PhysicsWorld& w) : world_(w), mark_(w.events_.size()), exceptions_(std::uncaught_exceptions()) {}
+        ~Batch() noexcept(false);
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PhysicsWorld& world_;
+        std::size_t mark_;
+        int exceptions_;
+    };
+
+    // Bodies.
+    void EnableBody(Rigidbody2D* rb);
+    void DisableBody(Rigidbody2D* rb, bool deliverExits = true);
+    void Teleport(Rigidbody2D* rb);
+    void MarkMass(Rigidbody2D* rb);
+
+    // Colliders.
+    void EnableCollider(Collider2D* c);
+    void DisableCollider(Collider2D* c);
+    void ForgetCollider(Collider2D* c);
+    void QueueBuild(Collider2D* c);
+    void Reattach(Collider2D* c);
+    void SetLayer(Collider2D* c, int layer);
+    bool IsTouching(const Collider2D* a, const Collider2D* b) const;
+
+    // Joints.
+    void EnableJoint(HingeJoint2D* j);
+    void DisableJoint(HingeJoint2D* j);
+    void QueueJoint(HingeJoint2D* j);
+
+    // Builds what changed since the last step or query.
+    void SyncPending();
+    void Step(float dt);
+
+    // Queries.
+    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, std::uint32_t mask);
+    int RaycastAll(Vector2 origin, Vector2 direction, float distance, std::uint32_t mask,
+                   std::vector<RaycastHit2D>& out);
+    Collider2D* OverlapPoint(Vector2 point, std::uint32_t mask);
+    int OverlapCircleAll(Vector2 center, float radius, std::uint32_t mask, std::vector<Collider2D*>& out,
+                         bool firstOnly);
+
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    bool LayersCollide(int a, int b) const { return (layerMatrix_[a] >> b) & 1u; }
+
+    void ComputeContacts(const Collision2D& c) const;
+    // Query filter shared by rays and overlaps: layer mask, triggers, and a compound collider
+    // that holds the ray's start (its inner seams are no surface).
+    static bool Accept(const b2Fixture* f, std::uint32_t mask, bool triggers, const b2Vec2& origin);
+    static bool Contains(const Collider2D* c, const b2Vec2& p);
+    Physics2D::Stats Stats() const;
+
+    b2World world;
+    b2Body* ground = nullptr;
+    PhysicsSettings2D settings;
+    Vector2 defaultGravity;
+
+    std::vector<Rigidbody2D*> bodies;
+
+    // b2 callbacks: only record; the call-ins run after the step.
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    void SayGoodbye(b2Joint* joint) override;
+    void SayGoodbye(b2Fixture* fixture) override;
+
+private:
+    struct Pair {
+        Collider2D* a = nullptr;
+        Collider2D* b = nullptr;
+        std::uint32_t serial = 0;
+        int touching = 0;
+        int activeIndex = -1;
+        std::uint64_t enteredStep = 0;
+        bool alive = false;
+        bool dirty = false;
+        bool reported = false;
+        bool reportedTrigger = false;
+    };
+    enum class Phase : std::uint8_t { Enter, Stay, Exit };
+    struct Event {
+        Phase phase;
+        bool trigger;
+        std::uint32_t pair;
+        std::uint32_t serial;
+        Collider2D* a;
+        Collider2D* b;
+        ObjectId ida;
+        ObjectId idb;
+    };
+
+    void Register(Collider2D* c);
+    void Unregister(Collider2D* c, bool deliverExits);
+    void Build(Collider2D* c);
+    void DestroyFixtures(Collider2D* c, int close);
+    void UpdateWatch(Collider2D* c);
+    Rigidbody2D* FindOwner(const Collider2D* c) const;
+    Rigidbody2D* FindAncestorBody(const Rigidbody2D* rb) const;
+    void UpdateNesting(Rigidbody2D* rb);
+    Affine2 ToBody(const Collider2D* c) const;
+    void CreateJoints();
+    void SyncTransforms(float dt);
+    void WriteBack();
+    void WriteOne(Rigidbody2D* rb);
+    void CollectEvents();
+
+    std::uint32_t FindPair(const Collider2D* a, const Collider2D* b) const;
+    std::uint32_t AddPair(Collider2D* a, Collider2D* b);
+    void FreePair(std::uint32_t index);
+    void SetReported(Pair& p, std::uint32_t index, bool reported, bool trigger);
+    void ClosePairs(Collider2D* c, bool deliverExits);
+    void Touch(b2Contact* contact, int delta);
+    void Queue(Phase phase, bool trigger, std::uint32_t pair);
+    void Dispatch(std::size_t from, std::size_t to);
+    void Deliver(const Event& e);
+    template <class F>
+    bool CallSide(Collider2D* self, Collider2D* other, const Event& e, F&& call);
+
+    std::uint32_t layerMatrix_[32];
+    std::uint64_t stepCount_ = 0;
+
+    std::vector<Rigidbody2D*> nested_;
+    std::vector<Rigidbody2D*> moving_;
+    std::vector<Rigidbody2D*> written_;
+    std::vector<Rigidbody2D*> massDirty_;
+    std::vector<Collider2D*> all_;
+    std::vector<Collider2D*> watched_;
+    std::vector<Collider2D*> pending_;
+    std::vector<Collider2D*> scratchColliders_;
+    std::vector<HingeJoint2D*> joints_;
+
+    std::vector<Pair> pairs_;
+    std::vector<std::uint32_t> freePairs_;
+    std::vector<std::uint32_t> dirty_;
+    std::vector<std::uint32_t> active_;
+    std::vector<Event> events_;
+};
+
+}  // namespace hh::detail
