@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/Showcase.h"
+#include "game/GameMain.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/render/Renderer.h"
@@ -111,7 +112,10 @@ int main(int argc, char** argv) {
     if (app.headless) config.fixedFrameTime = 1.0f / 60.0f;
     if (!screenshot.empty() && frames < 0) frames = 120;
     if (!hh::Application::Start(app)) return 1;
-    hh::StartEngine(app, config, hh::FindContentDirectory(argv[0], HH_CONTENT_DIR));
+    const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR);
+    hh::StartEngine(app, config, contentDir);
+    hh::RegisterGameComponents();
+    hh::LoadGameContent(contentDir);
     hh::Engine& engine = hh::Engine::Get();
     engine.SetInputHook([] { hh::Application::PumpEvents(); });
     engine.RegisterScene(0, "Menu", [] { hh::BuildShowcaseScene(); });

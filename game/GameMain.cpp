@@ -1,0 +1,42 @@
+#include "game/GameMain.h"
+
+#include <filesystem>
+
+#include "game/match/ContentRecords.h"
+#include "game/match/GamePoolManager.h"
+#include "game/match/MapManager.h"
+#include "game/match/StaticObj.h"
+#include "game/menus/PlayerSpriteManager.h"
+#include "game/presentation/Presentation.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+namespace hh {
+
+void RegisterGameComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterContentRecords();
+    RegisterPoolComponents();
+    RegisterPresentationComponents();
+    MapManager::RegisterComponent();
+    StaticObj::RegisterComponents();
+    PlayerSpriteManager::RegisterComponent();
+}
+
+int LoadGameContent(const std::string& contentDir) {
+    const std::string dir = Files::Join(contentDir, "data");
+    if (!std::filesystem::is_directory(dir)) {
+        Log::Error("Content data folder not found: " + dir);
+        return 1;
+    }
+    ContentLoadResult r = ContentLoader::LoadDirectory(dir);
+    int faults = r.errors + ContentLoader::ValidateTemplates();
+    Log::Info("Content: " + std::to_string(r.files) + " files, " + std::to_string(r.templates) + " templates, " +
+              std::to_string(r.records) + " records" + (faults ? ", " + std::to_string(faults) + " faults" : ""));
+    return faults;
+}
+
+}  // namespace hh
