@@ -212,7 +212,7 @@ double Percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
     const Options o = Parse(argc, argv);
-    Log::SetQuiet(true);
+    Log::SetQuiet(std::getenv("BENCH_VERBOSE") == nullptr);
     AppOptions app;
     app.width = kWidth;
     app.height = kHeight;
