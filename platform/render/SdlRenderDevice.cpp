@@ -163,6 +163,13 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateForWindow(SDL_Window* wi
             r = SDL_CreateRenderer(window, index, vsync);
         }
     }
+    if (!r && vsync) {
+        // Some drivers cannot wait for the display; drawing without it beats not drawing.
+        SdlDeviceOptions plain = options;
+        plain.driver = driver;
+        plain.vsync = false;
+        return CreateForWindow(window, plain);
+    }
     if (!r) {
         Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
         return nullptr;
