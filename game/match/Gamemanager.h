@@ -1,0 +1,120 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "game/match/ScriptObj.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Task.h"
+
+namespace hh {
+
+class ButtonManager;
+class Camera;
+class CharacterItem;
+class Map;
+class MapData;
+class Player;
+class StandInGameLog;
+class StandInGameover;
+class TransportObj;
+struct Template;
+
+// Runs one round in the game scene and carries the match from round to round. Each round is a
+// fresh load of the game scene; the statics below are what a new manager continues from.
+class Gamemanager : public Component {
+public:
+    // True when the next load of the game scene starts a new match.
+    static inline bool firstPlay = true;
+    // Wins that count toward the play-up-to number.
+    static inline std::vector<int> playerRoundWins;
+    // Every round won, also the ones a tie at match point did not count; coins pay for these.
+    static inline std::vector<int> totalPlayerRoundWins;
+    // This round's finishers in order, then the rest by race progress: next round's start order.
+    static inline std::vector<int> playerFinshOrder;
+    static inline std::vector<std::shared_ptr<CharacterItem>> characters;
+    static inline std::shared_ptr<MapData> curMap;
+
+    // Scene wiring.
+    Handle<GameObject> gameCanvas;
+    // 0: human player 1, 1: human player 2, 2: every computer player.
+    std::array<std::shared_ptr<Template>, 3> playerObjs;
+    std::array<Handle<Camera>, 2> cameras;
+    Handle<GameObject> splitScreenBar;
+    Handle<GameObject> playerTwoCanvas;
+    Handle<GameObject> roundWinner;
+    // One line of the round-winner panel: a UI text with a text shadow.
+    std::shared_ptr<Template> winnerText;
+    Handle<StandInGameover> goMenu;
+    Handle<GameObject> readyUpMenu;
+    Handle<GameObject> soundStartMenu;
+    // Carries the slide-in animation of the interface's top bar.
+    Handle<GameObject> topBar;
+    // The tie notice, with its sound.
+    Handle<GameObject> tieText;
+    Handle<ButtonManager> buttonManager;
+
+    // Round state.
+    std::vector<Handle<Player>> players;
+    std::vector<bool> finishedPlayers;
+    Handle<Map> curMapObj;
+    Handle<StandInGameLog> log;
+    Handle<TransportObj> endTransport;
+
+    // Runs the start-up of a round: a new match when firstPlay, the map, the hidden characters.
+    void Start() override;
+
+    // The round's start sequence; from the ready-up panel in a match's first round.
+    void StartGame();
+    void StartCountdown(float delay);
+    // The announcement: after delay, shown for 3.5 s, then the top bar slides in.
+    Task CountdownLoop(float delay);
+    // The start sequence has ended: characters on, bodies dynamic, cameras follow.
+    void PlayersReady();
+    void Respawn(Player* player);
+    // A player entered a "Finish" area belonging to transport.
+    void Finish(Player* player, TransportObj* transport);
+    bool IsPlayerFinished(int i) const;
+    Player* GetPlayer(int i) const;
+    static std::shared_ptr<MapData> GetCurMap() { return curMap; }
+    Map* GetCurMapObj() const { return curMapObj.Get(); }
+
+    // Button actions. p is 0 to pause, 1 to resume.
+    void Pause(int p);
+    void Menu();
+    void PlayAgain();
+    void RestartTimeTrial();
+
+    // Inserts before the first greater element, after equal ones.
+    static void InsertSorted(std::vector<int>& l, int i);
+
+    // Content type "Gamemanager" and its named operations for buttons and event lists.
+    static void RegisterComponent();
+
+private:
+    friend struct GamemanagerTestAccess;
+
+    void ResetGame();
+    void SetTimeTrial();
+    void SetCharacters();
+    void CreateMap();
+    void CreatePlayers();
+    void SetCamera();
+    void SpawnPlayer(bool c, int id, Vector3 pos);
+    static void DisablePlayer(GameObject* player, bool active, bool staticRigidbody, bool visable);
+    bool HasPlayerFinished() const;
+    void ShowEnd();
+    void ShowRoundWinner();
+    void Gameover(int winnerID);
+    void EndLevel();
+    std::vector<Player*> GetOrderedPlayers() const;
+    Transform* GetFirstWaypoint() const;
+    void CleanUpGame();
+    void UpdateScoreboard();
+
+    bool roundEnded = false;
+};
+
+}  // namespace hh

@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+
+namespace hh {
+
+// Marks the game scene's script holder: the object that carries the match manager, the pool,
+// the sound manager and the weapon statistics. Every load of the game scene registers its own
+// holder, so the latest one wins.
+class ScriptObj : public Component {
+public:
+    static inline Handle<GameObject> Instance;
+
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+// Kills made and deaths suffered by player ID 0 over one match; the coin screen pays for them.
+class PlayerStats {
+public:
+    static inline int kills = 0;
+    static inline int deaths = 0;
+    static void Reset() {
+        kills = 0;
+        deaths = 0;
+    }
+};
+
+}  // namespace hh
