@@ -41,7 +41,16 @@ void PlayerSpriteManager::Build() {
     armSprites = Resources::LoadAll<Sprite>("Arms");
 
     headSprites.clear();
-    for (size_t i = 0; i < playerSprites.size(); ++i) headSprites.push_back(CutHead(playerSprites[0], static_cast<int>(i)));
+    // Drawn heads, when the content has them, beat cutting a band out of a sheet that was laid
+    // out some other way. Copies, since the roster renames them.
+    auto drawn = Resources::LoadAll<Sprite>("Heads");
+    for (size_t i = 0; i < playerSprites.size(); ++i) {
+        if (!drawn.empty())
+            headSprites.push_back(i < drawn.size() && drawn[i] ? std::make_shared<Sprite>(*drawn[i])
+                                                               : Sprite::Missing("Heads/" + std::to_string(i)));
+        else
+            headSprites.push_back(CutHead(playerSprites[0], static_cast<int>(i)));
+    }
 
     characters.clear();
     for (auto& loaded : Resources::LoadAll<CharacterItem>("Characters"))

@@ -28,8 +28,9 @@ public:
     // Leading categories the random unlock never draws from.
     int categoryUnlockStart = 1;
 
-    // Head i is cut from the body sheet at x = headSheetX + headSheetPitch * i, headSheetY above
-    // its bottom edge.
+    // Head i is the sprite at position i of the "Heads" folder when the content has one;
+    // otherwise it is cut from the body sheet at x = headSheetX + headSheetPitch * i, headSheetY
+    // above its bottom edge.
     static constexpr int headSheetX = 2;
     static constexpr int headSheetPitch = 34;
     static constexpr int headSheetY = 48;

@@ -141,6 +141,20 @@ TEST_F(RosterTest, SpritesComeByPlayerIdAndHeadsAreCutFromTheBodySheet) {
     EXPECT_EQ(x->playerHead->name, "CharacterHead_x");
 }
 
+TEST_F(RosterTest, DrawnHeadsInTheContentAreUsedInsteadOfCutOnes) {
+    Sheets(2);
+    auto head0 = Sprite::Create(sheet, {0, 0, 60, 60}, {0.5f, 0.5f}, 100, "0_head");
+    auto head1 = Sprite::Create(sheet, {60, 0, 60, 60}, {0.5f, 0.5f}, 100, "1_head");
+    Resources::Register<Sprite>("Heads/000", head0);
+    Resources::Register<Sprite>("Heads/001", head1);
+    Records({{"a", 1, C::Standard}, {"b", 0, C::Standard}});
+    PlayerSpriteManager* r = Build();
+    auto a = r->getCharacter(r->PlayerIDToCharacterID(1));
+    EXPECT_EQ(a->playerHead->rect, head1->rect);
+    EXPECT_EQ(a->playerHead->name, "CharacterHead_a");
+    EXPECT_EQ(head1->name, "1_head") << "the registered sprite keeps its name";
+}
+
 TEST_F(RosterTest, LookupsAndDrawsStayInsideTheRoster) {
     Sheets(11);
     Records({{"a", 0, C::Standard}, {"b", 1, C::Standard}, {"c", 2, C::Action}, {"d", 3, C::Animals}, {"e", 10, C::Special}});
