@@ -17,8 +17,8 @@ class CharacterItem;
 class Map;
 class MapData;
 class Player;
-class StandInGameLog;
-class StandInGameover;
+class GameLog;
+class GameoverMenu;
 class TransportObj;
 struct Template;
 
@@ -47,7 +47,7 @@ public:
     Handle<GameObject> roundWinner;
     // One line of the round-winner panel: a UI text with a text shadow.
     std::shared_ptr<Template> winnerText;
-    Handle<StandInGameover> goMenu;
+    Handle<GameoverMenu> goMenu;
     Handle<GameObject> readyUpMenu;
     Handle<GameObject> soundStartMenu;
     // Carries the slide-in animation of the interface's top bar.
@@ -60,7 +60,7 @@ public:
     std::vector<Handle<Player>> players;
     std::vector<bool> finishedPlayers;
     Handle<Map> curMapObj;
-    Handle<StandInGameLog> log;
+    Handle<GameLog> log;
     Handle<TransportObj> endTransport;
 
     // Runs the start-up of a round: a new match when firstPlay, the map, the hidden characters.

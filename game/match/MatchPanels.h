@@ -1,0 +1,119 @@
+#pragma once
+// Plain first versions of the game scene's match panels: the ready-up, the start announcement,
+// the scoreboard, the kill and finish log, the damage overlay and the end-of-match screen. They
+// answer the calls the match makes, with the texts the players read, and are drawn with the
+// interface toolkit's basic pieces; the finished interface replaces them.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Input.h"
+#include "platform/core/Task.h"
+
+namespace hh {
+
+class Animator;
+class AudioSource;
+class ButtonManager;
+class Gamemanager;
+class Image;
+class Text;
+struct Sprite;
+struct Template;
+
+// Shown before a match's first round: states the goal, waits for every human to press a button.
+class ReadyUp : public Component {
+public:
+    Handle<Text> objectiveText;
+    std::array<bool, 2> ready{false, false};
+    std::array<KeyCode, 3> playerOneButtons{KeyCode::W, KeyCode::E, KeyCode::R};
+    std::array<KeyCode, 3> playerTwoButtons{KeyCode::I, KeyCode::O, KeyCode::P};
+    std::array<std::string, 3> playerOneTouches{"JL1", "JR1", "P1"};
+    std::array<std::string, 3> playerTwoTouches{"JL2", "JR2", "P2"};
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void PlayerReadyUp(int id);
+    void CheckReady();
+    void AllReady();
+    bool Pressed(const std::array<KeyCode, 3>& keys, const std::array<std::string, 3>& touches) const;
+
+    Handle<Gamemanager> gm;
+    Handle<ButtonManager> buttonManager;
+    bool done = false;
+};
+
+// The start announcement: the first call, then the getaway's name.
+class CountdownMenu : public Component {
+public:
+    Handle<AudioSource> gettotheSound;
+    Handle<AudioSource> getawaySound;
+
+    void OnEnable() override;
+
+private:
+    Task Announce();
+    Handle<Animator> general;
+    bool ran = false;
+};
+
+// Counted round wins per player: even IDs in column 0, odd IDs in column 1.
+class Scoreboard : public Component {
+public:
+    // One row: child 0 holds the "CharacterHead" image, child 1 the wins text.
+    std::shared_ptr<Template> scoreObj;
+
+    void Start() override;
+    void UpdateScore();
+
+private:
+    Text* WinsText(int id) const;
+    bool built = false;
+};
+
+// A rolling list of the last five kills, deaths and finishes; the oldest entry is reused.
+class GameLog : public Component {
+public:
+    static constexpr int poolSize = 5;
+    // One entry: child 0 text, child 1 text, child 2 image.
+    std::shared_ptr<Template> logObj;
+    // 0: a death without a killer, 1: a finish.
+    std::vector<std::shared_ptr<Sprite>> defualtIcons;
+
+    void Start() override;
+    void createLog(int playerID, int playerAffected, std::string powerUpName, bool weapon, int icon);
+
+private:
+    void CreateEntries();
+    bool created = false;
+};
+
+// A damage overlay per human that darkens as health drops.
+class HealthUI : public Component {
+public:
+    std::vector<Handle<Image>> healthImages;
+    float heartBeatMult = 1;
+
+    void Start() override;
+    void Update() override;
+    void Deactivate();
+
+private:
+    bool active = true;
+};
+
+// The end of a match: who won, and the way to a new match or the menu.
+class GameoverMenu : public Component {
+public:
+    void Gameover(int playerID);
+};
+
+// Content types "ReadyUp", "CountdownMenu", "Scoreboard", "GameLog", "HealthUI", "GameoverMenu".
+void RegisterMatchPanels();
+
+}  // namespace hh
