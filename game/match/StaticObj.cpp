@@ -3,14 +3,9 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Physics2D.h"
 
 namespace hh {
-namespace {
-
-// The world's gravity now; the physics layer is not in the build yet.
-Vector2 CurrentGravity() { return {0.0f, -9.81f}; }
-
-}  // namespace
 
 void MobileAdsManager::Awake() {
     if (MobileAdsManager* live = Instance.Get(); live && live != this) return;
@@ -23,7 +18,7 @@ void StaticObj::Awake() {
         return;
     }
     if (obj && *obj) Instantiate(*obj, &GetTransform());
-    defaultGravity = CurrentGravity();
+    defaultGravity = Physics2D::GetGravity();
     GameObject* mobile = GameObject::Create("MobileManager", &GetTransform());
     mobile->AddComponent<MobileAdsManager>();
     DontDestroyOnLoad(GetGameObject());

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/Sprite.h"
 
 namespace hh::test {
@@ -216,6 +217,9 @@ TEST_F(MatchContentTest, OnlyTheFirstProcessWideHolderStaysAndItOutlivesSceneLoa
                                         "holder.json")
                     .Ok());
     Engine& e = Engine::Get();
+    PhysicsSettings2D world;
+    world.gravity = {0, -20};
+    Physics2D::Install(world);
     e.RegisterScene(0, "menu", [] { Make("Scenes/Holder"); });
     e.RegisterScene(1, "game", [] { Make("Scenes/Holder"); });
     e.LoadSceneNow(0);
@@ -230,8 +234,10 @@ TEST_F(MatchContentTest, OnlyTheFirstProcessWideHolderStaysAndItOutlivesSceneLoa
     ASSERT_NE(ads, nullptr);
     EXPECT_EQ(MobileAdsManager::Instance.Get(), ads);
     EXPECT_FALSE(ads->IsRewardAdReady());
-    Vector2 captured = StaticObj::defaultGravity;
+    EXPECT_EQ(StaticObj::defaultGravity, Vector2(0, -20)) << "the world's gravity when the first holder was made";
 
+    // A map scaled the gravity; the next holder must not take that as the default.
+    Physics2D::SetGravity({0, -10});
     e.LoadSceneNow(1);
     e.Step(1);
     std::vector<GameObject*> holders;
@@ -239,7 +245,7 @@ TEST_F(MatchContentTest, OnlyTheFirstProcessWideHolderStaysAndItOutlivesSceneLoa
         if (o->name == "Holder") holders.push_back(o);
     ASSERT_EQ(holders.size(), 1u) << "the second holder destroys itself";
     EXPECT_EQ(holders[0], first);
-    EXPECT_EQ(StaticObj::defaultGravity, captured);
+    EXPECT_EQ(StaticObj::defaultGravity, Vector2(0, -20));
 }
 
 }  // namespace
