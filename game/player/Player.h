@@ -96,6 +96,7 @@ public:
 private:
     void Respawn();
     void LogDeathWithoutKiller();
+    void CreateLog(int playerA, int playerB, std::string_view powerUpName, bool weapon);
 
     Handle<Rigidbody2D> rb;
     Handle<Gamemanager> gm;

@@ -1,0 +1,178 @@
+#include "game/player/Player.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/match/GamePoolManager.h"
+#include "game/match/Gamemanager.h"
+#include "game/match/HelperBehaviours.h"
+#include "game/match/Map.h"
+#include "game/match/TransportObj.h"
+#include "game/match/WaypointManager.h"
+#include "game/player/ComputerInput.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/PlayerPowerUp.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Resources.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace hh {
+
+// ---- Health ----
+
+void Health::Start() { curHealth = startHealth; }
+
+void Health::TakeDamage(int damage) {
+    curHealth -= damage;
+    if (curHealth <= 0 && !dead) {
+        dead = true;
+        Die();
+    }
+}
+
+void Health::Die() {
+    if (destroyOnDead) Destroy(GetGameObject());
+}
+
+void HealthEvent::Die() {
+    Health::Die();
+    onDeath.Invoke();
+}
+
+// ---- Player ----
+
+void Player::Awake() {
+    if (Transform* holder = GetTransform().Find("PlayerGraphics/CarryHolder")) carryHolder = holder->GetGameObject();
+}
+
+void Player::Start() {
+    rb = GetComponent<Rigidbody2D>();
+    if (GameObject* holder = ScriptObj::Instance.Get()) gm = holder->GetComponent<Gamemanager>();
+    powerUp = GetComponent<PlayerPowerUp>();
+    realPlayer = GetComponent<ComputerInput>() == nullptr;
+    Transform& t = GetTransform();
+    if (t.ChildCount() > 0)
+        if (Transform* pivot = t.GetChild(0)->Find("ArmPivot")) {
+            armPivot = pivot->GetGameObject();
+            armPosition = pivot->GetLocalPosition();
+        }
+}
+
+void Player::Update() {
+    // The arm may swing about its pivot, but the pivot itself stays on the shoulder.
+    if (GameObject* pivot = armPivot.Get()) {
+        Transform& pt = pivot->GetTransform();
+        if ((pt.GetLocalPosition() - armPosition).SqrMagnitude() >= 1e-10f) pt.SetLocalPosition(armPosition);
+    }
+}
+
+Transform* Player::GetCarryHolder() const {
+    GameObject* holder = carryHolder.Get();
+    return holder ? &holder->GetTransform() : nullptr;
+}
+
+void Player::OnTriggerEnter2D(Collider2D* other) {
+    if (!other) return;
+    GameObject* area = other->GetGameObject();
+    if (dead) return;
+    if (area->CompareTag("Death")) {
+        EnteredDeathArea();
+        return;
+    }
+    if (area->CompareTag("Finish")) {
+        if (Gamemanager* g = gm.Get()) g->Finish(this, area->GetComponentInParent<TransportObj>());
+        return;
+    }
+    if (PickUpObject* pick = area->GetComponent<PickUpObject>(); pick && !isCarryingObject) {
+        std::shared_ptr<Template> carried = pick->PickUp();
+        if (!carried || !*carried) return;
+        if (Transform* holder = GetCarryHolder()) {
+            GameObject* obj = Instantiate(*carried, holder->GetPosition(), holder->GetAngle(), holder);
+            if (obj) obj->GetTransform().SetLocalScale({1, 1, 1});
+        }
+        if (Rigidbody2D* body = rb.Get()) body->SetMass(body->GetMass() + pick->addedMass);
+        isCarryingObject = true;
+    }
+    if (PlayerInteractable* interactable = area->GetComponent<PlayerInteractable>()) interactable->PlayerEntered(this);
+}
+
+void Player::TakeDamage(int amount, std::string_view weaponName, int id) {
+    if (dead || invincible) return;
+    curHealth -= amount;
+    if (curHealth > 0) return;
+    Die();
+    if (id < 0 || weaponName.empty()) {
+        LogDeathWithoutKiller();
+        return;
+    }
+    if (id == 0) PlayerStats::kills += 1;
+    CreateLog(id, playerID, weaponName, true);
+}
+
+void Player::LogDeathWithoutKiller() { CreateLog(playerID, 0, "", false); }
+
+void Player::CreateLog(int playerA, int playerB, std::string_view powerUpName, bool weapon) {
+    // Entries go to the match's kill log once the HUD has one; icon 0 is the death icon.
+    (void)playerA, (void)playerB, (void)powerUpName, (void)weapon;
+}
+
+void Player::EnteredDeathArea() {
+    if (dead) return;
+    Die();
+    LogDeathWithoutKiller();
+}
+
+void Player::Die() {
+    if (dead) return;
+    DeactivatePlayer();
+
+    // Race progress is measured from where we fell until the new character takes over.
+    GameObject* marker = GameObject::Create("Player " + std::to_string(playerID) + " old position");
+    marker->SetActive(false);
+    marker->GetTransform().SetPosition(GetTransform().GetPosition());
+    marker->AddComponent<DestoryObj>()->destroyTime = 5;
+    marker->SetActive(true);
+    if (Gamemanager* g = gm.Get())
+        if (Map* map = g->GetCurMapObj())
+            if (WaypointManager* wm = map->waypointManager.Get())
+                if (playerID >= 0 && static_cast<std::size_t>(playerID) < wm->players.size())
+                    wm->players[static_cast<std::size_t>(playerID)] = marker;
+
+    Invoke("Respawn", respawnTime, [this] { Respawn(); });
+    if (Rigidbody2D* body = rb.Get()) body->RemoveAllConstraints();
+    if (playerID == 0) PlayerStats::deaths += 1;
+    if (AudioSource* s = deathSound.Get()) s->Play();
+}
+
+void Player::DeactivatePlayer() {
+    dead = true;
+    if (PlayerMovement* m = GetComponent<PlayerMovement>()) m->SetEnabled(false);
+    if (PlayerPowerUp* p = GetComponent<PlayerPowerUp>()) p->DisablePowerUp();
+    if (ComputerInput* c = GetComponent<ComputerInput>()) {
+        c->SetEnabled(false);
+        c->StopAllCoroutines();
+    }
+    // A respawn still waiting when the round ends must not happen.
+    CancelInvoke();
+}
+
+void Player::Respawn() {
+    if (Gamemanager* g = gm.Get()) g->Respawn(this);
+}
+
+void Player::SpawnBlood(Vector3 pos, float rot) {
+    if (invincible) return;
+    // The pooled effect sprays along its own right axis, so it turns to the hit's direction.
+    GameObject* blood = GamePoolManager::ActivateObject("Blood", {pos.x, pos.y, -5}, Quaternion::AngleZ(rot));
+    if (!blood) return;
+    blood->GetTransform().SetParent(&GetTransform());
+    if (ParticleSystem* ps = blood->GetComponentInChildren<ParticleSystem>()) ps->Play();
+}
+
+void Player::AddHealth(int health) { curHealth = std::min(curHealth + health, 100); }
+
+}  // namespace hh

@@ -1,0 +1,235 @@
+#include "game/player/PlayerComponents.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/controls/Controls.h"
+#include "game/match/Waypoint.h"
+#include "game/match/WaypointManager.h"
+#include "game/player/CameraMovement.h"
+#include "game/player/ComputerInput.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/PlayerPowerUp.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/content/ComponentRegistry.h"
+
+namespace hh {
+
+namespace {
+
+using json = nlohmann::json;
+
+KeyCode ReadKey(const json& v, std::string_view field, ContentContext& ctx) {
+    if (!v.is_string()) {
+        ctx.Error(field, "a key is written as its name (\"W\", \"PadLeftShoulder\")");
+        return KeyCode::None;
+    }
+    const std::string name = v.get<std::string>();
+    if (auto k = KeyCodeFromName(name)) return *k;
+    ctx.Error(field, "unknown key '" + name + "'");
+    return KeyCode::None;
+}
+
+KeyCode Key(const json& f, std::string_view key, ContentContext& ctx, KeyCode def) {
+    if (!ctx.Has(f, key)) return def;
+    return ReadKey(f.at(std::string(key)), key, ctx);
+}
+
+std::vector<KeyCode> Keys(const json& v, std::string_view field, ContentContext& ctx) {
+    std::vector<KeyCode> out;
+    if (!v.is_array()) {
+        ctx.Error(field, "expected a list of key names");
+        return out;
+    }
+    for (const json& k : v)
+        if (KeyCode c = ReadKey(k, field, ctx); c != KeyCode::None) out.push_back(c);
+    return out;
+}
+
+// A fixed pair of flags, [left, right] or [below, above].
+std::array<bool, 2> BoolPair(const json& f, std::string_view key, ContentContext& ctx, std::array<bool, 2> def) {
+    if (!ctx.Has(f, key)) return def;
+    const json& v = f.at(std::string(key));
+    if (!v.is_array() || v.size() != 2 || !v[0].is_boolean() || !v[1].is_boolean()) {
+        ctx.Error(key, "expected two flags, [true, false]");
+        return def;
+    }
+    return {v[0].get<bool>(), v[1].get<bool>()};
+}
+
+// The pair of left/right entries of the movement component.
+template <class T, class F>
+void Pair(const json& f, std::string_view key, ContentContext& ctx, std::array<T, 2>& out, F read) {
+    if (!ctx.Has(f, key)) return;
+    const json& v = f.at(std::string(key));
+    if (!v.is_array() || v.size() != 2) {
+        ctx.Error(key, "expected two entries: left, then right");
+        return;
+    }
+    out = {read(v[0]), read(v[1])};
+}
+
+float Arg(const json& a, float def) { return a.is_number() ? a.get<float>() : def; }
+
+void RegisterCharacter() {
+    ComponentRegistry::Register<Player>("Player", [](Player& p, const json& f, ContentContext& ctx) {
+        p.playerID = ctx.Int(f, "playerID", p.playerID);
+        p.startHealth = ctx.Int(f, "startHealth", p.startHealth);
+        p.respawnTime = ctx.Float(f, "respawnTime", p.respawnTime);
+        Handle<Player> self(&p);
+        ctx.ComponentRef<AudioSource>(f, "deathSound", [self](AudioSource* s) {
+            if (Player* q = self.Get()) q->deathSound = s;
+        });
+    });
+    ComponentRegistry::Method<Player>("Player", "EnteredDeathArea", [](Player& p, const json&) { p.EnteredDeathArea(); });
+    ComponentRegistry::Method<Player>("Player", "DeactivatePlayer", [](Player& p, const json&) { p.DeactivatePlayer(); });
+    ComponentRegistry::Method<Player>("Player", "AddHealth", [](Player& p, const json& a) {
+        p.AddHealth(a.is_number_integer() ? a.get<int>() : 0);
+    });
+    ComponentRegistry::Method<Player>("Player", "SetInvincible", [](Player& p, const json& a) {
+        p.SetInvincible(a.is_boolean() && a.get<bool>());
+    });
+
+    auto readHealth = [](Health& h, const json& f, ContentContext& ctx) {
+        h.startHealth = ctx.Int(f, "startHealth", h.startHealth);
+        h.curHealth = h.startHealth;
+        h.destroyOnDead = ctx.Bool(f, "destroyOnDead", h.destroyOnDead);
+    };
+    ComponentRegistry::Register<Health>("Health", readHealth);
+    ComponentRegistry::Register<HealthEvent>("HealthEvent", [readHealth](HealthEvent& h, const json& f,
+                                                                         ContentContext& ctx) {
+        readHealth(h, f, ctx);
+        ctx.Events(f, "onDeath", h.onDeath);
+    });
+    for (const char* type : {"Health", "HealthEvent"}) {
+        ComponentRegistry::Method<Health>(type, "TakeDamage", [](Health& h, const json& a) {
+            h.TakeDamage(a.is_number_integer() ? a.get<int>() : 0);
+        });
+        ComponentRegistry::Method<Health>(type, "Die", [](Health& h, const json&) { h.Die(); });
+    }
+
+    ComponentRegistry::Register<PickUpObject>("PickUpObject", [](PickUpObject& p, const json& f, ContentContext& ctx) {
+        if (ctx.Has(f, "pickUpObj")) p.pickUpObj = ctx.TemplateRef(f, "pickUpObj");
+        p.addedMass = ctx.Float(f, "addedMass", p.addedMass);
+    });
+
+    ComponentRegistry::Register<PlayerMovement>("PlayerMovement", [](PlayerMovement& m, const json& f,
+                                                                     ContentContext& ctx) {
+        Pair(f, "jumpKeys", ctx, m.jumpKeys, [&ctx](const json& v) { return ReadKey(v, "jumpKeys", ctx); });
+        Pair(f, "padKeys", ctx, m.padKeys, [&ctx](const json& v) { return Keys(v, "padKeys", ctx); });
+        Pair(f, "touchButtons", ctx, m.touchButtons, [&ctx](const json& v) {
+            if (v.is_string()) return v.get<std::string>();
+            ctx.Error("touchButtons", "a touch button is written as its name (\"JL1\")");
+            return std::string();
+        });
+        m.maxJumpPower = ctx.Float(f, "maxJumpPower", m.maxJumpPower);
+        m.maxJumpTurn = ctx.Float(f, "maxJumpTurn", m.maxJumpTurn);
+        m.turnSpeed = ctx.Float(f, "turnSpeed", m.turnSpeed);
+        m.turnUprightSpeed = ctx.Float(f, "turnUprightSpeed", m.turnUprightSpeed);
+        m.turnSensitivity = ctx.Float(f, "turnSensitivity", m.turnSensitivity);
+        m.dampRotationZone = ctx.Float(f, "dampRotationZone", m.dampRotationZone);
+        m.jumpMaxVelocity = ctx.Float(f, "jumpMaxVelocity", m.jumpMaxVelocity);
+        m.movementEnabled = ctx.Bool(f, "movementEnabled", m.movementEnabled);
+        Handle<PlayerMovement> self(&m);
+        ctx.ComponentRef<AudioSource>(f, "jumpSound", [self](AudioSource* s) {
+            if (PlayerMovement* q = self.Get()) q->jumpSound = s;
+        });
+    });
+    ComponentRegistry::Method<PlayerMovement>("PlayerMovement", "EnableMovement", [](PlayerMovement& m, const json& a) {
+        m.EnableMovement(!a.is_boolean() || a.get<bool>());
+    });
+    ComponentRegistry::Method<PlayerMovement>("PlayerMovement", "Jump", [](PlayerMovement& m, const json&) { m.Jump(); });
+
+    ComponentRegistry::Register<PlayerPowerUp>("PlayerPowerUp", [](PlayerPowerUp& p, const json& f,
+                                                                   ContentContext& ctx) {
+        p.powerUpKey = Key(f, "powerUpKey", ctx, p.powerUpKey);
+        if (ctx.Has(f, "padKeys")) p.padKeys = Keys(f.at("padKeys"), "padKeys", ctx);
+        p.touchButton = ctx.String(f, "touchButton", p.touchButton);
+        Handle<PlayerPowerUp> self(&p);
+        ctx.ObjectRef(f, "powerUpHolder", [self](GameObject* o) {
+            if (PlayerPowerUp* q = self.Get()) q->powerUpHolder = o;
+        });
+        ctx.ObjectRef(f, "armPivot", [self](GameObject* o) {
+            if (PlayerPowerUp* q = self.Get()) q->armPivot = o;
+        });
+    });
+    ComponentRegistry::Method<PlayerPowerUp>("PlayerPowerUp", "UsePowerUp", [](PlayerPowerUp& p, const json&) { p.UsePowerUp(); });
+    ComponentRegistry::Method<PlayerPowerUp>("PlayerPowerUp", "ClearCurPowerUp", [](PlayerPowerUp& p, const json&) {
+        p.ClearCurPowerUp();
+    });
+
+    ComponentRegistry::Register<ComputerInput>("ComputerInput");
+}
+
+void RegisterCameras() {
+    ComponentRegistry::Register<CameraMovement>("CameraMovement", [](CameraMovement& c, const json& f,
+                                                                     ContentContext& ctx) {
+        c.lerpSpeed = ctx.Float(f, "lerpSpeed", c.lerpSpeed);
+        c.offset = ctx.Vec3(f, "offset", c.offset);
+        Handle<CameraMovement> self(&c);
+        ctx.ObjectRef(f, "targetPlayer", [self](GameObject* o) {
+            if (CameraMovement* q = self.Get()) q->targetPlayer = o;
+        });
+    });
+    ComponentRegistry::Method<CameraMovement>("CameraMovement", "CreateNullTarget",
+                                              [](CameraMovement& c, const json&) { c.CreateNullTarget(); });
+
+    ComponentRegistry::Register<CameraShake>("CameraShake");
+    ComponentRegistry::Method<CameraShake>("CameraShake", "StartShake", [](CameraShake& s, const json& a) {
+        s.StartShake(Arg(a, 0));
+    });
+    ComponentRegistry::Method<CameraShake>("CameraShake", "StopShake", [](CameraShake& s, const json&) { s.StopShake(); });
+    // {"strength": s, "duration": d}
+    ComponentRegistry::Method<CameraShake>("CameraShake", "ShakeCamera", [](CameraShake& s, const json& a) {
+        const bool obj = a.is_object();
+        s.ShakeCamera(obj ? Arg(a.value("strength", json()), 0) : 0, obj ? Arg(a.value("duration", json()), 0) : 0);
+    });
+
+    ComponentRegistry::Register<HelperCameraShake>("HelperCameraShake", [](HelperCameraShake& h, const json& f,
+                                                                           ContentContext& ctx) {
+        h.strength = ctx.Float(f, "strength", h.strength);
+        h.duration = ctx.Float(f, "duration", h.duration);
+        h.playOnAwake = ctx.Bool(f, "playOnAwake", h.playOnAwake);
+    });
+    ComponentRegistry::Method<HelperCameraShake>("HelperCameraShake", "Play", [](HelperCameraShake& h, const json&) { h.Play(); });
+    ComponentRegistry::Method<HelperCameraShake>("HelperCameraShake", "StopShake",
+                                                 [](HelperCameraShake& h, const json&) { h.StopShake(); });
+
+    ComponentRegistry::Register<MapPreviewCamera>("MapPreviewCamera", [](MapPreviewCamera& m, const json& f,
+                                                                         ContentContext& ctx) {
+        m.horizontalMoveSpeed = ctx.Float(f, "horizontalMoveSpeed", m.horizontalMoveSpeed);
+        m.verticalMoveSpeed = ctx.Float(f, "verticalMoveSpeed", m.verticalMoveSpeed);
+    });
+}
+
+void RegisterWaypoints() {
+    ComponentRegistry::Register<Waypoint>("Waypoint", [](Waypoint& w, const json& f, ContentContext& ctx) {
+        w.spawnable = ctx.Bool(f, "spawnable", w.spawnable);
+        w.x = BoolPair(f, "x", ctx, w.x);
+        w.y = BoolPair(f, "y", ctx, w.y);
+        w.bias = ctx.Vec3(f, "bias", w.bias);
+        w.movingNearbyDist = ctx.Vec2(f, "movingNearbyDist", w.movingNearbyDist);
+        w.waitDir = BoolPair(f, "waitDir", ctx, w.waitDir);
+        Handle<Waypoint> self(&w);
+        ctx.ObjectRef(f, "movingParentObj", [self](GameObject* o) {
+            if (Waypoint* q = self.Get()) q->movingParentObj = o;
+        });
+    });
+    ComponentRegistry::Register<WaypointManager>("WaypointManager");
+    ComponentRegistry::Method<WaypointManager>("WaypointManager", "Init", [](WaypointManager& m, const json&) { m.Init(); });
+}
+
+}  // namespace
+
+void RegisterPlayerComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterCharacter();
+    RegisterCameras();
+    RegisterWaypoints();
+}
+
+}  // namespace hh
