@@ -79,7 +79,7 @@ public:
     bool IsPlayerFinished(int i) const;
     Player* GetPlayer(int i) const;
     static std::shared_ptr<MapData> GetCurMap() { return curMap; }
-    Map* GetCurMapObj() const { return curMapObj.Get(); }
+    Map* GetCurMapObj() const;
 
     // Button actions. p is 0 to pause, 1 to resume.
     void Pause(int p);
@@ -114,6 +114,7 @@ private:
     void CleanUpGame();
     void UpdateScoreboard();
 
+    bool roundStarted = false;
     bool roundEnded = false;
 };
 
