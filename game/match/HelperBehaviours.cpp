@@ -1,6 +1,7 @@
 #include "game/match/HelperBehaviours.h"
 
 #include "game/match/GamePoolManager.h"
+#include "game/match/ScriptObj.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -8,11 +9,6 @@
 #include "platform/physics/Rigidbody2D.h"
 
 namespace hh {
-
-namespace {
-// Pooled copies only have somewhere to go back to while a game scene's pools exist.
-bool PoolsAvailable() { return static_cast<bool>(GamePoolManager::poolHolder); }
-}  // namespace
 
 void DestoryObj::SetPoolParent(Transform* parent) {
     poolParent = parent ? parent->GetGameObject() : nullptr;
@@ -32,7 +28,8 @@ void DestoryObj::OnEnable() {
 
 void DestoryObj::destroy() {
     GameObject* go = GetGameObject();
-    if (!poolObj || !PoolsAvailable()) {
+    // Outside a game scene there is no pool to go back to.
+    if (!poolObj || !ScriptObj::Instance) {
         Destroy(go);
         return;
     }

@@ -1,10 +1,15 @@
 #include "game/presentation/Presentation.h"
 
+#include <array>
+
 #include "game/presentation/ContentRefs.h"
+#include "game/presentation/LineDrawing.h"
 #include "game/presentation/MOVT_Animation.h"
 #include "game/presentation/MOVT_Animator.h"
+#include "game/presentation/UiAnimations.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Log.h"
 #include "platform/render/Sprite.h"
 
 namespace hh {
@@ -43,6 +48,117 @@ std::vector<std::shared_ptr<Sprite>> SpriteList(const json& f, std::string_view 
         out.push_back(Sprite::Find(e.get<std::string>()));
     }
     return out;
+}
+
+// Exactly two colours, each in any form the context reads.
+void TwoColors(const json& f, std::string_view key, ContentContext& ctx, std::array<Color, 2>& out) {
+    auto it = f.find(key);
+    if (it == f.end()) return;
+    if (!it->is_array() || it->size() != 2) {
+        ctx.Error(key, "must be a list of two colours");
+        return;
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::string sub = std::string(key) + "[" + std::to_string(i) + "]";
+        json one = json::object();
+        one[sub] = (*it)[i];
+        out[i] = ctx.ColorValue(one, sub, out[i]);
+    }
+}
+
+// A component to switch on or off: {"target": path, "component": type}.
+void SwitchRef(Anim_RectPos& owner, Handle<Component> Anim_RectPos::*member, const json& f, std::string_view key,
+               ContentContext& ctx) {
+    auto it = f.find(key);
+    if (it == f.end()) return;
+    if (!it->is_object()) {
+        ctx.Error(key, "must be {\"target\": path, \"component\": type}");
+        return;
+    }
+    json asList = json::object();
+    asList[std::string(key)] = json::array({*it});
+    Handle<Anim_RectPos> self(&owner);
+    std::string field(key);
+    content::RefList(asList, key, ctx, [self, member, field](std::size_t, GameObject* o, const std::string& comp) {
+        Anim_RectPos* a = self.Get();
+        if (!a || !o) return;
+        Component* c = comp.empty() ? nullptr : content::FindRegistered(*o, comp);
+        if (!c) {
+            content::LogMissing(*a, field, 0, o->name, comp);
+            return;
+        }
+        a->*member = Handle<Component>(c);
+    });
+}
+
+void RegisterUiAnimations() {
+    ComponentRegistry::Register<Anim_RectPos>("Anim_RectPos", [](Anim_RectPos& a, const json& f, ContentContext& ctx) {
+        a.animationTime = ctx.Float(f, "animationTime", a.animationTime);
+        a.targetPos = ctx.Vec2(f, "targetPos", a.targetPos);
+        a.waitTime = ctx.Float(f, "waitTime", a.waitTime);
+        a.destroyOnEnd = ctx.Bool(f, "destroyOnEnd", a.destroyOnEnd);
+        a.deactivateOnEnd = ctx.Bool(f, "deactivateOnEnd", a.deactivateOnEnd);
+        SwitchRef(a, &Anim_RectPos::animationScript, f, "animationScript", ctx);
+        SwitchRef(a, &Anim_RectPos::overideScript, f, "overideScript", ctx);
+    });
+    ComponentRegistry::Method<Anim_RectPos>("Anim_RectPos", "Move", [](Anim_RectPos& a, const json&) { a.Move(); });
+    ComponentRegistry::Method<Anim_RectPos>("Anim_RectPos", "ReverseMovement", [](Anim_RectPos& a, const json& arg) { a.ReverseMovement(NumberArg(arg, 0)); });
+    ComponentRegistry::Method<Anim_RectPos>("Anim_RectPos", "MoveWithDeactivate", [](Anim_RectPos& a, const json& arg) { a.MoveWithDeactivate(NumberArg(arg, 0)); });
+
+    ComponentRegistry::Register<TextShadow>("TextShadow", [](TextShadow& t, const json& f, ContentContext& ctx) {
+        t.addedShadow = ctx.Float(f, "addedShadow", t.addedShadow);
+    });
+    ComponentRegistry::Method<TextShadow>("TextShadow", "ApplyShadow", [](TextShadow& t, const json&) { t.ApplyShadow(); });
+
+    ComponentRegistry::Register<Anim_ContinousMove>("Anim_ContinousMove", [](Anim_ContinousMove& a, const json& f, ContentContext& ctx) {
+        a.repeatX = ctx.Float(f, "repeatX", a.repeatX);
+        a.repeatTime = ctx.Float(f, "repeatTime", a.repeatTime);
+    });
+    ComponentRegistry::Register<Anim_Fade>("Anim_Fade", [](Anim_Fade& a, const json& f, ContentContext& ctx) {
+        a.targetAlpha = ctx.Float(f, "targetAlpha", a.targetAlpha);
+        a.timeLength = ctx.Float(f, "timeLength", a.timeLength);
+        a.waitTime = ctx.Float(f, "waitTime", a.waitTime);
+    });
+    ComponentRegistry::Register<Anim_FlashColor>("Anim_FlashColor", [](Anim_FlashColor& a, const json& f, ContentContext& ctx) {
+        TwoColors(f, "flashColors", ctx, a.flashColors);
+        a.flashTime = ctx.Float(f, "flashTime", a.flashTime);
+    });
+    ComponentRegistry::Register<Anim_Input_Flash>("Anim_Input_Flash", [](Anim_Input_Flash& a, const json& f, ContentContext& ctx) {
+        TwoColors(f, "flashColors", ctx, a.flashColors);
+        a.flashTime = ctx.Float(f, "flashTime", a.flashTime);
+    });
+    ComponentRegistry::Register<Anim_RectSize>("Anim_RectSize", [](Anim_RectSize& a, const json& f, ContentContext& ctx) {
+        a.targetSize = ctx.Vec2(f, "targetSize", a.targetSize);
+        a.moveSpeed = ctx.Float(f, "moveSpeed", a.moveSpeed);
+    });
+    ComponentRegistry::Register<Anim_RepeatPos>("Anim_RepeatPos", [](Anim_RepeatPos& a, const json& f, ContentContext& ctx) {
+        a.xAxis = ctx.Bool(f, "xAxis", a.xAxis);
+        a.yAxis = ctx.Bool(f, "yAxis", a.yAxis);
+        a.moveSpeed = ctx.Float(f, "moveSpeed", a.moveSpeed);
+        a.maxDist = ctx.Float(f, "maxDist", a.maxDist);
+    });
+    ComponentRegistry::Register<TextFlash>("TextFlash", [](TextFlash& a, const json& f, ContentContext& ctx) {
+        a.flashTime = ctx.Float(f, "flashTime", a.flashTime);
+        a.flashMax = ctx.Float(f, "flashMax", a.flashMax);
+        a.doColor = ctx.Bool(f, "doColor", a.doColor);
+    });
+}
+
+// One object reference into a handle of the component, resolved once the tree exists.
+template <class Owner>
+void ObjectField(Owner& owner, Handle<GameObject> Owner::*member, const json& f, std::string_view key, ContentContext& ctx) {
+    Handle<Owner> self(&owner);
+    ctx.ObjectRef(f, key, [self, member](GameObject* o) {
+        if (Owner* own = self.Get()) own->*member = Handle<GameObject>(o);
+    });
+}
+
+void RegisterLineDrawing() {
+    ComponentRegistry::Register<LineDraw>("LineDraw", [](LineDraw& l, const json& f, ContentContext& ctx) {
+        l.isLocalPos = ctx.Bool(f, "isLocalPos", l.isLocalPos);
+        ObjectField(l, &LineDraw::startLine, f, "startLine", ctx);
+        ObjectField(l, &LineDraw::endLine, f, "endLine", ctx);
+    });
 }
 
 void RegisterAnimator() {
@@ -126,6 +242,8 @@ void RegisterAnimations() {
 void RegisterPresentationComponents() {
     RegisterAnimator();
     RegisterAnimations();
+    RegisterUiAnimations();
+    RegisterLineDrawing();
 }
 
 }  // namespace hh

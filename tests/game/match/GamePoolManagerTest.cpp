@@ -1,6 +1,7 @@
 #include "game/match/GamePoolManager.h"
 
 #include "game/match/HelperBehaviours.h"
+#include "game/match/ScriptObj.h"
 #include "platform/core/Resources.h"
 #include "tests/platform/core/EngineFixture.h"
 
@@ -38,6 +39,7 @@ protected:
         engine().RegisterScene(1, "Game", [this] {
             ++builds;
             GameObject* holder = GameObject::Create("ScriptHolder");
+            holder->AddComponent<ScriptObj>();
             holder->AddComponent<GamePoolManager>()->pools = defs;
         });
         defs = {{"Blood", Effect("BloodSplat"), 2, {}}, {"Explosion", Effect("Boom"), 1, {}}};
