@@ -1,0 +1,38 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace hh {
+
+// What the game scene is made of that lives in content: the character templates and the map
+// registry. The defaults are the names the shipped content uses.
+struct GameSceneConfig {
+    // Human player 1, human player 2, every computer player.
+    std::array<std::string, 3> playerTemplates{"PlayerObjs/Player1", "PlayerObjs/Player2", "PlayerObjs/Computer"};
+    // A template with a MapManager listing the maps in rotation order.
+    std::string mapRegistry = "Maps/MapRegistry";
+    // Plain sky behind every map.
+    Color sky{0.55f, 0.80f, 0.97f, 1.0f};
+};
+
+// Every content type of the match (map root, start sequences, getaways, the match manager, the
+// script holder and the match panels). Safe to call more than once.
+void RegisterMatchComponents();
+
+// The process-wide holder with the map registry, the roster and the touch table; made once,
+// later calls do nothing.
+void EnsurePersistentObjects(const GameSceneConfig& config = {});
+
+// Scene 1: the script holder with the match manager and pool, both cameras, the split-screen
+// bar and the interface with its panels. The match manager then makes the map and characters.
+void BuildGameScene(const GameSceneConfig& config = {});
+
+// Scene 0 until the menus exist: a title card; Enter starts a match with one human, 2 with two.
+void BuildMenuStandInScene(const GameSceneConfig& config = {});
+
+// Registers scene 0 (the menu stand-in) and scene 1 (the game) with the engine.
+void RegisterGameScenes(const GameSceneConfig& config = {});
+
+}  // namespace hh

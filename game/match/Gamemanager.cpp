@@ -1,0 +1,549 @@
+#include "game/match/Gamemanager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/controls/ButtonManager.h"
+#include "game/match/CharacterItem.h"
+#include "game/match/GamePoolManager.h"
+#include "game/match/Map.h"
+#include "game/match/MapData.h"
+#include "game/match/MapManager.h"
+#include "game/match/MatchPanels.h"
+#include "game/match/Settings.h"
+#include "game/match/StaticObj.h"
+#include "game/match/TransportObj.h"
+#include "game/match/WaypointManager.h"
+#include "game/menus/PlayerSpriteManager.h"
+#include "game/player/CameraMovement.h"
+#include "game/player/ComputerInput.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/PlayerPowerUp.h"
+#include "game/presentation/UiAnimations.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Text.h"
+
+namespace hh {
+
+namespace {
+int AmountOfPlayers() { return std::max(0, Settings::amountOfPlayers().value); }
+int RealPlayers() { return std::clamp(Settings::realPlayers().value, 0, 2); }
+
+template <class T>
+T* At(const std::vector<Handle<T>>& v, int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)].Get() : nullptr;
+}
+
+CameraMovement* CamMove(const Handle<Camera>& cam) {
+    Camera* c = cam.Get();
+    return c ? c->GetComponent<CameraMovement>() : nullptr;
+}
+
+void SetSprite(Transform* t, const std::shared_ptr<Sprite>& sprite) {
+    if (!t) return;
+    if (auto* r = t->GetGameObject()->GetComponent<SpriteRenderer>()) r->sprite = sprite;
+}
+}  // namespace
+
+// ---- start-up ----
+
+void Gamemanager::Start() {
+    if (Settings::IsTimeTrial()) SetTimeTrial();
+    if (GameObject* canvas = gameCanvas.Get()) log = canvas->GetComponentInChildren<GameLog>(true);
+    if (firstPlay) {
+        ResetGame();
+        SetCharacters();
+        if (!Settings::IsTimeTrial())
+            if (GameObject* r = readyUpMenu.Get()) r->SetActive(true);
+    }
+    CreateMap();
+    if (!curMapObj) return;
+    CreatePlayers();
+    SetCamera();
+    if (!firstPlay || Settings::IsTimeTrial()) StartGame();
+}
+
+void Gamemanager::ResetGame() {
+    const std::size_t n = static_cast<std::size_t>(AmountOfPlayers());
+    playerRoundWins.assign(n, 0);
+    totalPlayerRoundWins.assign(n, 0);
+    characters.assign(n, nullptr);
+    playerFinshOrder.clear();
+    for (std::size_t i = 0; i < n; ++i) playerFinshOrder.push_back(static_cast<int>(i));
+    PlayerStats::Reset();
+}
+
+void Gamemanager::SetTimeTrial() {
+    // The time-trial run component joins this object here once the time trial is playable.
+    if (GameObject* canvas = gameCanvas.Get())
+        if (Transform* restart = canvas->GetTransform().Find("PauseMenu/Restart"))
+            restart->GetGameObject()->SetActive(true);
+}
+
+void Gamemanager::SetCharacters() {
+    PlayerSpriteManager* roster = PlayerSpriteManager::Instance.Get();
+    if (!roster || roster->characters.empty()) {
+        Log::Error("No character found: the roster is empty");
+        return;
+    }
+    const int n = AmountOfPlayers();
+    const int count = static_cast<int>(roster->characters.size());
+    const int humans = RealPlayers();
+    characters.assign(static_cast<std::size_t>(n), nullptr);
+    // Ascending and free of repeats: two humans on the same character take one place, so the
+    // draw below stays uniform over every character nobody has.
+    std::vector<int> taken;
+    for (int i = 0; i < n; ++i) {
+        int index = 0;
+        if (i < humans) {
+            index = Settings::playerCharacters()[static_cast<std::size_t>(i)].value;
+        } else {
+            const int free = count - static_cast<int>(taken.size());
+            if (free <= 0) {
+                Log::Error("The roster has fewer characters than the match has players; characters repeat");
+                index = Random::Range(0, count);
+            } else {
+                const int b = Random::Range(0, free);
+                index = b + static_cast<int>(taken.size());
+                for (std::size_t j = 0; j < taken.size(); ++j)
+                    if (b + static_cast<int>(j) < taken[j]) {
+                        index = b + static_cast<int>(j);
+                        break;
+                    }
+            }
+        }
+        characters[static_cast<std::size_t>(i)] = roster->getCharacter(index);
+        if (!std::binary_search(taken.begin(), taken.end(), index)) InsertSorted(taken, index);
+    }
+}
+
+void Gamemanager::InsertSorted(std::vector<int>& l, int i) {
+    l.insert(std::upper_bound(l.begin(), l.end(), i), i);
+}
+
+void Gamemanager::CreateMap() {
+    std::shared_ptr<MapData> map;
+    MapManager* registry = MapManager::Instance.Get();
+    if (Settings::IsTimeTrial()) {
+        map = Settings::timeTrialMap;
+    } else if (registry) {
+        if (!firstPlay) map = registry->GetNextMap(curMap);
+        // A first round, or a map that left the list since the last round.
+        if (!map) map = registry->GetRandomMap();
+    } else {
+        Log::Error("No map registry in the scene");
+    }
+    if (!map || !map->mapObj || !*map->mapObj) {
+        Log::Error("No map to play");
+        return;
+    }
+    curMap = map;
+    GameObject* obj = Instantiate(*map->mapObj);
+    Map* m = obj ? obj->GetComponent<Map>() : nullptr;
+    if (!m) {
+        Log::Error("Map '" + map->mapName + "' has no Map component on its root");
+        return;
+    }
+    curMapObj = m;
+    m->Init();
+}
+
+Transform* Gamemanager::GetFirstWaypoint() const {
+    Map* m = curMapObj.Get();
+    return m ? m->GetFirstWaypoint() : nullptr;
+}
+
+void Gamemanager::CreatePlayers() {
+    const int n = AmountOfPlayers();
+    const int humans = std::min(RealPlayers(), n);
+    players.assign(static_cast<std::size_t>(n), Handle<Player>());
+    finishedPlayers.assign(static_cast<std::size_t>(n), false);
+    Transform* first = GetFirstWaypoint();
+    const Vector3 pos = first ? first->GetPosition() : Vector3{};
+    for (int id = 0; id < n; ++id) {
+        if (id < humans) {
+            SpawnPlayer(false, id, pos);
+            if (id == 1) {
+                if (Camera* c = cameras[1].Get()) c->GetGameObject()->SetActive(true);
+                if (Camera* c = cameras[0].Get()) c->rect = Rect{0, 0, 0.5f, 1};
+                if (GameObject* bar = splitScreenBar.Get()) bar->SetActive(true);
+                if (GameObject* canvas = playerTwoCanvas.Get()) canvas->SetActive(true);
+            }
+        } else {
+            SpawnPlayer(true, id, pos);
+        }
+        if (Player* p = GetPlayer(id)) DisablePlayer(p->GetGameObject(), false, true, false);
+    }
+}
+
+void Gamemanager::SetCamera() {
+    Map* m = curMapObj.Get();
+    if (!m) return;
+    for (int i = 0; i < std::min(RealPlayers(), 2); ++i) m->SetStartCamPos(CamMove(cameras[static_cast<std::size_t>(i)]));
+}
+
+void Gamemanager::SpawnPlayer(bool c, int id, Vector3 pos) {
+    const std::size_t slot = c ? 2 : static_cast<std::size_t>(std::clamp(id, 0, 1));
+    const std::shared_ptr<Template>& t = playerObjs[slot];
+    if (!t || !*t) {
+        Log::Error("No character template for player " + std::to_string(id + 1));
+        return;
+    }
+    GameObject* obj = Instantiate(*t, pos, 0);
+    if (!obj) return;
+    if (!c && id < 2)
+        if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(id)])) cm->targetPlayer = obj;
+    const std::shared_ptr<CharacterItem> character =
+        static_cast<std::size_t>(id) < characters.size() ? characters[static_cast<std::size_t>(id)] : nullptr;
+    Transform& root = obj->GetTransform();
+    if (character && root.ChildCount() > 0) {
+        Transform* graphics = root.GetChild(0);
+        SetSprite(graphics->Find("CharacterBody"), character->playerBody);
+        SetSprite(graphics->Find("ArmPivot/CharacterArm"), character->playerArm);
+    }
+    Player* player = obj->GetComponent<Player>();
+    if (!player) {
+        Log::Error("Character template '" + t->name + "' has no Player component");
+        return;
+    }
+    player->playerID = id;
+    WaypointManager* wm = curMapObj ? curMapObj->waypointManager.Get() : nullptr;
+    if (wm && id >= 0 && static_cast<std::size_t>(id) < wm->players.size())
+        wm->players[static_cast<std::size_t>(id)] = obj;
+    if (PlayerMovement* pm = obj->GetComponent<PlayerMovement>()) pm->SetDirection(!wm || wm->GetSpawnDirection(id) > 0);
+    if (static_cast<std::size_t>(id) < players.size()) players[static_cast<std::size_t>(id)] = player;
+}
+
+void Gamemanager::DisablePlayer(GameObject* player, bool active, bool staticRigidbody, bool visable) {
+    if (!player) return;
+    if (auto* c = player->GetComponent<Player>()) c->SetEnabled(active);
+    if (auto* c = player->GetComponent<PlayerMovement>()) c->SetEnabled(active);
+    if (auto* c = player->GetComponent<PlayerPowerUp>()) c->SetEnabled(active);
+    if (auto* c = player->GetComponent<ComputerInput>()) c->SetEnabled(active);
+    if (auto* rb = player->GetComponent<Rigidbody2D>())
+        rb->SetBodyType(staticRigidbody ? RigidbodyType2D::Static : RigidbodyType2D::Dynamic);
+    if (!visable) player->SetActive(false);
+}
+
+// ---- the round ----
+
+std::vector<Player*> Gamemanager::GetOrderedPlayers() const {
+    // The stored order first, then anyone it misses (a restarted time trial lists only 0).
+    std::vector<Player*> out;
+    std::vector<bool> seen(players.size(), false);
+    for (int id : playerFinshOrder) {
+        if (id < 0 || static_cast<std::size_t>(id) >= players.size() || seen[static_cast<std::size_t>(id)]) continue;
+        seen[static_cast<std::size_t>(id)] = true;
+        out.push_back(players[static_cast<std::size_t>(id)].Get());
+    }
+    for (std::size_t id = 0; id < players.size(); ++id)
+        if (!seen[id]) out.push_back(players[id].Get());
+    return out;
+}
+
+void Gamemanager::StartGame() {
+    Map* m = curMapObj.Get();
+    if (!m) return;
+    if (roundStarted) return;
+    roundStarted = true;
+    m->StartGame(GetOrderedPlayers());
+    if ((!firstPlay || Settings::IsTimeTrial()) && Settings::IsMobile())
+        if (ButtonManager* b = buttonManager.Get()) b->ShowButtons(false);
+    playerFinshOrder.clear();
+    firstPlay = false;
+}
+
+void Gamemanager::StartCountdown(float delay) { StartCoroutine(CountdownLoop(delay)); }
+
+Task Gamemanager::CountdownLoop(float delay) {
+    co_await WaitForSeconds(delay);
+    if (GameObject* s = soundStartMenu.Get()) s->SetActive(true);
+    co_await WaitForSeconds(3.5f);
+    if (GameObject* s = soundStartMenu.Get()) s->SetActive(false);
+    if (GameObject* bar = topBar.Get())
+        if (auto* anim = bar->GetComponent<Anim_RectPos>()) anim->SetEnabled(true);
+}
+
+void Gamemanager::PlayersReady() {
+    for (std::size_t i = 0; i < players.size(); ++i)
+        if (Player* p = players[i].Get()) DisablePlayer(p->GetGameObject(), true, false, true);
+    for (int i = 0; i < std::min(RealPlayers(), 2); ++i)
+        if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(i)]))
+            if (Player* p = GetPlayer(i)) cm->targetPlayer = p->GetGameObject();
+    // The time-trial clock starts here once the time trial is playable.
+}
+
+void Gamemanager::Respawn(Player* player) {
+    if (!player) return;
+    const int id = player->playerID;
+    Map* m = curMapObj.Get();
+    WaypointManager* wm = m ? m->waypointManager.Get() : nullptr;
+    const Vector3 pos = wm ? wm->getSpawnPos(id) : player->GetTransform().GetPosition();
+    GameObject* old = player->GetGameObject();
+    if (ComputerInput* ci = old->GetComponent<ComputerInput>()) {
+        SpawnPlayer(true, id, pos);
+        Destroy(ci);
+    } else {
+        SpawnPlayer(false, id, pos);
+    }
+    // The old body tumbles on as scenery for a while.
+    if (auto* rb = old->GetComponent<Rigidbody2D>()) rb->RemoveAllConstraints();
+    if (auto* pu = old->GetComponent<PlayerPowerUp>()) Destroy(pu);
+    Destroy(player);
+    Destroy(old, 5);
+}
+
+void Gamemanager::Finish(Player* player, TransportObj* transport) {
+    if (!player) return;
+    if (!transport) {
+        Log::Error("A \"Finish\" area without a getaway; the finish does not count");
+        return;
+    }
+    const int id = player->playerID;
+    if (id < 0 || static_cast<std::size_t>(id) >= finishedPlayers.size()) {
+        Log::Error("Finish of unknown player " + std::to_string(id));
+        return;
+    }
+    if (finishedPlayers[static_cast<std::size_t>(id)] || roundEnded) return;
+    if (!transport->PlayerFinished(&player->GetTransform())) return;
+    if (GameLog* l = log.Get()) l->createLog(id, 0, "", false, 1);
+    player->DeactivatePlayer();
+    Transform* holder = transport->targetTransform ? &transport->targetTransform->GetTransform() : &transport->GetTransform();
+    player->GetTransform().SetParent(holder, true);
+    if (!HasPlayerFinished()) {
+        endTransport = transport;
+        Invoke("ShowEnd", transport->safeTimeZone, [this] { ShowEnd(); });
+    }
+    playerFinshOrder.push_back(id);
+    finishedPlayers[static_cast<std::size_t>(id)] = true;
+}
+
+bool Gamemanager::HasPlayerFinished() const {
+    return std::find(finishedPlayers.begin(), finishedPlayers.end(), true) != finishedPlayers.end();
+}
+
+bool Gamemanager::IsPlayerFinished(int i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < finishedPlayers.size() && finishedPlayers[static_cast<std::size_t>(i)];
+}
+
+Player* Gamemanager::GetPlayer(int i) const { return At(players, i); }
+
+Map* Gamemanager::GetCurMapObj() const { return curMapObj.Get(); }
+
+void Gamemanager::ShowEnd() {
+    if (roundEnded) return;
+    roundEnded = true;
+    if (ButtonManager* b = buttonManager.Get()) b->HideButtons();
+    TransportObj* transport = endTransport.Get();
+    Transform* target = transport ? transport->GetTargetTransform() : nullptr;
+    for (int i = 0; i < std::min(RealPlayers(), 2); ++i)
+        if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(i)])) {
+            if (target) cm->targetPlayer = target->GetGameObject();
+            Handle<CameraMovement> h(cm);
+            cm->Invoke("CreateNullTarget", 7.5f, [h] {
+                if (CameraMovement* c = h.Get()) c->CreateNullTarget();
+            });
+        }
+    const int n = static_cast<int>(finishedPlayers.size());
+    for (int i = 0; i < n; ++i)
+        if (!finishedPlayers[static_cast<std::size_t>(i)])
+            if (Player* p = GetPlayer(i)) p->DeactivatePlayer();
+    const int finishers = static_cast<int>(std::count(finishedPlayers.begin(), finishedPlayers.end(), true));
+
+    if (Settings::IsTimeTrial()) {
+        if (GameObject* bar = topBar.Get())
+            if (auto* anim = bar->GetComponent<Anim_RectPos>()) anim->ReverseMovement(0);
+        // The time-trial result screen takes over here once the time trial is playable.
+        return;
+    }
+
+    const int playUpTo = Settings::playUpTo().value;
+    playerRoundWins.resize(static_cast<std::size_t>(n), 0);
+    totalPlayerRoundWins.resize(static_cast<std::size_t>(n), 0);
+    std::vector<int> nonFinishers;
+    for (int w = 0; w < n; ++w) {
+        const std::size_t k = static_cast<std::size_t>(w);
+        if (!finishedPlayers[k]) {
+            nonFinishers.push_back(w);
+            continue;
+        }
+        totalPlayerRoundWins[k] += 1;
+        if (playerRoundWins[k] < playUpTo - 1) {
+            playerRoundWins[k] += 1;
+        } else if (finishers == 1) {
+            playerRoundWins[k] += 1;
+            Gameover(w);
+            return;
+        } else if (GameObject* tie = tieText.Get()) {
+            // "Cannot win on a tie": the win is kept in the totals only.
+            tie->SetActive(true);
+            if (auto* s = tie->GetComponent<AudioSource>()) s->PlayDelayed(0.3f);
+        }
+    }
+    if (!nonFinishers.empty()) {
+        Map* m = curMapObj.Get();
+        WaypointManager* wm = m ? m->waypointManager.Get() : nullptr;
+        const std::vector<int> ordered = wm ? wm->getOrderPlayers(nonFinishers) : nonFinishers;
+        playerFinshOrder.insert(playerFinshOrder.end(), ordered.begin(), ordered.end());
+    }
+    UpdateScoreboard();
+    if (GameObject* canvas = gameCanvas.Get())
+        if (HealthUI* h = canvas->GetComponentInChildren<HealthUI>(true)) h->Deactivate();
+    ShowRoundWinner();
+    Invoke("EndLevel", 2, [this] { EndLevel(); });
+}
+
+void Gamemanager::ShowRoundWinner() {
+    GameObject* panel = roundWinner.Get();
+    if (!panel) return;
+    if (!winnerText || !*winnerText) {
+        Log::Error("No round-winner text template");
+        panel->SetActive(true);
+        return;
+    }
+    auto add = [&](const std::string& s, const Color* color) {
+        GameObject* o = Instantiate(*winnerText, &panel->GetTransform());
+        if (!o) return;
+        if (Text* t = o->GetComponentInChildren<Text>(true)) {
+            t->text = s;
+            if (color) t->color = *color;
+        }
+        if (TextShadow* sh = o->GetComponentInChildren<TextShadow>(true)) sh->ApplyShadow();
+        o->GetTransform().SetAsFirstSibling();
+    };
+    bool listed = false;
+    for (std::size_t id = 0; id < finishedPlayers.size(); ++id) {
+        if (!finishedPlayers[id]) continue;
+        if (listed) add("+", nullptr);
+        const Color c = Settings::playerColors[id % Settings::playerColors.size()];
+        add("Player " + std::to_string(id + 1), &c);
+        listed = true;
+    }
+    panel->SetActive(true);
+}
+
+void Gamemanager::Gameover(int winnerID) {
+    if (MobileAdsManager* ads = MobileAdsManager::Instance.Get()) {
+        ads->GamePlayed();
+        ads->ShowBanner();
+    }
+    if (GameoverMenu* menu = goMenu.Get()) menu->Gameover(winnerID);
+    if (GameObject* bar = topBar.Get())
+        if (auto* anim = bar->GetComponent<Anim_RectPos>()) anim->ReverseMovement(0);
+    UpdateScoreboard();
+}
+
+void Gamemanager::UpdateScoreboard() {
+    if (GameObject* canvas = gameCanvas.Get())
+        if (Scoreboard* s = canvas->GetComponentInChildren<Scoreboard>(true)) s->UpdateScore();
+}
+
+void Gamemanager::EndLevel() { Engine::Get().LoadScene(1); }
+
+// ---- buttons ----
+
+void Gamemanager::Pause(int p) {
+    const float scale = p == 0 ? 0.0f : 1.0f;
+    if (Time::TimeScale() == scale) return;
+    Time::SetTimeScale(scale);
+    AudioListener::SetPause(p == 0);
+}
+
+void Gamemanager::Menu() {
+    if (MobileAdsManager* ads = MobileAdsManager::Instance.Get()) ads->HideBanner();
+    if (Time::TimeScale() < 1) {
+        Time::SetTimeScale(1);
+        AudioListener::SetPause(false);
+    }
+    CleanUpGame();
+    Engine::Get().LoadScene(0);
+}
+
+void Gamemanager::PlayAgain() {
+    if (MobileAdsManager* ads = MobileAdsManager::Instance.Get()) ads->HideBanner();
+    CleanUpGame();
+    Engine::Get().LoadScene(1);
+}
+
+void Gamemanager::RestartTimeTrial() {
+    Time::SetTimeScale(1);
+    AudioListener::SetPause(false);
+    CleanUpGame();
+    firstPlay = false;
+    playerFinshOrder.push_back(0);
+    Engine::Get().LoadScene(1);
+}
+
+void Gamemanager::CleanUpGame() {
+    firstPlay = true;
+    // The sound overlays are destroyed here too once the sound manager exists.
+    GamePoolManager::DestroyPools();
+    Physics2D::SetGravity(StaticObj::created ? StaticObj::defaultGravity : Physics2D::DefaultGravity());
+}
+
+// ---- content ----
+
+void Gamemanager::RegisterComponent() {
+    using nlohmann::json;
+    ComponentRegistry::Register<Gamemanager>("Gamemanager", [](Gamemanager& g, const json& f, ContentContext& ctx) {
+        if (ctx.Has(f, "playerObjs")) {
+            auto list = ctx.TemplateRefs(f, "playerObjs");
+            if (list.size() != 3) ctx.Error("playerObjs", "needs three templates: player 1, player 2, computer");
+            for (std::size_t i = 0; i < list.size() && i < 3; ++i) g.playerObjs[i] = list[i];
+        }
+        if (ctx.Has(f, "winnerText")) g.winnerText = ctx.TemplateRef(f, "winnerText");
+        Handle<Gamemanager> self(&g);
+        auto obj = [&](const char* key, Handle<GameObject> Gamemanager::*member) {
+            ctx.ObjectRef(f, key, [self, member](GameObject* o) {
+                if (Gamemanager* m = self.Get()) m->*member = o;
+            });
+        };
+        obj("gameCanvas", &Gamemanager::gameCanvas);
+        obj("splitScreenBar", &Gamemanager::splitScreenBar);
+        obj("playerTwoCanvas", &Gamemanager::playerTwoCanvas);
+        obj("roundWinner", &Gamemanager::roundWinner);
+        obj("readyUpMenu", &Gamemanager::readyUpMenu);
+        obj("soundStartMenu", &Gamemanager::soundStartMenu);
+        obj("topBar", &Gamemanager::topBar);
+        obj("tieText", &Gamemanager::tieText);
+        ctx.ComponentRef<GameoverMenu>(f, "goMenu", [self](GameoverMenu* m) {
+            if (Gamemanager* g2 = self.Get()) g2->goMenu = m;
+        });
+        ctx.ComponentRef<ButtonManager>(f, "buttonManager", [self](ButtonManager* b) {
+            if (Gamemanager* g2 = self.Get()) g2->buttonManager = b;
+        });
+        ctx.ObjectRefs(f, "cameras", [self, &ctx](std::vector<GameObject*> objs) {
+            Gamemanager* g2 = self.Get();
+            if (!g2) return;
+            for (std::size_t i = 0; i < objs.size() && i < 2; ++i) {
+                Camera* c = objs[i] ? objs[i]->GetComponent<Camera>() : nullptr;
+                if (objs[i] && !c) ctx.Error("cameras", "object '" + objs[i]->name + "' has no Camera");
+                g2->cameras[i] = c;
+            }
+        });
+    });
+    const char* t = "Gamemanager";
+    ComponentRegistry::Method<Gamemanager>(t, "StartGame", [](Gamemanager& g, const json&) { g.StartGame(); });
+    ComponentRegistry::Method<Gamemanager>(t, "PlayersReady", [](Gamemanager& g, const json&) { g.PlayersReady(); });
+    ComponentRegistry::Method<Gamemanager>(t, "Pause", [](Gamemanager& g, const json& arg) {
+        g.Pause(arg.is_number() ? arg.get<int>() : 0);
+    });
+    ComponentRegistry::Method<Gamemanager>(t, "Menu", [](Gamemanager& g, const json&) { g.Menu(); });
+    ComponentRegistry::Method<Gamemanager>(t, "PlayAgain", [](Gamemanager& g, const json&) { g.PlayAgain(); });
+    ComponentRegistry::Method<Gamemanager>(t, "RestartTimeTrial", [](Gamemanager& g, const json&) { g.RestartTimeTrial(); });
+}
+
+}  // namespace hh

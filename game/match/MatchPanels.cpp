@@ -1,0 +1,276 @@
+#include "game/match/MatchPanels.h"
+
+#include <algorithm>
+
+#include "game/controls/ButtonManager.h"
+#include "game/controls/TouchManager.h"
+#include "game/match/CharacterItem.h"
+#include "game/match/Gamemanager.h"
+#include "game/match/MapData.h"
+#include "game/match/PowerUpItem.h"
+#include "game/match/Settings.h"
+#include "game/player/Player.h"
+#include "game/presentation/ContentRefs.h"
+#include "game/presentation/UiAnimations.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Time.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace hh {
+
+namespace {
+Gamemanager* FindGm() {
+    GameObject* holder = ScriptObj::Instance.Get();
+    return holder ? holder->GetComponent<Gamemanager>() : nullptr;
+}
+
+Text* TextAt(Transform* t) { return t ? t->GetGameObject()->GetComponent<Text>() : nullptr; }
+
+void ApplyShadowOf(Transform* t) {
+    if (t)
+        if (auto* s = t->GetGameObject()->GetComponent<TextShadow>()) s->ApplyShadow();
+}
+
+int Humans() { return std::clamp(Settings::realPlayers().value, 0, 2); }
+}  // namespace
+
+// ---- ReadyUp ----
+
+void ReadyUp::Start() {
+    if (Gamemanager* g = FindGm()) {
+        gm = g;
+        buttonManager = g->buttonManager;
+    }
+    if (Transform* fin = GetTransform().Find("FinalMenu")) fin->GetGameObject()->SetActive(true);
+    if (ButtonManager* b = buttonManager.Get()) b->ShowButtons(true);
+    if (Text* t = objectiveText.Get())
+        t->text += std::to_string(Settings::playUpTo().value) + " Getaways wins\nCannot win on a tie";
+}
+
+bool ReadyUp::Pressed(const std::array<KeyCode, 3>& keys, const std::array<std::string, 3>& touches) const {
+    for (std::size_t i = 0; i < 3; ++i)
+        if (Input::GetKeyDown(keys[i]) || TouchManager::IsDown(touches[i])) return true;
+    return false;
+}
+
+void ReadyUp::Update() {
+    if (done) return;
+    if (!ready[0] && Pressed(playerOneButtons, playerOneTouches)) PlayerReadyUp(0);
+    if (done) return;
+    if (Humans() >= 2 && !ready[1] && Pressed(playerTwoButtons, playerTwoTouches)) PlayerReadyUp(1);
+}
+
+void ReadyUp::PlayerReadyUp(int id) {
+    ready[static_cast<std::size_t>(id)] = true;
+    if (ButtonManager* b = buttonManager.Get()) b->ShowReady(id);
+    CheckReady();
+}
+
+void ReadyUp::CheckReady() {
+    const bool all = Humans() <= 1 ? ready[0] : ready[0] && ready[1];
+    if (all) AllReady();
+}
+
+void ReadyUp::AllReady() {
+    done = true;
+    if (ButtonManager* b = buttonManager.Get()) b->AllReady();
+    if (Gamemanager* g = gm.Get()) g->StartGame();
+    GetGameObject()->SetActive(false);
+}
+
+// ---- CountdownMenu ----
+
+void CountdownMenu::OnEnable() {
+    if (ran) return;
+    ran = true;
+    StartCoroutine(Announce());
+}
+
+Task CountdownMenu::Announce() {
+    if (Transform* g = GetTransform().Find("General"); g && g->ChildCount() > 0)
+        general = g->GetChild(0)->GetGameObject()->GetComponent<Animator>();
+    std::shared_ptr<MapData> map = Gamemanager::GetCurMap();
+    if (Text* t = TextAt(GetTransform().Find("GetAway"))) t->text = (map ? map->getawayName : std::string()) + "!!!";
+    if (AudioSource* s = getawaySound.Get()) s->clip = map ? map->getawayNameSound : nullptr;
+    co_await WaitForSeconds(0.5f);
+    if (AudioSource* s = gettotheSound.Get()) s->Play();
+    if (Animator* a = general.Get()) a->SetTrigger("GetToThe");
+    co_await WaitForSeconds(1.125f);
+    if (AudioSource* s = getawaySound.Get(); s && s->clip) s->Play();
+    if (Animator* a = general.Get()) a->SetTrigger("Long");
+}
+
+// ---- Scoreboard ----
+
+void Scoreboard::Start() {
+    if (built) return;
+    built = true;
+    if (!scoreObj || !*scoreObj) {
+        Log::Error("Scoreboard '" + GetName() + "' has no row template");
+        return;
+    }
+    if (GetTransform().ChildCount() < 2) {
+        Log::Error("Scoreboard '" + GetName() + "' needs two columns");
+        return;
+    }
+    const int n = static_cast<int>(Gamemanager::playerRoundWins.size());
+    for (int i = 0; i < n; ++i) {
+        GameObject* row = Instantiate(*scoreObj, GetTransform().GetChild(i % 2));
+        if (!row) continue;
+        Transform& r = row->GetTransform();
+        if (r.ChildCount() < 2) continue;
+        Transform* headHolder = r.GetChild(0);
+        Transform* head = headHolder->GetGameObject()->name == "CharacterHead" ? headHolder : headHolder->Find("CharacterHead");
+        const std::size_t k = static_cast<std::size_t>(i);
+        if (head && k < Gamemanager::characters.size() && Gamemanager::characters[k])
+            if (auto* img = head->GetGameObject()->GetComponent<Image>()) img->sprite = Gamemanager::characters[k]->playerHead;
+        if (Text* t = TextAt(r.GetChild(1))) {
+            t->text = std::to_string(Gamemanager::playerRoundWins[k]);
+            t->color = Settings::playerColors[k % Settings::playerColors.size()];
+        }
+        ApplyShadowOf(r.GetChild(1));
+    }
+}
+
+Text* Scoreboard::WinsText(int id) const {
+    if (GetTransform().ChildCount() < 2) return nullptr;
+    Transform* column = GetTransform().GetChild(id % 2);
+    const int row = id / 2;
+    if (row >= column->ChildCount()) return nullptr;
+    Transform* r = column->GetChild(row);
+    return r->ChildCount() > 1 ? TextAt(r->GetChild(1)) : nullptr;
+}
+
+void Scoreboard::UpdateScore() {
+    Start();
+    for (std::size_t i = 0; i < Gamemanager::playerRoundWins.size(); ++i)
+        if (Text* t = WinsText(static_cast<int>(i))) t->text = std::to_string(Gamemanager::playerRoundWins[i]);
+}
+
+// ---- GameLog ----
+
+void GameLog::Start() { CreateEntries(); }
+
+void GameLog::CreateEntries() {
+    if (created) return;
+    created = true;
+    if (!logObj || !*logObj) {
+        Log::Error("Game log '" + GetName() + "' has no entry template");
+        return;
+    }
+    for (int i = 0; i < poolSize; ++i)
+        if (GameObject* e = Instantiate(*logObj, &GetTransform())) e->SetActive(false);
+}
+
+void GameLog::createLog(int playerID, int playerAffected, std::string powerUpName, bool weapon, int icon) {
+    CreateEntries();
+    if (GetTransform().ChildCount() == 0) return;
+    Transform* entry = GetTransform().GetChild(0);
+    entry->GetGameObject()->SetActive(true);
+    entry->SetAsLastSibling();
+    if (entry->ChildCount() < 3) return;
+    if (Text* t = TextAt(entry->GetChild(0))) t->text = "Player " + std::to_string(playerID + 1);
+    Text* second = TextAt(entry->GetChild(1));
+    Image* image = entry->GetChild(2)->GetGameObject()->GetComponent<Image>();
+    if (weapon) {
+        if (second) second->text = "Player " + std::to_string(playerAffected + 1);
+        auto item = Resources::Load<PowerUpItem>("PowerUps/" + powerUpName);
+        if (image) image->sprite = item ? item->logIcon : nullptr;
+    } else {
+        if (second) second->text.clear();
+        if (image)
+            image->sprite = icon >= 0 && static_cast<std::size_t>(icon) < defualtIcons.size()
+                                ? defualtIcons[static_cast<std::size_t>(icon)]
+                                : nullptr;
+    }
+}
+
+// ---- HealthUI ----
+
+void HealthUI::Start() {
+    for (int i = 0; i < Humans() && static_cast<std::size_t>(i) < healthImages.size(); ++i)
+        if (Image* img = healthImages[static_cast<std::size_t>(i)].Get()) {
+            img->color.a = 0;
+            img->GetGameObject()->SetActive(true);
+        }
+}
+
+void HealthUI::Update() {
+    if (!active) return;
+    Gamemanager* gm = FindGm();
+    const float k = Mathf::Clamp01(Time::DeltaTime() * 5);
+    for (int i = 0; i < Humans() && static_cast<std::size_t>(i) < healthImages.size(); ++i) {
+        Image* img = healthImages[static_cast<std::size_t>(i)].Get();
+        if (!img) continue;
+        Player* p = gm ? gm->GetPlayer(i) : nullptr;
+        const float h = p ? static_cast<float>(p->GetHealth()) : 100.0f;
+        float a = img->color.a;
+        a += ((100 - h) / 100 - a) * k;
+        if (h > 0) a *= heartBeatMult;
+        img->color = Color(1, 1, 1, a);
+    }
+}
+
+void HealthUI::Deactivate() {
+    for (const Handle<Image>& h : healthImages)
+        if (Image* img = h.Get()) img->color.a = 0;
+    active = false;
+}
+
+// ---- GameoverMenu ----
+
+void GameoverMenu::Gameover(int playerID) {
+    GetGameObject()->SetActive(true);
+    const Color c = Settings::playerColors[static_cast<std::size_t>(std::max(playerID, 0)) % Settings::playerColors.size()];
+    if (Image* img = GetComponent<Image>()) img->color = Color(c.r, c.g, c.b, img->color.a);
+    if (GetTransform().ChildCount() > 0) {
+        Transform* first = GetTransform().GetChild(0);
+        if (Text* t = TextAt(first)) {
+            t->text = "Player " + std::to_string(playerID + 1) + "\n Wins!";
+            t->color = c;
+        }
+        ApplyShadowOf(first);
+    }
+}
+
+// ---- content ----
+
+void RegisterMatchPanels() {
+    using nlohmann::json;
+    ComponentRegistry::Register<ReadyUp>("ReadyUp", [](ReadyUp& r, const json& f, ContentContext& ctx) {
+        Handle<ReadyUp> self(&r);
+        ctx.ComponentRef<Text>(f, "objectiveText", [self](Text* t) {
+            if (ReadyUp* s = self.Get()) s->objectiveText = t;
+        });
+    });
+    ComponentRegistry::Register<CountdownMenu>("CountdownMenu", [](CountdownMenu& c, const json& f, ContentContext& ctx) {
+        Handle<CountdownMenu> self(&c);
+        ctx.ComponentRef<AudioSource>(f, "gettotheSound", [self](AudioSource* a) {
+            if (CountdownMenu* s = self.Get()) s->gettotheSound = a;
+        });
+        ctx.ComponentRef<AudioSource>(f, "getawaySound", [self](AudioSource* a) {
+            if (CountdownMenu* s = self.Get()) s->getawaySound = a;
+        });
+    });
+    ComponentRegistry::Register<Scoreboard>("Scoreboard", [](Scoreboard& s, const json& f, ContentContext& ctx) {
+        if (ctx.Has(f, "scoreObj")) s.scoreObj = ctx.TemplateRef(f, "scoreObj");
+    });
+    ComponentRegistry::Register<GameLog>("GameLog", [](GameLog& l, const json& f, ContentContext& ctx) {
+        if (ctx.Has(f, "logObj")) l.logObj = ctx.TemplateRef(f, "logObj");
+        if (ctx.Has(f, "defualtIcons")) l.defualtIcons = ctx.Assets<Sprite>(f, "defualtIcons");
+    });
+    ComponentRegistry::Register<HealthUI>("HealthUI", [](HealthUI& h, const json& f, ContentContext& ctx) {
+        content::ComponentRefs(h, &HealthUI::healthImages, f, "healthImages", ctx);
+        h.heartBeatMult = ctx.Float(f, "heartBeatMult", h.heartBeatMult);
+    });
+    ComponentRegistry::Register<GameoverMenu>("GameoverMenu");
+}
+
+}  // namespace hh
