@@ -6,6 +6,7 @@
 
 #include "app/Showcase.h"
 #include "game/GameMain.h"
+#include "game/match/GameScene.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/render/Renderer.h"
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     hh::LoadGameContent(contentDir);
     hh::Engine& engine = hh::Engine::Get();
     engine.SetInputHook([] { hh::Application::PumpEvents(); });
-    engine.RegisterScene(0, "Menu", [] { hh::BuildShowcaseScene(); });
+    hh::RegisterGameScenes();
     engine.RegisterScene(100, "Showcase", [] { hh::BuildShowcaseScene(); });
     engine.LoadSceneNow(scene == "showcase" ? 100 : 0);
     if (!screenshot.empty())

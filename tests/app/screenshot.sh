@@ -4,7 +4,7 @@
 set -euo pipefail
 exe="$1"; out="$2"
 rm -rf "$out"; mkdir -p "$out"
-xvfb-run -a -s "-screen 0 1280x720x24" "$exe" --data-dir "$out/data" --screenshot "$out/shot.png" --frames 120
+xvfb-run -a -s "-screen 0 1280x720x24" "$exe" --scene showcase --data-dir "$out/data" --screenshot "$out/shot.png" --frames 120
 python3 - "$out/shot.png" <<'PY'
 import struct, sys, zlib
 data = open(sys.argv[1], 'rb').read()

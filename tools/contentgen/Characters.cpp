@@ -877,4 +877,30 @@ nlohmann::ordered_json CharacterRecords(const std::vector<CharacterLook>& chars)
     return doc;
 }
 
+nlohmann::ordered_json RosterRecords(const std::vector<CharacterLook>& chars) {
+    // Paths are zero-padded so a folder's name order is the playerID order the roster indexes by.
+    auto padded = [](int id) {
+        std::string s = std::to_string(id);
+        return std::string(s.size() < 3 ? 3 - s.size() : 0, '0') + s;
+    };
+    nlohmann::ordered_json records = nlohmann::ordered_json::array();
+    for (const CharacterLook& c : chars) {
+        std::string id = std::to_string(c.playerID), key = padded(c.playerID);
+        records.push_back({{"type", "CharacterItem"},
+                           {"path", "Characters/" + key},
+                           {"playerName", c.name},
+                           {"playerID", c.playerID},
+                           {"category", CharacterCategories[c.category]},
+                           {"summary", c.summary},
+                           {"specialUnlocks", c.specialUnlocks}});
+        records.push_back({{"type", "Sprite"}, {"path", "Players/" + key}, {"sprite", "Sprites/" + id + "_body"}});
+        records.push_back({{"type", "Sprite"}, {"path", "Arms/" + key}, {"sprite", "Sprites/" + id + "_arm"}});
+        records.push_back({{"type", "Sprite"}, {"path", "Heads/" + key}, {"sprite", "Sprites/" + id + "_head"}});
+        records.push_back({{"type", "Sprite"}, {"path", "Icons/" + key}, {"sprite", "Sprites/" + id + "_icon"}});
+    }
+    nlohmann::ordered_json doc;
+    doc["records"] = records;
+    return doc;
+}
+
 }  // namespace hh::gen

@@ -58,6 +58,9 @@ void DrawCharacters(const std::vector<CharacterLook>& chars, Atlas& atlas);
 // The character records the game loads: name, number, category, summary, unlock and the frame
 // names and arm joint of each character.
 nlohmann::ordered_json CharacterRecords(const std::vector<CharacterLook>& chars);
+// The same characters as content-loader records: CharacterItem under "Characters/NNN" and their
+// body, arm, head and icon sprites under "Players/NNN", "Arms/NNN", "Heads/NNN", "Icons/NNN".
+nlohmann::ordered_json RosterRecords(const std::vector<CharacterLook>& chars);
 
 // A single character's body with its head; the preview adds the arm hanging at the shoulder.
 Canvas DrawBody(const CharacterLook& c);

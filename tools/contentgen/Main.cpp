@@ -48,6 +48,7 @@ bool Generate(const std::string& out, const std::string& data, const std::string
     std::vector<std::string> written;
     fs::create_directories(out + "/sprites");
     fs::create_directories(out + "/sounds");
+    fs::create_directories(out + "/roster");
     fs::create_directories(out + "/music");
     bool ok = true;
     // Unusable input still lets everything else be generated, but the run reports failure so a
@@ -70,7 +71,8 @@ bool Generate(const std::string& out, const std::string& data, const std::string
             Atlas a("characters");
             DrawCharacters(chars, a);
             bool r = a.Write(out + "/sprites", written);
-            return r && WriteJson(CharacterRecords(chars), out, "characters.json", written);
+            return r && WriteJson(CharacterRecords(chars), out, "characters.json", written) &&
+                   WriteJson(RosterRecords(chars), out, "roster/characters.json", written);
         });
         ok &= stage("items", [&] {
             Atlas a("items");
