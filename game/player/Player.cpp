@@ -7,6 +7,7 @@
 #include "game/match/Gamemanager.h"
 #include "game/match/HelperBehaviours.h"
 #include "game/match/Map.h"
+#include "game/match/MatchPanels.h"
 #include "game/match/TransportObj.h"
 #include "game/match/WaypointManager.h"
 #include "game/player/ComputerInput.h"
@@ -53,6 +54,7 @@ void Player::Start() {
     rb = GetComponent<Rigidbody2D>();
     if (GameObject* holder = ScriptObj::Instance.Get()) gm = holder->GetComponent<Gamemanager>();
     powerUp = GetComponent<PlayerPowerUp>();
+    if (GameObject* canvas = GameObject::FindWithTag("GameCanvas")) log = canvas->GetComponentInChildren<GameLog>(true);
     realPlayer = GetComponent<ComputerInput>() == nullptr;
     Transform& t = GetTransform();
     if (t.ChildCount() > 0)
@@ -116,8 +118,8 @@ void Player::TakeDamage(int amount, std::string_view weaponName, int id) {
 void Player::LogDeathWithoutKiller() { CreateLog(playerID, 0, "", false); }
 
 void Player::CreateLog(int playerA, int playerB, std::string_view powerUpName, bool weapon) {
-    // Entries go to the match's kill log once the HUD has one; icon 0 is the death icon.
-    (void)playerA, (void)playerB, (void)powerUpName, (void)weapon;
+    // Icon 0 is the death icon; weapons bring their own.
+    if (GameLog* l = log.Get()) l->createLog(playerA, playerB, std::string(powerUpName), weapon, 0);
 }
 
 void Player::EnteredDeathArea() {

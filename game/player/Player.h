@@ -12,6 +12,7 @@ namespace hh {
 
 class AudioSource;
 class Collider2D;
+class GameLog;
 class Gamemanager;
 class PlayerMovement;
 class PlayerPowerUp;
@@ -101,6 +102,7 @@ private:
     Handle<Rigidbody2D> rb;
     Handle<Gamemanager> gm;
     Handle<PlayerPowerUp> powerUp;
+    Handle<GameLog> log;
     Handle<GameObject> carryHolder;
     Handle<GameObject> armPivot;
     Vector3 armPosition{};

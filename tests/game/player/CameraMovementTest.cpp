@@ -1,0 +1,144 @@
+#include "game/player/CameraMovement.h"
+
+#include "platform/render/Camera.h"
+#include "tests/game/player/CharacterFixture.h"
+
+namespace hh::test {
+namespace {
+
+using Cameras = CharacterTest;
+
+struct EaseCase {
+    Vector3 from, to;
+    float t;
+};
+
+TEST(CameraEase, LandsExactlyOnTheGoalOnceTReachesOne) {
+    // Values where from + (to - from) * 1 rounds away from to in single precision.
+    const EaseCase cases[] = {{{0.1f, -7.3f, -10}, {0.3f, 1e-3f, -10}, 1.0f},
+                              {{1e6f, 0.7f, -3}, {0.1f, 123.456f, -10}, 1.0f},
+                              {{-0.3f, 0.2f, 0}, {0.7f, 0.1f, 5}, 3.5f}};
+    for (const EaseCase& c : cases) {
+        EXPECT_EQ(CameraMovement::Ease(c.from, c.to, c.t), c.to);
+        EXPECT_EQ(CameraMovement::Ease(c.from, c.to, 0), c.from);
+    }
+    const Vector3 half = CameraMovement::Ease({0, 0, 0}, {2, -4, 6}, 0.5f);
+    EXPECT_EQ(half, Vector3(1, -2, 3));
+}
+
+TEST_F(Cameras, FollowsAfterEveryUpdateWithTheOffsetAndStopsAtAnEmptyTarget) {
+    GameObject* cam = GameObject::Create("Camera1");
+    cam->AddComponent<Camera>();
+    auto* follow = cam->AddComponent<CameraMovement>();
+    follow->lerpSpeed = 60;  // one 1/60 s frame covers the whole way
+    GameObject* target = GameObject::Create("Target");
+    target->GetTransform().SetPosition({0.1f, 0.3f});
+    // A mover that runs in Update: the camera must see where it ends up this frame.
+    struct Mover : Component {
+        void Update() override { GetTransform().Translate({0.7f, 0.2f, 0}); }
+    };
+    target->AddComponent<Mover>();
+    follow->targetPlayer = target;
+    Frames(3);
+    const Vector3 tp = target->GetTransform().GetPosition();
+    EXPECT_EQ(cam->GetTransform().GetPosition(), Vector3(tp.x, tp.y + 2, -10));
+
+    Destroy(target);
+    Frames(1);
+    const Vector3 stopped = cam->GetTransform().GetPosition();
+    Frames(5);
+    EXPECT_EQ(cam->GetTransform().GetPosition(), stopped);
+}
+
+TEST_F(Cameras, ForceSetJumpsAndTheNullTargetFreezesTheView) {
+    GameObject* cam = GameObject::Create("Camera1");
+    cam->AddComponent<Camera>();
+    auto* follow = cam->AddComponent<CameraMovement>();
+    GameObject* start = GameObject::Create("Start");
+    start->GetTransform().SetPosition({4, 1, 3});
+    follow->ForceSet(&start->GetTransform(), {-2, 0.5f, 9});
+    EXPECT_EQ(cam->GetTransform().GetPosition(), Vector3(2, 3.5f, -10)) << "off.z and offset.z are not used";
+
+    GameObject* van = GameObject::Create("Getaway");
+    van->GetTransform().SetPosition({10, 0});
+    follow->targetPlayer = van;
+    follow->CreateNullTarget();
+    GameObject* frozen = follow->targetPlayer.Get();
+    ASSERT_NE(frozen, van);
+    EXPECT_EQ(frozen->name, "Inst_Camera Null Target");
+    van->GetTransform().SetPosition({50, 0});
+    Seconds(3);
+    EXPECT_NEAR(cam->GetTransform().GetPosition().x, 10, 1e-3f) << "the getaway drives off screen";
+}
+
+TEST_F(Cameras, TwoHumansZoomBothCamerasOut) {
+    Settings::realPlayers().SetValue(2);
+    GameObject* cam = GameObject::Create("Camera2");
+    auto* c = cam->AddComponent<Camera>();
+    c->orthographicSize = 4;
+    cam->AddComponent<CameraMovement>();
+    EXPECT_FLOAT_EQ(c->orthographicSize, 6.5f);
+}
+
+class Shake : public CharacterTest {
+protected:
+    CameraShake* shake = nullptr;
+    void SetUp() override {
+        CharacterTest::SetUp();
+        shake = GameObject::Create("CameraShake")->AddComponent<CameraShake>();
+        Frames(1);
+    }
+    // The largest distance from the origin over n frames.
+    float Radius(int n) {
+        float r = 0;
+        for (int i = 0; i < n; ++i) {
+            Frames(1);
+            r = std::max(r, Vector3(shake->GetTransform().GetPosition()).Magnitude());
+        }
+        return r;
+    }
+};
+
+TEST_F(Shake, OverlappingShakesAddUpAndLastAsLongAsTheLongest) {
+    ASSERT_EQ(CameraShake::instance.Get(), shake);
+    shake->ShakeCamera(0.1f, 0.5f);
+    Seconds(0.2f);
+    shake->ShakeCamera(0.2f, 0.1f);
+    EXPECT_FLOAT_EQ(shake->strength, 0.3f);
+    EXPECT_NEAR(shake->shakeTime, 0.3f, 0.02f) << "the longer remaining time wins";
+    const float r = Radius(15);
+    EXPECT_LE(r, 0.3f + 1e-5f);
+    EXPECT_GT(r, 0.1f) << "shakes beyond the first one's radius";
+    Seconds(0.2f);
+    EXPECT_FALSE(shake->shaking);
+    EXPECT_EQ(shake->GetTransform().GetPosition(), Vector3(0, 0, 0));
+    EXPECT_EQ(shake->strength, 0.0f) << "a reset clears the strength";
+}
+
+TEST_F(Shake, ATimedShakeDuringAManualOneAddsAndTheManualOneGoesOn) {
+    shake->StartShake(0.2f);
+    shake->ShakeCamera(0.1f, 0.1f);
+    EXPECT_FLOAT_EQ(shake->strength, 0.3f);
+    Seconds(1);
+    EXPECT_TRUE(shake->shaking);
+    EXPECT_GT(Radius(10), 0.0f);
+    shake->StopShake();
+    EXPECT_FALSE(shake->shaking);
+    EXPECT_EQ(shake->GetTransform().GetPosition(), Vector3(0, 0, 0));
+
+    // A helper with no duration starts a manual shake; with one, a timed shake.
+    GameObject* fx = GameObject::Create("Rumble");
+    fx->SetActive(false);
+    auto* helper = fx->AddComponent<HelperCameraShake>();
+    helper->strength = 0.4f;
+    fx->SetActive(true);
+    EXPECT_TRUE(shake->manualShake);
+    helper->StopShake();
+    helper->duration = 0.25f;
+    helper->Play();
+    EXPECT_FALSE(shake->manualShake);
+    EXPECT_FLOAT_EQ(shake->shakeTime, 0.25f);
+}
+
+}  // namespace
+}  // namespace hh::test
