@@ -174,6 +174,8 @@ Bounds2D Collider2D::GetBounds() const {
         return {p, p};
     }
     b2AABB box;
+    box.lowerBound.SetZero();
+    box.upperBound.SetZero();
     bool first = true;
     for (b2Fixture* f : fixtures_) {
         const b2Shape* s = f->GetShape();

@@ -96,7 +96,6 @@ private:
     std::vector<b2Fixture*> fixtures_;
     std::vector<std::uint32_t> pairs_;
     Affine2 toBody_{};
-    std::uint32_t cachedVersion_ = 0;
     int layer_ = 0;
     int allIndex_ = -1;
     int watchIndex_ = -1;

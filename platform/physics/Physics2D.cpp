@@ -47,12 +47,12 @@ int Collision2D::ContactCount() const {
 ContactPoint2D Collision2D::GetContact(int index) const {
     Compute();
     if (index < 0 || index >= count_) return {};
-    return points_[static_cast<std::size_t>(index)];
+    return Points()[index];
 }
 
 std::span<const ContactPoint2D> Collision2D::Contacts() const {
     Compute();
-    return {points_.data(), static_cast<std::size_t>(count_)};
+    return {Points(), static_cast<std::size_t>(count_)};
 }
 
 Vector2 Collision2D::RelativeVelocity() const {

@@ -1,8 +1,8 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -77,10 +77,12 @@ struct Collision2D {
 private:
     friend class detail::PhysicsWorld;
     void Compute() const;
+    ContactPoint2D* Points() const { return std::launder(reinterpret_cast<ContactPoint2D*>(storage_)); }
     bool exiting_ = false;
     mutable bool computed_ = false;
     mutable int count_ = 0;
-    mutable std::array<ContactPoint2D, MaxContacts> points_{};
+    // Left unset until first use: a call-in that ignores the points pays nothing for them.
+    alignas(ContactPoint2D) mutable unsigned char storage_[MaxContacts * sizeof(ContactPoint2D)];
 };
 
 // The 2D physics world as an engine system: owns the Box2D world, steps it after the

@@ -16,6 +16,7 @@ constexpr std::uint32_t kNoPair = 0xffffffffu;
 constexpr float kWeld = 0.5f * b2_linearSlop;
 constexpr float kMinArea = 1e-6f;
 constexpr float kMinRadius = 1e-4f;
+constexpr std::size_t kLayerSlice = 16;
 
 bool SameMatrix(const Affine2& x, const Affine2& y) {
     return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
@@ -64,7 +65,7 @@ bool MakePolygon(const b2Vec2* in, int n, b2PolygonShape& out) {
 // Turns a collider's shapes into fixtures on its body, mapped into the body's frame.
 class FixtureSink final : public ShapeSink {
 public:
-    FixtureSink(const Collider2D& c, b2Body* body, const Affine2& m, std::vector<b2Fixture*>& out, int layer)
+    FixtureSink(const Collider2D& c, b2Body* body, const Affine2& m, std::vector<b2Fixture*>& out)
         : body_(body), m_(m), out_(out) {
         det_ = m.Determinant();
         scale_ = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
@@ -74,7 +75,7 @@ public:
         def_.isSensor = c.IsTrigger();
         def_.filter.categoryBits = 0;
         def_.filter.maskBits = 0xffff;
-        def_.filter.groupIndex = static_cast<int16>(layer);
+        def_.filter.groupIndex = 0;
         def_.userData.pointer = PackId(&c);
     }
 
@@ -274,14 +275,17 @@ PhysicsWorld::Batch::~Batch() noexcept(false) {
 }
 
 bool PhysicsWorld::Accept(const b2Fixture* f, std::uint32_t mask, bool triggers, const b2Vec2& origin) {
-    const b2Filter& filter = f->GetFilterData();
-    if (!((mask >> (static_cast<unsigned>(filter.groupIndex) & 31u)) & 1u)) return false;
     if (!triggers && f->IsSensor()) return false;
-    if (filter.categoryBits & kFixtureCompound) {
-        const Collider2D* c = ColliderOf(f);
-        if (c && Contains(c, origin)) return false;
-    }
-    return true;
+    const bool compound = f->GetFilterData().categoryBits & kFixtureCompound;
+    if (mask == Physics2D::AllLayers && !compound) return true;
+    const Collider2D* c = ColliderOf(f);
+    if (!c || !((mask >> c->GetGameObject()->GetLayer()) & 1u)) return false;
+    return !(compound && Contains(c, origin));
+}
+
+int PhysicsWorld::LiveLayer(const b2Fixture* f) {
+    const Collider2D* c = ColliderOf(f);
+    return c ? c->GetGameObject()->GetLayer() : 0;
 }
 
 bool PhysicsWorld::Contains(const Collider2D* c, const b2Vec2& p) {
@@ -384,6 +388,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D* rb) {
     rb->wasAwake_ = true;
     rb->index_ = static_cast<int>(bodies.size());
     bodies.push_back(rb);
+    bodyTransforms_.push_back(&t);
     UpdateNesting(rb);
 
     GameObject* go = rb->GetGameObject();
@@ -414,6 +419,10 @@ void PhysicsWorld::DisableBody(Rigidbody2D* rb, bool deliverExits) {
     }
     world.DestroyBody(b);
     rb->body_ = nullptr;
+    if (rb->index_ >= 0) {
+        bodyTransforms_[static_cast<std::size_t>(rb->index_)] = bodyTransforms_.back();
+        bodyTransforms_.pop_back();
+    }
     SwapRemove(bodies, rb, &Rigidbody2D::index_);
     if (rb->ancestorBody_) EraseValue(nested_, rb);
     rb->ancestorBody_ = nullptr;
@@ -442,6 +451,7 @@ void PhysicsWorld::Teleport(Rigidbody2D* rb) {
     rb->writtenPosition_ = p;
     rb->writtenAngle_ = angle;
     rb->syncedVersion_ = t.Version();
+    rb->parent_ = t.GetParent();
     const Vector3 s = t.GetLossyScale();
     if (s != rb->scale_) {
         rb->scale_ = s;
@@ -474,7 +484,7 @@ void PhysicsWorld::Unregister(Collider2D* c, bool deliverExits) {
         EraseValue(pending_, c);
         c->pending_ = false;
     }
-    SwapRemove(watched_, c, &Collider2D::watchIndex_);
+    Unwatch(c);
     SwapRemove(all_, c, &Collider2D::allIndex_);
     c->registered_ = false;
     c->world_ = nullptr;
@@ -497,6 +507,7 @@ void PhysicsWorld::QueueBuild(Collider2D* c) {
 
 void PhysicsWorld::Reattach(Collider2D* c) {
     DestroyFixtures(c, 0);
+    Unwatch(c);
     if (c->owner_) EraseValue(c->owner_->colliders_, c);
     c->owner_ = FindOwner(c);
     if (c->owner_) c->owner_->colliders_.push_back(c);
@@ -522,7 +533,7 @@ void PhysicsWorld::Build(Collider2D* c) {
     c->layer_ = c->GetGameObject()->GetLayer();
     if (body) {
         c->toBody_ = ToBody(c);
-        FixtureSink sink(*c, body, c->toBody_, c->fixtures_, c->layer_);
+        FixtureSink sink(*c, body, c->toBody_, c->fixtures_);
         c->AppendShapes(sink);
         if (c->fixtures_.size() > 1)
             for (b2Fixture* f : c->fixtures_) {
@@ -532,28 +543,59 @@ void PhysicsWorld::Build(Collider2D* c) {
             }
         if (c->owner_) MarkMass(c->owner_);
     }
-    c->cachedVersion_ = c->GetGameObject()->GetTransform().Version();
     UpdateWatch(c);
 }
 
 void PhysicsWorld::UpdateWatch(Collider2D* c) {
     // Colliders away from their body's object can move on their own; they are checked each step.
     const bool watch = c->registered_ && (!c->owner_ || c->owner_->GetGameObject() != c->GetGameObject());
-    if (watch && c->watchIndex_ < 0) {
+    if (!watch) {
+        Unwatch(c);
+        return;
+    }
+    const Transform* t = &c->GetGameObject()->GetTransform();
+    if (c->watchIndex_ < 0) {
         c->watchIndex_ = static_cast<int>(watched_.size());
-        watched_.push_back(c);
-    } else if (!watch) {
-        SwapRemove(watched_, c, &Collider2D::watchIndex_);
+        watched_.push_back({c, t, t->Version(), c->owner_});
+        if (c->owner_) ++c->owner_->watchedColliders_;
+    } else {
+        Watch& w = watched_[static_cast<std::size_t>(c->watchIndex_)];
+        w.version = t->Version();
+        if (w.owner != c->owner_) {
+            if (w.owner) --w.owner->watchedColliders_;
+            w.owner = c->owner_;
+            if (w.owner) ++w.owner->watchedColliders_;
+        }
     }
 }
 
+void PhysicsWorld::Unwatch(Collider2D* c) {
+    const int i = c->watchIndex_;
+    if (i < 0) return;
+    if (Rigidbody2D* rb = watched_[static_cast<std::size_t>(i)].owner) --rb->watchedColliders_;
+    watched_[static_cast<std::size_t>(i)] = watched_.back();
+    watched_[static_cast<std::size_t>(i)].collider->watchIndex_ = i;
+    watched_.pop_back();
+    c->watchIndex_ = -1;
+}
+
+void PhysicsWorld::QueueMove(Rigidbody2D* rb) {
+    if (rb->body_ && std::find(moving_.begin(), moving_.end(), rb) == moving_.end()) moving_.push_back(rb);
+}
+
 void PhysicsWorld::SetLayer(Collider2D* c, int layer) {
+    // The filter reads layers live; contacts already made (or refused) need another look, and
+    // a body at rest must wake to fall through what it no longer touches.
     c->layer_ = layer;
     for (b2Fixture* f : c->fixtures_) {
-        b2Filter filter = f->GetFilterData();
-        filter.groupIndex = static_cast<int16>(layer);
-        f->SetFilterData(filter);
+        f->Refilter();
+        f->GetBody()->SetAwake(true);
     }
+}
+
+void PhysicsWorld::PollLayer(Collider2D* c) {
+    const int layer = c->GetGameObject()->GetLayer();
+    if (layer != c->layer_) SetLayer(c, layer);
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -574,8 +616,7 @@ bool PhysicsWorld::IsTouching(const Collider2D* a, const Collider2D* b) const {
     return i != kNoPair && pairs_[i].touching > 0;
 }
 
-void PhysicsWorld::SyncPending() {
-    if (pending_.empty() && massDirty_.empty()) return;
+void PhysicsWorld::BuildPending() {
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         Collider2D* c = pending_[i];
         c->pending_ = false;
@@ -674,33 +715,43 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::SyncTransforms(float dt) {
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        Rigidbody2D* rb = bodies[i];
-        if (rb->GetGameObject()->GetTransform().Version() != rb->syncedVersion_) Teleport(rb);
-        if (rb->movePosition_ || rb->moveRotation_) {
-            b2Body* b = rb->body_;
-            rb->savedVelocity_ = FromB2(b->GetLinearVelocity());
-            rb->savedAngularVelocity_ = b->GetAngularVelocity();
-            // Box2D caps the travel of one step; a longer move is a teleport.
-            if (rb->movePosition_) {
-                const b2Vec2 d = ToB2(*rb->movePosition_) - b->GetPosition();
-                if (d.Length() < 0.99f * b2_maxTranslation) b->SetLinearVelocity((1.0f / dt) * d);
-                else b->SetTransform(ToB2(*rb->movePosition_), b->GetAngle());
-            }
-            if (rb->moveRotation_) {
-                const float d = *rb->moveRotation_ * Mathf::Deg2Rad - b->GetAngle();
-                if (std::fabs(d) < 0.99f * b2_maxRotation) b->SetAngularVelocity(d / dt);
-                else b->SetTransform(b->GetPosition(), *rb->moveRotation_ * Mathf::Deg2Rad);
-            }
-            moving_.push_back(rb);
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        if (bodyTransforms_[i]->Version() != bodies[i]->syncedVersion_) Teleport(bodies[i]);
+    // New contacts and queries read layers live. Contacts already made are looked at again when
+    // a layer changes: at once for moving bodies and what they touch (see CollectEvents), and
+    // for everything else in turn, a slice per step, so a pile at rest costs little.
+    for (std::size_t n = std::min<std::size_t>(all_.size(), kLayerSlice); n > 0; --n) {
+        if (layerCursor_ >= all_.size()) layerCursor_ = 0;
+        PollLayer(all_[layerCursor_++]);
+    }
+    for (Rigidbody2D* rb : moving_) {
+        b2Body* b = rb->body_;
+        rb->savedVelocity_ = FromB2(b->GetLinearVelocity());
+        rb->savedAngularVelocity_ = b->GetAngularVelocity();
+        // Box2D caps the travel of one step; a longer move is a teleport.
+        if (rb->movePosition_) {
+            const b2Vec2 d = ToB2(*rb->movePosition_) - b->GetPosition();
+            if (d.Length() < 0.99f * b2_maxTranslation) b->SetLinearVelocity((1.0f / dt) * d);
+            else b->SetTransform(ToB2(*rb->movePosition_), b->GetAngle());
+        }
+        if (rb->moveRotation_) {
+            const float d = *rb->moveRotation_ * Mathf::Deg2Rad - b->GetAngle();
+            if (std::fabs(d) < 0.99f * b2_maxRotation) b->SetAngularVelocity(d / dt);
+            else b->SetTransform(b->GetPosition(), *rb->moveRotation_ * Mathf::Deg2Rad);
         }
     }
     scratchColliders_.clear();
-    for (Collider2D* c : watched_)
-        if (c->GetGameObject()->GetTransform().Version() != c->cachedVersion_) scratchColliders_.push_back(c);
+    // Scenery transforms are scattered in memory; fetching a few ahead overlaps the misses.
+    const std::size_t nw = watched_.size();
+    for (std::size_t i = 0; i < nw; ++i) {
+        if (i + 8 < nw) __builtin_prefetch(watched_[i + 8].transform);
+        const Watch& w = watched_[i];
+        if (w.transform->Version() != w.version) scratchColliders_.push_back(w.collider);
+    }
     for (Collider2D* c : scratchColliders_) {
-        if (!c->registered_) continue;
-        c->cachedVersion_ = c->GetGameObject()->GetTransform().Version();
+        if (!c->registered_ || c->watchIndex_ < 0) continue;
+        Watch& w = watched_[static_cast<std::size_t>(c->watchIndex_)];
+        w.version = w.transform->Version();
         if (FindOwner(c) != c->owner_) {
             Reattach(c);
         } else if (c->owner_ && !c->owner_->body_) {
@@ -709,31 +760,31 @@ void PhysicsWorld::SyncTransforms(float dt) {
             QueueBuild(c);
         }
     }
-    for (Collider2D* c : all_) {
-        const int layer = c->GetGameObject()->GetLayer();
-        if (layer != c->layer_) SetLayer(c, layer);
-    }
 }
 
 void PhysicsWorld::WriteOne(Rigidbody2D* rb) {
     if (rb->type_ == RigidbodyType2D::Static) return;
     b2Body* b = rb->body_;
     const bool awake = b->IsAwake();
+    if (awake) awake_.push_back(rb);
     // One more write on the step a body falls asleep: that step still moved it.
     if (!awake && !rb->wasAwake_) return;
     rb->wasAwake_ = awake;
     Transform& t = rb->GetGameObject()->GetTransform();
     const b2Vec2& p = b->GetPosition();
     const float degrees = b->GetAngle() * Mathf::Rad2Deg;
-    if (!t.GetParent()) {
+    // A reparent is a transform change, so parent_ is current after the pre-step sync.
+    if (!rb->parent_) {
+        const float angle = degrees > -180.0f && degrees <= 180.0f ? degrees : Mathf::NormalizeAngle(degrees);
         t.SetLocalPosition({p.x, p.y, t.GetLocalPosition().z});
-        t.SetLocalAngle(degrees);
+        t.SetLocalAngle(angle);
         rb->writtenPosition_ = {p.x, p.y};
+        rb->writtenAngle_ = angle;
     } else {
         t.SetPositionAndAngle({p.x, p.y, t.GetPosition().z}, degrees);
         rb->writtenPosition_ = t.GetPosition();
+        rb->writtenAngle_ = t.GetAngle();
     }
-    rb->writtenAngle_ = t.GetAngle();
     rb->syncedVersion_ = t.Version();
     rb->wrote_ = true;
     written_.push_back(rb);
@@ -741,6 +792,7 @@ void PhysicsWorld::WriteOne(Rigidbody2D* rb) {
 
 void PhysicsWorld::WriteBack() {
     written_.clear();
+    awake_.clear();
     for (Rigidbody2D* rb : bodies)
         if (!rb->ancestorBody_) WriteOne(rb);
     for (Rigidbody2D* rb : nested_) WriteOne(rb);
@@ -757,8 +809,12 @@ void PhysicsWorld::WriteBack() {
     }
     for (Rigidbody2D* rb : written_) {
         rb->wrote_ = false;
+        if (rb->watchedColliders_ == 0) continue;
         for (Collider2D* c : rb->colliders_)
-            if (c->watchIndex_ >= 0) c->cachedVersion_ = c->GetGameObject()->GetTransform().Version();
+            if (c->watchIndex_ >= 0) {
+                Watch& w = watched_[static_cast<std::size_t>(c->watchIndex_)];
+                w.version = w.transform->Version();
+            }
     }
 }
 
@@ -851,9 +907,7 @@ void PhysicsWorld::BeginContact(b2Contact* contact) { Touch(contact, +1); }
 void PhysicsWorld::EndContact(b2Contact* contact) { Touch(contact, -1); }
 
 bool PhysicsWorld::ShouldCollide(b2Fixture* a, b2Fixture* b) {
-    const unsigned la = static_cast<unsigned>(a->GetFilterData().groupIndex) & 31u;
-    const unsigned lb = static_cast<unsigned>(b->GetFilterData().groupIndex) & 31u;
-    return (layerMatrix_[la] >> lb) & 1u;
+    return (layerMatrix_[LiveLayer(a)] >> LiveLayer(b)) & 1u;
 }
 
 void PhysicsWorld::Queue(Phase phase, bool trigger, std::uint32_t i) {
@@ -881,53 +935,78 @@ void PhysicsWorld::CollectEvents() {
         if (!now) FreePair(i);
     }
     dirty_.clear();
-    // Stays go to pairs with an awake body: a pile at rest costs nothing.
-    for (std::uint32_t i : active_) {
-        const Pair& p = pairs_[i];
-        if (p.enteredStep == stepCount_ || p.a->fixtures_.empty() || p.b->fixtures_.empty()) continue;
-        if (p.a->fixtures_[0]->GetBody()->IsAwake() || p.b->fixtures_[0]->GetBody()->IsAwake())
-            Queue(Phase::Stay, p.reportedTrigger, i);
+    // Stays go to pairs with an awake body, found from the awake bodies: a pile at rest and the
+    // scenery under it cost nothing.
+    // The same walk notices layer changes of moving bodies and of what they touch.
+    for (Rigidbody2D* rb : awake_) {
+        for (Collider2D* c : rb->colliders_) {
+            PollLayer(c);
+            for (std::uint32_t i : c->pairs_) {
+                Pair& p = pairs_[i];
+                if (!p.reported || p.stayStep == stepCount_) continue;
+                p.stayStep = stepCount_;
+                PollLayer(p.a == c ? p.b : p.a);
+                if (p.enteredStep != stepCount_) Queue(Phase::Stay, p.reportedTrigger, i);
+            }
+        }
     }
 }
 
 // ---- call-ins ----
 
-namespace {
-bool Receives(const GameObject* go, bool loading) {
+// The function a component's vtable holds for a call-in. Components keeping the empty default
+// (every collider on a scenery object, for one) are skipped without a call.
+#if defined(__GNUC__) && !defined(__clang__)
+#define HH_PHYSICS_SKIP_DEFAULT_CALL_INS 1
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#endif
+
+bool PhysicsWorld::Receives(const GameObject* go) const {
     if (!go->ActiveInHierarchy() || go->IsDestroying()) return false;
-    if (!loading) return true;
+    if (!loading_) return true;
     const Transform* t = &go->GetTransform();
     while (t->GetParent()) t = t->GetParent();
     return t->GetGameObject()->SurvivesSceneLoad();
 }
-}  // namespace
 
 void PhysicsWorld::Dispatch(std::size_t from, std::size_t to) {
+    loading_ = Engine::IsRunning() && Engine::Get().IsLoadingScene();
     for (std::size_t i = from; i < to; ++i) {
         const Event e = events_[i];
         Deliver(e);
     }
 }
 
-template <class F>
-bool PhysicsWorld::CallSide(Collider2D* self, Collider2D* other, const Event& e, F&& call) {
-    const bool loading = Engine::IsRunning() && Engine::Get().IsLoadingScene();
-    auto alive = [&] { return ObjectRegistry::Resolve(e.ida) == e.a && ObjectRegistry::Resolve(e.idb) == e.b; };
+template <class... Args>
+bool PhysicsWorld::CallSide(Collider2D* self, const Event& e, void (Component::*callIn)(Args...),
+                            std::type_identity_t<Args>... args) {
+#ifdef HH_PHYSICS_SKIP_DEFAULT_CALL_INS
+    using Fn = void (*)(Component*, Args...);
+    const Fn plain = (Fn)(static_cast<Component*>(self)->*callIn);
+#endif
     Rigidbody2D* body = self->owner_;
     GameObject* objects[2] = {self->GetGameObject(), body ? body->GetGameObject() : nullptr};
     if (objects[1] == objects[0]) objects[1] = nullptr;
-    Handle<GameObject> handles[2] = {Handle<GameObject>(objects[0]), Handle<GameObject>(objects[1])};
+    const ObjectId ids[2] = {objects[0]->Id(), objects[1] ? objects[1]->Id() : ObjectId{}};
     for (int k = 0; k < 2; ++k) {
         GameObject* go = objects[k];
-        if (!go) continue;
+        if (!go || ObjectRegistry::Resolve(ids[k]) != go) continue;
         for (std::size_t i = 0;; ++i) {
-            if (!handles[k].Get() || !Receives(go, loading)) break;
+            if (!Receives(go)) break;
             const auto& comps = go->Components();
             if (i >= comps.size()) break;
             Component* c = comps[i].get();
             if (c->IsDestroying()) continue;
-            call(c, self, other);
-            if (!alive()) return false;
+#ifdef HH_PHYSICS_SKIP_DEFAULT_CALL_INS
+            const Fn f = (Fn)(c->*callIn);
+            if (f == plain) continue;
+            f(c, args...);
+#else
+            (c->*callIn)(args...);
+#endif
+            // The call may have destroyed either collider or this object.
+            if (ObjectRegistry::Resolve(e.ida) != e.a || ObjectRegistry::Resolve(e.idb) != e.b) return false;
+            if (ObjectRegistry::Resolve(ids[k]) != go) break;
         }
     }
     return true;
@@ -939,33 +1018,34 @@ void PhysicsWorld::Deliver(const Event& e) {
         if (!p.alive || p.serial != e.serial || !p.reported) return;
     }
     if (ObjectRegistry::Resolve(e.ida) != e.a || ObjectRegistry::Resolve(e.idb) != e.b) return;
-    const Phase phase = e.phase;
     if (e.trigger) {
-        auto call = [phase](Component* c, Collider2D*, Collider2D* other) {
-            switch (phase) {
-                case Phase::Enter: c->OnTriggerEnter2D(other); break;
-                case Phase::Stay: c->OnTriggerStay2D(other); break;
-                case Phase::Exit: c->OnTriggerExit2D(other); break;
-            }
-        };
-        if (CallSide(e.a, e.b, e, call)) CallSide(e.b, e.a, e, call);
+        void (Component::*callIn)(Collider2D*) = e.phase == Phase::Enter  ? &Component::OnTriggerEnter2D
+                                                 : e.phase == Phase::Stay ? &Component::OnTriggerStay2D
+                                                                          : &Component::OnTriggerExit2D;
+        if (CallSide(e.a, e, callIn, e.b)) CallSide(e.b, e, callIn, e.a);
         return;
     }
-    auto call = [phase](Component* c, Collider2D* self, Collider2D* other) {
-        Collision2D col;
-        col.collider = other;
-        col.rigidbody = other->owner_;
-        col.otherCollider = self;
-        col.otherRigidbody = self->owner_;
-        col.gameObject = other->owner_ ? other->owner_->GetGameObject() : other->GetGameObject();
-        col.exiting_ = phase == Phase::Exit;
-        switch (phase) {
-            case Phase::Enter: c->OnCollisionEnter2D(col); break;
-            case Phase::Stay: c->OnCollisionStay2D(col); break;
-            case Phase::Exit: c->OnCollisionExit2D(col); break;
-        }
-    };
-    if (CallSide(e.a, e.b, e, call)) CallSide(e.b, e.a, e, call);
+    void (Component::*callIn)(const Collision2D&) = e.phase == Phase::Enter  ? &Component::OnCollisionEnter2D
+                                                    : e.phase == Phase::Stay ? &Component::OnCollisionStay2D
+                                                                             : &Component::OnCollisionExit2D;
+    const bool exiting = e.phase == Phase::Exit;
+    {
+        const Collision2D col = MakeCollision(e.a, e.b, exiting);
+        if (!CallSide(e.a, e, callIn, col)) return;
+    }
+    const Collision2D col = MakeCollision(e.b, e.a, exiting);
+    CallSide(e.b, e, callIn, col);
+}
+
+Collision2D PhysicsWorld::MakeCollision(Collider2D* self, Collider2D* other, bool exiting) {
+    Collision2D col;
+    col.collider = other;
+    col.rigidbody = other->owner_;
+    col.otherCollider = self;
+    col.otherRigidbody = self->owner_;
+    col.gameObject = other->owner_ ? other->owner_->GetGameObject() : other->GetGameObject();
+    col.exiting_ = exiting;
+    return col;
 }
 
 void PhysicsWorld::ComputeContacts(const Collision2D& col) const {
@@ -993,7 +1073,7 @@ void PhysicsWorld::ComputeContacts(const Collision2D& col) const {
         // Box2D's normal points from A to B; the receiver wants it pointing at itself.
         const b2Vec2 n = selfIsA ? -wm.normal : wm.normal;
         for (int i = 0; i < m->pointCount && col.count_ < Collision2D::MaxContacts; ++i) {
-            ContactPoint2D& cp = col.points_[static_cast<std::size_t>(col.count_++)];
+            ContactPoint2D& cp = *new (col.storage_ + sizeof(ContactPoint2D) * static_cast<std::size_t>(col.count_++)) ContactPoint2D;
             cp.point = FromB2(wm.points[i]);
             cp.normal = FromB2(n);
             cp.separation = wm.separations[i];
@@ -1024,8 +1104,7 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
         FixtureQuery q(fixtureScratch);
         world.QueryAABB(&q, box);
         for (b2Fixture* f : fixtureScratch) {
-            const b2Filter& filter = f->GetFilterData();
-            if (!((mask >> (static_cast<unsigned>(filter.groupIndex) & 31u)) & 1u)) continue;
+            if (!((mask >> LiveLayer(f)) & 1u)) continue;
             if (!settings.queriesHitTriggers && f->IsSensor()) continue;
             if (!f->TestPoint(p1)) continue;
             hit.collider = ColliderOf(f);
@@ -1073,8 +1152,7 @@ int PhysicsWorld::RaycastAll(Vector2 origin, Vector2 direction, float distance, 
         FixtureQuery q(fixtureScratch);
         world.QueryAABB(&q, box);
         for (b2Fixture* f : fixtureScratch) {
-            const b2Filter& filter = f->GetFilterData();
-            if (!((mask >> (static_cast<unsigned>(filter.groupIndex) & 31u)) & 1u)) continue;
+            if (!((mask >> LiveLayer(f)) & 1u)) continue;
             if (!settings.queriesHitTriggers && f->IsSensor()) continue;
             if (f->TestPoint(p1)) rayScratch.push_back({f, p1, ToB2(-dir), 0.0f});
         }
@@ -1113,8 +1191,7 @@ Collider2D* PhysicsWorld::OverlapPoint(Vector2 point, std::uint32_t mask) {
     FixtureQuery q(fixtureScratch);
     world.QueryAABB(&q, box);
     for (b2Fixture* f : fixtureScratch) {
-        const b2Filter& filter = f->GetFilterData();
-        if (!((mask >> (static_cast<unsigned>(filter.groupIndex) & 31u)) & 1u)) continue;
+        if (!((mask >> LiveLayer(f)) & 1u)) continue;
         if (!settings.queriesHitTriggers && f->IsSensor()) continue;
         if (f->TestPoint(p)) return ColliderOf(f);
     }
@@ -1138,8 +1215,7 @@ int PhysicsWorld::OverlapCircleAll(Vector2 center, float radius, std::uint32_t m
     b2Transform xf;
     xf.Set(c, 0.0f);
     for (b2Fixture* f : fixtureScratch) {
-        const b2Filter& filter = f->GetFilterData();
-        if (!((mask >> (static_cast<unsigned>(filter.groupIndex) & 31u)) & 1u)) continue;
+        if (!((mask >> LiveLayer(f)) & 1u)) continue;
         if (!settings.queriesHitTriggers && f->IsSensor()) continue;
         Collider2D* col = ColliderOf(f);
         if (!col || std::find(out.begin(), out.end(), col) != out.end()) continue;

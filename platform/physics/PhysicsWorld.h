@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <vector>
 
 #include "platform/physics/Collider2D.h"
@@ -14,8 +15,8 @@
 
 namespace hh::detail {
 
-// Fixture filter data doubles as a cache for the query filters: groupIndex holds the layer and
-// categoryBits these flags. Our contact filter replaces Box2D's use of them.
+// Flags kept in a fixture's filter categoryBits; our contact filter replaces Box2D's use of the
+// filter, and layers are always read from the collider's object.
 enum : std::uint16_t { kFixtureCompound = 1 };
 
 inline std::uintptr_t PackId(const Object* o) { return static_cast<std::uintptr_t>(o->Id().Pack()); }
@@ -67,7 +68,9 @@ public:
     void QueueJoint(HingeJoint2D* j);
 
     // Builds what changed since the last step or query.
-    void SyncPending();
+    void SyncPending() {
+        if (!pending_.empty() || !massDirty_.empty()) BuildPending();
+    }
     void Step(float dt);
 
     // Queries.
@@ -94,6 +97,7 @@ public:
     Vector2 defaultGravity;
 
     std::vector<Rigidbody2D*> bodies;
+    void QueueMove(Rigidbody2D* rb);
 
     // b2 callbacks: only record; the call-ins run after the step.
     void BeginContact(b2Contact* contact) override;
@@ -110,6 +114,7 @@ private:
         int touching = 0;
         int activeIndex = -1;
         std::uint64_t enteredStep = 0;
+        std::uint64_t stayStep = 0;
         bool alive = false;
         bool dirty = false;
         bool reported = false;
@@ -127,11 +132,13 @@ private:
         ObjectId idb;
     };
 
+    void BuildPending();
     void Register(Collider2D* c);
     void Unregister(Collider2D* c, bool deliverExits);
     void Build(Collider2D* c);
     void DestroyFixtures(Collider2D* c, int close);
     void UpdateWatch(Collider2D* c);
+    void Unwatch(Collider2D* c);
     Rigidbody2D* FindOwner(const Collider2D* c) const;
     Rigidbody2D* FindAncestorBody(const Rigidbody2D* rb) const;
     void UpdateNesting(Rigidbody2D* rb);
@@ -151,18 +158,35 @@ private:
     void Queue(Phase phase, bool trigger, std::uint32_t pair);
     void Dispatch(std::size_t from, std::size_t to);
     void Deliver(const Event& e);
-    template <class F>
-    bool CallSide(Collider2D* self, Collider2D* other, const Event& e, F&& call);
+    template <class... Args>
+    bool CallSide(Collider2D* self, const Event& e, void (Component::*callIn)(Args...),
+                  std::type_identity_t<Args>... args);
+    bool Receives(const GameObject* go) const;
+    static Collision2D MakeCollision(Collider2D* self, Collider2D* other, bool exiting);
+    static int LiveLayer(const b2Fixture* f);
+    void PollLayer(Collider2D* c);
 
     std::uint32_t layerMatrix_[32];
     std::uint64_t stepCount_ = 0;
+    std::size_t layerCursor_ = 0;
+    bool loading_ = false;
 
     std::vector<Rigidbody2D*> nested_;
     std::vector<Rigidbody2D*> moving_;
     std::vector<Rigidbody2D*> written_;
+    std::vector<Rigidbody2D*> awake_;
     std::vector<Rigidbody2D*> massDirty_;
     std::vector<Collider2D*> all_;
-    std::vector<Collider2D*> watched_;
+    // Colliders off their body's object, checked for moves each step; kept dense so the check
+    // touches only the transforms.
+    struct Watch {
+        Collider2D* collider;
+        const Transform* transform;
+        std::uint32_t version;
+        Rigidbody2D* owner;
+    };
+    std::vector<Watch> watched_;
+    std::vector<const Transform*> bodyTransforms_;
     std::vector<Collider2D*> pending_;
     std::vector<Collider2D*> scratchColliders_;
     std::vector<HingeJoint2D*> joints_;

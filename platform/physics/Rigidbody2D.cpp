@@ -189,6 +189,7 @@ void Rigidbody2D::MovePosition(Vector2 position) {
         return;
     }
     movePosition_ = position;
+    world_->QueueMove(this);
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
@@ -201,6 +202,7 @@ void Rigidbody2D::MoveRotation(float degrees) {
         return;
     }
     moveRotation_ = degrees;
+    world_->QueueMove(this);
 }
 
 Vector2 Rigidbody2D::GetVelocity() const { return body_ ? FromB2(body_->GetLinearVelocity()) : velocity_; }

@@ -150,6 +150,7 @@ private:
     float savedAngularVelocity_ = 0;
 
     int index_ = -1;
+    int watchedColliders_ = 0;
     bool wasAwake_ = true;
     bool wrote_ = false;
     bool massDirty_ = false;

@@ -254,9 +254,11 @@ TEST_F(Contacts, LayerMatrixDecidesWhatCollides) {
     EXPECT_LT(ghost->GetPosition().y, -1.0f);
     EXPECT_NEAR(solid->GetPosition().y, 0.5f, 0.02f);
 
-    // Moving a resting body to an ignored layer drops it through.
+    // Moving a body at rest to an ignored layer drops it through (its resting contact is looked
+    // at again within a few steps).
+    ASSERT_FALSE(solid->IsAwake());
     solid->GetGameObject()->SetLayer(9);
-    Steps(30);
+    Steps(60);
     EXPECT_LT(solid->GetPosition().y, 0.0f);
 
     Physics2D::IgnoreLayerCollision(9, 0, false);
