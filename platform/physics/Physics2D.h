@@ -88,6 +88,14 @@ private:
 // The 2D physics world as an engine system: owns the Box2D world, steps it after the
 // components' FixedUpdate, writes body poses back to transforms, then delivers the contact and
 // trigger call-ins that the step buffered.
+//
+// Call-ins go to every component on the collider's object and on its body's object (once when
+// they are the same), enabled or not, while the object is active: enter on the first step two
+// colliders touch, stay on each later step while either body is awake, exit when they part.
+// Inside them the world may be changed freely. A collider leaving the simulation (disabled,
+// deactivated, destroyed, its body switched off) ends its contacts with exits delivered right
+// then, while it still exists; an object on its way out hears none, nor do objects a scene load
+// is about to destroy.
 class Physics2D final : public EngineSystem {
 public:
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
@@ -113,7 +121,9 @@ public:
     static bool GetQueriesStartInColliders();
     static void SetQueriesStartInColliders(bool report);
 
-    // The layer collision matrix: by default every layer collides with every layer.
+    // The layer collision matrix: by default every layer collides with every layer. Layers are
+    // read from the objects, so a change applies at once to queries and new contacts, and to
+    // contacts already made within a few steps.
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
 

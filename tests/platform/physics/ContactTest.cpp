@@ -214,6 +214,37 @@ TEST_F(Contacts, DeactivatingMidContactGivesExitAndNoMoreCallIns) {
     EXPECT_EQ(s.areaLog->lines.back(), "texit Ball");
 }
 
+TEST_F(Contacts, SceneUnloadTellsOnlySurvivorsAboutExits) {
+    Engine& engine = Engine::Get();
+    CallLog* areaLog = nullptr;
+    engine.RegisterScene(1, "Game", [&] {
+        GameObject* area = GameObject::Create("Area");
+        auto* box = area->AddComponent<BoxCollider2D>();
+        box->SetSize({4, 4});
+        box->SetIsTrigger(true);
+        areaLog = area->AddComponent<CallLog>();
+        // A scene object that stays inside the area while the scene goes.
+        GameObject* local = Make("Local", {1, 0});
+        local->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+        local->AddComponent<CircleCollider2D>();
+        local->AddComponent<CallLog>();
+    });
+    engine.LoadSceneNow(1);
+    Rigidbody2D* pooled = Ball("Pooled", {0, 0});
+    pooled->SetGravityScale(0);
+    auto* pooledLog = pooled->GetGameObject()->AddComponent<CallLog>();
+    DontDestroyOnLoad(pooled->GetGameObject());
+    Steps(2);
+    ASSERT_EQ(pooledLog->Count("tenter Area"), 1);
+    std::vector<std::string> seen;
+    areaLog->hook = [&](std::string_view what, Collider2D* o, const Collision2D*) {
+        seen.push_back(std::string(what) + " " + o->GetGameObject()->name);
+    };
+    engine.LoadSceneNow(1);
+    EXPECT_EQ(pooledLog->Count("texit Area"), 1) << "the survivor hears that the area went";
+    EXPECT_TRUE(seen.empty()) << "objects on their way out hear nothing";
+}
+
 TEST_F(Contacts, TriggerFlagChangeSwapsTheKindOfCallIn) {
     GameObject* ground = Ground();
     auto* log = ground->AddComponent<CallLog>();
