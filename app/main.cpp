@@ -28,7 +28,7 @@ const char* kHelp =
     "  --data-dir DIR      keep preferences and records in DIR\n"
     "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles)\n"
     "  --screenshot FILE   save the last frame (see --frames) as a PNG\n"
-    "  --scene NAME        start in another scene: showcase\n"
+    "  --scene NAME        start in scene menu (default), game (a match at once) or showcase\n"
     "\n"
     "support commands:\n"
     "  hopheist records [--data-dir DIR]   list every map's time-trial records and runs\n"
@@ -102,7 +102,10 @@ int main(int argc, char** argv) {
             screenshot = std::string(next("--screenshot"));
         } else if (a == "--scene") {
             scene = std::string(next("--scene"));
-            if (scene != "showcase") { std::fprintf(stderr, "unknown scene: %s\n", scene.c_str()); return 2; }
+            if (scene != "showcase" && scene != "game" && scene != "menu") {
+                std::fprintf(stderr, "unknown scene: %s (menu, game or showcase)\n", scene.c_str());
+                return 2;
+            }
         } else if (a == "--data-dir") {
             hh::Files::SetPersistentDataPath(std::string(next("--data-dir")));
         } else {
@@ -121,7 +124,7 @@ int main(int argc, char** argv) {
     engine.SetInputHook([] { hh::Application::PumpEvents(); });
     hh::RegisterGameScenes();
     engine.RegisterScene(100, "Showcase", [] { hh::BuildShowcaseScene(); });
-    engine.LoadSceneNow(scene == "showcase" ? 100 : 0);
+    engine.LoadSceneNow(scene == "showcase" ? 100 : scene == "game" ? 1 : 0);
     if (!screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())
             r->RequestScreenshotAtFrame(screenshot, static_cast<std::uint64_t>(frames));
