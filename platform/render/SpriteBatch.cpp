@@ -27,10 +27,11 @@ void SpriteBatch::Quad(const Texture* texture, BlendMode blend, const Vector2 (&
     const int base = static_cast<int>(vertices_.size());
     const bool aligned = Near(p[0].y, p[1].y) && Near(p[2].y, p[3].y) && Near(p[0].x, p[3].x) && Near(p[1].x, p[2].x);
     if (aligned) {
-        // The size is rounded apart from the position, so a sprite keeps its pixel size wherever
-        // it stands (rounding both edges makes it flicker between two widths as it moves).
-        const float x0 = std::floor(p[0].x + 0.5f), x1 = x0 + std::round(p[1].x - p[0].x);
-        const float y0 = std::floor(p[0].y + 0.5f), y1 = y0 + std::round(p[3].y - p[0].y);
+        // Both edges snap to the pixel grid, so tiles that touch in the world touch on screen
+        // (rounding the size apart opened one-pixel seams between ground tiles). Whole-pixel
+        // sizes, as at 1:1, keep their size wherever they stand.
+        const float x0 = std::floor(p[0].x + 0.5f), x1 = std::floor(p[1].x + 0.5f);
+        const float y0 = std::floor(p[0].y + 0.5f), y1 = std::floor(p[3].y + 0.5f);
         if (x0 == x1 || y0 == y1) return;  // thinner than a pixel: nothing would be drawn
         vertices_.push_back({{x0, y0}, color, {u0, v0}});
         vertices_.push_back({{x1, y0}, color, {u1, v0}});
