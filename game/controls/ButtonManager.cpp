@@ -11,6 +11,11 @@ void SetActive(Transform* t, bool a) {
 }
 RectTransform* RectOf(Transform* t) { return t ? t->GetGameObject()->GetComponent<RectTransform>() : nullptr; }
 Transform* Child(Transform* t, int i) { return t && i >= 0 && i < t->ChildCount() ? t->GetChild(i) : nullptr; }
+void LabelAnchor(RectTransform* r, bool left) {
+    if (!r) return;
+    r->anchorMin = r->anchorMax = {left ? 0.0f : 1.0f, 0};
+    r->pivot = {0.5f, 0};
+}
 void SetX(Transform* t, float x) {
     if (RectTransform* r = RectOf(t)) r->anchoredPosition = {x, 0};
 }
@@ -61,8 +66,14 @@ void ButtonManager::SetPlayerButtonLayout(Transform* buttonHolder, const Setting
     // Labels sit in the gap between the jump buttons and on the power button's centre; the
     // half gap is whole canvas units.
     Transform* labels = Child(buttonHolder, 0);
-    SetX(Child(labels, 0), s * (static_cast<float>(sp + bp / 2) + jumpButtonWidth));
-    SetX(Child(labels, 1), s * (static_cast<float>(-sp) - powerButtonWidth / 2));
+    Transform* jumpLabel = Child(labels, 0);
+    Transform* powerLabel = Child(labels, 1);
+    // The labels' offsets count from their buttons' edge, so they follow the buttons across
+    // when the layout is inverted; they centre on their offset.
+    LabelAnchor(RectOf(jumpLabel), !inv);
+    LabelAnchor(RectOf(powerLabel), inv);
+    SetX(jumpLabel, s * (static_cast<float>(sp + bp / 2) + jumpButtonWidth));
+    SetX(powerLabel, s * (static_cast<float>(-sp) - powerButtonWidth / 2));
 }
 
 void ButtonManager::HideButtons() { GetGameObject()->SetActive(false); }

@@ -1,3 +1,4 @@
+#include "game/controls/ButtonPanel.h"
 #include "tests/game/controls/ControlsFixture.h"
 
 namespace hh::test {
@@ -119,6 +120,40 @@ TEST_F(Panel, ReadyUpShowsLabelsAndMarkersAndTheRaceStripsOrHidesThem) {
     Settings::mobileOverride = false;
     panel->AllReady();
     EXPECT_FALSE(panel->GetGameObject()->ActiveSelf());
+}
+
+using BuiltPanel = ControlsTest;
+
+TEST_F(BuiltPanel, FingersOnTheLaidOutButtonsPressTheirNames) {
+    RectTransform* root = MakeRect("ButtonPanel", Root(), {0, 0}, {0, 0});
+    root->anchorMin = {0, 0};
+    root->anchorMax = {1, 1};
+    auto* panel = root->GetGameObject()->AddComponent<ButtonManager>();
+    BuildButtonPanel(*panel);
+    panel->ShowButtons(true);
+    Frames(1);
+    // The default one-player layout: jumps 130 and 260 from the left, power 130 from the right.
+    const struct {
+        Vector2 finger;
+        const char* name;
+    } taps[] = {{{185, 55}, "JL1"}, {{315, 55}, "JR1"}, {{1080, 60}, "P1"}};
+    for (const auto& t : taps) {
+        const Vector2 at = t.finger;
+        FrameWith([at] { Input::TouchDown(1, at); });
+        EXPECT_TRUE(touch->IsButtonDown(t.name)) << t.name;
+        for (const char* other : {"JL1", "JR1", "P1"}) {
+            if (std::string(other) == t.name) continue;
+            EXPECT_FALSE(touch->IsButtonDown(other)) << other;
+        }
+        FrameWith([at] { Input::TouchUp(1, at); });
+        EXPECT_FALSE(touch->IsButtonDown(t.name));
+    }
+    // Inverted, the labels follow their buttons to the other edge.
+    Settings::SetButtonLayoutInverted(true, true);
+    panel->UpdateButtons(true);
+    auto* jumpLabel = root->GetTransform().Find("Player1/Labels/JumpLabel")->GetGameObject()->GetComponent<RectTransform>();
+    EXPECT_EQ(jumpLabel->anchorMin, Vector2(1, 0));
+    EXPECT_FLOAT_EQ(jumpLabel->anchoredPosition.x, -250);
 }
 
 }  // namespace
