@@ -142,8 +142,9 @@ TEST_F(BuiltPanel, FingersOnTheLaidOutButtonsPressTheirNames) {
         FrameWith([at] { Input::TouchDown(1, at); });
         EXPECT_TRUE(touch->IsButtonDown(t.name)) << t.name;
         for (const char* other : {"JL1", "JR1", "P1"}) {
-            if (std::string(other) == t.name) continue;
-            EXPECT_FALSE(touch->IsButtonDown(other)) << other;
+            if (std::string(other) != t.name) {
+                EXPECT_FALSE(touch->IsButtonDown(other)) << other;
+            }
         }
         FrameWith([at] { Input::TouchUp(1, at); });
         EXPECT_FALSE(touch->IsButtonDown(t.name));
