@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
@@ -483,6 +484,9 @@ void Engine::DoSceneLoad(int index) {
 // ---- the frame ----
 
 void Engine::Frame(float realDt) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point frameStart = profiling_ ? Clock::now() : Clock::time_point{};
+    double fixedSeconds = 0;
     float dt = config_.fixedFrameTime > 0 ? config_.fixedFrameTime : realDt;
     if (config_.fixedFrameTime <= 0 && realDt <= 0) {
         std::uint64_t now = SDL_GetPerformanceCounter();
@@ -522,7 +526,9 @@ void Engine::Frame(float realDt) {
             Component* c = behaviours_[i];
             if (c && c->enabledState_ && c->started_) c->FixedUpdate();
         }
+        const Clock::time_point stepStart = profiling_ ? Clock::now() : Clock::time_point{};
         for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(static_cast<float>(fixedDt));
+        if (profiling_) fixedSeconds += std::chrono::duration<double>(Clock::now() - stepStart).count();
         ResumeRoutines(WaitKind::FixedStep);
         Time::inFixedStep = false;
         ++steps;
@@ -565,6 +571,11 @@ void Engine::Frame(float realDt) {
     for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->Render();
     ResumeRoutines(WaitKind::EndOfFrame);
     CompactBehaviours();
+    if (profiling_) {
+        timings_.total = std::chrono::duration<double>(Clock::now() - frameStart).count();
+        timings_.fixedSteps = fixedSeconds;
+        timings_.steps = steps;
+    }
 }
 
 }  // namespace hh

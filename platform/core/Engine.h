@@ -61,6 +61,15 @@ public:
 
     // Safe during a frame: the loop walks systems by index, so a new one joins at once.
     EngineSystem* AddSystem(std::unique_ptr<EngineSystem> system);
+
+    // Wall-clock cost of the last frame, for benchmarks; measured only while profiling is on.
+    struct FrameTimings {
+        double total = 0;       // seconds for the whole frame
+        double fixedSteps = 0;  // seconds inside the systems' FixedStep (the physics step)
+        int steps = 0;
+    };
+    void SetProfiling(bool on) { profiling_ = on; }
+    const FrameTimings& LastFrameTimings() const { return timings_; }
     template <class T>
     T* GetSystem() const {
         for (auto& s : systems_)
@@ -153,6 +162,8 @@ private:
     std::vector<std::pair<int, std::function<void(int)>>> sceneListeners_;
     int nextListenerId_ = 1;
 
+    bool profiling_ = false;
+    FrameTimings timings_;
     double accumulator_ = 0;
     std::uint64_t lastTick_ = 0;
 };
