@@ -283,6 +283,7 @@ void Gamemanager::PlayersReady() {
     for (int i = 0; i < std::min(RealPlayers(), 2); ++i)
         if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(i)]))
             if (Player* p = GetPlayer(i)) cm->targetPlayer = p->GetGameObject();
+    raceStartTime = Time::GetTimeDouble();
     // The time-trial clock starts here once the time trial is playable.
 }
 
@@ -324,6 +325,7 @@ void Gamemanager::Finish(Player* player, TransportObj* transport) {
     Transform* holder = transport->targetTransform ? &transport->targetTransform->GetTransform() : &transport->GetTransform();
     player->GetTransform().SetParent(holder, true);
     if (!HasPlayerFinished()) {
+        firstFinishTime = Time::GetTimeDouble();
         endTransport = transport;
         Invoke("ShowEnd", transport->safeTimeZone, [this] { ShowEnd(); });
     }
@@ -342,6 +344,12 @@ bool Gamemanager::IsPlayerFinished(int i) const {
 Player* Gamemanager::GetPlayer(int i) const { return At(players, i); }
 
 Map* Gamemanager::GetCurMapObj() const { return curMapObj.Get(); }
+
+float Gamemanager::GetRaceTime() const {
+    if (raceStartTime < 0) return 0;
+    const double end = firstFinishTime >= 0 ? firstFinishTime : Time::GetTimeDouble();
+    return static_cast<float>(end - raceStartTime);
+}
 
 void Gamemanager::ShowEnd() {
     if (roundEnded) return;
@@ -436,6 +444,7 @@ void Gamemanager::ShowRoundWinner() {
 }
 
 void Gamemanager::Gameover(int winnerID) {
+    matchOver = true;
     if (MobileAdsManager* ads = MobileAdsManager::Instance.Get()) {
         ads->GamePlayed();
         ads->ShowBanner();

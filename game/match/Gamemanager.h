@@ -87,6 +87,13 @@ public:
     void PlayAgain();
     void RestartTimeTrial();
 
+    // Round progress for drivers outside the scene (the headless round runner).
+    bool IsRacing() const { return raceStartTime >= 0; }
+    bool IsRoundOver() const { return roundEnded; }
+    bool IsMatchOver() const { return matchOver; }
+    // Simulated seconds from the release to the first finish; up to now while nobody has.
+    float GetRaceTime() const;
+
     // Inserts before the first greater element, after equal ones.
     static void InsertSorted(std::vector<int>& l, int i);
 
@@ -116,6 +123,9 @@ private:
 
     bool roundStarted = false;
     bool roundEnded = false;
+    bool matchOver = false;
+    double raceStartTime = -1;
+    double firstFinishTime = -1;
 };
 
 }  // namespace hh

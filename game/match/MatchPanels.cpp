@@ -52,6 +52,8 @@ void ReadyUp::Start() {
     if (ButtonManager* b = buttonManager.Get()) b->ShowButtons(true);
     if (Text* t = objectiveText.Get())
         t->text += std::to_string(Settings::playUpTo().value) + " Getaways wins\nCannot win on a tie";
+    // A match of computer players only (headless runs) has nobody to wait for.
+    if (Humans() == 0) AllReady();
 }
 
 bool ReadyUp::Pressed(const std::array<KeyCode, 3>& keys, const std::array<std::string, 3>& touches) const {

@@ -52,10 +52,13 @@ void RegisterTransportComponents() {
                 if (TransportEventObj* s = self.Get()) s->targetTransform = o;
             });
             t.ignoreSubsequentPlayers = ctx.Bool(f, "ignoreSubsequentPlayers", t.ignoreSubsequentPlayers);
-            // Content calls name their own arguments; the boarding player is not handed on.
-            auto calls = std::make_shared<Event>();
-            ctx.Events(f, "onPlayerFinished", *calls);
-            if (!calls->Empty()) t.onPlayerFinished.AddListener([calls](Transform*) { calls->Invoke(); });
+            // Content calls name their own arguments; the boarding player is not handed on. The
+            // calls are filled in once the whole tree is built, so the list is kept alive here.
+            if (ctx.Has(f, "onPlayerFinished")) {
+                auto calls = std::make_shared<Event>();
+                ctx.Events(f, "onPlayerFinished", *calls);
+                t.onPlayerFinished.AddListener([calls](Transform*) { calls->Invoke(); });
+            }
             ctx.Events(f, "onSafeZone", t.onSafeZone);
         });
 }

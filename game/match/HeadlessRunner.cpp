@@ -1,0 +1,180 @@
+#include "game/match/HeadlessRunner.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/match/Gamemanager.h"
+#include "game/match/Map.h"
+#include "game/match/MapData.h"
+#include "game/match/Settings.h"
+#include "game/match/TransportObj.h"
+#include "game/match/WaypointManager.h"
+#include "game/player/Player.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider2D.h"
+
+namespace hh {
+
+namespace {
+
+Gamemanager* CurrentGm() {
+    GameObject* holder = ScriptObj::Instance.Get();
+    return holder ? holder->GetComponent<Gamemanager>() : nullptr;
+}
+
+std::string Fixed2(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+    return buf;
+}
+
+// Finishers in the order they boarded, then everyone else furthest first.
+std::vector<int> RoundOrder(const Gamemanager& gm) {
+    std::vector<int> order;
+    std::vector<int> rest;
+    for (int id : Gamemanager::playerFinshOrder)
+        if (gm.IsPlayerFinished(id)) order.push_back(id);
+    for (int id = 0; id < static_cast<int>(gm.finishedPlayers.size()); ++id)
+        if (!gm.IsPlayerFinished(id)) rest.push_back(id);
+    Map* map = gm.GetCurMapObj();
+    WaypointManager* wm = map ? map->waypointManager.Get() : nullptr;
+    if (wm && !rest.empty()) rest = wm->getOrderPlayers(rest);
+    order.insert(order.end(), rest.begin(), rest.end());
+    return order;
+}
+
+// Puts the leading racer into the getaway's finish area.
+void Assist(Gamemanager& gm) {
+    Map* map = gm.GetCurMapObj();
+    TransportObj* t = map ? map->endTransport.Get() : nullptr;
+    if (!t) return;
+    Collider2D* area = nullptr;
+    for (Collider2D* c : t->GetGameObject()->GetComponentsInChildren<Collider2D>())
+        if (c->IsTrigger() && c->GetGameObject()->CompareTag("Finish")) area = c;
+    if (!area) return;
+    WaypointManager* wm = map->waypointManager.Get();
+    std::vector<int> ids;
+    for (int id = 0; id < static_cast<int>(gm.players.size()); ++id) ids.push_back(id);
+    if (wm) ids = wm->getOrderPlayers(ids);
+    for (int id : ids) {
+        Player* p = gm.GetPlayer(id);
+        if (!p || p->IsDead()) continue;
+        const Vector2 c = area->GetBounds().Center();
+        p->GetTransform().SetPosition({c.x, c.y, 0});
+        return;
+    }
+}
+
+// "player 0 0.42 w12 at 81.3,2.1" for each player: progress along the path, the waypoint headed
+// for and where the character is.
+std::string Progress(const Gamemanager& gm) {
+    Map* map = gm.GetCurMapObj();
+    WaypointManager* wm = map ? map->waypointManager.Get() : nullptr;
+    std::string out;
+    for (int id = 0; wm && id < static_cast<int>(wm->curPlayerWaypoints.size()); ++id) {
+        if (!out.empty()) out += ", ";
+        out += "player " + std::to_string(id) + " " + Fixed2(wm->GetPlayerDistToEnd(id)) + " w" +
+               std::to_string(wm->curPlayerWaypoints[static_cast<std::size_t>(id)]);
+        if (Player* p = gm.GetPlayer(id)) {
+            const Vector3 pos = p->GetTransform().GetPosition();
+            out += " at " + Fixed2(pos.x) + "," + Fixed2(pos.y);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int RunHeadlessRounds(const HeadlessOptions& o) {
+    auto print = [&o](const std::string& line) {
+        if (o.print) o.print(line);
+        else std::printf("%s\n", line.c_str());
+    };
+    if (o.players != 2 && o.players != 4) {
+        Log::Error("A headless run needs 2 or 4 players, not " + std::to_string(o.players));
+        return 2;
+    }
+    if (o.humans != 0) {
+        Log::Error("A headless run has computer players only (--humans 0)");
+        return 2;
+    }
+    if (o.rounds < 1 || !(o.roundLimit > 0)) {
+        Log::Error("A headless run needs at least one round and a round limit above 0");
+        return 2;
+    }
+    if (!Engine::IsRunning()) {
+        Log::Error("A headless run needs a running engine");
+        return 2;
+    }
+    Engine& engine = Engine::Get();
+    // Process-only: a headless run must not change the player's saved choices.
+    Settings::amountOfPlayers().value = o.players;
+    Settings::realPlayers().value = 0;
+    Random::InitState(o.seed);
+    RegisterMatchComponents();
+    RegisterGameScenes(o.scene);
+    Gamemanager::firstPlay = true;
+    engine.LoadSceneNow(1);
+
+    // Generous room for the start sequence and the reload around the race itself.
+    const double sceneLimit = static_cast<double>(o.roundLimit) + 120.0;
+    for (int round = 1; round <= o.rounds; ++round) {
+        Gamemanager* gm = CurrentGm();
+        if (!gm) {
+            Log::Error("The game scene has no match manager");
+            return 1;
+        }
+        Handle<Gamemanager> handle(gm);
+        const double sceneStart = Time::GetTimeDouble();
+        bool assisted = false;
+        float nextReport = o.progressEvery;
+        while (!gm->IsRoundOver()) {
+            engine.Frame();
+            gm = handle.Get();
+            if (!gm) {
+                Log::Error("The game scene was left during round " + std::to_string(round));
+                return 1;
+            }
+            const bool overTime = gm->IsRacing() ? gm->GetRaceTime() > o.roundLimit
+                                                 : Time::GetTimeDouble() - sceneStart > sceneLimit;
+            if (overTime && !gm->IsRoundOver()) {
+                std::shared_ptr<MapData> map = Gamemanager::GetCurMap();
+                print("round " + std::to_string(round) + " map \"" + (map ? map->mapName : std::string()) +
+                      "\" unfinished after " + Fixed2(o.roundLimit) + " s");
+                return 1;
+            }
+            if (o.progressEvery > 0 && gm->IsRacing() && gm->GetRaceTime() >= nextReport) {
+                nextReport += o.progressEvery;
+                print("  " + Fixed2(gm->GetRaceTime()) + " s: " + Progress(*gm));
+            }
+            if (o.assistAfter > 0 && !assisted && gm->IsRacing() && gm->GetRaceTime() > o.assistAfter) {
+                Assist(*gm);
+                assisted = true;
+            }
+        }
+        std::shared_ptr<MapData> map = Gamemanager::GetCurMap();
+        std::string order;
+        for (int id : RoundOrder(*gm)) order += (order.empty() ? "" : ",") + std::to_string(id);
+        print("round " + std::to_string(round) + " map \"" + (map ? map->mapName : std::string()) + "\" order " +
+              order + " time " + Fixed2(gm->GetRaceTime()) + " s");
+        if (round == o.rounds) break;
+        // A won match goes on as a new one; otherwise the scene reloads by itself.
+        if (gm->IsMatchOver()) gm->PlayAgain();
+        const double waitStart = Time::GetTimeDouble();
+        while (handle.Get()) {
+            engine.Frame();
+            if (Time::GetTimeDouble() - waitStart > 60) {
+                Log::Error("The game scene did not reload after round " + std::to_string(round));
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace hh
