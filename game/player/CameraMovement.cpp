@@ -16,7 +16,12 @@ Vector3 CameraMovement::Ease(Vector3 a, Vector3 b, float t) {
     return a + (b - a) * t;
 }
 
-void CameraMovement::Awake() {
+void CameraMovement::Awake() { FitSplitScreen(); }
+
+// A camera added after this component (code that builds the scene) still gets the size.
+void CameraMovement::Start() { FitSplitScreen(); }
+
+void CameraMovement::FitSplitScreen() {
     // Split screen shows less of the map per player, so both halves zoom out to the same size.
     if (Settings::realPlayers().value > 1)
         if (Camera* cam = GetComponent<Camera>()) cam->orthographicSize = 6.5f;

@@ -29,7 +29,11 @@ public:
     static Vector3 Ease(Vector3 a, Vector3 b, float t);
 
     void Awake() override;
+    void Start() override;
     void LateUpdate() override;
+
+private:
+    void FitSplitScreen();
 };
 
 // The one shake of the game scene: moves its object (and whatever hangs below it) around the

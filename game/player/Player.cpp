@@ -16,6 +16,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -86,7 +87,12 @@ void Player::OnTriggerEnter2D(Collider2D* other) {
         return;
     }
     if (area->CompareTag("Finish")) {
-        if (Gamemanager* g = gm.Get()) g->Finish(this, area->GetComponentInParent<TransportObj>());
+        TransportObj* transport = area->GetComponentInParent<TransportObj>();
+        if (!transport) {
+            Log::Error("Finish area '" + area->name + "' belongs to no getaway");
+            return;
+        }
+        if (Gamemanager* g = gm.Get()) g->Finish(this, transport);
         return;
     }
     if (PickUpObject* pick = area->GetComponent<PickUpObject>(); pick && !isCarryingObject) {
