@@ -7,6 +7,7 @@
 #include "app/Showcase.h"
 #include "game/GameMain.h"
 #include "game/match/GameScene.h"
+#include "game/match/HeadlessRunner.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/render/Renderer.h"
@@ -27,6 +28,10 @@ const char* kHelp =
     "  --frames N          quit after N frames\n"
     "  --data-dir DIR      keep preferences and records in DIR\n"
     "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles)\n"
+    "  --rounds K          with --headless: play K rounds of computer players, one line each\n"
+    "  --players N         players in those rounds (2 or 4, default 4)\n"
+    "  --humans N          humans in those rounds (only 0 headless)\n"
+    "  --round-limit S     simulated seconds before an unfinished round fails the run (300)\n"
     "  --screenshot FILE   save the last frame (see --frames) as a PNG\n"
     "  --scene NAME        start in scene menu (default), game (a match at once) or showcase\n"
     "\n"
@@ -70,6 +75,8 @@ int main(int argc, char** argv) {
     hh::EngineConfig config;
     long long frames = -1;
     std::string screenshot;
+    hh::HeadlessOptions rounds;
+    bool runRounds = false;
     std::string scene;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -98,6 +105,19 @@ int main(int argc, char** argv) {
         } else if (a == "--frames") {
             if (!ParseInt(next("--frames"), n) || n < 0) { std::fputs("--frames needs a number\n", stderr); return 2; }
             frames = n;
+        } else if (a == "--rounds") {
+            if (!ParseInt(next("--rounds"), n) || n < 1) { std::fputs("--rounds needs a count\n", stderr); return 2; }
+            rounds.rounds = static_cast<int>(n);
+            runRounds = true;
+        } else if (a == "--players") {
+            if (!ParseInt(next("--players"), n) || (n != 2 && n != 4)) { std::fputs("--players needs 2 or 4\n", stderr); return 2; }
+            rounds.players = static_cast<int>(n);
+        } else if (a == "--humans") {
+            if (!ParseInt(next("--humans"), n) || n != 0) { std::fputs("--humans: only 0 in headless rounds\n", stderr); return 2; }
+            rounds.humans = 0;
+        } else if (a == "--round-limit") {
+            if (!ParseInt(next("--round-limit"), n) || n < 1) { std::fputs("--round-limit needs seconds\n", stderr); return 2; }
+            rounds.roundLimit = static_cast<float>(n);
         } else if (a == "--screenshot") {
             screenshot = std::string(next("--screenshot"));
         } else if (a == "--scene") {
@@ -114,6 +134,7 @@ int main(int argc, char** argv) {
         }
     }
     if (app.headless) config.fixedFrameTime = 1.0f / 60.0f;
+    if (runRounds && !app.headless) { std::fputs("--rounds needs --headless\n", stderr); return 2; }
     if (!screenshot.empty() && frames < 0) frames = 120;
     if (!hh::Application::Start(app)) return 1;
     const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR);
@@ -123,6 +144,13 @@ int main(int argc, char** argv) {
     hh::Engine& engine = hh::Engine::Get();
     engine.SetInputHook([] { hh::Application::PumpEvents(); });
     hh::RegisterGameScenes();
+    if (runRounds) {
+        rounds.seed = config.seed;
+        int rc = hh::RunHeadlessRounds(rounds);
+        hh::StopEngine();
+        hh::Application::Stop();
+        return rc;
+    }
     engine.RegisterScene(100, "Showcase", [] { hh::BuildShowcaseScene(); });
     engine.LoadSceneNow(scene == "showcase" ? 100 : scene == "game" ? 1 : 0);
     if (!screenshot.empty())

@@ -11,3 +11,12 @@ if(HH_XVFB_RUN)
   # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
   set_tests_properties(app_screenshot_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# Computer players finish a round on every map (the rotation covers all four in four rounds)
+# within three simulated minutes, for twenty seeds.
+foreach(seed RANGE 1 20)
+  add_test(NAME app_headless_rounds_seed_${seed}
+           COMMAND $<TARGET_FILE:hopheist> --headless --seed ${seed} --players 4 --humans 0 --rounds 4
+                   --round-limit 180 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/rounds-data-${seed})
+  set_tests_properties(app_headless_rounds_seed_${seed} PROPERTIES TIMEOUT 600)
+endforeach()
