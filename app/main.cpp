@@ -7,7 +7,10 @@
 #include "app/Showcase.h"
 #include "game/GameMain.h"
 #include "game/match/GameScene.h"
+#include "game/match/Gamemanager.h"
 #include "game/match/HeadlessRunner.h"
+#include "game/match/ScriptObj.h"
+#include "platform/core/Time.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/render/Renderer.h"
@@ -45,6 +48,17 @@ bool ParseInt(std::string_view s, long long& out) {
 }
 
 }  // namespace
+
+// A race in progress pauses, with its pause panel up, when the window loses focus.
+void PauseOnFocusLoss(bool focused) {
+    if (focused || hh::Time::TimeScale() == 0) return;
+    hh::GameObject* holder = hh::ScriptObj::Instance.Get();
+    hh::Gamemanager* gm = holder ? holder->GetComponent<hh::Gamemanager>() : nullptr;
+    if (!gm) return;
+    if (hh::GameObject* canvas = gm->gameCanvas.Get())
+        if (hh::Transform* menu = canvas->GetTransform().Find("PauseMenu")) menu->GetGameObject()->SetActive(true);
+    gm->Pause(0);
+}
 
 int RunSupportCommand(int argc, char** argv) {
     std::string_view cmd = argv[1];
@@ -143,6 +157,7 @@ int main(int argc, char** argv) {
     hh::LoadGameContent(contentDir);
     hh::Engine& engine = hh::Engine::Get();
     engine.SetInputHook([] { hh::Application::PumpEvents(); });
+    hh::Application::SetFocusListener(PauseOnFocusLoss);
     hh::RegisterGameScenes();
     if (runRounds) {
         rounds.seed = config.seed;
