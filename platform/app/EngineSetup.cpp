@@ -30,7 +30,9 @@ void StartEngine(const AppOptions& app, const EngineConfig& config, const std::s
     Animation::Install();
     SdlDeviceOptions device;
     device.vsync = !app.headless;
-    Renderer::Install(Renderer::CreateDevice(device));
+    // Nobody looks at or points into a headless run: neither drawing nor interface hit tests.
+    if (Renderer* r = Renderer::Install(Renderer::CreateDevice(device))) r->SetDrawing(!app.headless);
+    EventSystem::SetPointerInput(!app.headless);
     Audio::Install(app.headless);
 
     RegisterPhysicsComponents();

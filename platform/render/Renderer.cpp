@@ -137,6 +137,17 @@ void Renderer::AfterLateUpdate() {
 }
 
 void Renderer::Render() {
+    if (!drawing_) {
+        stats_ = {};
+        const std::uint64_t frame = Time::FrameCount();
+        std::erase_if(shots_, [&](const Shot& s) {
+            if (s.frame != 0 && s.frame > frame) return false;
+            Log::Error("Screenshot " + s.path + " not written: drawing is off");
+            lastShotOk_ = false;
+            return true;
+        });
+        return;
+    }
     RenderDevice& d = *device_;
     const Vector2 screen{static_cast<float>(d.Width()), static_cast<float>(d.Height())};
     stats_ = {};

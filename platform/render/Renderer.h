@@ -44,6 +44,12 @@ public:
     // One replaceable drawer (the interface toolkit's); an empty function removes it.
     void SetOverlayDrawer(OverlayDrawer drawer);
 
+    // Off for headless runs, where the null device would throw every pixel away: Render then
+    // draws nothing (no cameras, no overlays) and fails due screenshots with a log line.
+    // Particles and trails still step.
+    void SetDrawing(bool on) { drawing_ = on; }
+    bool IsDrawing() const { return drawing_; }
+
     // Saves this frame, as finally drawn, at the end of Render.
     void RequestScreenshot(std::string path);
     // Saves the frame whose Time::FrameCount() is `frame` (for --screenshot after --frames N).
@@ -101,6 +107,7 @@ private:
     int singleOverlayId_ = 0;
     std::vector<Shot> shots_;
     bool lastShotOk_ = false;
+    bool drawing_ = true;
     FrameStats stats_;
 };
 

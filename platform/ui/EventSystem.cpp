@@ -140,6 +140,15 @@ void EventSystem::ReleaseAllPointers() {
 }
 
 void EventSystem::Process() {
+    if (pointerInput_) ProcessPointers();
+    ProcessNavigation();
+    // Copy: a transition never enables or disables anything, but stay safe against it.
+    std::vector<Selectable*> all = Selectable::AllSelectables();
+    float dt = Time::UnscaledDeltaTime();
+    for (Selectable* s : all) s->UpdateTransition(dt);
+}
+
+void EventSystem::ProcessPointers() {
     Canvas::UpdateAllLayouts();
     auto raycast = [&](PointerEventData& p) {
         auto hits = Raycast(p.position, true);
@@ -183,11 +192,6 @@ void EventSystem::Process() {
             ExecuteEvents::ExecuteHierarchy<IScrollHandler>(over, [&](IScrollHandler& h) { h.OnScroll(p); });
         }
     }
-    ProcessNavigation();
-    // Copy: a transition never enables or disables anything, but stay safe against it.
-    std::vector<Selectable*> all = Selectable::AllSelectables();
-    float dt = Time::UnscaledDeltaTime();
-    for (Selectable* s : all) s->UpdateTransition(dt);
 }
 
 void EventSystem::DeselectIfSelectionChanged(GameObject* over, const BaseEventData& data) {

@@ -163,6 +163,11 @@ public:
     // The frame's work; Update calls it, tests may too.
     void Process();
 
+    // Off for headless runs, which have neither mouse nor touch screen: Process then neither
+    // lays out the canvases nor hit-tests them for pointers; navigation and transitions go on.
+    static void SetPointerInput(bool on) { pointerInput_ = on; }
+    static bool PointerInput() { return pointerInput_; }
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -172,6 +177,7 @@ public:
 
 private:
     std::vector<RaycastResult> Raycast(Vector2 screenPoint, bool firstOnly) const;
+    void ProcessPointers();
     void ProcessPress(PointerEventData& p, bool pressed, bool released);
     void ProcessMove(PointerEventData& p);
     void ProcessDrag(PointerEventData& p);
@@ -188,6 +194,7 @@ private:
     int consecutiveMoves_ = 0;
     double prevActionTime_ = 0;
     Vector2 lastMoveVector_{};
+    static inline bool pointerInput_ = true;
 };
 
 }  // namespace hh
