@@ -72,6 +72,7 @@ Text* AddText(GameObject* o, const std::string& s, int size, TextAnchor align, C
     t->alignment = align;
     t->color = color;
     t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    t->verticalOverflow = VerticalWrapMode::Overflow;
     return t;
 }
 
@@ -128,13 +129,11 @@ std::shared_ptr<Template> ScoreRowTemplate() {
     return CodeTemplate("ScoreRow", [](GameObject* o) {
         auto* rt = o->AddComponent<RectTransform>();
         rt->sizeDelta = {90, 32};
-        auto* row = o->AddComponent<HorizontalLayoutGroup>();
-        row->spacing = 6;
-        row->childForceExpandWidth = false;
-        GameObject* head = Element("CharacterHead", &o->GetTransform(), Centered({30, 30}));
-        AddImage(head, nullptr);
-        head->GetComponent<Image>()->preserveAspect = true;
-        GameObject* wins = Element("Wins", &o->GetTransform(), Centered({50, 30}));
+        auto* le = o->AddComponent<LayoutElement>();
+        le->preferredHeight = 32;
+        GameObject* head = Element("CharacterHead", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {30, 30}});
+        AddImage(head, nullptr)->preserveAspect = true;
+        GameObject* wins = Element("Wins", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {38, 0}, {50, 30}});
         ShadowedText(wins, "0", 26, TextAnchor::MiddleLeft);
     });
 }
@@ -418,8 +417,9 @@ void BuildGameScene(const GameSceneConfig& config) {
     restart->onClick.AddListener([g] { if (Gamemanager* m = g.Get()) m->RestartTimeTrial(); });
     pauseMenuButton->onClick.AddListener([g] { if (Gamemanager* m = g.Get()) m->Menu(); });
 
-    canvas->SetActive(true);
+    // The match manager starts first: the scoreboard and the log read the match it sets up.
     holder->SetActive(true);
+    canvas->SetActive(true);
 }
 
 void BuildMenuStandInScene(const GameSceneConfig& config) {

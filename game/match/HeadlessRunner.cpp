@@ -10,7 +10,9 @@
 #include "game/match/Settings.h"
 #include "game/match/TransportObj.h"
 #include "game/match/WaypointManager.h"
+#include "game/player/CameraMovement.h"
 #include "game/player/Player.h"
+#include "platform/render/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -88,6 +90,23 @@ std::string Progress(const Gamemanager& gm) {
     return out;
 }
 
+// With nobody to watch, the first camera follows whoever leads, so a recorded run shows the race.
+void WatchLeader(Gamemanager& gm) {
+    CameraMovement* cm = gm.cameras[0] ? gm.cameras[0]->GetComponent<CameraMovement>() : nullptr;
+    Map* map = gm.GetCurMapObj();
+    WaypointManager* wm = map ? map->waypointManager.Get() : nullptr;
+    if (!cm || !wm || gm.IsRoundOver()) return;
+    if (TransportObj* t = gm.endTransport.Get()) {
+        if (Transform* target = t->GetTargetTransform()) cm->targetPlayer = target->GetGameObject();
+        return;
+    }
+    int best = -1;
+    for (int id = 0; id < static_cast<int>(gm.players.size()); ++id)
+        if (Player* p = gm.GetPlayer(id); p && !p->IsDead())
+            if (best < 0 || wm->GetPlayerDistToEnd(id) > wm->GetPlayerDistToEnd(best)) best = id;
+    if (Player* p = gm.GetPlayer(best)) cm->targetPlayer = p->GetGameObject();
+}
+
 }  // namespace
 
 int RunHeadlessRounds(const HeadlessOptions& o) {
@@ -148,6 +167,7 @@ int RunHeadlessRounds(const HeadlessOptions& o) {
                       "\" unfinished after " + Fixed2(o.roundLimit) + " s");
                 return 1;
             }
+            if (gm->IsRacing()) WatchLeader(*gm);
             if (o.progressEvery > 0 && gm->IsRacing() && gm->GetRaceTime() >= nextReport) {
                 nextReport += o.progressEvery;
                 print("  " + Fixed2(gm->GetRaceTime()) + " s: " + Progress(*gm));

@@ -122,7 +122,7 @@ void Scoreboard::Start() {
         Log::Error("Scoreboard '" + GetName() + "' needs two columns");
         return;
     }
-    const int n = static_cast<int>(Gamemanager::playerRoundWins.size());
+    const int n = std::max(static_cast<int>(Gamemanager::playerRoundWins.size()), 0);
     for (int i = 0; i < n; ++i) {
         GameObject* row = Instantiate(*scoreObj, GetTransform().GetChild(i % 2));
         if (!row) continue;
