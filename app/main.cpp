@@ -10,6 +10,7 @@
 #include "game/match/Gamemanager.h"
 #include "game/match/HeadlessRunner.h"
 #include "game/match/ScriptObj.h"
+#include "game/match/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineSetup.h"
@@ -31,6 +32,7 @@ const char* kHelp =
     "  --frames N          quit after N frames\n"
     "  --data-dir DIR      keep preferences and records in DIR\n"
     "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles)\n"
+    "  --touch             show the on-screen buttons (touch screens)\n"
     "  --rounds K          with --headless: play K rounds of computer players, one line each\n"
     "  --players N         players in those rounds (2 or 4, default 4)\n"
     "  --humans N          humans in those rounds (only 0 headless)\n"
@@ -110,6 +112,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--headless") {
             app.headless = true;
+        } else if (a == "--touch") {
+            hh::Settings::mobileOverride = true;
         } else if (a == "--fullscreen") {
             app.fullscreen = true;
         } else if (a == "--seed") {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/controls/ButtonManager.h"
+#include "game/controls/ButtonPanel.h"
 #include "game/controls/TouchManager.h"
 #include "game/match/GamePoolManager.h"
 #include "game/match/Gamemanager.h"
@@ -316,6 +317,7 @@ void BuildGameScene(const GameSceneConfig& config) {
 
     GameObject* buttons = Element("ButtonManager", c, Fill());
     auto* buttonManager = buttons->AddComponent<ButtonManager>();
+    BuildButtonPanel(*buttonManager);
     buttons->SetActive(false);
 
     GameObject* readyUp = Element("ReadyUp", c, Centered({720, 300}));
