@@ -11,6 +11,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/ui/Image.h"
 #include "tests/platform/ui/UiFixture.h"
+#include "tests/TestDataDir.h"
 
 namespace hh::test {
 
@@ -22,13 +23,7 @@ protected:
     TouchManager* touch = nullptr;
 
     void SetUp() override {
-        dir = (std::filesystem::temp_directory_path() /
-               ("hh-controls-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-        std::filesystem::remove_all(dir);
-        Files::SetPersistentDataPath(dir);
-        Prefs::Reload();
+        dir = UseFreshDataDir("controls");
         Settings::Reload();
         Settings::mobileOverride = true;
         UiTest::SetUp();

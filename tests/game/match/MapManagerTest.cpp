@@ -17,6 +17,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Sprite.h"
+#include "tests/TestDataDir.h"
 
 namespace hh::test {
 namespace {
@@ -26,13 +27,7 @@ class MatchContentTest : public ::testing::Test {
 protected:
     std::string dir;
     void SetUp() override {
-        dir = (std::filesystem::temp_directory_path() /
-               ("hh-maps-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-        std::filesystem::remove_all(dir);
-        Files::SetPersistentDataPath(dir);
-        Prefs::Reload();
+        dir = UseFreshDataDir("maps");
         EngineConfig c;
         c.fixedFrameTime = 1.0f / 60.0f;
         c.seed = 7;

@@ -33,6 +33,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Ui.h"
+#include "tests/TestDataDir.h"
 
 namespace hh::test {
 
@@ -44,13 +45,7 @@ protected:
     std::string dir;
 
     void SetUp() override {
-        dir = (std::filesystem::temp_directory_path() /
-               ("hh-match-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-        std::filesystem::remove_all(dir);
-        Files::SetPersistentDataPath(dir);
-        Prefs::Reload();
+        dir = UseFreshDataDir("match");
         Settings::Reload();
 
         EngineConfig c;

@@ -8,6 +8,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "tests/TestDataDir.h"
 
 namespace hh::test {
 namespace {
@@ -17,13 +18,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     std::string dir;
     void SetUp() override {
-        dir = (std::filesystem::temp_directory_path() /
-               ("hh-settings-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-        std::filesystem::remove_all(dir);
-        Files::SetPersistentDataPath(dir);
-        Prefs::Reload();
+        dir = UseFreshDataDir("settings");
         Settings::Reload();
     }
     void TearDown() override {

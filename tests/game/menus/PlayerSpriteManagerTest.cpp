@@ -13,6 +13,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Resources.h"
 #include "platform/render/Sprite.h"
+#include "tests/TestDataDir.h"
 
 namespace hh::test {
 namespace {
@@ -38,13 +39,7 @@ protected:
     std::shared_ptr<Texture> sheet;
 
     void SetUp() override {
-        dir = (std::filesystem::temp_directory_path() /
-               ("hh-roster-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-        std::filesystem::remove_all(dir);
-        Files::SetPersistentDataPath(dir);
-        Prefs::Reload();
+        dir = UseFreshDataDir("roster");
         Settings::Reload();
         EngineConfig c;
         c.seed = 3;

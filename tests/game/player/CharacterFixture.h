@@ -30,6 +30,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Renderer.h"
+#include "tests/TestDataDir.h"
 
 namespace hh::test {
 
@@ -40,13 +41,7 @@ protected:
     std::string dir;
 
     void SetUp() override {
-        dir = (std::filesystem::temp_directory_path() /
-               ("hh-character-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-        std::filesystem::remove_all(dir);
-        Files::SetPersistentDataPath(dir);
-        Prefs::Reload();
+        dir = UseFreshDataDir("character");
         Settings::Reload();
 
         EngineConfig c;

@@ -8,6 +8,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "tests/TestDataDir.h"
 
 namespace hh::test {
 namespace {
@@ -16,13 +17,7 @@ class PrefsTest : public ::testing::Test {
 protected:
     std::string dir;
     void SetUp() override {
-        dir = (std::filesystem::temp_directory_path() /
-               ("hh-prefs-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-        std::filesystem::remove_all(dir);
-        Files::SetPersistentDataPath(dir);
-        Prefs::Reload();
+        dir = UseFreshDataDir("prefs");
     }
     void TearDown() override {
         Prefs::Reload();
