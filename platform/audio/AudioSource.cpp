@@ -73,23 +73,7 @@ void AudioSource::Sync() {
     }
 }
 
-void AudioSource::Play() {
-    if (!CanPlay("play")) return;
-    paused_ = false;
-    for (auto& v : oneShots_) v.paused = false;
-    if (!clip) {
-        StopVoice(main_);
-        return;
-    }
-    main_.gain = volume;
-    main_.mute = mute;
-    main_.loop = loop;
-    main_.ignoreListenerPause = ignoreListenerPause;
-    double at = startAt_;
-    startAt_ = 0;
-    StartVoice(main_, clip, at, 0);
-    Sync();
-}
+void AudioSource::Play() { PlayDelayed(0); }
 
 void AudioSource::PlayDelayed(float seconds) {
     if (!CanPlay("play")) return;

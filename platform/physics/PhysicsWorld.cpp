@@ -1097,20 +1097,11 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
     const b2Vec2 p1 = ToB2(origin);
     const b2Vec2 p2 = ToB2(origin + dir * dist);
     if (settings.queriesStartInColliders) {
-        fixtureScratch.clear();
-        b2AABB box;
-        box.lowerBound = p1 - b2Vec2(b2_linearSlop, b2_linearSlop);
-        box.upperBound = p1 + b2Vec2(b2_linearSlop, b2_linearSlop);
-        FixtureQuery q(fixtureScratch);
-        world.QueryAABB(&q, box);
-        for (b2Fixture* f : fixtureScratch) {
-            if (!((mask >> LiveLayer(f)) & 1u)) continue;
-            if (!settings.queriesHitTriggers && f->IsSensor()) continue;
-            if (!f->TestPoint(p1)) continue;
-            hit.collider = ColliderOf(f);
+        FixturesContaining(p1, mask);
+        if (!fixtureScratch.empty()) {
+            hit.collider = ColliderOf(fixtureScratch.front());
             hit.point = origin;
             hit.normal = -dir;
-            break;
         }
         if (hit.collider) {
             hit.rigidbody = hit.collider->owner_;
@@ -1145,17 +1136,8 @@ int PhysicsWorld::RaycastAll(Vector2 origin, Vector2 direction, float distance, 
     const b2Vec2 p1 = ToB2(origin);
     rayScratch.clear();
     if (settings.queriesStartInColliders) {
-        fixtureScratch.clear();
-        b2AABB box;
-        box.lowerBound = p1 - b2Vec2(b2_linearSlop, b2_linearSlop);
-        box.upperBound = p1 + b2Vec2(b2_linearSlop, b2_linearSlop);
-        FixtureQuery q(fixtureScratch);
-        world.QueryAABB(&q, box);
-        for (b2Fixture* f : fixtureScratch) {
-            if (!((mask >> LiveLayer(f)) & 1u)) continue;
-            if (!settings.queriesHitTriggers && f->IsSensor()) continue;
-            if (f->TestPoint(p1)) rayScratch.push_back({f, p1, ToB2(-dir), 0.0f});
-        }
+        FixturesContaining(p1, mask);
+        for (b2Fixture* f : fixtureScratch) rayScratch.push_back({f, p1, ToB2(-dir), 0.0f});
     }
     AllRay cb(mask, settings.queriesHitTriggers, p1, rayScratch);
     world.RayCast(&cb, p1, ToB2(origin + dir * dist));
@@ -1183,19 +1165,20 @@ int PhysicsWorld::RaycastAll(Vector2 origin, Vector2 direction, float distance, 
 Collider2D* PhysicsWorld::OverlapPoint(Vector2 point, std::uint32_t mask) {
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
     SyncPending();
-    const b2Vec2 p = ToB2(point);
+    FixturesContaining(ToB2(point), mask);
+    return fixtureScratch.empty() ? nullptr : ColliderOf(fixtureScratch.front());
+}
+
+void PhysicsWorld::FixturesContaining(const b2Vec2& p, std::uint32_t mask) {
     fixtureScratch.clear();
     b2AABB box;
     box.lowerBound = p - b2Vec2(b2_linearSlop, b2_linearSlop);
     box.upperBound = p + b2Vec2(b2_linearSlop, b2_linearSlop);
     FixtureQuery q(fixtureScratch);
     world.QueryAABB(&q, box);
-    for (b2Fixture* f : fixtureScratch) {
-        if (!((mask >> LiveLayer(f)) & 1u)) continue;
-        if (!settings.queriesHitTriggers && f->IsSensor()) continue;
-        if (f->TestPoint(p)) return ColliderOf(f);
-    }
-    return nullptr;
+    std::erase_if(fixtureScratch, [&](b2Fixture* f) {
+        return !((mask >> LiveLayer(f)) & 1u) || (!settings.queriesHitTriggers && f->IsSensor()) || !f->TestPoint(p);
+    });
 }
 
 int PhysicsWorld::OverlapCircleAll(Vector2 center, float radius, std::uint32_t mask, std::vector<Collider2D*>& out,

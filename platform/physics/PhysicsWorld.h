@@ -80,6 +80,9 @@ public:
     Collider2D* OverlapPoint(Vector2 point, std::uint32_t mask);
     int OverlapCircleAll(Vector2 center, float radius, std::uint32_t mask, std::vector<Collider2D*>& out,
                          bool firstOnly);
+    // Leaves in the shared fixture scratch list, in query order, the fixtures the query filters
+    // accept that contain p: the start-inside hits of rays and the point overlap.
+    void FixturesContaining(const b2Vec2& p, std::uint32_t mask);
 
     void IgnoreLayerCollision(int a, int b, bool ignore);
     bool LayersCollide(int a, int b) const { return (layerMatrix_[a] >> b) & 1u; }
