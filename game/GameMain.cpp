@@ -2,15 +2,16 @@
 
 #include <filesystem>
 
-#include "game/controls/Controls.h"
-#include "game/match/ContentRecords.h"
-#include "game/match/GameScene.h"
-#include "game/match/GamePoolManager.h"
-#include "game/match/MapManager.h"
-#include "game/match/StaticObj.h"
-#include "game/menus/PlayerSpriteManager.h"
+#include "game/controls/ControlsComponents.h"
+#include "game/match/MatchComponents.h"
+#include "game/menus/MenuComponents.h"
+#include "game/menus/MenuScene.h"
 #include "game/player/PlayerComponents.h"
-#include "game/presentation/Presentation.h"
+#include "game/presentation/PresentationComponents.h"
+#include "game/scenery/SceneryComponents.h"
+#include "game/timetrial/TimeTrialComponents.h"
+#include "game/weapons/WeaponComponents.h"
+#include "platform/core/Engine.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -21,15 +22,14 @@ void RegisterGameComponents() {
     static bool done = false;
     if (done) return;
     done = true;
-    RegisterContentRecords();
-    RegisterPoolComponents();
     RegisterPresentationComponents();
-    MapManager::RegisterComponent();
-    StaticObj::RegisterComponents();
-    PlayerSpriteManager::RegisterComponent();
     RegisterMatchComponents();
-    RegisterPlayerComponents();
     RegisterControlsComponents();
+    RegisterTimeTrialComponents();
+    RegisterPlayerComponents();
+    RegisterWeaponsComponents();
+    RegisterSceneryComponents();
+    RegisterMenusComponents();
 }
 
 int LoadGameContent(const std::string& contentDir) {
@@ -47,6 +47,14 @@ int LoadGameContent(const std::string& contentDir) {
     Log::Info("Content: " + std::to_string(r.files) + " files, " + std::to_string(r.templates) + " templates, " +
               std::to_string(r.records) + " records" + (faults ? ", " + std::to_string(faults) + " faults" : ""));
     return faults;
+}
+
+void RegisterGameScenes(const GameSceneConfig& config) {
+    Engine::Get().RegisterScene(0, "Menu", [config] {
+        EnsurePersistentObjects(config);
+        BuildMenuStandInScene(config.sky);
+    });
+    RegisterGameScene(config);
 }
 
 }  // namespace hh

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "game/GameMain.h"
-#include "game/match/CharacterItem.h"
+#include "game/match/base/CharacterItem.h"
 #include "game/match/GameScene.h"
 #include "game/match/Gamemanager.h"
-#include "game/match/MapData.h"
-#include "game/match/MapManager.h"
-#include "game/match/ScriptObj.h"
-#include "game/match/Settings.h"
+#include "game/match/base/MapData.h"
+#include "game/match/map/MapManager.h"
+#include "game/match/base/ScriptObj.h"
+#include "game/match/base/Settings.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineSetup.h"
@@ -169,7 +169,6 @@ int Run(const Options& o) {
     // Process-only: the benchmark must not change anyone's saved choices.
     Settings::amountOfPlayers().value = kPlayers;
     Settings::realPlayers().value = 0;
-    RegisterMatchComponents();
     RegisterGameScenes();
     EnsurePersistentObjects();
     MapManager* registry = MapManager::Instance.Get();

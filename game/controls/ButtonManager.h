@@ -1,5 +1,5 @@
 #pragma once
-#include "game/match/Settings.h"
+#include "game/match/base/Settings.h"
 #include "platform/core/Component.h"
 
 namespace hh {

@@ -1,26 +1,25 @@
 #include "game/match/GameScene.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "game/controls/ButtonManager.h"
 #include "game/controls/ButtonPanel.h"
 #include "game/controls/TouchManager.h"
-#include "game/match/GamePoolManager.h"
 #include "game/match/Gamemanager.h"
-#include "game/match/HelperBehaviours.h"
-#include "game/match/Map.h"
-#include "game/match/MapManager.h"
 #include "game/match/MatchPanels.h"
-#include "game/match/Settings.h"
-#include "game/match/StartPlayers.h"
-#include "game/match/StaticObj.h"
-#include "game/match/TransportObj.h"
+#include "game/match/base/GamePoolManager.h"
+#include "game/match/base/HelperBehaviours.h"
+#include "game/match/base/Settings.h"
+#include "game/match/base/StaticObj.h"
+#include "game/match/map/MapManager.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/player/CameraMovement.h"
 #include "game/presentation/UiAnimations.h"
+#include "game/presentation/UiBuild.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -29,7 +28,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
@@ -40,79 +38,6 @@
 namespace hh {
 
 namespace {
-
-const Color kPanel{0.10f, 0.12f, 0.18f, 0.85f};
-const Color kGold{1.0f, 0.84f, 0.37f, 1.0f};
-
-struct RectSpec {
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 pos{};
-    Vector2 size{100, 100};
-};
-
-GameObject* Element(const std::string& name, Transform* parent, const RectSpec& r) {
-    GameObject* o = GameObject::Create(name, parent);
-    auto* rt = o->AddComponent<RectTransform>();
-    rt->anchorMin = r.anchorMin;
-    rt->anchorMax = r.anchorMax;
-    rt->pivot = r.pivot;
-    rt->anchoredPosition = r.pos;
-    rt->sizeDelta = r.size;
-    return o;
-}
-
-RectSpec Fill() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
-RectSpec Centered(Vector2 size, Vector2 pos = {}) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size}; }
-
-Text* AddText(GameObject* o, const std::string& s, int size, TextAnchor align, Color color = Color::White()) {
-    auto* t = o->AddComponent<Text>();
-    t->text = s;
-    t->fontSize = size;
-    t->alignment = align;
-    t->color = color;
-    t->horizontalOverflow = HorizontalWrapMode::Overflow;
-    t->verticalOverflow = VerticalWrapMode::Overflow;
-    return t;
-}
-
-// A text with the dark drop shadow that keeps it readable over any sky.
-Text* ShadowedText(GameObject* o, const std::string& s, int size, TextAnchor align, Color color = Color::White()) {
-    Text* t = AddText(o, s, size, align, color);
-    auto* sh = o->AddComponent<Shadow>();
-    sh->effectDistance = {2, -2};
-    o->AddComponent<TextShadow>()->ApplyShadow();
-    return t;
-}
-
-Image* AddImage(GameObject* o, const char* sprite, Color color = Color::White()) {
-    auto* img = o->AddComponent<Image>();
-    if (sprite) img->sprite = Sprite::Find(sprite);
-    img->color = color;
-    return img;
-}
-
-Button* AddButton(Transform* parent, const std::string& name, const std::string& label, Vector2 pos,
-                  const char* sprite = "button_green") {
-    GameObject* o = Element(name, parent, Centered({220, 64}, pos));
-    AddImage(o, sprite);
-    auto* b = o->AddComponent<Button>();
-    ShadowedText(Element("Label", &o->GetTransform(), Fill()), label, 26, TextAnchor::MiddleCenter);
-    return b;
-}
-
-std::shared_ptr<Template> CodeTemplate(std::string name, std::function<void(GameObject*)> fill) {
-    auto t = std::make_shared<Template>();
-    t->name = name;
-    t->build = [name, fill = std::move(fill)](Transform* parent) {
-        GameObject* o = GameObject::Create(name, parent);
-        o->SetActive(false);
-        fill(o);
-        return o;
-    };
-    return t;
-}
 
 // One line of the round-winner panel.
 std::shared_ptr<Template> WinnerTextTemplate() {
@@ -173,38 +98,6 @@ public:
     }
 };
 
-// Enter starts a match with one human, 2 with two; the choice is kept for this run only.
-class MenuStandIn : public Component {
-public:
-    void Update() override {
-        int humans = 0;
-        if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
-            Input::GetKeyDown(KeyCode::Alpha1))
-            humans = 1;
-        else if (Input::GetKeyDown(KeyCode::Alpha2))
-            humans = 2;
-        if (humans == 0) return;
-        Settings::realPlayers().value = humans;
-        // The time trial needs its own run component; until then a match has company.
-        if (Settings::amountOfPlayers().value == 1) Settings::amountOfPlayers().value = 4;
-        if (Settings::amountOfPlayers().value < humans) Settings::amountOfPlayers().value = humans;
-        Gamemanager::firstPlay = true;
-        Engine::Get().LoadScene(1);
-    }
-};
-
-GameObject* MakeCanvas(const std::string& name, int order) {
-    GameObject* o = GameObject::Create(name);
-    o->SetActive(false);
-    o->AddComponent<RectTransform>();
-    o->AddComponent<Canvas>()->sortingOrder = order;
-    return o;
-}
-
-void MakeEventSystem() {
-    if (!EventSystem::Current()) GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-}
-
 // Every map record in the content, in name order, for content without a registry template.
 std::shared_ptr<Template> FallbackRegistry() {
     return CodeTemplate("MapRegistry", [](GameObject* o) {
@@ -214,18 +107,6 @@ std::shared_ptr<Template> FallbackRegistry() {
 }
 
 }  // namespace
-
-void RegisterMatchComponents() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    RegisterMapComponents();
-    RegisterStartPlayersComponents();
-    RegisterTransportComponents();
-    RegisterMatchPanels();
-    Gamemanager::RegisterComponent();
-    ComponentRegistry::Register<ScriptObj>("ScriptObj");
-}
 
 void EnsurePersistentObjects(const GameSceneConfig& config) {
     if (StaticObj::created) return;
@@ -273,7 +154,7 @@ void BuildGameScene(const GameSceneConfig& config) {
     Transform* c = &canvas->GetTransform();
 
     GameObject* topBar = Element("TopBar", c, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 90}, {0, 74}});
-    AddImage(topBar, nullptr, kPanel);
+    AddImage(topBar, nullptr, UiStyle::kPanel);
     auto* slide = topBar->AddComponent<Anim_RectPos>();
     slide->targetPos = {0, 0};
     slide->animationTime = 0.4f;
@@ -298,7 +179,7 @@ void BuildGameScene(const GameSceneConfig& config) {
     GameObject* health = Element("HealthUI", c, Fill());
     auto* healthUi = health->AddComponent<HealthUI>();
     for (int i = 0; i < 2; ++i) {
-        RectSpec r = Fill();
+        RectDef r = Fill();
         if (humans >= 2) r = {{i * 0.5f, 0}, {i * 0.5f + 0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
         GameObject* overlay = Element(i == 0 ? "Overlay1" : "Overlay2", &health->GetTransform(), r);
         Image* img = AddImage(overlay, "damage_vignette", Color(1, 1, 1, 0));
@@ -321,14 +202,14 @@ void BuildGameScene(const GameSceneConfig& config) {
     buttons->SetActive(false);
 
     GameObject* readyUp = Element("ReadyUp", c, Centered({720, 300}));
-    AddImage(readyUp, nullptr, kPanel);
+    AddImage(readyUp, nullptr, UiStyle::kPanel);
     Text* objective = ShadowedText(Element("ObjectiveText", &readyUp->GetTransform(), Centered({680, 150}, {0, 50})),
                                    "First to ", 34, TextAnchor::MiddleCenter);
     objective->horizontalOverflow = HorizontalWrapMode::Wrap;
     GameObject* finalMenu = Element("FinalMenu", &readyUp->GetTransform(), Centered({680, 100}, {0, -85}));
     std::string hint = "Player 1: press W, E or R when ready";
     if (humans >= 2) hint += "\nPlayer 2: press I, O or P when ready";
-    ShadowedText(finalMenu, hint, 24, TextAnchor::MiddleCenter, kGold);
+    ShadowedText(finalMenu, hint, 24, TextAnchor::MiddleCenter, UiStyle::kGold);
     finalMenu->SetActive(false);
     readyUp->AddComponent<ReadyUp>()->objectiveText = objective;
     readyUp->SetActive(false);
@@ -337,7 +218,7 @@ void BuildGameScene(const GameSceneConfig& config) {
     GameObject* general = Element("General", &announce->GetTransform(), Centered({900, 80}, {0, 50}));
     ShadowedText(Element("GetToThe", &general->GetTransform(), Fill()), "Get to the", 44, TextAnchor::MiddleCenter);
     ShadowedText(Element("GetAway", &announce->GetTransform(), Centered({900, 110}, {0, -40})), "", 72,
-                 TextAnchor::MiddleCenter, kGold);
+                 TextAnchor::MiddleCenter, UiStyle::kGold);
     auto* countdown = announce->AddComponent<CountdownMenu>();
     auto* getToSound = announce->AddComponent<AudioSource>();
     getToSound->clip = Audio::Find("CountdownBeep");
@@ -356,7 +237,7 @@ void BuildGameScene(const GameSceneConfig& config) {
     winners->SetActive(false);
 
     GameObject* tie = Element("TieText", c, Centered({900, 60}, {0, -40}));
-    ShadowedText(tie, "Tie! Nobody wins the match on a tie", 34, TextAnchor::MiddleCenter, kGold);
+    ShadowedText(tie, "Tie! Nobody wins the match on a tie", 34, TextAnchor::MiddleCenter, UiStyle::kGold);
     auto* tieSound = tie->AddComponent<AudioSource>();
     tieSound->clip = Audio::Find("Tie");
     tieSound->playOnAwake = false;
@@ -372,7 +253,7 @@ void BuildGameScene(const GameSceneConfig& config) {
     gameover->SetActive(false);
 
     GameObject* pause = Element("PauseMenu", c, Centered({480, 360}));
-    AddImage(pause, nullptr, kPanel);
+    AddImage(pause, nullptr, UiStyle::kPanel);
     ShadowedText(Element("Title", &pause->GetTransform(), Centered({440, 70}, {0, 120})), "Paused", 48,
                  TextAnchor::MiddleCenter);
     Button* resume = AddButton(&pause->GetTransform(), "Resume", "Resume", {0, 30});
@@ -424,25 +305,11 @@ void BuildGameScene(const GameSceneConfig& config) {
     canvas->SetActive(true);
 }
 
-void BuildMenuStandInScene(const GameSceneConfig& config) {
-    EnsurePersistentObjects(config);
-    GameObject* camObj = GameObject::Create("MenuCamera");
-    camObj->GetTransform().SetPosition({0, 0, -10});
-    camObj->AddComponent<Camera>()->backgroundColor = config.sky;
-    MakeEventSystem();
-    GameObject* canvas = MakeCanvas("MenuCanvas", 0);
-    Transform* c = &canvas->GetTransform();
-    AddImage(Element("Logo", c, Centered({620, 250}, {0, 130})), "logo")->preserveAspect = true;
-    ShadowedText(Element("Start", c, Centered({1000, 120}, {0, -110})),
-                 "Press Enter to race\nPress 2 for two players", 40, TextAnchor::MiddleCenter);
-    canvas->AddComponent<MenuStandIn>();
-    canvas->SetActive(true);
-}
-
-void RegisterGameScenes(const GameSceneConfig& config) {
-    Engine& e = Engine::Get();
-    e.RegisterScene(0, "Menu", [config] { BuildMenuStandInScene(config); });
-    e.RegisterScene(1, "Game", [config] { BuildGameScene(config); });
+void RegisterGameScene(const GameSceneConfig& config) {
+    Engine::Get().RegisterScene(1, "Game", [config] {
+        EnsurePersistentObjects(config);
+        BuildGameScene(config);
+    });
 }
 
 }  // namespace hh

@@ -17,10 +17,6 @@ struct GameSceneConfig {
     Color sky{0.55f, 0.80f, 0.97f, 1.0f};
 };
 
-// Every content type of the match (map root, start sequences, getaways, the match manager, the
-// script holder and the match panels). Safe to call more than once.
-void RegisterMatchComponents();
-
 // The process-wide holder with the map registry, the roster and the touch table; made once,
 // later calls do nothing.
 void EnsurePersistentObjects(const GameSceneConfig& config = {});
@@ -29,10 +25,7 @@ void EnsurePersistentObjects(const GameSceneConfig& config = {});
 // bar and the interface with its panels. The match manager then makes the map and characters.
 void BuildGameScene(const GameSceneConfig& config = {});
 
-// Scene 0 until the menus exist: a title card; Enter starts a match with one human, 2 with two.
-void BuildMenuStandInScene(const GameSceneConfig& config = {});
-
-// Registers scene 0 (the menu stand-in) and scene 1 (the game) with the engine.
-void RegisterGameScenes(const GameSceneConfig& config = {});
+// Registers scene 1 with the engine: the persistent objects, then BuildGameScene.
+void RegisterGameScene(const GameSceneConfig& config = {});
 
 }  // namespace hh

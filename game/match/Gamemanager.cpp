@@ -4,16 +4,16 @@
 #include <string>
 
 #include "game/controls/ButtonManager.h"
-#include "game/match/CharacterItem.h"
-#include "game/match/GamePoolManager.h"
-#include "game/match/Map.h"
-#include "game/match/MapData.h"
-#include "game/match/MapManager.h"
+#include "game/match/base/CharacterItem.h"
+#include "game/match/base/GamePoolManager.h"
+#include "game/match/map/Map.h"
+#include "game/match/base/MapData.h"
+#include "game/match/map/MapManager.h"
 #include "game/match/MatchPanels.h"
-#include "game/match/Settings.h"
-#include "game/match/StaticObj.h"
-#include "game/match/TransportObj.h"
-#include "game/match/WaypointManager.h"
+#include "game/match/base/Settings.h"
+#include "game/match/base/StaticObj.h"
+#include "game/match/map/TransportObj.h"
+#include "game/match/race/WaypointManager.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/ComputerInput.h"
@@ -344,6 +344,29 @@ bool Gamemanager::IsPlayerFinished(int i) const {
 Player* Gamemanager::GetPlayer(int i) const { return At(players, i); }
 
 Map* Gamemanager::GetCurMapObj() const { return curMapObj.Get(); }
+
+void Gamemanager::Finish(Player& player, GameObject& finishArea) {
+    TransportObj* transport = finishArea.GetComponentInParent<TransportObj>();
+    if (!transport) {
+        Log::Error("Finish area '" + finishArea.name + "' belongs to no getaway");
+        return;
+    }
+    Finish(&player, transport);
+}
+
+WaypointManager* Gamemanager::GetWaypointManager() const {
+    Map* m = curMapObj.Get();
+    return m ? m->waypointManager.Get() : nullptr;
+}
+
+float Gamemanager::GetGravityMultiplier() const {
+    Map* m = curMapObj.Get();
+    return m ? m->gravityMultiplier : 1.0f;
+}
+
+void Gamemanager::CreateLog(int playerA, int playerB, const std::string& itemName, bool weapon, int icon) {
+    if (GameLog* l = log.Get()) l->createLog(playerA, playerB, itemName, weapon, icon);
+}
 
 float Gamemanager::GetRaceTime() const {
     if (raceStartTime < 0) return 0;

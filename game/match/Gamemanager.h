@@ -3,7 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/match/ScriptObj.h"
+#include "game/match/base/RoundHost.h"
+#include "game/match/base/ScriptObj.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -20,11 +21,12 @@ class Player;
 class GameLog;
 class GameoverMenu;
 class TransportObj;
+class WaypointManager;
 struct Template;
 
 // Runs one round in the game scene and carries the match from round to round. Each round is a
 // fresh load of the game scene; the statics below are what a new manager continues from.
-class Gamemanager : public Component {
+class Gamemanager : public Component, public RoundHost {
 public:
     // True when the next load of the game scene starts a new match.
     static inline bool firstPlay = true;
@@ -68,15 +70,22 @@ public:
 
     // The round's start sequence; from the ready-up panel in a match's first round.
     void StartGame();
-    void StartCountdown(float delay);
+    void StartCountdown(float delay) override;
     // The announcement: after delay, shown for 3.5 s, then the top bar slides in.
     Task CountdownLoop(float delay);
     // The start sequence has ended: characters on, bodies dynamic, cameras follow.
-    void PlayersReady();
+    void PlayersReady() override;
     void Respawn(Player* player);
     // A player entered a "Finish" area belonging to transport.
     void Finish(Player* player, TransportObj* transport);
-    bool IsPlayerFinished(int i) const;
+    bool IsPlayerFinished(int i) const override;
+
+    // What the round's characters and race path ask of the manager.
+    void Finish(Player& player, GameObject& finishArea) override;
+    void Respawn(Player& player) override { Respawn(&player); }
+    WaypointManager* GetWaypointManager() const override;
+    float GetGravityMultiplier() const override;
+    void CreateLog(int playerA, int playerB, const std::string& itemName, bool weapon, int icon) override;
     Player* GetPlayer(int i) const;
     static std::shared_ptr<MapData> GetCurMap() { return curMap; }
     Map* GetCurMapObj() const;

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "game/match/Gamemanager.h"
-#include "game/match/Map.h"
-#include "game/match/MapData.h"
-#include "game/match/Settings.h"
-#include "game/match/TransportObj.h"
-#include "game/match/WaypointManager.h"
+#include "game/match/map/Map.h"
+#include "game/match/base/MapData.h"
+#include "game/match/base/Settings.h"
+#include "game/match/map/TransportObj.h"
+#include "game/match/race/WaypointManager.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/Player.h"
 #include "platform/render/Camera.h"
@@ -135,8 +135,7 @@ int RunHeadlessRounds(const HeadlessOptions& o) {
     Settings::amountOfPlayers().value = o.players;
     Settings::realPlayers().value = 0;
     Random::InitState(o.seed);
-    RegisterMatchComponents();
-    RegisterGameScenes(o.scene);
+    RegisterGameScene(o.scene);
     Gamemanager::firstPlay = true;
     engine.LoadSceneNow(1);
 

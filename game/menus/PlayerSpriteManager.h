@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/match/CharacterItem.h"
+#include "game/match/base/CharacterItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 

@@ -1,6 +1,6 @@
 #include "game/player/CameraMovement.h"
 
-#include "game/match/Settings.h"
+#include "game/match/base/Settings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/match/Gamemanager.h"
-#include "game/match/Map.h"
-#include "game/match/PowerUpItem.h"
-#include "game/match/Settings.h"
-#include "game/match/WaypointManager.h"
+#include "game/match/base/RoundHost.h"
+#include "game/match/base/PowerUpItem.h"
+#include "game/match/base/Settings.h"
+#include "game/match/race/WaypointManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerPowerUp.h"
@@ -33,12 +32,10 @@ void ComputerInput::Start() {
     pu = GetComponent<PlayerPowerUp>();
     if (Player* p = GetComponent<Player>()) ID = p->playerID;
     float gravityMultiplier = 1;
-    if (GameObject* holder = ScriptObj::Instance.Get())
-        if (Gamemanager* gm = holder->GetComponent<Gamemanager>())
-            if (Map* map = gm->GetCurMapObj()) {
-                if (!wm) wm = map->waypointManager;
-                gravityMultiplier = map->gravityMultiplier;
-            }
+    if (RoundHost* host = RoundHost::Current()) {
+        if (!wm) wm = host->GetWaypointManager();
+        gravityMultiplier = host->GetGravityMultiplier();
+    }
     diff = Settings::difficulty().value;
     invDiff = std::abs(diff - 2);
     highJumpDist = HighJumpDist(gravityMultiplier);

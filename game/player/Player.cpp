@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "game/match/GamePoolManager.h"
-#include "game/match/Gamemanager.h"
-#include "game/match/HelperBehaviours.h"
-#include "game/match/Map.h"
-#include "game/match/MatchPanels.h"
-#include "game/match/TransportObj.h"
-#include "game/match/WaypointManager.h"
+#include "game/match/base/GamePoolManager.h"
+#include "game/match/base/HelperBehaviours.h"
+#include "game/match/base/RoundHost.h"
+#include "game/match/base/ScriptObj.h"
+#include "game/match/race/WaypointManager.h"
 #include "game/player/ComputerInput.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerPowerUp.h"
@@ -53,9 +51,7 @@ void Player::Awake() {
 
 void Player::Start() {
     rb = GetComponent<Rigidbody2D>();
-    if (GameObject* holder = ScriptObj::Instance.Get()) gm = holder->GetComponent<Gamemanager>();
     powerUp = GetComponent<PlayerPowerUp>();
-    if (GameObject* canvas = GameObject::FindWithTag("GameCanvas")) log = canvas->GetComponentInChildren<GameLog>(true);
     realPlayer = GetComponent<ComputerInput>() == nullptr;
     Transform& t = GetTransform();
     if (t.ChildCount() > 0)
@@ -87,12 +83,7 @@ void Player::OnTriggerEnter2D(Collider2D* other) {
         return;
     }
     if (area->CompareTag("Finish")) {
-        TransportObj* transport = area->GetComponentInParent<TransportObj>();
-        if (!transport) {
-            Log::Error("Finish area '" + area->name + "' belongs to no getaway");
-            return;
-        }
-        if (Gamemanager* g = gm.Get()) g->Finish(this, transport);
+        if (RoundHost* host = RoundHost::Current()) host->Finish(*this, *area);
         return;
     }
     if (PickUpObject* pick = area->GetComponent<PickUpObject>(); pick && !isCarryingObject) {
@@ -125,7 +116,7 @@ void Player::LogDeathWithoutKiller() { CreateLog(playerID, 0, "", false); }
 
 void Player::CreateLog(int playerA, int playerB, std::string_view powerUpName, bool weapon) {
     // Icon 0 is the death icon; weapons bring their own.
-    if (GameLog* l = log.Get()) l->createLog(playerA, playerB, std::string(powerUpName), weapon, 0);
+    if (RoundHost* host = RoundHost::Current()) host->CreateLog(playerA, playerB, std::string(powerUpName), weapon, 0);
 }
 
 void Player::EnteredDeathArea() {
@@ -144,10 +135,9 @@ void Player::Die() {
     marker->GetTransform().SetPosition(GetTransform().GetPosition());
     marker->AddComponent<DestoryObj>()->destroyTime = 5;
     marker->SetActive(true);
-    if (Gamemanager* g = gm.Get())
-        if (Map* map = g->GetCurMapObj())
-            if (WaypointManager* wm = map->waypointManager.Get())
-                if (playerID >= 0 && static_cast<std::size_t>(playerID) < wm->players.size())
+    if (RoundHost* host = RoundHost::Current())
+        if (WaypointManager* wm = host->GetWaypointManager())
+            if (playerID >= 0 && static_cast<std::size_t>(playerID) < wm->players.size())
                     wm->players[static_cast<std::size_t>(playerID)] = marker;
 
     Invoke("Respawn", respawnTime, [this] { Respawn(); });
@@ -169,7 +159,7 @@ void Player::DeactivatePlayer() {
 }
 
 void Player::Respawn() {
-    if (Gamemanager* g = gm.Get()) g->Respawn(this);
+    if (RoundHost* host = RoundHost::Current()) host->Respawn(*this);
 }
 
 void Player::SpawnBlood(Vector3 pos, float rot) {

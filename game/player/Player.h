@@ -12,8 +12,6 @@ namespace hh {
 
 class AudioSource;
 class Collider2D;
-class GameLog;
-class Gamemanager;
 class PlayerMovement;
 class PlayerPowerUp;
 class Rigidbody2D;
@@ -100,9 +98,7 @@ private:
     void CreateLog(int playerA, int playerB, std::string_view powerUpName, bool weapon);
 
     Handle<Rigidbody2D> rb;
-    Handle<Gamemanager> gm;
     Handle<PlayerPowerUp> powerUp;
-    Handle<GameLog> log;
     Handle<GameObject> carryHolder;
     Handle<GameObject> armPivot;
     Vector3 armPosition{};

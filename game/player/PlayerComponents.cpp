@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/controls/Controls.h"
-#include "game/match/Waypoint.h"
-#include "game/match/WaypointManager.h"
+#include "game/controls/ControlsComponents.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/ComputerInput.h"
 #include "game/player/Player.h"
@@ -46,17 +44,6 @@ std::vector<KeyCode> Keys(const json& v, std::string_view field, ContentContext&
     for (const json& k : v)
         if (KeyCode c = ReadKey(k, field, ctx); c != KeyCode::None) out.push_back(c);
     return out;
-}
-
-// A fixed pair of flags, [left, right] or [below, above].
-std::array<bool, 2> BoolPair(const json& f, std::string_view key, ContentContext& ctx, std::array<bool, 2> def) {
-    if (!ctx.Has(f, key)) return def;
-    const json& v = f.at(std::string(key));
-    if (!v.is_array() || v.size() != 2 || !v[0].is_boolean() || !v[1].is_boolean()) {
-        ctx.Error(key, "expected two flags, [true, false]");
-        return def;
-    }
-    return {v[0].get<bool>(), v[1].get<bool>()};
 }
 
 // The pair of left/right entries of the movement component.
@@ -204,23 +191,6 @@ void RegisterCameras() {
     });
 }
 
-void RegisterWaypoints() {
-    ComponentRegistry::Register<Waypoint>("Waypoint", [](Waypoint& w, const json& f, ContentContext& ctx) {
-        w.spawnable = ctx.Bool(f, "spawnable", w.spawnable);
-        w.x = BoolPair(f, "x", ctx, w.x);
-        w.y = BoolPair(f, "y", ctx, w.y);
-        w.bias = ctx.Vec3(f, "bias", w.bias);
-        w.movingNearbyDist = ctx.Vec2(f, "movingNearbyDist", w.movingNearbyDist);
-        w.waitDir = BoolPair(f, "waitDir", ctx, w.waitDir);
-        Handle<Waypoint> self(&w);
-        ctx.ObjectRef(f, "movingParentObj", [self](GameObject* o) {
-            if (Waypoint* q = self.Get()) q->movingParentObj = o;
-        });
-    });
-    ComponentRegistry::Register<WaypointManager>("WaypointManager");
-    ComponentRegistry::Method<WaypointManager>("WaypointManager", "Init", [](WaypointManager& m, const json&) { m.Init(); });
-}
-
 }  // namespace
 
 void RegisterPlayerComponents() {
@@ -229,7 +199,6 @@ void RegisterPlayerComponents() {
     done = true;
     RegisterCharacter();
     RegisterCameras();
-    RegisterWaypoints();
 }
 
 }  // namespace hh

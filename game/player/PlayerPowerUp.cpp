@@ -1,7 +1,7 @@
 #include "game/player/PlayerPowerUp.h"
 
 #include "game/controls/TouchManager.h"
-#include "game/match/PowerUpItem.h"
+#include "game/match/base/PowerUpItem.h"
 #include "game/player/Player.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

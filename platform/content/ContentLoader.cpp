@@ -18,13 +18,13 @@ namespace {
 
 using json = nlohmann::json;
 
-struct ComponentSpec {
+struct ComponentDef {
     std::string type;
     bool enabled = true;
     json fields;
 };
 
-struct NodeSpec {
+struct NodeDef {
     std::string name;
     // Path below the template root, for error lines ("" is the root).
     std::string path;
@@ -37,8 +37,8 @@ struct NodeSpec {
     std::string instance;
     // An unnamed instance keeps its base root's name.
     bool named = false;
-    std::vector<ComponentSpec> components;
-    std::vector<NodeSpec> children;
+    std::vector<ComponentDef> components;
+    std::vector<NodeDef> children;
 };
 
 struct InstanceRef {
@@ -46,11 +46,11 @@ struct InstanceRef {
     std::string object;  // display path of the node that names it
 };
 
-struct TemplateSpec {
+struct TemplateDef {
     std::string file;
     std::string path;
     bool active = true;
-    NodeSpec root;
+    NodeDef root;
     std::vector<InstanceRef> instances;
     // On a cycle reported at load; building it again stops there without another line.
     bool inCycle = false;
@@ -58,7 +58,7 @@ struct TemplateSpec {
     std::set<std::string> reported;
 };
 
-struct RecordSpec {
+struct RecordDef {
     std::string file;
     std::string type;
     std::string path;
@@ -67,12 +67,12 @@ struct RecordSpec {
 
 struct ParsedFile {
     std::string file;
-    std::vector<std::shared_ptr<TemplateSpec>> templates;
-    std::vector<RecordSpec> records;
+    std::vector<std::shared_ptr<TemplateDef>> templates;
+    std::vector<RecordDef> records;
 };
 
 struct LoaderState {
-    std::map<std::string, std::shared_ptr<TemplateSpec>, std::less<>> templates;
+    std::map<std::string, std::shared_ptr<TemplateDef>, std::less<>> templates;
     std::map<std::string, std::string, std::less<>> recordFiles;  // type + '\n' + path -> file
     std::map<std::string, ContentLoader::RecordReader, std::less<>> readers;
     long errorLines = 0;
@@ -84,8 +84,8 @@ LoaderState& State() {
 }
 
 // Templates being built right now, innermost last: a template met again here is a cycle.
-std::vector<const TemplateSpec*>& BuildStack() {
-    static std::vector<const TemplateSpec*> stack;
+std::vector<const TemplateDef*>& BuildStack() {
+    static std::vector<const TemplateDef*> stack;
     return stack;
 }
 
@@ -642,7 +642,7 @@ private:
         return "line " + std::to_string(line) + ", column " + std::to_string(col) + ": bad JSON: " + reason;
     }
 
-    std::shared_ptr<TemplateSpec> ParseTemplate(const json& j, size_t index) {
+    std::shared_ptr<TemplateDef> ParseTemplate(const json& j, size_t index) {
         std::string where = Indexed("templates", index);
         if (!j.is_object()) {
             Err("", where, "must be an object");
@@ -653,19 +653,19 @@ private:
             Err("", where + ".path", "needs the template's resource path, like \"Maps/Docks\"");
             return nullptr;
         }
-        auto spec = std::make_shared<TemplateSpec>();
-        spec->file = file_;
-        spec->path = p->get<std::string>();
-        current_ = spec.get();
-        spec->root.name = ContentLoader::AssetNameOf(spec->path);
-        ParseNode(j, "", spec->root, true);
-        spec->active = spec->root.active.value_or(true);
+        auto def = std::make_shared<TemplateDef>();
+        def->file = file_;
+        def->path = p->get<std::string>();
+        current_ = def.get();
+        def->root.name = ContentLoader::AssetNameOf(def->path);
+        ParseNode(j, "", def->root, true);
+        def->active = def->root.active.value_or(true);
         current_ = nullptr;
-        return spec;
+        return def;
     }
 
-    void ParseNode(const json& j, const std::string& parentPath, NodeSpec& node, bool isRoot) {
-        TemplateSpec& t = *current_;
+    void ParseNode(const json& j, const std::string& parentPath, NodeDef& node, bool isRoot) {
+        TemplateDef& t = *current_;
         auto* once = &t.reported;
         // The name first: every other line about this node names it.
         if (auto it = j.find("name"); it != j.end()) {
@@ -734,7 +734,7 @@ private:
         }
     }
 
-    void ParseComponents(const json& v, const std::string& display, NodeSpec& node) {
+    void ParseComponents(const json& v, const std::string& display, NodeDef& node) {
         auto* once = &current_->reported;
         if (!v.is_array()) {
             Err(display, "components", "must be a list", once);
@@ -748,18 +748,18 @@ private:
                 Err(display, where, "must be an object with a \"type\"", once);
                 continue;
             }
-            ComponentSpec spec;
-            spec.type = type->get<std::string>();
-            if (!ComponentRegistry::Find(spec.type)) {
-                Err(display, where, "unknown component type " + Quote(spec.type), once);
+            ComponentDef def;
+            def.type = type->get<std::string>();
+            if (!ComponentRegistry::Find(def.type)) {
+                Err(display, where, "unknown component type " + Quote(def.type), once);
                 continue;
             }
             if (auto e = c.find("enabled"); e != c.end()) {
-                if (e->is_boolean()) spec.enabled = e->get<bool>();
-                else Err(display, spec.type + ".enabled", "must be true or false", once);
+                if (e->is_boolean()) def.enabled = e->get<bool>();
+                else Err(display, def.type + ".enabled", "must be true or false", once);
             }
-            spec.fields = c;
-            node.components.push_back(std::move(spec));
+            def.fields = c;
+            node.components.push_back(std::move(def));
         }
     }
 
@@ -779,7 +779,7 @@ private:
             Err("", where + ".path", "needs the record's resource path, like \"Characters/Robbie\"");
             return;
         }
-        RecordSpec r{file_, type->get<std::string>(), path->get<std::string>(), j};
+        RecordDef r{file_, type->get<std::string>(), path->get<std::string>(), j};
         if (!ContentLoader::HasRecordType(r.type)) {
             Err(r.path, "type", "unknown record type " + Quote(r.type));
             return;
@@ -788,14 +788,14 @@ private:
     }
 
     std::string file_;
-    TemplateSpec* current_ = nullptr;
+    TemplateDef* current_ = nullptr;
 };
 
 // ---- Building -------------------------------------------------------------------------------
 
-GameObject* BuildTemplate(const std::shared_ptr<TemplateSpec>& spec, Transform* parent);
+GameObject* BuildTemplate(const std::shared_ptr<TemplateDef>& def, Transform* parent);
 
-GameObject* BuildInstance(const NodeSpec& node, Transform* parent, BuildContext& ctx) {
+GameObject* BuildInstance(const NodeDef& node, Transform* parent, BuildContext& ctx) {
     auto t = Resources::Load<Template>(node.instance);
     GameObject* o = nullptr;
     if (!t || !*t) ctx.Error("instance", "no template named " + Quote(node.instance));
@@ -806,8 +806,8 @@ GameObject* BuildInstance(const NodeSpec& node, Transform* parent, BuildContext&
     return o;
 }
 
-void FillNode(const NodeSpec& node, GameObject* o, const TemplateSpec& spec, BuildContext& ctx) {
-    std::string display = DisplayPath(spec.path, node.path);
+void FillNode(const NodeDef& node, GameObject* o, const TemplateDef& def, BuildContext& ctx) {
+    std::string display = DisplayPath(def.path, node.path);
     Transform& tr = o->GetTransform();
     if (node.tag) o->SetTag(*node.tag);
     if (node.layer) o->SetLayer(*node.layer);
@@ -815,7 +815,7 @@ void FillNode(const NodeSpec& node, GameObject* o, const TemplateSpec& spec, Bui
     if (node.rotation) tr.SetLocalAngle(*node.rotation);
     if (node.scale) tr.SetLocalScale(*node.scale);
 
-    for (const ComponentSpec& cs : node.components) {
+    for (const ComponentDef& cs : node.components) {
         ctx.At(display, cs.type, o);
         const ComponentTypeInfo* info = ComponentRegistry::Find(cs.type);
         if (!info || !info->create) continue;  // reported when the file was read
@@ -830,8 +830,8 @@ void FillNode(const NodeSpec& node, GameObject* o, const TemplateSpec& spec, Bui
         if (c && !cs.enabled) c->SetEnabled(false);
     }
 
-    for (const NodeSpec& child : node.children) {
-        ctx.At(DisplayPath(spec.path, child.path), "", o);
+    for (const NodeDef& child : node.children) {
+        ctx.At(DisplayPath(def.path, child.path), "", o);
         GameObject* co = nullptr;
         if (!child.instance.empty()) co = BuildInstance(child, &tr, ctx);
         // A missing instance leaves an empty stand-in, so paths through it still resolve.
@@ -839,70 +839,70 @@ void FillNode(const NodeSpec& node, GameObject* o, const TemplateSpec& spec, Bui
             co = GameObject::Create(child.name, &tr);
             if (child.active && !*child.active) co->SetActive(false);
         }
-        FillNode(child, co, spec, ctx);
+        FillNode(child, co, def, ctx);
     }
 }
 
-GameObject* BuildTemplate(const std::shared_ptr<TemplateSpec>& spec, Transform* parent) {
+GameObject* BuildTemplate(const std::shared_ptr<TemplateDef>& def, Transform* parent) {
     auto& stack = BuildStack();
-    if (std::find(stack.begin(), stack.end(), spec.get()) != stack.end()) {
+    if (std::find(stack.begin(), stack.end(), def.get()) != stack.end()) {
         std::string chain;
-        for (auto it = std::find(stack.begin(), stack.end(), spec.get()); it != stack.end(); ++it)
+        for (auto it = std::find(stack.begin(), stack.end(), def.get()); it != stack.end(); ++it)
             chain += (*it)->path + " -> ";
-        if (!spec->inCycle)
-            Emit(Line(spec->file, spec->path, "instance", "template cycle: " + chain + spec->path), &spec->reported);
+        if (!def->inCycle)
+            Emit(Line(def->file, def->path, "instance", "template cycle: " + chain + def->path), &def->reported);
         return nullptr;
     }
-    stack.push_back(spec.get());
+    stack.push_back(def.get());
     struct Pop {
         ~Pop() { BuildStack().pop_back(); }
     } pop;
 
-    BuildContext ctx(BuildContext::Mode::Template, spec->file, &spec->reported);
-    ctx.At(spec->path, "", nullptr);
+    BuildContext ctx(BuildContext::Mode::Template, def->file, &def->reported);
+    ctx.At(def->path, "", nullptr);
     GameObject* root = nullptr;
-    if (!spec->root.instance.empty()) {
+    if (!def->root.instance.empty()) {
         // A variant: the base template's tree, renamed, with this template's additions.
-        root = BuildInstance(spec->root, parent, ctx);
+        root = BuildInstance(def->root, parent, ctx);
         if (root) root->SetActive(false);
     }
     if (!root) {
-        root = GameObject::Create(spec->root.name, parent);
+        root = GameObject::Create(def->root.name, parent);
         // Inactive before anything is attached: no call-in runs until Instantiate activates it.
         root->SetActive(false);
     }
-    root->name = spec->root.name;
-    FillNode(spec->root, root, *spec, ctx);
+    root->name = def->root.name;
+    FillNode(def->root, root, *def, ctx);
     ctx.Resolve(root);
     return root;
 }
 
-void CheckInstances(const std::vector<std::shared_ptr<TemplateSpec>>& batch) {
+void CheckInstances(const std::vector<std::shared_ptr<TemplateDef>>& batch) {
     auto& all = State().templates;
-    for (auto& spec : batch)
-        for (const InstanceRef& r : spec->instances)
+    for (auto& def : batch)
+        for (const InstanceRef& r : def->instances)
             if (!Resources::Load<Template>(r.target))
-                Emit(Line(spec->file, r.object, "instance", "no template named " + Quote(r.target)), &spec->reported);
+                Emit(Line(def->file, r.object, "instance", "no template named " + Quote(r.target)), &def->reported);
 
     // Cycles among content templates, each reported once where it closes.
     enum Mark { White, Grey, Black };
-    std::map<const TemplateSpec*, Mark> mark;
-    std::vector<const TemplateSpec*> path;
-    std::function<void(const TemplateSpec*)> visit = [&](const TemplateSpec* s) {
+    std::map<const TemplateDef*, Mark> mark;
+    std::vector<const TemplateDef*> path;
+    std::function<void(const TemplateDef*)> visit = [&](const TemplateDef* s) {
         mark[s] = Grey;
         path.push_back(s);
         for (const InstanceRef& r : s->instances) {
             auto it = all.find(r.target);
             if (it == all.end()) continue;
-            const TemplateSpec* next = it->second.get();
+            const TemplateDef* next = it->second.get();
             if (mark[next] == Grey) {
                 std::string chain;
                 for (auto p = std::find(path.begin(), path.end(), next); p != path.end(); ++p) {
                     chain += (*p)->path + " -> ";
-                    const_cast<TemplateSpec*>(*p)->inCycle = true;
+                    const_cast<TemplateDef*>(*p)->inCycle = true;
                 }
                 Emit(Line(s->file, r.object, "instance", "template cycle: " + chain + next->path),
-                     &const_cast<TemplateSpec*>(s)->reported);
+                     &const_cast<TemplateDef*>(s)->reported);
             } else if (mark[next] == White) {
                 visit(next);
             }
@@ -910,8 +910,8 @@ void CheckInstances(const std::vector<std::shared_ptr<TemplateSpec>>& batch) {
         path.pop_back();
         mark[s] = Black;
     };
-    for (auto& spec : batch)
-        if (mark[spec.get()] == White) visit(spec.get());
+    for (auto& def : batch)
+        if (mark[def.get()] == White) visit(def.get());
 }
 
 }  // namespace
@@ -934,26 +934,26 @@ namespace {
 ContentLoadResult LoadParsed(std::vector<ParsedFile>& files, long errorsBefore) {
     ContentLoadResult result;
     auto& st = State();
-    std::vector<std::shared_ptr<TemplateSpec>> batch;
+    std::vector<std::shared_ptr<TemplateDef>> batch;
     for (ParsedFile& f : files) {
         ++result.files;
-        for (auto& spec : f.templates) {
-            if (auto it = st.templates.find(spec->path); it != st.templates.end()) {
-                Emit(Line(f.file, spec->path, "path", "template already defined in " + it->second->file), nullptr);
+        for (auto& def : f.templates) {
+            if (auto it = st.templates.find(def->path); it != st.templates.end()) {
+                Emit(Line(f.file, def->path, "path", "template already defined in " + it->second->file), nullptr);
                 continue;
             }
-            st.templates[spec->path] = spec;
+            st.templates[def->path] = def;
             auto t = std::make_shared<Template>();
-            t->name = spec->path;
-            t->active = spec->active;
-            t->build = [spec](Transform* parent) { return BuildTemplate(spec, parent); };
-            Resources::Register<Template>(spec->path, t);
-            batch.push_back(spec);
+            t->name = def->path;
+            t->active = def->active;
+            t->build = [def](Transform* parent) { return BuildTemplate(def, parent); };
+            Resources::Register<Template>(def->path, t);
+            batch.push_back(def);
             ++result.templates;
         }
     }
     for (ParsedFile& f : files) {
-        for (RecordSpec& r : f.records) {
+        for (RecordDef& r : f.records) {
             std::string key = r.type + "\n" + r.path;
             if (auto it = st.recordFiles.find(key); it != st.recordFiles.end()) {
                 Emit(Line(f.file, r.path, "path", r.type + " record already defined in " + it->second), nullptr);
@@ -1041,15 +1041,15 @@ ContentLoadResult ContentLoader::LoadDirectory(const std::string& dir) {
 int ContentLoader::ValidateTemplates() {
     long before = State().errorLines;
     // Copies: building may log, and nothing here must change the table under the loop.
-    auto specs = State().templates;
-    for (auto& [path, spec] : specs)
-        if (GameObject* root = BuildTemplate(spec, nullptr)) Engine::Get().DestroyImmediate(root);
+    auto defs = State().templates;
+    for (auto& [path, def] : defs)
+        if (GameObject* root = BuildTemplate(def, nullptr)) Engine::Get().DestroyImmediate(root);
     return static_cast<int>(State().errorLines - before);
 }
 
 std::vector<std::string> ContentLoader::TemplatePaths() {
     std::vector<std::string> out;
-    for (auto& [path, spec] : State().templates) out.push_back(path);
+    for (auto& [path, def] : State().templates) out.push_back(path);
     return out;
 }
 

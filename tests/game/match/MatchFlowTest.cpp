@@ -3,8 +3,8 @@
 #include <set>
 
 #include "game/match/MatchPanels.h"
-#include "game/match/MapManager.h"
-#include "game/match/WaypointManager.h"
+#include "game/match/map/MapManager.h"
+#include "game/match/race/WaypointManager.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/player/ComputerInput.h"
 #include "platform/audio/Audio.h"

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/controls/Controls.h"
-#include "game/match/Settings.h"
-#include "game/match/Waypoint.h"
-#include "game/match/WaypointManager.h"
+#include "game/controls/ControlsComponents.h"
+#include "game/match/base/Settings.h"
+#include "game/match/race/Waypoint.h"
+#include "game/match/race/WaypointManager.h"
 #include "game/player/ComputerInput.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerComponents.h"

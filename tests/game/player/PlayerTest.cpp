@@ -1,4 +1,4 @@
-#include "game/match/ScriptObj.h"
+#include "game/match/base/ScriptObj.h"
 #include "tests/game/player/CharacterFixture.h"
 
 namespace hh::test {

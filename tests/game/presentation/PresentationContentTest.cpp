@@ -1,6 +1,6 @@
-#include "game/match/GamePoolManager.h"
+#include "game/match/base/GamePoolManager.h"
 #include "game/presentation/MOVT_Animator.h"
-#include "game/presentation/Presentation.h"
+#include "game/presentation/PresentationComponents.h"
 #include "tests/game/presentation/ContentFake.h"
 #include "tests/platform/core/EngineFixture.h"
 

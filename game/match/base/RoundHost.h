@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+namespace hh {
+
+class GameObject;
+class Player;
+class WaypointManager;
+
+// What the parts of a round (characters, the race path, start sequences) ask of the match
+// manager running it. The manager implements this, so those parts sit below it in the build and
+// never include it. Player and WaypointManager are only named here, never used.
+class RoundHost {
+public:
+    // The host of the round being played: the component on the script holder that implements
+    // this; none outside a game scene. Found afresh on every call, so it is never stale.
+    static RoundHost* Current();
+
+    virtual bool IsPlayerFinished(int id) const = 0;
+    // A player's character entered a "Finish" area.
+    virtual void Finish(Player& player, GameObject& finishArea) = 0;
+    // The player's respawn time has run out.
+    virtual void Respawn(Player& player) = 0;
+    // The current map's race path and gravity scale; none and 1 before a map is made.
+    virtual WaypointManager* GetWaypointManager() const = 0;
+    virtual float GetGravityMultiplier() const = 0;
+    // The start sequence asks for the announcement, then hands the characters over.
+    virtual void StartCountdown(float delay) = 0;
+    virtual void PlayersReady() = 0;
+    // One kill-log line: playerA killed playerB with the named item (weapon), or playerA died.
+    virtual void CreateLog(int playerA, int playerB, const std::string& itemName, bool weapon, int icon) = 0;
+
+protected:
+    ~RoundHost() = default;
+};
+
+}  // namespace hh

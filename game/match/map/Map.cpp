@@ -1,0 +1,74 @@
+#include "game/match/map/Map.h"
+
+#include "game/match/map/StartPlayers.h"
+#include "game/match/base/StaticObj.h"
+#include "game/match/map/TransportObj.h"
+#include "game/match/race/WaypointManager.h"
+#include "game/player/CameraMovement.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics2D.h"
+
+namespace hh {
+
+void Map::Init() {
+    if (StartPlayers* s = startPlayers.Get()) s->SetEnabled(false);
+    else Log::Error("Map '" + GetName() + "' has no start sequence");
+    if (WaypointManager* wm = waypointManager.Get()) wm->Init();
+    else Log::Error("Map '" + GetName() + "' has no waypoint manager");
+    if (!endTransport) Log::Error("Map '" + GetName() + "' has no getaway");
+    ziplines.clear();
+    // Without the process-wide holder nothing captured the default; the world's own is it.
+    const Vector2 base = StaticObj::created ? StaticObj::defaultGravity : Physics2D::DefaultGravity();
+    Physics2D::SetGravity(base * gravityMultiplier);
+}
+
+Transform* Map::GetFirstWaypoint() const {
+    WaypointManager* wm = waypointManager.Get();
+    if (!wm) return nullptr;
+    Transform& t = wm->GetTransform();
+    return t.ChildCount() > 0 ? t.GetChild(0) : nullptr;
+}
+
+void Map::SetStartCamPos(CameraMovement* cam) {
+    if (!cam) return;
+    Transform* target = nullptr;
+    if (GameObject* o = overrideStartCamPos.Get()) target = &o->GetTransform();
+    else target = GetFirstWaypoint();
+    if (!target) return;
+    cam->ForceSet(target, {camStartOffset.x, camStartOffset.y, 0});
+}
+
+void Map::StartGame(const std::vector<Player*>& players) {
+    StartPlayers* s = startPlayers.Get();
+    if (!s) return;
+    s->SetEnabled(true);
+    s->UpdatePlayers(players);
+}
+
+void RegisterMapComponents() {
+    using nlohmann::json;
+    ComponentRegistry::Register<Map>("Map", [](Map& m, const json& f, ContentContext& ctx) {
+        Handle<Map> self(&m);
+        ctx.ComponentRef<StartPlayers>(f, "startPlayers", [self](StartPlayers* s) {
+            if (Map* map = self.Get()) map->startPlayers = s;
+        });
+        ctx.ComponentRef<WaypointManager>(f, "waypointManager", [self](WaypointManager* w) {
+            if (Map* map = self.Get()) map->waypointManager = w;
+        });
+        ctx.ComponentRef<TransportObj>(f, "endTransport", [self](TransportObj* t) {
+            if (Map* map = self.Get()) map->endTransport = t;
+        });
+        ctx.ObjectRef(f, "movingMap", [self](GameObject* o) {
+            if (Map* map = self.Get()) map->movingMap = o;
+        });
+        ctx.ObjectRef(f, "overrideStartCamPos", [self](GameObject* o) {
+            if (Map* map = self.Get()) map->overrideStartCamPos = o;
+        });
+        m.camStartOffset = ctx.Vec2(f, "camStartOffset", m.camStartOffset);
+        m.gravityMultiplier = ctx.Float(f, "gravityMultiplier", m.gravityMultiplier);
+    });
+}
+
+}  // namespace hh

@@ -1,0 +1,86 @@
+#include "game/presentation/UiBuild.h"
+
+#include "game/presentation/UiAnimations.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Resources.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+
+namespace hh {
+
+GameObject* Element(const std::string& name, Transform* parent, const RectDef& r) {
+    GameObject* o = GameObject::Create(name, parent);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = r.anchorMin;
+    rt->anchorMax = r.anchorMax;
+    rt->pivot = r.pivot;
+    rt->anchoredPosition = r.pos;
+    rt->sizeDelta = r.size;
+    return o;
+}
+
+Text* AddText(GameObject* o, const std::string& s, int size, TextAnchor align, Color color) {
+    auto* t = o->AddComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->alignment = align;
+    t->color = color;
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    t->verticalOverflow = VerticalWrapMode::Overflow;
+    return t;
+}
+
+Text* ShadowedText(GameObject* o, const std::string& s, int size, TextAnchor align, Color color) {
+    Text* t = AddText(o, s, size, align, color);
+    auto* sh = o->AddComponent<Shadow>();
+    sh->effectDistance = {2, -2};
+    o->AddComponent<TextShadow>()->ApplyShadow();
+    return t;
+}
+
+Image* AddImage(GameObject* o, const char* sprite, Color color) {
+    auto* img = o->AddComponent<Image>();
+    if (sprite) img->sprite = Sprite::Find(sprite);
+    img->color = color;
+    return img;
+}
+
+Button* AddButton(Transform* parent, const std::string& name, const std::string& label, Vector2 pos,
+                  const char* sprite) {
+    GameObject* o = Element(name, parent, Centered({220, 64}, pos));
+    AddImage(o, sprite);
+    auto* b = o->AddComponent<Button>();
+    ShadowedText(Element("Label", &o->GetTransform(), Fill()), label, 26, TextAnchor::MiddleCenter);
+    return b;
+}
+
+std::shared_ptr<Template> CodeTemplate(std::string name, std::function<void(GameObject*)> fill) {
+    auto t = std::make_shared<Template>();
+    t->name = name;
+    t->build = [name, fill = std::move(fill)](Transform* parent) {
+        GameObject* o = GameObject::Create(name, parent);
+        o->SetActive(false);
+        fill(o);
+        return o;
+    };
+    return t;
+}
+
+GameObject* MakeCanvas(const std::string& name, int order) {
+    GameObject* o = GameObject::Create(name);
+    o->SetActive(false);
+    o->AddComponent<RectTransform>();
+    o->AddComponent<Canvas>()->sortingOrder = order;
+    return o;
+}
+
+void MakeEventSystem() {
+    if (!EventSystem::Current()) GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+}
+
+}  // namespace hh

@@ -1,0 +1,203 @@
+#include <filesystem>
+#include <cstdio>
+#include <set>
+#include <typeinfo>
+
+#include "game/match/HeadlessRunner.h"
+#include "game/match/map/MapManager.h"
+#include "game/match/map/StartPlayers.h"
+#include "game/match/race/Waypoint.h"
+#include "game/match/race/WaypointManager.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/NullRenderDevice.h"
+#include "tests/game/match/MatchFixture.h"
+
+namespace hh::test {
+namespace {
+
+// The maps as they ship, with the shipped character templates.
+class ShippedMapsTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        // The generated art, so the maps' sprite names resolve as they do in the game.
+        static NullRenderDevice device;
+        LoadSpriteAtlases(device, HH_CONTENT_DIR);
+        std::vector<std::string> files{std::string(HH_SOURCE_DIR) + "/content/characters/characters.json"};
+        for (const auto& e : std::filesystem::directory_iterator(std::string(HH_SOURCE_DIR) + "/content/maps"))
+            if (e.path().extension() == ".json") files.push_back(e.path().string());
+        loaded = ContentLoader::LoadFiles(files);
+        for (const Log::Line& l : Log::Captured())
+            if (l.level == LogLevel::Error && l.text.find(".json") != std::string::npos) ADD_FAILURE() << l.text;
+    }
+    ContentLoadResult loaded;
+};
+
+const Collider2D* FinishArea(GameObject* getaway) {
+    for (Collider2D* c : getaway->GetComponentsInChildren<Collider2D>(true))
+        if (c->IsTrigger() && c->GetGameObject()->CompareTag("Finish")) return c;
+    return nullptr;
+}
+
+// "round 2 map "Docks" order 3,0,1,2 time 81.40 s", taken apart; ok is false for anything else.
+struct RoundLine {
+    bool ok = false;
+    int round = 0;
+    std::string map;
+    std::vector<int> order;
+    std::string time;
+};
+
+RoundLine Parse(const std::string& s) {
+    RoundLine r;
+    int used = 0;
+    if (std::sscanf(s.c_str(), "round %d map \"%n", &r.round, &used) != 1 || used == 0) return r;
+    const std::size_t close = s.find('"', static_cast<std::size_t>(used));
+    if (close == std::string::npos) return r;
+    r.map = s.substr(static_cast<std::size_t>(used), close - static_cast<std::size_t>(used));
+    std::string rest = s.substr(close + 1);
+    if (rest.rfind(" order ", 0) != 0) return r;
+    rest = rest.substr(7);
+    const std::size_t t = rest.find(" time ");
+    if (t == std::string::npos) return r;
+    std::string list = rest.substr(0, t) + ",";
+    for (std::size_t a = 0, b; (b = list.find(',', a)) != std::string::npos; a = b + 1) {
+        const std::string item = list.substr(a, b - a);
+        if (item.size() != 1 || item[0] < '0' || item[0] > '9') return r;
+        r.order.push_back(item[0] - '0');
+    }
+    r.time = rest.substr(t + 6);
+    const std::size_t dot = r.time.find('.');
+    r.ok = r.time.size() > 2 && r.time.substr(r.time.size() - 2) == " s" && dot != std::string::npos &&
+           r.time.size() - dot == 5;
+    return r;
+}
+
+bool Inside(const Collider2D* area, Vector3 p) {
+    const auto* box = dynamic_cast<const BoxCollider2D*>(area);
+    if (!box) return false;
+    const Vector3 c = area->GetTransform().GetPosition();
+    const Vector2 o = box->GetOffset(), s = box->GetSize();
+    return std::fabs(p.x - (c.x + o.x)) <= s.x / 2 && std::fabs(p.y - (c.y + o.y)) <= s.y / 2;
+}
+
+TEST_F(ShippedMapsTest, EveryMapHasWhatARoundNeeds) {
+    ASSERT_TRUE(loaded.Ok());
+    EXPECT_EQ(ContentLoader::ValidateTemplates(), 0);
+    auto registryTemplate = Resources::Load<Template>("Maps/MapRegistry");
+    ASSERT_TRUE(registryTemplate);
+    MapManager* registry = Instantiate(*registryTemplate)->GetComponent<MapManager>();
+    ASSERT_GE(registry->maps.size(), 3u);
+
+    std::set<std::string> variants;
+    int otherGravity = 0;
+    for (const std::shared_ptr<MapData>& data : registry->maps) {
+        ASSERT_TRUE(data);
+        SCOPED_TRACE(data->mapName);
+        EXPECT_FALSE(data->mapName.empty());
+        EXPECT_FALSE(data->getawayName.empty());
+        ASSERT_TRUE(data->mapObj && *data->mapObj);
+        GameObject* root = Instantiate(*data->mapObj);
+        Map* map = root->GetComponent<Map>();
+        ASSERT_NE(map, nullptr);
+        StartPlayers* start = map->startPlayers.Get();
+        ASSERT_NE(start, nullptr);
+        variants.insert(typeid(*start).name());
+        if (map->gravityMultiplier != 1) ++otherGravity;
+
+        WaypointManager* wm = map->waypointManager.Get();
+        ASSERT_NE(wm, nullptr);
+        wm->Init();
+        ASSERT_GE(wm->waypoints.size(), 2u);
+        EXPECT_EQ(map->GetFirstWaypoint(), &wm->waypoints[0]->GetTransform());
+        EXPECT_TRUE(wm->waypoints[0]->spawnable);
+        // The course runs left to right; every point is a step further.
+        for (std::size_t i = 1; i < wm->waypoints.size(); ++i)
+            EXPECT_GT(wm->waypoints[i]->GetTransform().GetPosition().x,
+                      wm->waypoints[i - 1]->GetTransform().GetPosition().x)
+                << "waypoint " << i;
+        const float length = wm->waypoints.back()->GetTransform().GetPosition().x -
+                             wm->waypoints.front()->GetTransform().GetPosition().x;
+        EXPECT_GE(length, 150);
+        EXPECT_LE(length, 300);
+
+        TransportObj* getaway = map->endTransport.Get();
+        ASSERT_NE(getaway, nullptr);
+        const Collider2D* area = FinishArea(getaway->GetGameObject());
+        ASSERT_NE(area, nullptr) << "no \"Finish\" trigger on the getaway";
+        // Computer players head for the last waypoint, so it must lie in the finish area.
+        EXPECT_TRUE(Inside(area, wm->waypoints.back()->GetTransform().GetPosition()));
+        Engine::Get().DestroyImmediate(root);
+    }
+    EXPECT_EQ(variants.size(), 4u) << "every start sequence variant should appear on some map";
+    EXPECT_GE(otherGravity, 1);
+}
+
+// Two rounds through the real game scene on the shipped maps, in rotation order; the runner
+// puts the leader into the getaway after a few seconds so the test stays short.
+TEST_F(ShippedMapsTest, HeadlessRunnerReportsEachRoundOnTheNextMap) {
+    ASSERT_TRUE(loaded.Ok());
+    HeadlessOptions o;
+    o.seed = 9;
+    o.rounds = 2;
+    o.roundLimit = 60;
+    o.assistAfter = 3;
+    std::vector<std::string> lines;
+    o.print = [&](const std::string& l) { lines.push_back(l); };
+    ASSERT_EQ(RunHeadlessRounds(o), 0);
+    ASSERT_EQ(lines.size(), 2u);
+    const RoundLine r1 = Parse(lines[0]), r2 = Parse(lines[1]);
+    ASSERT_TRUE(r1.ok) << lines[0];
+    ASSERT_TRUE(r2.ok) << lines[1];
+    EXPECT_EQ(r1.round, 1);
+    EXPECT_EQ(r2.round, 2);
+    std::set<int> ids(r1.order.begin(), r1.order.end());
+    EXPECT_EQ(r1.order.size(), 4u);
+    EXPECT_EQ(ids, (std::set<int>{0, 1, 2, 3})) << lines[0];
+    MapManager* registry = MapManager::Instance.Get();
+    ASSERT_NE(registry, nullptr);
+    std::shared_ptr<MapData> first;
+    for (auto& d : registry->maps)
+        if (d->mapName == r1.map) first = d;
+    ASSERT_TRUE(first) << r1.map;
+    EXPECT_EQ(registry->GetNextMap(first)->mapName, r2.map);
+    EXPECT_GE(std::stof(r1.time), 3.0f);
+}
+
+TEST_F(ShippedMapsTest, RoundNobodyFinishesFailsTheRun) {
+    ASSERT_TRUE(loaded.Ok());
+    HeadlessOptions o;
+    o.rounds = 3;
+    o.roundLimit = 2;
+    std::vector<std::string> lines;
+    o.print = [&](const std::string& l) { lines.push_back(l); };
+    EXPECT_EQ(RunHeadlessRounds(o), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::size_t close = lines[0].find("\" unfinished after 2.00 s");
+    EXPECT_EQ(lines[0].rfind("round 1 map \"", 0), 0u) << lines[0];
+    EXPECT_EQ(close + std::string("\" unfinished after 2.00 s").size(), lines[0].size()) << lines[0];
+}
+
+TEST_F(ShippedMapsTest, HeadlessRunnerRefusesWhatItCannotPlay) {
+    struct Case {
+        const char* what;
+        int players, humans, rounds;
+        float limit;
+    };
+    const Case cases[] = {{"three players", 3, 0, 1, 300}, {"time trial", 1, 0, 1, 300}, {"a human", 4, 1, 1, 300},
+                          {"no rounds", 4, 0, 0, 300},     {"no time", 4, 0, 1, 0}};
+    for (const Case& c : cases) {
+        HeadlessOptions o;
+        o.players = c.players;
+        o.humans = c.humans;
+        o.rounds = c.rounds;
+        o.roundLimit = c.limit;
+        int printed = 0;
+        o.print = [&](const std::string&) { ++printed; };
+        EXPECT_EQ(RunHeadlessRounds(o), 2) << c.what;
+        EXPECT_EQ(printed, 0) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace hh::test
