@@ -1,7 +1,13 @@
 #include "platform/core/Input.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
+
+#include "platform/core/Files.h"
 
 namespace hh {
 
@@ -10,6 +16,8 @@ void Input::BeginFrame() {
     state.released.fill(false);
     state.mousePressed.fill(false);
     state.mouseReleased.fill(false);
+    state.buttonPressed.fill(false);
+    state.buttonReleased.fill(false);
     state.scroll = {};
     // Ended touches were seen for one frame; the rest become stationary until they move.
     std::erase_if(state.touches, [](const Touch& t) {
@@ -58,35 +66,67 @@ bool Input::GetMouseButtonDown(int button) { return button >= 0 && button <= 2 &
 bool Input::GetMouseButtonUp(int button) { return button >= 0 && button <= 2 && state.mouseReleased[static_cast<size_t>(button)]; }
 
 bool Input::AnyKey() {
-    return std::any_of(state.held.begin(), state.held.end(), [](bool b) { return b; }) ||
-           std::any_of(state.mouseHeld.begin(), state.mouseHeld.end(), [](bool b) { return b; });
+    auto on = [](bool b) { return b; };
+    return std::any_of(state.held.begin(), state.held.end(), on) ||
+           std::any_of(state.mouseHeld.begin(), state.mouseHeld.end(), on) ||
+           std::any_of(state.buttonHeld.begin(), state.buttonHeld.end(), on);
 }
 
 bool Input::AnyKeyDown() {
-    return std::any_of(state.pressed.begin(), state.pressed.end(), [](bool b) { return b; }) ||
-           std::any_of(state.mousePressed.begin(), state.mousePressed.end(), [](bool b) { return b; });
+    auto on = [](bool b) { return b; };
+    return std::any_of(state.pressed.begin(), state.pressed.end(), on) ||
+           std::any_of(state.mousePressed.begin(), state.mousePressed.end(), on) ||
+           std::any_of(state.buttonPressed.begin(), state.buttonPressed.end(), on);
 }
 
 namespace {
-enum class Edge { Held, Pressed, Released };
-template <class F>
-bool AnyOf(std::initializer_list<KeyCode> keys, F f) {
-    for (KeyCode k : keys)
-        if (f(k)) return true;
-    return false;
+// The named buttons and the keys that press them.
+struct NamedButton {
+    std::string_view name;
+    std::array<KeyCode, 4> keys;
+};
+constexpr NamedButton kNamedButtons[] = {
+    {"Submit", {KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Space, KeyCode::PadA}},
+    {"Cancel", {KeyCode::Escape, KeyCode::Backspace, KeyCode::PadB, KeyCode::None}},
+    {"Pause", {KeyCode::Escape, KeyCode::PadStart, KeyCode::None, KeyCode::None}},
+};
+
+int ButtonIndex(std::string_view name) {
+    for (size_t i = 0; i < std::size(kNamedButtons); ++i)
+        if (kNamedButtons[i].name == name) return static_cast<int>(i);
+    return -1;
 }
 }  // namespace
 
-#define HH_NAMED_BUTTONS(F)                                                                       \
-    if (name == "Submit") return AnyOf({KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Space, KeyCode::PadA}, F); \
-    if (name == "Cancel") return AnyOf({KeyCode::Escape, KeyCode::Backspace, KeyCode::PadB}, F);  \
-    if (name == "Pause") return AnyOf({KeyCode::Escape, KeyCode::PadStart}, F);                    \
-    return false;
+bool Input::IsButtonName(std::string_view name) {
+    static_assert(std::size(kNamedButtons) == std::tuple_size_v<decltype(State::buttonHeld)>);
+    return ButtonIndex(name) >= 0;
+}
 
-bool Input::GetButton(std::string_view name) { HH_NAMED_BUTTONS(Held) }
-bool Input::GetButtonDown(std::string_view name) { HH_NAMED_BUTTONS(Pressed) }
-bool Input::GetButtonUp(std::string_view name) { HH_NAMED_BUTTONS(Released) }
-#undef HH_NAMED_BUTTONS
+bool Input::SetButton(std::string_view name, bool down) {
+    const int i = ButtonIndex(name);
+    if (i < 0) return false;
+    auto b = static_cast<size_t>(i);
+    if (down && !state.buttonHeld[b]) state.buttonPressed[b] = true;
+    if (!down && state.buttonHeld[b]) state.buttonReleased[b] = true;
+    state.buttonHeld[b] = down;
+    return true;
+}
+
+// A named button reads as held (pressed, released) when it was set so itself or through one of its keys.
+template <class F>
+bool NamedButtonState(std::string_view name, const std::array<bool, 3>& own, F key) {
+    const int i = ButtonIndex(name);
+    if (i < 0) return false;
+    if (own[static_cast<size_t>(i)]) return true;
+    for (KeyCode k : kNamedButtons[i].keys)
+        if (k != KeyCode::None && key(k)) return true;
+    return false;
+}
+
+bool Input::GetButton(std::string_view name) { return NamedButtonState(name, state.buttonHeld, Held); }
+bool Input::GetButtonDown(std::string_view name) { return NamedButtonState(name, state.buttonPressed, Pressed); }
+bool Input::GetButtonUp(std::string_view name) { return NamedButtonState(name, state.buttonReleased, Released); }
 
 float Input::GetAxisRaw(std::string_view name) {
     constexpr float dead = 0.5f;
@@ -142,13 +182,325 @@ void Input::TouchUp(int fingerId, Vector2 p) {
         }
 }
 
-void ScriptedInput::Apply(std::uint64_t frame) {
-    // Events run in the order they were scheduled, whatever order they were added in.
+KeyCode KeyFromSdlKeycode(std::int32_t k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        case SDLK_LALT: return KeyCode::LeftAlt;
+        case SDLK_RALT: return KeyCode::RightAlt;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_COMMA: return KeyCode::Comma;
+        case SDLK_PERIOD: return KeyCode::Period;
+        case SDLK_MINUS: return KeyCode::Minus;
+        case SDLK_EQUALS: return KeyCode::Equals;
+        case SDLK_SLASH: return KeyCode::Slash;
+        default: return KeyCode::None;
+    }
+}
+
+KeyCode PadKeyFromSdlButton(int b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return KeyCode::PadA;
+        case SDL_CONTROLLER_BUTTON_B: return KeyCode::PadB;
+        case SDL_CONTROLLER_BUTTON_X: return KeyCode::PadX;
+        case SDL_CONTROLLER_BUTTON_Y: return KeyCode::PadY;
+        case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::PadBack;
+        case SDL_CONTROLLER_BUTTON_GUIDE: return KeyCode::PadGuide;
+        case SDL_CONTROLLER_BUTTON_START: return KeyCode::PadStart;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return KeyCode::PadLeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return KeyCode::PadRightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return KeyCode::PadLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return KeyCode::PadRightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::PadDpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::PadDpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::PadDpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::PadDpadRight;
+        default: return KeyCode::None;
+    }
+}
+
+std::optional<KeyCode> KeyFromSdlName(std::string_view name) {
+    const std::string n(name);
+    const SDL_Keycode k = SDL_GetKeyFromName(n.c_str());
+    if (k == SDLK_UNKNOWN) return std::nullopt;
+    return KeyFromSdlKeycode(k);
+}
+
+std::optional<KeyCode> PadKeyFromSdlName(std::string_view name) {
+    const std::string n(name);
+    const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(n.c_str());
+    if (b != SDL_CONTROLLER_BUTTON_INVALID) {
+        const KeyCode k = PadKeyFromSdlButton(b);
+        if (k != KeyCode::None) return k;
+        return std::nullopt;
+    }
+    // The triggers are axes to SDL; to the game they are buttons like the shoulders.
+    const SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(n.c_str());
+    if (a == SDL_CONTROLLER_AXIS_TRIGGERLEFT) return KeyCode::PadLeftTrigger;
+    if (a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) return KeyCode::PadRightTrigger;
+    return std::nullopt;
+}
+
+// ---- scripted input ----
+
+void ScriptedInput::PressButtonAt(std::uint64_t frame, std::string_view name) {
+    Add({.frame = frame, .kind = Kind::Button, .down = true, .button = std::string(name)});
+}
+
+void ScriptedInput::ReleaseButtonAt(std::uint64_t frame, std::string_view name) {
+    Add({.frame = frame, .kind = Kind::Button, .down = false, .button = std::string(name)});
+}
+
+void ScriptedInput::TouchAt(std::uint64_t frame, int fingerId, TouchPhase phase, Vector2 fraction) {
+    Add({.frame = frame, .kind = Kind::Touch, .id = fingerId, .phase = phase, .position = fraction});
+}
+
+void ScriptedInput::MouseButtonAt(std::uint64_t frame, int button, bool down, Vector2 fraction) {
+    Add({.frame = frame, .kind = Kind::MouseButton, .down = down, .id = button, .position = fraction});
+}
+
+void ScriptedInput::MouseMoveAt(std::uint64_t frame, Vector2 fraction) {
+    Add({.frame = frame, .kind = Kind::MouseMove, .position = fraction});
+}
+
+void ScriptedInput::Add(Event e) {
+    if (!events_.empty() && e.frame < events_.back().frame) sorted_ = false;
+    events_.push_back(std::move(e));
+}
+
+void ScriptedInput::Sort() {
+    if (sorted_) return;
+    // Events of one frame run in the order they were added.
     std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    sorted_ = true;
+}
+
+const std::deque<ScriptedInput::Event>& ScriptedInput::Pending() {
+    Sort();
+    return events_;
+}
+
+void ScriptedInput::Apply(std::uint64_t frame, Vector2 screenSize) {
+    Sort();
     while (!events_.empty() && events_.front().frame <= frame) {
-        Input::SetKey(events_.front().key, events_.front().down);
+        const Event& e = events_.front();
+        // Fractions count from the top; Input's pixels from the bottom.
+        const Vector2 p{e.position.x * screenSize.x, (1.0f - e.position.y) * screenSize.y};
+        switch (e.kind) {
+            case Kind::Key: Input::SetKey(e.key, e.down); break;
+            case Kind::Button: Input::SetButton(e.button, e.down); break;
+            case Kind::Touch:
+                if (e.phase == TouchPhase::Began) Input::TouchDown(e.id, p);
+                else if (e.phase == TouchPhase::Moved) Input::TouchMove(e.id, p);
+                else Input::TouchUp(e.id, p);
+                break;
+            case Kind::MouseButton:
+                Input::SetMousePosition(p);
+                Input::SetMouseButton(e.id, e.down);
+                break;
+            case Kind::MouseMove: Input::SetMousePosition(p); break;
+        }
         events_.pop_front();
     }
+}
+
+namespace {
+
+// The words of a script line, split on blanks.
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        if (j > i) out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+// Everything from word `first` to the end of the line, for key names with spaces in them.
+std::string_view Rest(std::string_view line, const std::vector<std::string_view>& words, size_t first) {
+    const size_t from = static_cast<size_t>(words[first].data() - line.data());
+    const size_t to = static_cast<size_t>(words.back().data() + words.back().size() - line.data());
+    return line.substr(from, to - from);
+}
+
+template <class T>
+bool Number(std::string_view s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool Fraction(std::string_view s, float& out) { return Number(s, out) && out >= 0.0f && out <= 1.0f; }
+
+bool Position(const std::vector<std::string_view>& w, size_t at, Vector2& out, std::string& why) {
+    if (w.size() != at + 2) {
+        why = "expected x y (fractions of the screen, 0..1 from the top left)";
+        return false;
+    }
+    if (!Fraction(w[at], out.x) || !Fraction(w[at + 1], out.y)) {
+        why = "position " + std::string(w[at]) + " " + std::string(w[at + 1]) + " is not two fractions in 0..1";
+        return false;
+    }
+    return true;
+}
+
+bool UpDown(std::string_view w, bool& down) {
+    if (w == "down") down = true;
+    else if (w == "up") down = false;
+    else return false;
+    return true;
+}
+
+// One non-blank, non-comment line; false with why for a bad one.
+bool ParseEvent(std::string_view line, ScriptedInput::Event& e, std::string& why) {
+    using Kind = ScriptedInput::Kind;
+    const std::vector<std::string_view> w = Words(line);
+    if (!Number(w[0], e.frame)) {
+        why = "'" + std::string(w[0]) + "' is not a frame number (0 or more)";
+        return false;
+    }
+    if (w.size() < 2) {
+        why = "no event after the frame number";
+        return false;
+    }
+    const std::string_view what = w[1];
+    if (what == "down" || what == "up") {
+        if (w.size() < 3) {
+            why = "expected a key name after '" + std::string(what) + "'";
+            return false;
+        }
+        const std::string_view name = Rest(line, w, 2);
+        const std::optional<KeyCode> k = KeyFromSdlName(name);
+        if (!k) {
+            why = "unknown key name '" + std::string(name) + "'";
+            return false;
+        }
+        if (*k == KeyCode::None) {
+            why = "the game does not read the key '" + std::string(name) + "'";
+            return false;
+        }
+        e.kind = Kind::Key;
+        e.down = what == "down";
+        e.key = *k;
+        return true;
+    }
+    if (what == "press" || what == "release") {
+        if (w.size() != 3 || !Input::IsButtonName(w[2])) {
+            why = "expected a button name after '" + std::string(what) + "': Submit, Cancel or Pause";
+            return false;
+        }
+        e.kind = Kind::Button;
+        e.down = what == "press";
+        e.button = std::string(w[2]);
+        return true;
+    }
+    if (what == "touch") {
+        // touch ID begin|move|end X Y
+        if (w.size() < 4 || !Number(w[2], e.id) || e.id < 0) {
+            why = "expected: touch FINGER begin|move|end X Y (FINGER 0 or more)";
+            return false;
+        }
+        if (w[3] == "begin") e.phase = TouchPhase::Began;
+        else if (w[3] == "move") e.phase = TouchPhase::Moved;
+        else if (w[3] == "end") e.phase = TouchPhase::Ended;
+        else {
+            why = "touch phase '" + std::string(w[3]) + "' is not begin, move or end";
+            return false;
+        }
+        e.kind = Kind::Touch;
+        return Position(w, 4, e.position, why);
+    }
+    if (what == "pad") {
+        // pad INDEX down|up BUTTON
+        int pad = -1;
+        if (w.size() != 5 || !Number(w[2], pad) || pad < 0 || pad >= kMaxPads || !UpDown(w[3], e.down)) {
+            why = "expected: pad INDEX down|up BUTTON (INDEX 0.." + std::to_string(kMaxPads - 1) + ")";
+            return false;
+        }
+        const std::optional<KeyCode> k = PadKeyFromSdlName(w[4]);
+        if (!k) {
+            why = "unknown controller button '" + std::string(w[4]) + "'";
+            return false;
+        }
+        e.kind = Kind::Key;
+        e.key = PadButton(pad, *k);
+        return true;
+    }
+    if (what == "mouse") {
+        // mouse move X Y, or mouse down|up left|right|middle X Y
+        if (w.size() >= 3 && w[2] == "move") {
+            e.kind = Kind::MouseMove;
+            return Position(w, 3, e.position, why);
+        }
+        if (w.size() < 4 || !UpDown(w[2], e.down)) {
+            why = "expected: mouse move X Y, or mouse down|up left|right|middle X Y";
+            return false;
+        }
+        if (w[3] == "left") e.id = 0;
+        else if (w[3] == "right") e.id = 1;
+        else if (w[3] == "middle") e.id = 2;
+        else {
+            why = "mouse button '" + std::string(w[3]) + "' is not left, right or middle";
+            return false;
+        }
+        e.kind = Kind::MouseButton;
+        return Position(w, 4, e.position, why);
+    }
+    why = "unknown event '" + std::string(what) + "' (down, up, press, release, touch, pad or mouse)";
+    return false;
+}
+
+}  // namespace
+
+bool ScriptedInput::Parse(std::string_view text, std::string_view sourceName, std::string& error) {
+    std::vector<Event> parsed;
+    size_t lineNo = 0;
+    while (!text.empty()) {
+        ++lineNo;
+        const size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') continue;
+        Event e;
+        std::string why;
+        if (!ParseEvent(line, e, why)) {
+            error = std::string(sourceName) + ":" + std::to_string(lineNo) + ": " + why;
+            return false;
+        }
+        parsed.push_back(std::move(e));
+    }
+    for (Event& e : parsed) Add(std::move(e));
+    return true;
+}
+
+bool ScriptedInput::Load(const std::string& path, std::string& error) {
+    // A script is a few lines a second of play; anything this large is not one.
+    constexpr std::uint64_t kMaxBytes = 64ull << 20;
+    std::optional<std::string> text = Files::ReadAll(path, kMaxBytes);
+    if (!text) {
+        error = path + ": cannot read the input script";
+        return false;
+    }
+    return Parse(*text, path, error);
 }
 
 }  // namespace hh

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +38,16 @@ constexpr KeyCode PadButton(int pad, KeyCode anyPadButton) {
                                 (static_cast<int>(anyPadButton) - static_cast<int>(KeyCode::PadA)));
 }
 
+// SDL's key codes and controller buttons in our terms; None for what the game does not read.
+KeyCode KeyFromSdlKeycode(std::int32_t sdlKeycode);
+KeyCode PadKeyFromSdlButton(int sdlButton);
+// A key by SDL's name for it ("Return", "Left Shift", "Keypad Enter", "a"; any case); nullopt
+// when SDL has no such name, None when the game does not read that key.
+std::optional<KeyCode> KeyFromSdlName(std::string_view name);
+// A controller button by SDL's name ("a", "start", "leftshoulder", "dpup"; the triggers as
+// "lefttrigger", "righttrigger"); nullopt for another name.
+std::optional<KeyCode> PadKeyFromSdlName(std::string_view name);
+
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -59,6 +71,7 @@ public:
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);
+    static bool IsButtonName(std::string_view name);
     // "Horizontal" and "Vertical": -1, 0 or 1 from keys, d-pad and sticks.
     static float GetAxisRaw(std::string_view name);
 
@@ -79,6 +92,8 @@ public:
     // Starts a frame: what was pressed or released last frame no longer is.
     static void BeginFrame();
     static void SetKey(KeyCode k, bool down);
+    // Holds a named button without any of its keys (scripted input); false for an unknown name.
+    static bool SetButton(std::string_view name, bool down);
     static void SetMouseButton(int button, bool down);
     static void SetMousePosition(Vector2 p) { state.mouse = p; }
     static void AddScroll(Vector2 d) { state.scroll += d; }
@@ -97,6 +112,7 @@ private:
         State() {}
         std::array<bool, kKeyCount> held{}, pressed{}, released{};
         std::array<bool, 3> mouseHeld{}, mousePressed{}, mouseReleased{};
+        std::array<bool, 3> buttonHeld{}, buttonPressed{}, buttonReleased{};
         Vector2 mouse, scroll;
         std::vector<Touch> touches;
         std::array<std::array<float, 6>, kMaxPads> padAxes{};
@@ -106,22 +122,53 @@ private:
     static inline bool touchSeen = false;
 };
 
-// A scripted input source for tests and demos: events are applied at the start of the
-// frame they are scheduled for.
+// A scripted input source for tests, demos and `hopheist --input FILE`. Events are applied at
+// the start of the frame they are scheduled for, after the frame's real input, so the two merge.
 class ScriptedInput {
 public:
-    void PressAt(std::uint64_t frame, KeyCode k) { events_.push_back({frame, k, true}); }
-    void ReleaseAt(std::uint64_t frame, KeyCode k) { events_.push_back({frame, k, false}); }
-    // Call once per frame from the engine's input hook.
-    void Apply(std::uint64_t frame);
+    enum class Kind : std::uint8_t { Key, Button, Touch, MouseButton, MouseMove };
+    struct Event {
+        std::uint64_t frame = 0;
+        Kind kind = Kind::Key;
+        // Key, Button, MouseButton: pressed or released.
+        bool down = false;
+        // Key: a keyboard key or a controller button (PadButton for one controller).
+        KeyCode key = KeyCode::None;
+        // Button: a named button ("Submit", "Cancel", "Pause").
+        std::string button;
+        // Touch: the finger; MouseButton: 0 left, 1 right, 2 middle.
+        int id = 0;
+        // Touch: Began, Moved or Ended.
+        TouchPhase phase = TouchPhase::Began;
+        // Touch and mouse: a fraction of the screen, from its top-left corner, so a script
+        // means the same spot whatever the window size.
+        Vector2 position;
+    };
+
+    void PressAt(std::uint64_t frame, KeyCode k) { Add({.frame = frame, .kind = Kind::Key, .down = true, .key = k}); }
+    void ReleaseAt(std::uint64_t frame, KeyCode k) { Add({.frame = frame, .kind = Kind::Key, .down = false, .key = k}); }
+    void PressButtonAt(std::uint64_t frame, std::string_view name);
+    void ReleaseButtonAt(std::uint64_t frame, std::string_view name);
+    void TouchAt(std::uint64_t frame, int fingerId, TouchPhase phase, Vector2 fraction);
+    void MouseButtonAt(std::uint64_t frame, int button, bool down, Vector2 fraction);
+    void MouseMoveAt(std::uint64_t frame, Vector2 fraction);
+    void Add(Event e);
+
+    // Reads a script, one event a line (the format is in the README, "Command line"). A bad
+    // line fails the whole script: false, with "NAME:LINE: why" in error, and nothing added.
+    bool Parse(std::string_view text, std::string_view sourceName, std::string& error);
+    bool Load(const std::string& path, std::string& error);
+
+    // Call once per frame from the engine's input hook, after the event pump; screenSize in
+    // pixels turns screen fractions into Input's positions.
+    void Apply(std::uint64_t frame, Vector2 screenSize);
+    // Events not yet applied, in the order they will be.
+    const std::deque<Event>& Pending();
 
 private:
-    struct Event {
-        std::uint64_t frame;
-        KeyCode key;
-        bool down;
-    };
+    void Sort();
     std::deque<Event> events_;
+    bool sorted_ = true;
 };
 
 }  // namespace hh
