@@ -1,9 +1,9 @@
-#include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/CommandLine.h"
 #include "app/Showcase.h"
 #include "game/GameMain.h"
 #include "game/match/GameScene.h"
@@ -17,39 +17,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "game/timetrial/Inspector.h"
-
-namespace {
-
-const char* kHelp =
-    "Hop Heist " HH_VERSION "\n"
-    "usage: hopheist [options]\n"
-    "  --help              show this help\n"
-    "  --version           print the version\n"
-    "  --headless          no window, no audio device, fixed frame time\n"
-    "  --seed N            seed the random generator\n"
-    "  --frames N          quit after N frames\n"
-    "  --data-dir DIR      keep preferences and records in DIR\n"
-    "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles)\n"
-    "  --touch             show the on-screen buttons (touch screens)\n"
-    "  --rounds K          with --headless: play K rounds of computer players, one line each\n"
-    "  --players N         players in those rounds (2 or 4, default 4)\n"
-    "  --humans N          humans in those rounds (only 0 headless)\n"
-    "  --round-limit S     simulated seconds before an unfinished round fails the run (300)\n"
-    "  --screenshot FILE   save the last frame (see --frames) as a PNG\n"
-    "  --scene NAME        start in scene menu (default), game (a match at once) or showcase\n"
-    "\n"
-    "support commands:\n"
-    "  hopheist records [--data-dir DIR]   list every map's time-trial records and runs\n"
-    "  hopheist ghost FILE                 show a stored run: samples, duration, first samples\n";
-
-bool ParseInt(std::string_view s, long long& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-}  // namespace
 
 // A race in progress pauses, with its pause panel up, when the window loses focus.
 void PauseOnFocusLoss(bool focused) {
@@ -87,103 +57,66 @@ int RunSupportCommand(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc >= 2 && (std::string_view(argv[1]) == "records" || std::string_view(argv[1]) == "ghost"))
         return RunSupportCommand(argc, argv);
-    hh::AppOptions app;
-    hh::EngineConfig config;
-    long long frames = -1;
-    std::string screenshot;
-    hh::HeadlessOptions rounds;
-    bool runRounds = false;
-    std::string scene;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto next = [&](const char* what) -> std::string_view {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", what);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        long long n = 0;
-        if (a == "--help" || a == "-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        } else if (a == "--version") {
-            std::puts(HH_VERSION);
-            return 0;
-        } else if (a == "--headless") {
-            app.headless = true;
-        } else if (a == "--touch") {
-            hh::Settings::mobileOverride = true;
-        } else if (a == "--fullscreen") {
-            app.fullscreen = true;
-        } else if (a == "--seed") {
-            if (!ParseInt(next("--seed"), n) || n < 0) { std::fputs("--seed needs a number\n", stderr); return 2; }
-            config.seed = static_cast<std::uint64_t>(n);
-            config.seeded = true;
-        } else if (a == "--frames") {
-            if (!ParseInt(next("--frames"), n) || n < 0) { std::fputs("--frames needs a number\n", stderr); return 2; }
-            frames = n;
-        } else if (a == "--rounds") {
-            if (!ParseInt(next("--rounds"), n) || n < 1) { std::fputs("--rounds needs a count\n", stderr); return 2; }
-            rounds.rounds = static_cast<int>(n);
-            runRounds = true;
-        } else if (a == "--players") {
-            if (!ParseInt(next("--players"), n) || (n != 2 && n != 4)) { std::fputs("--players needs 2 or 4\n", stderr); return 2; }
-            rounds.players = static_cast<int>(n);
-        } else if (a == "--humans") {
-            if (!ParseInt(next("--humans"), n) || n != 0) { std::fputs("--humans: only 0 in headless rounds\n", stderr); return 2; }
-            rounds.humans = 0;
-        } else if (a == "--round-limit") {
-            if (!ParseInt(next("--round-limit"), n) || n < 1) { std::fputs("--round-limit needs seconds\n", stderr); return 2; }
-            rounds.roundLimit = static_cast<float>(n);
-        } else if (a == "--screenshot") {
-            screenshot = std::string(next("--screenshot"));
-        } else if (a == "--scene") {
-            scene = std::string(next("--scene"));
-            if (scene != "showcase" && scene != "game" && scene != "menu") {
-                std::fprintf(stderr, "unknown scene: %s (menu, game or showcase)\n", scene.c_str());
-                return 2;
-            }
-        } else if (a == "--data-dir") {
-            hh::Files::SetPersistentDataPath(std::string(next("--data-dir")));
-        } else {
-            std::fprintf(stderr, "unknown option: %s\n%s", argv[i], kHelp);
+    hh::LaunchOptions o;
+    if (std::optional<int> rc = hh::ParseCommandLine(argc, argv, o)) return *rc;
+    if (o.touch) hh::Settings::mobileOverride = true;
+    if (!o.dataDir.empty()) hh::Files::SetPersistentDataPath(o.dataDir);
+    // A bad script stops the run before anything plays.
+    hh::ScriptedInput script;
+    if (!o.inputScript.empty()) {
+        std::string error;
+        if (!script.Load(o.inputScript, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
     }
-    if (app.headless) config.fixedFrameTime = 1.0f / 60.0f;
-    if (runRounds && !app.headless) { std::fputs("--rounds needs --headless\n", stderr); return 2; }
-    if (!screenshot.empty() && frames < 0) frames = 120;
-    if (!hh::Application::Start(app)) return 1;
+    hh::Application::CatchStopSignals();
+    if (!hh::Application::Start(o.app)) return 1;
     const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR);
-    hh::StartEngine(app, config, contentDir);
+    hh::StartEngine(o.app, o.config, contentDir);
     hh::RegisterGameComponents();
     hh::LoadGameContent(contentDir);
     hh::Engine& engine = hh::Engine::Get();
-    engine.SetInputHook([] { hh::Application::PumpEvents(); });
+    // Script frames count from the run's first frame, whatever the engine ran before it.
+    std::uint64_t scriptFrame = 0;
+    engine.SetInputHook([&script, &scriptFrame] {
+        hh::Application::PumpEvents();
+        int w = 0, h = 0;
+        hh::Application::WindowSize(w, h);
+        script.Apply(scriptFrame++, {static_cast<float>(w), static_cast<float>(h)});
+    });
     hh::Application::SetFocusListener(PauseOnFocusLoss);
+    if (o.printScene)
+        engine.AddSceneLoadedListener([](int index) {
+            std::printf("scene %d\n", index);
+            std::fflush(stdout);
+        });
     hh::RegisterGameScenes();
-    if (runRounds) {
-        rounds.seed = config.seed;
-        int rc = hh::RunHeadlessRounds(rounds);
+    if (o.runRounds) {
+        o.rounds.seed = o.config.seed;
+        int rc = hh::RunHeadlessRounds(o.rounds);
         hh::StopEngine();
         hh::Application::Stop();
         return rc;
     }
     engine.RegisterScene(100, "Showcase", [] { hh::BuildShowcaseScene(); });
-    engine.LoadSceneNow(scene == "showcase" ? 100 : scene == "game" ? 1 : 0);
-    if (!screenshot.empty())
+    engine.LoadSceneNow(o.scene == "showcase" ? 100 : o.scene == "game" ? 1 : 0);
+    if (!o.screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())
-            r->RequestScreenshotAtFrame(screenshot, static_cast<std::uint64_t>(frames));
-    for (long long f = 0; frames < 0 || f < frames; ++f) {
+            r->RequestScreenshotAtFrame(o.screenshot, static_cast<std::uint64_t>(o.frames));
+    for (long long f = 0; o.frames < 0 || f < o.frames; ++f) {
+        if (hh::Application::StopSignal()) break;
         engine.Frame();
         if (hh::Application::QuitRequested()) break;
     }
-    bool shotFailed = !screenshot.empty() && (!hh::Renderer::Instance() || !hh::Renderer::Instance()->LastScreenshotSaved());
+    const int stopSignal = hh::Application::StopSignal();
+    bool shotFailed = stopSignal == 0 && !o.screenshot.empty() &&
+                      (!hh::Renderer::Instance() || !hh::Renderer::Instance()->LastScreenshotSaved());
     hh::StopEngine();
     hh::Application::Stop();
+    if (stopSignal) return 128 + stopSignal;
     if (shotFailed) {
-        std::fprintf(stderr, "screenshot was not saved: %s\n", screenshot.c_str());
+        std::fprintf(stderr, "screenshot was not saved: %s\n", o.screenshot.c_str());
         return 1;
     }
     return 0;

@@ -13,6 +13,7 @@
 #include "game/player/CameraMovement.h"
 #include "game/player/Player.h"
 #include "platform/render/Camera.h"
+#include "platform/app/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -111,8 +112,20 @@ void WatchLeader(Gamemanager& gm) {
 
 int RunHeadlessRounds(const HeadlessOptions& o) {
     auto print = [&o](const std::string& line) {
-        if (o.print) o.print(line);
-        else std::printf("%s\n", line.c_str());
+        if (o.print) {
+            o.print(line);
+        } else {
+            // Whole lines at once, so a reader of a pipe sees each round as it ends.
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        }
+    };
+    // Checked between frames only, so every line printed is a whole one.
+    auto stopped = [](int round) {
+        const int sig = Application::StopSignal();
+        if (sig == 0) return 0;
+        Log::Info("Stopped by signal " + std::to_string(sig) + " during round " + std::to_string(round));
+        return 128 + sig;
     };
     if (o.players != 2 && o.players != 4) {
         Log::Error("A headless run needs 2 or 4 players, not " + std::to_string(o.players));
@@ -152,6 +165,7 @@ int RunHeadlessRounds(const HeadlessOptions& o) {
         bool assisted = false;
         float nextReport = o.progressEvery;
         while (!gm->IsRoundOver()) {
+            if (int rc = stopped(round)) return rc;
             engine.Frame();
             gm = handle.Get();
             if (!gm) {
@@ -186,6 +200,7 @@ int RunHeadlessRounds(const HeadlessOptions& o) {
         if (gm->IsMatchOver()) gm->PlayAgain();
         const double waitStart = Time::GetTimeDouble();
         while (handle.Get()) {
+            if (int rc = stopped(round)) return rc;
             engine.Frame();
             if (Time::GetTimeDouble() - waitStart > 60) {
                 Log::Error("The game scene did not reload after round " + std::to_string(round));

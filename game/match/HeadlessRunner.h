@@ -33,7 +33,8 @@ struct HeadlessOptions {
 //   round 2 map "Docks" order 3,0,1,2 time 81.40 s
 // The time is simulated seconds from the release to the first finish. Needs a running engine
 // with the game's content loaded and the fixed frame time of headless runs. Returns 0 when
-// every round was finished, 1 when one was not (reported as such), 2 for bad options.
+// every round was finished, 1 when one was not (reported as such), 2 for bad options, and
+// 128 + the signal when a stop signal caught by Application ended the run between frames.
 int RunHeadlessRounds(const HeadlessOptions& options);
 
 }  // namespace hh

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <csignal>
 
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -14,57 +15,6 @@ extern char** environ;
 
 namespace hh {
 namespace {
-
-KeyCode MapKey(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
-    switch (k) {
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_RETURN: return KeyCode::Return;
-        case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
-        case SDLK_ESCAPE: return KeyCode::Escape;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_LALT: return KeyCode::LeftAlt;
-        case SDLK_RALT: return KeyCode::RightAlt;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_COMMA: return KeyCode::Comma;
-        case SDLK_PERIOD: return KeyCode::Period;
-        case SDLK_MINUS: return KeyCode::Minus;
-        case SDLK_EQUALS: return KeyCode::Equals;
-        case SDLK_SLASH: return KeyCode::Slash;
-        default: return KeyCode::None;
-    }
-}
-
-KeyCode MapPadButton(Uint8 b) {
-    switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return KeyCode::PadA;
-        case SDL_CONTROLLER_BUTTON_B: return KeyCode::PadB;
-        case SDL_CONTROLLER_BUTTON_X: return KeyCode::PadX;
-        case SDL_CONTROLLER_BUTTON_Y: return KeyCode::PadY;
-        case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::PadBack;
-        case SDL_CONTROLLER_BUTTON_GUIDE: return KeyCode::PadGuide;
-        case SDL_CONTROLLER_BUTTON_START: return KeyCode::PadStart;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return KeyCode::PadLeftStick;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return KeyCode::PadRightStick;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return KeyCode::PadLeftShoulder;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return KeyCode::PadRightShoulder;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::PadDpadUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::PadDpadDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::PadDpadLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::PadDpadRight;
-        default: return KeyCode::None;
-    }
-}
 
 // Controllers by slot; a slot is the player-facing pad index.
 std::array<SDL_GameController*, kMaxPads> pads{};
@@ -121,6 +71,20 @@ bool Application::OpenURL(std::string_view url) {
     int status = 0;
     waitpid(pid, &status, WNOHANG);
     return true;
+}
+
+void Application::OnStopSignal(int sig) { stopSignal = sig; }
+
+void Application::CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // A second signal ends the process at once, for a run stuck inside a frame.
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // SDL would turn them into a quit event otherwise; ours already stop the run.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
 bool Application::Start(const AppOptions& options) {
@@ -195,7 +159,7 @@ void Application::PumpEvents() {
                     }
                 }
                 if (e.key.repeat) break;
-                KeyCode k = MapKey(e.key.keysym.sym);
+                KeyCode k = KeyFromSdlKeycode(e.key.keysym.sym);
                 if (k != KeyCode::None) Input::SetKey(k, down);
                 break;
             }
@@ -252,7 +216,7 @@ void Application::PumpEvents() {
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
                 int slot = PadSlot(e.cbutton.which);
-                KeyCode k = MapPadButton(e.cbutton.button);
+                KeyCode k = PadKeyFromSdlButton(e.cbutton.button);
                 if (slot >= 0 && k != KeyCode::None) Input::SetKey(PadButton(slot, k), e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             }

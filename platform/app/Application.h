@@ -1,4 +1,5 @@
 #pragma once
+#include <csignal>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ public:
     static void Quit() { quitRequested = true; }
     static bool QuitRequested() { return quitRequested; }
     static bool IsHeadless() { return headless; }
+    // SIGINT and SIGTERM then only note the signal; frame loops check StopSignal between
+    // frames and end the run cleanly with exit code 128 + the signal. Call before Start.
+    static void CatchStopSignals();
+    // The stop signal caught (SIGINT, SIGTERM), or 0.
+    static int StopSignal() { return stopSignal; }
 
     // Creates the window (none when headless). Returns false with a log line on failure.
     static bool Start(const AppOptions& options);
@@ -41,6 +47,9 @@ public:
     static void WindowSize(int& w, int& h);
 
 private:
+    static void OnStopSignal(int sig);
+    // Written only by the signal handler.
+    static inline volatile std::sig_atomic_t stopSignal = 0;
     static inline bool quitRequested = false;
     static inline bool headless = true;
     static inline bool focused = true;

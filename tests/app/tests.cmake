@@ -20,3 +20,13 @@ foreach(seed RANGE 1 20)
                    --round-limit 180 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/rounds-data-${seed})
   set_tests_properties(app_headless_rounds_seed_${seed} PROPERTIES TIMEOUT 600)
 endforeach()
+
+# The command line of the real executable: scripted input reaching the game scene, flag values
+# out of range, and SIGINT/SIGTERM ending a run cleanly.
+foreach(check input flags signals)
+  add_test(NAME app_commandline_${check}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/commandline.sh $<TARGET_FILE:hopheist>
+                   ${CMAKE_CURRENT_BINARY_DIR}/commandline-${check} ${check})
+  set_tests_properties(app_commandline_${check} PROPERTIES TIMEOUT 600
+                       ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endforeach()

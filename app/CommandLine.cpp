@@ -1,0 +1,192 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+namespace hh {
+
+namespace {
+
+// One flag's value as the parser hands it to the flag's row.
+struct Arg {
+    std::string_view flag;
+    std::string_view value;
+
+    // Says on stderr what the flag needs; always false, for `return arg.Fail(...)`.
+    bool Fail(std::string_view wanted) const {
+        std::fprintf(stderr, "%.*s needs %.*s, not '%.*s'\n", static_cast<int>(flag.size()), flag.data(),
+                     static_cast<int>(wanted.size()), wanted.data(), static_cast<int>(value.size()), value.data());
+        return false;
+    }
+
+    // The value as a whole number in min..max; anything else, too large for T included, fails
+    // with a message naming the flag (`wanted` says what fits when the range alone does not).
+    template <class T>
+    bool Int(T& out, T min, T max, std::string_view wanted = {}) const {
+        T n{};
+        auto r = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (r.ec == std::errc() && r.ptr == value.data() + value.size() && n >= min && n <= max) {
+            out = n;
+            return true;
+        }
+        if (!wanted.empty()) return Fail(wanted);
+        const std::string range = "a whole number in " + std::to_string(min) + ".." + std::to_string(max);
+        return Fail(std::string_view(range));
+    }
+};
+
+enum class Outcome { Next, Exit, Error };
+
+struct Flag {
+    std::string_view name;
+    // What follows the flag in the help ("N", "FILE"); empty for a flag that takes no value.
+    std::string_view value;
+    std::string_view help;
+    Outcome (*apply)(LaunchOptions&, const Arg&);
+};
+
+Outcome Ok(bool good) { return good ? Outcome::Next : Outcome::Error; }
+
+// One row a flag; the help text is written from these rows in this order.
+const Flag kFlags[] = {
+    {"--help", "", "show this help",
+     [](LaunchOptions&, const Arg&) {
+         std::fputs(CommandLineHelp().c_str(), stdout);
+         return Outcome::Exit;
+     }},
+    {"--version", "", "print the version",
+     [](LaunchOptions&, const Arg&) {
+         std::puts(HH_VERSION);
+         return Outcome::Exit;
+     }},
+    {"--headless", "", "no window, no audio device, fixed frame time",
+     [](LaunchOptions& o, const Arg&) {
+         o.app.headless = true;
+         return Outcome::Next;
+     }},
+    {"--seed", "N", "seed the random generator (0..18446744073709551615)",
+     [](LaunchOptions& o, const Arg& a) {
+         o.config.seeded = true;
+         return Ok(a.Int<std::uint64_t>(o.config.seed, 0, UINT64_MAX));
+     }},
+    {"--frames", "N", "quit after N frames (1..1000000000000)",
+     [](LaunchOptions& o, const Arg& a) { return Ok(a.Int(o.frames, 1LL, 1'000'000'000'000LL)); }},
+    {"--data-dir", "DIR", "keep preferences and records in DIR",
+     [](LaunchOptions& o, const Arg& a) {
+         o.dataDir = std::string(a.value);
+         return Outcome::Next;
+     }},
+    {"--fullscreen", "", "start fullscreen (F11 or Alt+Enter toggles)",
+     [](LaunchOptions& o, const Arg&) {
+         o.app.fullscreen = true;
+         return Outcome::Next;
+     }},
+    {"--touch", "", "show the on-screen buttons (touch screens)",
+     [](LaunchOptions& o, const Arg&) {
+         o.touch = true;
+         return Outcome::Next;
+     }},
+    {"--input", "FILE", "play the input events scripted in FILE (see the README), with any real input",
+     [](LaunchOptions& o, const Arg& a) {
+         o.inputScript = std::string(a.value);
+         return Outcome::Next;
+     }},
+    {"--print-scene", "", "print \"scene N\" each time a scene loads",
+     [](LaunchOptions& o, const Arg&) {
+         o.printScene = true;
+         return Outcome::Next;
+     }},
+    {"--rounds", "K", "with --headless: play K rounds (1..100000) of computer players, one line each",
+     [](LaunchOptions& o, const Arg& a) {
+         o.runRounds = true;
+         return Ok(a.Int(o.rounds.rounds, 1, 100000));
+     }},
+    {"--players", "N", "players in those rounds (2 or 4, default 4)",
+     [](LaunchOptions& o, const Arg& a) {
+         int n = 0;
+         if (!a.Int(n, 2, 4, "2 or 4")) return Outcome::Error;
+         if (n == 3) return Ok(a.Fail("2 or 4"));
+         o.rounds.players = n;
+         return Outcome::Next;
+     }},
+    {"--humans", "N", "humans in those rounds (only 0 headless)",
+     [](LaunchOptions& o, const Arg& a) { return Ok(a.Int(o.rounds.humans, 0, 0, "0 (headless rounds have computer players only)")); }},
+    {"--round-limit", "S", "simulated seconds before an unfinished round fails the run (300; 1..86400)",
+     [](LaunchOptions& o, const Arg& a) {
+         int s = 0;
+         if (!a.Int(s, 1, 86400)) return Outcome::Error;
+         o.rounds.roundLimit = static_cast<float>(s);
+         return Outcome::Next;
+     }},
+    {"--screenshot", "FILE", "save the last frame (see --frames) as a PNG",
+     [](LaunchOptions& o, const Arg& a) {
+         o.screenshot = std::string(a.value);
+         return Outcome::Next;
+     }},
+    {"--scene", "NAME", "start in scene menu (default), game (a match at once) or showcase",
+     [](LaunchOptions& o, const Arg& a) {
+         if (a.value != "menu" && a.value != "game" && a.value != "showcase") return Ok(a.Fail("menu, game or showcase"));
+         o.scene = std::string(a.value);
+         return Outcome::Next;
+     }},
+};
+
+const Flag* FindFlag(std::string_view name) {
+    if (name == "-h") name = "--help";
+    for (const Flag& f : kFlags)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string CommandLineHelp() {
+    std::string out = "Hop Heist " HH_VERSION "\nusage: hopheist [options]\n";
+    for (const Flag& f : kFlags) {
+        std::string left = "  " + std::string(f.name);
+        if (!f.value.empty()) left += " " + std::string(f.value);
+        left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
+        out += left + std::string(f.help) + "\n";
+    }
+    out +=
+        "\n"
+        "support commands:\n"
+        "  hopheist records [--data-dir DIR]   list every map's time-trial records and runs\n"
+        "  hopheist ghost FILE                 show a stored run: samples, duration, first samples\n";
+    return out;
+}
+
+std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        const Flag* flag = FindFlag(name);
+        if (!flag) {
+            std::fprintf(stderr, "unknown option: %s\n%s", argv[i], CommandLineHelp().c_str());
+            return 2;
+        }
+        Arg arg{flag->name, {}};
+        if (!flag->value.empty()) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", argv[i]);
+                return 2;
+            }
+            arg.value = argv[++i];
+        }
+        switch (flag->apply(o, arg)) {
+            case Outcome::Next: break;
+            case Outcome::Exit: return 0;
+            case Outcome::Error: return 2;
+        }
+    }
+    if (o.runRounds && !o.app.headless) {
+        std::fputs("--rounds needs --headless\n", stderr);
+        return 2;
+    }
+    if (o.app.headless) o.config.fixedFrameTime = 1.0f / 60.0f;
+    if (!o.screenshot.empty() && o.frames < 0) o.frames = 120;
+    return std::nullopt;
+}
+
+}  // namespace hh

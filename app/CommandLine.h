@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/match/HeadlessRunner.h"
+#include "platform/app/Application.h"
+#include "platform/core/Engine.h"
+
+namespace hh {
+
+// Everything the flags of `hopheist [options]` choose.
+struct LaunchOptions {
+    AppOptions app;
+    EngineConfig config;
+    // Frames to run before quitting; -1 runs until the window closes.
+    long long frames = -1;
+    std::string screenshot;
+    // "menu", "game" or "showcase"; empty for the menu.
+    std::string scene;
+    std::string dataDir;
+    bool touch = false;
+    // A script of input events (ScriptedInput's format); empty for none.
+    std::string inputScript;
+    bool printScene = false;
+    bool runRounds = false;
+    HeadlessOptions rounds;
+};
+
+// Reads the flags into options. Returns nullopt when the game should run, or the exit code
+// when it should not: 0 after --help or --version, 2 after a message on stderr for a bad or
+// out-of-range flag.
+std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& options);
+
+// The --help text, written from the same table the parser reads.
+std::string CommandLineHelp();
+
+}  // namespace hh

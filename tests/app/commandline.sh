@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Runs of the real executable that check its command line: input scripts, flag ranges and
+# stop signals. Usage: commandline.sh EXE WORKDIR input|flags|signals
+set -uo pipefail
+exe="$1"; work="$2"; what="$3"
+rm -rf "$work"; mkdir -p "$work"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Runs the executable; sets rc, out (stdout) and err (stderr).
+run() {
+  "$exe" "$@" >"$work/out" 2>"$work/err"
+  rc=$?
+  out=$(cat "$work/out"); err=$(cat "$work/err")
+}
+
+# Whether a child still runs (an exited child stays a zombie until waited for).
+alive() { local s; s=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $s != Z* ]]; }
+
+# Sends a signal and waits up to a minute for the process to end; sets rc (137 if it had to be killed).
+signal_and_wait() {
+  local pid="$1" sig="$2"
+  kill "-$sig" "$pid"
+  for _ in $(seq 1 240); do
+    alive "$pid" || break
+    sleep 0.25
+  done
+  alive "$pid" && { fail "still running a minute after SIG$sig"; kill -KILL "$pid"; }
+  wait "$pid"; rc=$?
+}
+
+case "$what" in
+input)
+  # Return on the title card starts a match: the game scene loads after the menu.
+  printf '# start a match from the menu\n\n10 down Return\n12 up Return\n' >"$work/enter.txt"
+  run --headless --seed 1 --frames 60 --data-dir "$work/data" --print-scene --input "$work/enter.txt"
+  [ "$rc" -eq 0 ] || fail "script run exited $rc: $err"
+  scenes=$(grep '^scene ' "$work/out" | tr '\n' ' ')
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "script run loaded '$scenes', expected 'scene 0 scene 1 '"
+
+  # Without the key the menu stays: the scene change above came from the script.
+  printf '# nothing\n' >"$work/empty.txt"
+  run --headless --seed 1 --frames 60 --data-dir "$work/data" --print-scene --input "$work/empty.txt"
+  scenes=$(grep '^scene ' "$work/out" | tr '\n' ' ')
+  [ "$rc" -eq 0 ] && [ "$scenes" = "scene 0 " ] || fail "empty script: rc $rc, scenes '$scenes'"
+
+  # A bad line stops the run before it plays, naming the file and the line.
+  printf '10 down Return\n# fine so far\n20 down Retrun\n' >"$work/typo.txt"
+  run --headless --frames 60 --data-dir "$work/data" --print-scene --input "$work/typo.txt"
+  [ "$rc" -eq 2 ] || fail "bad script exited $rc"
+  grep -q "typo.txt:3: unknown key name 'Retrun'" <<<"$err" || fail "bad script message: $err"
+  grep -q '^scene' <<<"$out" && fail "bad script still loaded a scene"
+
+  run --headless --frames 60 --data-dir "$work/data" --input "$work/missing.txt"
+  [ "$rc" -eq 2 ] && grep -q 'missing.txt' <<<"$err" || fail "missing script: rc $rc, '$err'"
+  ;;
+
+flags)
+  # Each bad value exits 2 with a message naming its flag, before anything starts.
+  while read -r flag value; do
+    [ -z "$flag" ] && continue
+    run --headless --data-dir "$work/data" "$flag" $value
+    if [ "$rc" -ne 2 ] || ! grep -q -- "^$flag needs" <<<"$err"; then
+      fail "$flag $value: exit $rc, stderr '$err'"
+    fi
+  done <<'CASES'
+--rounds 0
+--rounds 4294967297
+--rounds 100001
+--rounds -1
+--rounds 3x
+--frames 0
+--frames -5
+--frames 9223372036854775808
+--seed -1
+--seed 18446744073709551616
+--seed 1.5
+--players 1
+--players 3
+--players 5
+--players 4294967298
+--humans 1
+--humans -1
+--round-limit 0
+--round-limit 86401
+--scene nowhere
+--input
+CASES
+  # The ends of each range are accepted.
+  run --headless --seed 18446744073709551615 --frames 1 --data-dir "$work/data"
+  [ "$rc" -eq 0 ] || fail "largest seed, one frame: exit $rc: $err"
+  run --headless --seed 0 --rounds 1 --players 2 --humans 0 --round-limit 86400 --version
+  [ "$rc" -eq 0 ] || fail "in-range round flags: exit $rc: $err"
+  run --rounds 2
+  [ "$rc" -eq 2 ] && grep -q -- '--rounds needs --headless' <<<"$err" || fail "--rounds without --headless: $rc '$err'"
+  ;;
+
+signals)
+  # SIGTERM during a long run of rounds: it stops between frames, exits 143 and its output
+  # ends with a whole line.
+  "$exe" --headless --seed 5 --rounds 100000 --data-dir "$work/data" >"$work/rounds" 2>"$work/err" &
+  pid=$!
+  for _ in $(seq 1 1200); do
+    grep -q '^round 1 ' "$work/rounds" && break
+    alive "$pid" || break
+    sleep 0.25
+  done
+  if grep -q '^round 1 ' "$work/rounds"; then
+    signal_and_wait "$pid" TERM
+    [ "$rc" -eq 143 ] || fail "rounds after SIGTERM exited $rc: $(cat "$work/err")"
+    [ "$(tail -c 1 "$work/rounds" | od -An -c | tr -d ' ')" = '\n' ] || fail "output does not end with a whole line"
+    grep -q '^round 1 map ".*" order [0-9,]* time [0-9.]* s$' "$work/rounds" || fail "no whole round line: $(cat "$work/rounds")"
+  else
+    kill -KILL "$pid" 2>/dev/null; wait "$pid"
+    fail "no round line before the wait ran out: $(cat "$work/err")"
+  fi
+
+  # SIGINT in the plain frame loop: 130.
+  "$exe" --headless --seed 5 --print-scene --data-dir "$work/data" >"$work/loop" 2>"$work/err" &
+  pid=$!
+  for _ in $(seq 1 240); do
+    grep -q '^scene 0' "$work/loop" && break
+    alive "$pid" || break
+    sleep 0.25
+  done
+  signal_and_wait "$pid" INT
+  [ "$rc" -eq 130 ] || fail "frame loop after SIGINT exited $rc: $(cat "$work/err")"
+  ;;
+*)
+  echo "unknown check: $what"; exit 2 ;;
+esac
+
+[ "$failures" -eq 0 ] && echo "$what: ok"
+exit $((failures > 0))
