@@ -47,6 +47,13 @@ struct Flag {
     Outcome (*apply)(LaunchOptions&, const Arg&);
 };
 
+// The scenes --scene can start in.
+struct StartScene {
+    std::string_view name;
+    int index;
+};
+constexpr StartScene kStartScenes[] = {{"menu", 0}, {"game", 1}, {"showcase", kShowcaseScene}};
+
 Outcome Ok(bool good) { return good ? Outcome::Next : Outcome::Error; }
 
 // One row a flag; the help text is written from these rows in this order.
@@ -127,9 +134,12 @@ const Flag kFlags[] = {
      }},
     {"--scene", "NAME", "start in scene menu (default), game (a match at once) or showcase",
      [](LaunchOptions& o, const Arg& a) {
-         if (a.value != "menu" && a.value != "game" && a.value != "showcase") return Ok(a.Fail("menu, game or showcase"));
-         o.scene = std::string(a.value);
-         return Outcome::Next;
+         for (const StartScene& s : kStartScenes)
+             if (a.value == s.name) {
+                 o.sceneIndex = s.index;
+                 return Outcome::Next;
+             }
+         return Ok(a.Fail("menu, game or showcase"));
      }},
 };
 

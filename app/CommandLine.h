@@ -9,6 +9,9 @@
 
 namespace hh {
 
+// The art showcase's scene index, beside the game's own scenes.
+constexpr int kShowcaseScene = 100;
+
 // Everything the flags of `hopheist [options]` choose.
 struct LaunchOptions {
     AppOptions app;
@@ -16,8 +19,8 @@ struct LaunchOptions {
     // Frames to run before quitting; -1 runs until the window closes.
     long long frames = -1;
     std::string screenshot;
-    // "menu", "game" or "showcase"; empty for the menu.
-    std::string scene;
+    // The scene to start in: the menu unless --scene names another.
+    int sceneIndex = 0;
     std::string dataDir;
     bool touch = false;
     // A script of input events (ScriptedInput's format); empty for none.

@@ -99,17 +99,20 @@ int main(int argc, char** argv) {
         hh::Application::Stop();
         return rc;
     }
-    engine.RegisterScene(100, "Showcase", [] { hh::BuildShowcaseScene(); });
-    engine.LoadSceneNow(o.scene == "showcase" ? 100 : o.scene == "game" ? 1 : 0);
+    engine.RegisterScene(hh::kShowcaseScene, "Showcase", [] { hh::BuildShowcaseScene(); });
+    engine.LoadSceneNow(o.sceneIndex);
     if (!o.screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())
             r->RequestScreenshotAtFrame(o.screenshot, static_cast<std::uint64_t>(o.frames));
-    for (long long f = 0; o.frames < 0 || f < o.frames; ++f) {
+    long long played = 0;
+    for (; o.frames < 0 || played < o.frames; ++played) {
         if (hh::Application::StopSignal()) break;
         engine.Frame();
         if (hh::Application::QuitRequested()) break;
     }
     const int stopSignal = hh::Application::StopSignal();
+    if (stopSignal)
+        hh::Log::Info("Stopped by signal " + std::to_string(stopSignal) + " after " + std::to_string(played) + " frames");
     bool shotFailed = stopSignal == 0 && !o.screenshot.empty() &&
                       (!hh::Renderer::Instance() || !hh::Renderer::Instance()->LastScreenshotSaved());
     hh::StopEngine();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs of the real executable that check its command line: input scripts, flag ranges and
-# stop signals. Usage: commandline.sh EXE WORKDIR input|flags|signals
+# stop signals. Usage: commandline.sh EXE WORKDIR input|windowed|flags|signals
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
 rm -rf "$work"; mkdir -p "$work"
@@ -54,6 +54,19 @@ input)
 
   run --headless --frames 60 --data-dir "$work/data" --input "$work/missing.txt"
   [ "$rc" -eq 2 ] && grep -q 'missing.txt' <<<"$err" || fail "missing script: rc $rc, '$err'"
+  ;;
+
+windowed)
+  # The same script in a real window under Xvfb: scripted keys reach the game without focus
+  # or a keyboard, through the same source as headless runs.
+  printf '10 down Return\n12 up Return\n' >"$work/enter.txt"
+  xvfb-run -a -s "-screen 0 1280x720x24" env SDL_VIDEODRIVER=x11 \
+    "$exe" --seed 1 --frames 90 --data-dir "$work/data" --print-scene --input "$work/enter.txt" \
+    >"$work/out" 2>"$work/err"
+  rc=$?
+  scenes=$(grep '^scene ' "$work/out" | tr '\n' ' ')
+  [ "$rc" -eq 0 ] || fail "windowed script run exited $rc: $(cat "$work/err")"
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "windowed run loaded '$scenes', expected 'scene 0 scene 1 '"
   ;;
 
 flags)
@@ -111,6 +124,8 @@ signals)
     [ "$rc" -eq 143 ] || fail "rounds after SIGTERM exited $rc: $(cat "$work/err")"
     [ "$(tail -c 1 "$work/rounds" | od -An -c | tr -d ' ')" = '\n' ] || fail "output does not end with a whole line"
     grep -q '^round 1 map ".*" order [0-9,]* time [0-9.]* s$' "$work/rounds" || fail "no whole round line: $(cat "$work/rounds")"
+    # The default action of SIGTERM gives 143 too: only this line shows the run ended itself.
+    grep -q '^Stopped by signal 15 during round [0-9]*$' "$work/rounds" || fail "no clean stop: $(tail -3 "$work/rounds")"
   else
     kill -KILL "$pid" 2>/dev/null; wait "$pid"
     fail "no round line before the wait ran out: $(cat "$work/err")"
@@ -126,6 +141,7 @@ signals)
   done
   signal_and_wait "$pid" INT
   [ "$rc" -eq 130 ] || fail "frame loop after SIGINT exited $rc: $(cat "$work/err")"
+  grep -q '^Stopped by signal 2 after [0-9]* frames$' "$work/loop" || fail "no clean stop: $(tail -3 "$work/loop")"
   ;;
 *)
   echo "unknown check: $what"; exit 2 ;;

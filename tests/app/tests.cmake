@@ -30,3 +30,10 @@ foreach(check input flags signals)
   set_tests_properties(app_commandline_${check} PROPERTIES TIMEOUT 600
                        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endforeach()
+if(HH_XVFB_RUN)
+  add_test(NAME app_commandline_windowed
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/commandline.sh $<TARGET_FILE:hopheist>
+                   ${CMAKE_CURRENT_BINARY_DIR}/commandline-windowed windowed)
+  # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+  set_tests_properties(app_commandline_windowed PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
