@@ -178,7 +178,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
         }
         Arg arg{flag->name, {}};
         if (!flag->value.empty()) {
-            if (i + 1 >= argc) {
+            // An empty value is as good as none: `--data-dir "$UNSET"` must not fall back to
+            // the player's own data directory.
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::fprintf(stderr, "%s needs a value\n", argv[i]);
                 return 2;
             }

@@ -100,6 +100,11 @@ flags)
 --scene nowhere
 --input
 CASES
+  # An empty value counts as none (the table above cannot hold one).
+  for flag in --data-dir --input --screenshot --seed; do
+    run --headless --frames 1 --data-dir "$work/data" "$flag" ""
+    [ "$rc" -eq 2 ] && grep -q -- "^$flag needs a value" <<<"$err" || fail "$flag '': exit $rc, stderr '$err'"
+  done
   # The ends of each range are accepted.
   run --headless --seed 18446744073709551615 --frames 1 --data-dir "$work/data"
   [ "$rc" -eq 0 ] || fail "largest seed, one frame: exit $rc: $err"
