@@ -79,8 +79,9 @@ void Application::CatchStopSignals() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    // A second signal ends the process at once, for a run stuck inside a frame.
-    action.sa_flags = SA_RESETHAND;
+    // A second signal ends the process at once, for a run stuck inside a frame. SA_RESTART:
+    // a line half written to a pipe, or a save in progress, must not fail with EINTR.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     // SDL would turn them into a quit event otherwise; ours already stop the run.
