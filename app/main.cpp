@@ -158,7 +158,14 @@ int main(int argc, char** argv) {
     const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR);
     hh::StartEngine(app, config, contentDir);
     hh::RegisterGameComponents();
-    hh::LoadGameContent(contentDir);
+    const std::string contentFault = hh::CheckGameContent(contentDir);
+    if (!contentFault.empty() && app.headless) {
+        std::fprintf(stderr, "%s\n", contentFault.c_str());
+        hh::StopEngine();
+        hh::Application::Stop();
+        return 1;
+    }
+    if (!contentFault.empty()) hh::RegisterContentFaultScene(contentFault);
     hh::Engine& engine = hh::Engine::Get();
     engine.SetInputHook([] { hh::Application::PumpEvents(); });
     hh::Application::SetFocusListener(PauseOnFocusLoss);
@@ -171,7 +178,7 @@ int main(int argc, char** argv) {
         return rc;
     }
     engine.RegisterScene(100, "Showcase", [] { hh::BuildShowcaseScene(); });
-    engine.LoadSceneNow(scene == "showcase" ? 100 : scene == "game" ? 1 : 0);
+    engine.LoadSceneNow(!contentFault.empty() ? hh::kContentFaultScene : scene == "showcase" ? 100 : scene == "game" ? 1 : 0);
     if (!screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())
             r->RequestScreenshotAtFrame(screenshot, static_cast<std::uint64_t>(frames));

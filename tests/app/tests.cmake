@@ -20,3 +20,8 @@ foreach(seed RANGE 1 20)
                    --round-limit 180 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/rounds-data-${seed})
   set_tests_properties(app_headless_rounds_seed_${seed} PROPERTIES TIMEOUT 600)
 endforeach()
+
+# Broken content fails loudly: a headless run without its content exits 1 before it plays.
+add_test(NAME app_headless_missing_content
+         COMMAND sh -c "HOPHEIST_CONTENT_DIR=/nonexistent \"$0\" --headless --frames 30 --data-dir \"$1\"; test $? -eq 1"
+                 $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/missing-content-data)
