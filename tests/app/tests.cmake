@@ -25,3 +25,21 @@ endforeach()
 add_test(NAME app_headless_missing_content
          COMMAND sh -c "HOPHEIST_CONTENT_DIR=/nonexistent \"$0\" --headless --frames 30 --data-dir \"$1\"; test $? -eq 1"
                  $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/missing-content-data)
+
+# Each way a map can be broken: its line names it, and the headless run exits 1.
+set(HH_BROKEN_MAPS
+    "no_map_component|s/{\"type\": \"Map\", \"startPlayers\": \"Start\", \"waypointManager\": \"Waypoints\", \"endTransport\": \"Getaway\"}/{\"type\": \"MobileAdsManager\"}/|no Map component on its root"
+    "unknown_component_on_root|s/\"type\": \"Map\", \"startPlayers\"/\"type\": \"Mapp\", \"startPlayers\"/|an unknown component type on its root"
+    "no_start_sequence|s/\"startPlayers\": \"Start\", //|no start sequence"
+    "no_waypoint_manager|s/\"waypointManager\": \"Waypoints\", //|no waypoint manager"
+    "no_getaway|s/, \"endTransport\": \"Getaway\"//|no getaway"
+    "no_map_object|s/\"mapObj\": \"Maps\\/Docks\",//|no map template (mapObj)")
+foreach(case IN LISTS HH_BROKEN_MAPS)
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 edit)
+  list(GET parts 2 why)
+  add_test(NAME app_headless_broken_map_${name}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/broken-map.sh $<TARGET_FILE:hopheist> ${CMAKE_BINARY_DIR}/content
+                   ${CMAKE_CURRENT_BINARY_DIR}/broken-map-${name} "${edit}" "${why}")
+endforeach()
