@@ -88,10 +88,9 @@ TEST_P(ContentCheckTest, ABrokenMapIsLeftOutWithOneLineAndTheRunMustNotPlay) {
     // The map keeps its place's ID, so its time-trial records stay its own once it is mended.
     EXPECT_EQ(Resources::Load<MapData>("Maps/Broken")->GetMapID(), "1");
 
-    // A second check in the same run (a later scene load) does not repeat the line.
+    // Put back by hand, it is left out again, and the rotation is not empty.
     registry->maps.push_back(Resources::Load<MapData>("Maps/Broken"));
-    Log::BeginCapture();
-    registry->DropUnplayableMaps();
+    EXPECT_EQ(registry->DropUnplayableMaps(), 1);
     EXPECT_EQ(registry->maps.size(), 1u);
 }
 
