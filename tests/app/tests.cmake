@@ -10,6 +10,9 @@ if(HH_XVFB_RUN)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/screenshot.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/app-shot)
   # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
   set_tests_properties(app_screenshot_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  add_test(NAME app_fault_screen_under_xvfb
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/fault-screen.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/app-fault)
+  set_tests_properties(app_fault_screen_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
 # Computer players finish a round on every map (the rotation covers all four in four rounds)
