@@ -75,7 +75,14 @@ int main(int argc, char** argv) {
     const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR);
     hh::StartEngine(o.app, o.config, contentDir);
     hh::RegisterGameComponents();
-    hh::LoadGameContent(contentDir);
+    const std::string contentFault = hh::CheckGameContent(contentDir);
+    if (!contentFault.empty() && o.app.headless) {
+        std::fprintf(stderr, "%s\n", contentFault.c_str());
+        hh::StopEngine();
+        hh::Application::Stop();
+        return 1;
+    }
+    if (!contentFault.empty()) hh::RegisterContentFaultScene(contentFault);
     hh::Engine& engine = hh::Engine::Get();
     // Script frames count from the run's first frame, whatever the engine ran before it.
     std::uint64_t scriptFrame = 0;
@@ -100,7 +107,7 @@ int main(int argc, char** argv) {
         return rc;
     }
     engine.RegisterScene(hh::kShowcaseScene, "Showcase", [] { hh::BuildShowcaseScene(); });
-    engine.LoadSceneNow(o.sceneIndex);
+    engine.LoadSceneNow(contentFault.empty() ? o.sceneIndex : hh::kContentFaultScene);
     if (!o.screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())
             r->RequestScreenshotAtFrame(o.screenshot, static_cast<std::uint64_t>(o.frames));

@@ -4,6 +4,8 @@
 
 #include "game/controls/ControlsComponents.h"
 #include "game/match/MatchComponents.h"
+#include "game/match/map/MapManager.h"
+#include "game/presentation/UiBuild.h"
 #include "game/menus/MenuComponents.h"
 #include "game/menus/MenuScene.h"
 #include "game/player/PlayerComponents.h"
@@ -15,6 +17,9 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Resources.h"
+#include "platform/render/Camera.h"
 
 namespace hh {
 
@@ -47,6 +52,38 @@ int LoadGameContent(const std::string& contentDir) {
     Log::Info("Content: " + std::to_string(r.files) + " files, " + std::to_string(r.templates) + " templates, " +
               std::to_string(r.records) + " records" + (faults ? ", " + std::to_string(faults) + " faults" : ""));
     return faults;
+}
+
+std::string CheckGameContent(const std::string& contentDir) {
+    const int loadFaults = LoadGameContent(contentDir);
+    const GameSceneConfig defaults;
+    // Without its template every map record is used, in name order: worth a fault of its own.
+    const int registryFaults = Resources::Load<Template>(defaults.mapRegistry) ? 0 : 1;
+    EnsurePersistentObjects(defaults);
+    MapManager* registry = MapManager::Instance.Get();
+    int rotationFaults = 1;
+    if (registry) rotationFaults = registry->DropUnplayableMaps();
+    else Log::Error("No map registry: the match rotation is empty");
+    if (loadFaults + registryFaults + rotationFaults == 0) return {};
+    std::string out = "The game's content is broken (" + contentDir + "):\n";
+    if (loadFaults) out += "faults in the content files: " + std::to_string(loadFaults) + "\n";
+    if (registryFaults) out += "no map registry template '" + defaults.mapRegistry + "'\n";
+    const std::size_t playable = registry ? registry->maps.size() : 0;
+    if (rotationFaults) out += playable ? std::to_string(playable) + " maps can be played, others were left out\n"
+                                        : "no map can be played\n";
+    return out + "The log has one line for each fault.";
+}
+
+void RegisterContentFaultScene(const std::string& message) {
+    Engine::Get().RegisterScene(kContentFaultScene, "ContentFault", [message] {
+        GameObject* cam = GameObject::Create("FaultCamera");
+        cam->GetTransform().SetPosition({0, 0, -10});
+        cam->AddComponent<Camera>()->backgroundColor = UiStyle::kPanel;
+        GameObject* canvas = MakeCanvas("FaultCanvas", 0);
+        ShadowedText(Element("Fault", &canvas->GetTransform(), Centered({1200, 600})), message, 32,
+                     TextAnchor::MiddleCenter);
+        canvas->SetActive(true);
+    });
 }
 
 void RegisterGameScenes(const GameSceneConfig& config) {

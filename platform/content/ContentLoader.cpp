@@ -1058,6 +1058,12 @@ std::string ContentLoader::FileOf(std::string_view templatePath) {
     return it == State().templates.end() ? std::string() : it->second->file;
 }
 
+std::vector<std::string> ContentLoader::FaultsOf(std::string_view templatePath) {
+    auto it = State().templates.find(templatePath);
+    if (it == State().templates.end()) return {};
+    return {it->second->reported.begin(), it->second->reported.end()};
+}
+
 void ContentLoader::Clear() {
     State().templates.clear();
     State().recordFiles.clear();

@@ -68,6 +68,8 @@ public:
     static std::vector<std::string> TemplatePaths();
     // The file a loaded template came from ("" if none).
     static std::string FileOf(std::string_view templatePath);
+    // Every fault line logged so far for a loaded template (reading and building it), sorted.
+    static std::vector<std::string> FaultsOf(std::string_view templatePath);
     // Forgets loaded templates and records (not their Resources entries; tests clear those).
     static void Clear();
 

@@ -10,6 +10,9 @@ if(HH_XVFB_RUN)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/screenshot.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/app-shot)
   # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
   set_tests_properties(app_screenshot_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  add_test(NAME app_fault_screen_under_xvfb
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/fault-screen.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/app-fault)
+  set_tests_properties(app_fault_screen_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
 # Computer players finish a round on every map (the rotation covers all four in four rounds)
@@ -37,3 +40,26 @@ if(HH_XVFB_RUN)
   # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
   set_tests_properties(app_commandline_windowed PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# Broken content fails loudly: a headless run without its content exits 1 before it plays.
+add_test(NAME app_headless_missing_content
+         COMMAND sh -c "HOPHEIST_CONTENT_DIR=/nonexistent \"$0\" --headless --frames 30 --data-dir \"$1\"; test $? -eq 1"
+                 $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/missing-content-data)
+
+# Each way a map can be broken: its line names it, and the headless run exits 1.
+set(HH_BROKEN_MAPS
+    "no_map_component|s/{\"type\": \"Map\", \"startPlayers\": \"Start\", \"waypointManager\": \"Waypoints\", \"endTransport\": \"Getaway\"}/{\"type\": \"MobileAdsManager\"}/|no Map component on its root"
+    "unknown_component_on_root|s/\"type\": \"Map\", \"startPlayers\"/\"type\": \"Mapp\", \"startPlayers\"/|an unknown component type on its root"
+    "no_start_sequence|s/\"startPlayers\": \"Start\", //|no start sequence"
+    "no_waypoint_manager|s/\"waypointManager\": \"Waypoints\", //|no waypoint manager"
+    "no_getaway|s/, \"endTransport\": \"Getaway\"//|no getaway"
+    "no_map_object|s/\"mapObj\": \"Maps\\/Docks\",//|no map template (mapObj)")
+foreach(case IN LISTS HH_BROKEN_MAPS)
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 edit)
+  list(GET parts 2 why)
+  add_test(NAME app_headless_broken_map_${name}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/broken-map.sh $<TARGET_FILE:hopheist> ${CMAKE_BINARY_DIR}/content
+                   ${CMAKE_CURRENT_BINARY_DIR}/broken-map-${name} "${edit}" "${why}")
+endforeach()

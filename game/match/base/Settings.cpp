@@ -1,6 +1,10 @@
 #include "game/match/base/Settings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
 
 #include "platform/app/Application.h"
 #include "platform/core/Files.h"
@@ -9,30 +13,127 @@
 
 namespace hh {
 
-Settings::PropertyInt::PropertyInt(std::string key, int defaultValue) : Property<int>(std::move(key)) {
+namespace {
+
+enum class StoredKind { Absent, Int, OtherType };
+
+// Prefs answers the caller's default for a value of another type; two defaults tell them apart.
+StoredKind KindOf(const std::string& key, int& out) {
+    if (!Prefs::HasKey(key)) return StoredKind::Absent;
+    const int low = Prefs::GetInt(key, std::numeric_limits<int>::min());
+    const int high = Prefs::GetInt(key, std::numeric_limits<int>::max());
+    if (low != high) return StoredKind::OtherType;
+    out = low;
+    return StoredKind::Int;
+}
+
+// Keys read again on every use report a bad value once, not every round.
+std::set<std::string>& Reported() {
+    static std::set<std::string> reported;
+    return reported;
+}
+
+void LogFallback(const std::string& key, const std::string& what, const std::string& fallback, bool once = false) {
+    if (once && !Reported().insert(key + " " + what).second) return;
+    Log::Error("Stored " + key + " " + what + "; using " + fallback);
+}
+
+}  // namespace
+
+Settings::Allowed Settings::Allowed::Any() {
+    Allowed a;
+    a.any = true;
+    return a;
+}
+
+Settings::Allowed Settings::Allowed::Between(int lo, int hi) {
+    Allowed a;
+    a.lo = lo;
+    a.hi = hi;
+    return a;
+}
+
+Settings::Allowed Settings::Allowed::OneOf(std::vector<int> values) {
+    Allowed a;
+    a.values = std::move(values);
+    return a;
+}
+
+bool Settings::Allowed::Contains(int v) const {
+    if (any) return true;
+    if (!values.empty()) return std::find(values.begin(), values.end(), v) != values.end();
+    return v >= lo && v <= hi;
+}
+
+std::string Settings::Allowed::Describe() const {
+    if (any) return "any whole number";
+    if (values.empty() && hi == std::numeric_limits<int>::max()) return std::to_string(lo) + " or more";
+    if (values.empty()) return std::to_string(lo) + ".." + std::to_string(hi);
+    std::string s;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) s += i + 1 == values.size() ? " or " : ", ";
+        s += std::to_string(values[i]);
+    }
+    return s;
+}
+
+int Settings::LoadInt(const std::string& key, int defaultValue, const Allowed& allowed, bool logOnce) {
+    int stored = 0;
+    switch (KindOf(key, stored)) {
+        case StoredKind::Absent: return defaultValue;
+        case StoredKind::OtherType:
+            LogFallback(key, "is not a whole number", std::to_string(defaultValue), logOnce);
+            return defaultValue;
+        case StoredKind::Int: break;
+    }
+    if (allowed.Contains(stored)) return stored;
+    LogFallback(key, std::to_string(stored) + " is not " + allowed.Describe(), std::to_string(defaultValue), logOnce);
+    return defaultValue;
+}
+
+void Settings::SaveInt(const std::string& key, int value) { Prefs::SetInt(key, value); }
+
+Settings::PropertyInt::PropertyInt(std::string key, int defaultValue, Allowed range)
+    : Property<int>(std::move(key)), allowed(std::move(range)) {
     value = LoadValue(defaultValue);
 }
-int Settings::PropertyInt::LoadValue(int defaultValue) { return Prefs::GetInt(name, defaultValue); }
-void Settings::PropertyInt::SaveValue() { Prefs::SetInt(name, value); }
+int Settings::PropertyInt::LoadValue(int defaultValue) { return LoadInt(name, defaultValue, allowed); }
+void Settings::PropertyInt::SaveValue() { SaveInt(name, value); }
 
 Settings::PropertyFloat::PropertyFloat(std::string key, float defaultValue) : Property<float>(std::move(key)) {
     value = LoadValue(defaultValue);
 }
-float Settings::PropertyFloat::LoadValue(float defaultValue) { return Prefs::GetFloat(name, defaultValue); }
+float Settings::PropertyFloat::LoadValue(float defaultValue) {
+    if (!Prefs::HasKey(name)) return defaultValue;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float low = Prefs::GetFloat(name, -inf);
+    if (low != Prefs::GetFloat(name, inf) || !std::isfinite(low)) {
+        LogFallback(name, "is not a number", std::to_string(defaultValue));
+        return defaultValue;
+    }
+    return low;
+}
 void Settings::PropertyFloat::SaveValue() { Prefs::SetFloat(name, value); }
 
 Settings::PropertyBool::PropertyBool(std::string key, bool defaultValue) : Property<bool>(std::move(key)) {
     value = LoadValue(defaultValue);
 }
-bool Settings::PropertyBool::LoadValue(bool defaultValue) { return Prefs::GetInt(name, defaultValue ? 1 : 0) == 1; }
-void Settings::PropertyBool::SaveValue() { Prefs::SetInt(name, value ? 1 : 0); }
+bool Settings::PropertyBool::LoadValue(bool defaultValue) {
+    const int stored = LoadInt(name, defaultValue ? 1 : 0, Allowed::Any());
+    // Only 1 is on, as the store has always been read; other ints are a hand edit worth a line.
+    if (stored != 0 && stored != 1) LogFallback(name, std::to_string(stored) + " is not 0 or 1", "off");
+    return stored == 1;
+}
+void Settings::PropertyBool::SaveValue() { SaveInt(name, value ? 1 : 0); }
 
 Settings::PropertyIntMapping::PropertyIntMapping(std::string key, int defaultValue, std::vector<int> values)
     : Property<int>(std::move(key)), mapping(std::move(values)) {
     value = LoadValue(defaultValue);
 }
-int Settings::PropertyIntMapping::LoadValue(int defaultValue) { return Prefs::GetInt(name, defaultValue); }
-void Settings::PropertyIntMapping::SaveValue() { Prefs::SetInt(name, value); }
+int Settings::PropertyIntMapping::LoadValue(int defaultValue) {
+    return LoadInt(name, defaultValue, Allowed::OneOf(mapping));
+}
+void Settings::PropertyIntMapping::SaveValue() { SaveInt(name, value); }
 
 int Settings::PropertyIntMapping::GetIndex(int val) const {
     for (size_t i = 0; i < mapping.size(); ++i)
@@ -46,44 +147,20 @@ void Settings::PropertyIntMapping::IncrementIndex() {
     SetValue(mapping[static_cast<size_t>((GetIndex(value) + 1) % n)]);
 }
 
-int Settings::LoadInt(const std::string& key, int defaultValue) { return Prefs::GetInt(key, defaultValue); }
-void Settings::SaveInt(const std::string& key, int value) { Prefs::SetInt(key, value); }
-
-void Settings::LogFallback(const std::string& key, int stored, int maxIndex, int fallback) {
-    Log::Error("Stored " + key + " " + std::to_string(stored) + " is outside 0.." + std::to_string(maxIndex) +
-               "; using " + std::to_string(fallback));
-}
-
-// Declaration order is creation order.
+// Declaration order is creation order. Each range keeps the match set-up from indexing past
+// its tables or overflowing on a hand-edited store.
 struct Settings::Members {
-    PropertyInt amountOfPlayers{"settings-numPlayers", 4};
-    PropertyInt realPlayers{"settings-realPlayers", 1};
+    PropertyInt amountOfPlayers{"settings-numPlayers", 4, Allowed::OneOf({1, 2, 4})};
+    PropertyInt realPlayers{"settings-realPlayers", 1, Allowed::OneOf({1, 2})};
     PropertyIntMapping playUpTo{"settings-playUpTo", 3, {3, 4, 5}};
     PropertyLoopedArray<std::string> difficulty{"settings-difficulty", 1, {"Easy", "Normal", "Hard"}};
-    PropertyInt turnSensitivity{"settings-turnSensitivity", 1};
-    std::array<PropertyInt, 2> playerCharacters{PropertyInt{"settings-playerCharacter1", 0},
-                                                PropertyInt{"settings-playerCharacter2", 0}};
+    PropertyInt turnSensitivity{"settings-turnSensitivity", 1, Allowed::Between(minTurnSensitivity, maxTurnSensitivity)};
+    // The roster's size is known only once it is built: CheckPlayerCharacters takes the upper bound.
+    std::array<PropertyInt, 2> playerCharacters{
+        PropertyInt{"settings-playerCharacter1", 0, Allowed::Between(0, std::numeric_limits<int>::max())},
+        PropertyInt{"settings-playerCharacter2", 0, Allowed::Between(0, std::numeric_limits<int>::max())}};
     PropertyBool music{"settings-music", true};
     PropertyBool soundEffects{"settings-soundEffects", true};
-
-    // Hand-edited stores must not reach the match set-up with counts it would index past.
-    Members() {
-        int players = amountOfPlayers.value;
-        if (players != 1 && players != 2 && players != 4) {
-            Log::Error("Stored settings-numPlayers " + std::to_string(players) + " is not 1, 2 or 4; using 4");
-            amountOfPlayers.value = 4;
-        }
-        int humans = realPlayers.value;
-        if (humans != 1 && humans != 2) {
-            Log::Error("Stored settings-realPlayers " + std::to_string(humans) + " is not 1 or 2; using 1");
-            realPlayers.value = 1;
-        }
-        for (PropertyInt& p : playerCharacters)
-            if (p.value < 0) {
-                Log::Error("Stored " + p.name + " " + std::to_string(p.value) + " is not a roster index; using 0");
-                p.value = 0;
-            }
-    }
 };
 
 Settings::Members& Settings::Get() {
@@ -91,7 +168,10 @@ Settings::Members& Settings::Get() {
     return members;
 }
 
-void Settings::Reload() { Get() = Members(); }
+void Settings::Reload() {
+    Reported().clear();
+    Get() = Members();
+}
 
 Settings::PropertyInt& Settings::amountOfPlayers() { return Get().amountOfPlayers; }
 Settings::PropertyInt& Settings::realPlayers() { return Get().realPlayers; }
@@ -110,14 +190,28 @@ std::string Settings::GetPersistentPath() { return Files::PersistentDataPath(); 
 
 namespace {
 const char* Suffix(bool onePlayer) { return onePlayer ? "1" : "2"; }
+
+// Canvas units of the reference canvas a human's panel spans, and the buttons' total width.
+constexpr int kPanelWidthOnePlayer = 1280;
+constexpr int kButtonsWidth = 357;
+
+int PanelWidth(bool onePlayer) { return onePlayer ? kPanelWidthOnePlayer : kPanelWidthOnePlayer / 2; }
+
 }  // namespace
+
+int Settings::MaxButtonPadding(bool onePlayer) { return PanelWidth(onePlayer) / 2 - 165; }
+int Settings::MaxScreenPadding(bool onePlayer) { return (PanelWidth(onePlayer) - kButtonsWidth) / 2; }
 
 Settings::PlayerButtonLayout Settings::GetButtonLayout(bool onePlayer) {
     std::string s = Suffix(onePlayer);
-    int screen = Prefs::GetInt("settings-playerScreenPadding" + s, onePlayer ? 130 : 20);
-    int button = Prefs::GetInt("settings-playerButtonPadding" + s, 20);
-    bool inverted = Prefs::GetInt("settings-playerButtonInverted" + s, 0) == 1;
-    return PlayerButtonLayout(screen, button, inverted);
+    int screen = LoadInt("settings-playerScreenPadding" + s, onePlayer ? 130 : 20,
+                         Allowed::Between(0, MaxScreenPadding(onePlayer)), true);
+    int button = LoadInt("settings-playerButtonPadding" + s, 20, Allowed::Between(0, MaxButtonPadding(onePlayer)), true);
+    int inverted = LoadInt("settings-playerButtonInverted" + s, 0, Allowed::Any(), true);
+    if (inverted != 0 && inverted != 1)
+        LogFallback("settings-playerButtonInverted" + s, std::to_string(inverted) + " is not 0 or 1", "not inverted",
+                    true);
+    return PlayerButtonLayout(screen, button, inverted == 1);
 }
 
 void Settings::SetButtonLayoutScreenPadding(int padding, bool onePlayer) {

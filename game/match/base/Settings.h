@@ -16,6 +16,23 @@ class MapData;
 // together on first use (none of them in a global constructor), each reading its key once.
 class Settings {
 public:
+    // The ints a stored setting may hold: a span or a short list. Anything else read from the
+    // store is logged once and replaced by the setting's default.
+    class Allowed {
+    public:
+        static Allowed Any();
+        static Allowed Between(int lo, int hi);
+        static Allowed OneOf(std::vector<int> values);
+        bool Contains(int v) const;
+        // "0..4", "1, 2 or 4": how the log line names the allowed values.
+        std::string Describe() const;
+
+    private:
+        int lo = 0, hi = 0;
+        std::vector<int> values;
+        bool any = false;
+    };
+
     // A value cached from one preferences key: read once when made, written on every change.
     template <class T>
     class Property {
@@ -39,7 +56,9 @@ public:
 
     class PropertyInt : public Property<int> {
     public:
-        PropertyInt(std::string key, int defaultValue);
+        Allowed allowed;
+
+        PropertyInt(std::string key, int defaultValue, Allowed range = Allowed::Any());
         int LoadValue(int defaultValue) override;
         void SaveValue() override;
     };
@@ -52,7 +71,7 @@ public:
         void SaveValue() override;
     };
 
-    // Stored as int 1 or 0; any other stored int reads as false.
+    // Stored as int 1 or 0; any other stored int reads as false, with a log line.
     class PropertyBool : public Property<bool> {
     public:
         PropertyBool(std::string key, bool defaultValue);
@@ -60,7 +79,8 @@ public:
         void SaveValue() override;
     };
 
-    // Stores the mapped value itself (4, not its index); cycles through mapping.
+    // Stores the mapped value itself (4, not its index); cycles through mapping. A stored value
+    // outside the mapping reads as the default, with a log line.
     class PropertyIntMapping : public Property<int> {
     public:
         std::vector<int> mapping;
@@ -85,12 +105,10 @@ public:
         PropertyLoopedArray(std::string key, int defaultValue, std::vector<A> values)
             : Property<int>(std::move(key)), arrayValues(std::move(values)) {
             value = LoadValue(defaultValue);
-            if (!InRange(value)) {
-                LogFallback(name, value, static_cast<int>(arrayValues.size()) - 1, defaultValue);
-                value = defaultValue;
-            }
         }
-        int LoadValue(int defaultValue) override { return LoadInt(name, defaultValue); }
+        int LoadValue(int defaultValue) override {
+            return LoadInt(name, defaultValue, Allowed::Between(0, static_cast<int>(arrayValues.size()) - 1));
+        }
         void SaveValue() override { SaveInt(name, value); }
         void IncrementIndex() {
             int n = static_cast<int>(arrayValues.size());
@@ -130,9 +148,18 @@ public:
     static PropertyInt& amountOfPlayers();
     // Humans on this device: 1 or 2; anything else stored reads as 1.
     static PropertyInt& realPlayers();
+    // Round wins that end a match: 3, 4 or 5.
     static PropertyIntMapping& playUpTo();
+    // Index into Easy, Normal, Hard: 0..2.
     static PropertyLoopedArray<std::string>& difficulty();
+    // minTurnSensitivity..maxTurnSensitivity. A human's lean rate is 40 + (setting - 2) * 10
+    // degrees per second per unit of turn speed: 0 leans at half the computer players' rate, 2 at
+    // theirs, 5 at 1.75 times it (with the characters' turn speed 3.5, 70 to 245 degrees a
+    // second, so one 0.02 s step overshoots the 50-degree lean by under 5 degrees). At -2 the
+    // character cannot lean at all, and below that it leans the wrong way.
     static PropertyInt& turnSensitivity();
+    static constexpr int minTurnSensitivity = 0;
+    static constexpr int maxTurnSensitivity = 5;
     // Roster indexes of the humans' characters; negative stored values read as 0, and indexes past
     // the roster once the roster is known (CheckPlayerCharacters).
     static std::array<PropertyInt, 2>& playerCharacters();
@@ -152,7 +179,15 @@ public:
     static bool IsMobile();
     static std::string GetPersistentPath();
 
+    // Touch layouts, in canvas units of the 1280-wide reference canvas; a human's panel is the
+    // whole width W = 1280 with one human and half of it (640) with two. Button padding lies in
+    // 0..W/2 - 165 (the layout editor's slider maximum), screen padding in 0..(W - 357)/2, where
+    // 357 is two jump buttons and the power button: so all three stay on the panel and no sum of
+    // paddings can overflow. Inverted is 0 or 1 (other ints read as not inverted). A stored value
+    // outside its range reads as its default, logged once per key and value; the store keeps it.
     static PlayerButtonLayout GetButtonLayout(bool onePlayer);
+    static int MaxButtonPadding(bool onePlayer);
+    static int MaxScreenPadding(bool onePlayer);
     static void SetButtonLayoutScreenPadding(int padding, bool onePlayer);
     static void SetButtonLayoutButtonPadding(int padding, bool onePlayer);
     static void SetButtonLayoutInverted(bool inv, bool onePlayer);
@@ -167,9 +202,10 @@ public:
 private:
     struct Members;
     static Members& Get();
-    static int LoadInt(const std::string& key, int defaultValue);
+    // The int stored under key if allowed, else defaultValue with one log line (also for a value
+    // of another type; logOnce: once per key and value until Reload). Never writes the store: a hand-edited value stays for the user to see.
+    static int LoadInt(const std::string& key, int defaultValue, const Allowed& allowed, bool logOnce = false);
     static void SaveInt(const std::string& key, int value);
-    static void LogFallback(const std::string& key, int stored, int maxIndex, int fallback);
 };
 
 }  // namespace hh

@@ -1,5 +1,6 @@
 #include "game/match/map/MapManager.h"
 
+#include "game/match/map/MapCheck.h"
 #include "game/timetrial/TimeTrialStore.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,27 @@ void MapManager::Awake() {
     for (size_t i = 0; i < maps.size(); ++i)
         if (maps[i]) maps[i]->SetMapID(std::to_string(i));
     TimeTrialStore::LoadRecords();
+}
+
+int MapManager::DropUnplayableMaps() {
+    int faults = 0;
+    std::vector<std::shared_ptr<MapData>> playable;
+    for (const std::shared_ptr<MapData>& map : maps) {
+        const std::string why = map ? MapFault(*map) : "no map record";
+        if (why.empty()) {
+            playable.push_back(map);
+            continue;
+        }
+        ++faults;
+        const std::string name = map ? "'" + map->mapName + "' (" + map->name + ")" : "a missing record";
+        Log::Error("Map " + name + " is left out of the rotation: " + why);
+    }
+    maps = std::move(playable);
+    if (maps.empty()) {
+        ++faults;
+        Log::Error("The match rotation is empty: no map can be played");
+    }
+    return faults;
 }
 
 std::shared_ptr<MapData> MapManager::GetRandomMap() const {

@@ -19,6 +19,12 @@ public:
     // loads the time-trial records, which are keyed by those numbers.
     void Awake() override;
 
+    // Leaves out of the rotation every map that cannot be played (MapFault), one error line
+    // each, and logs an empty rotation. The others keep the IDs their places gave them, so their
+    // time-trial records stay theirs. Returns the number of faults: maps left out, plus one for
+    // an empty rotation.
+    int DropUnplayableMaps();
+
     // Uniform over maps: the first map of a match. Null (with a log line) when there are none.
     std::shared_ptr<MapData> GetRandomMap() const;
     // The next map, the first after the last; null for a map not in the list.

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "game/match/MatchPanels.h"
+#include "game/match/map/StartPlayers.h"
+#include "game/presentation/UiAnimations.h"
 #include "game/match/map/MapManager.h"
 #include "game/match/race/WaypointManager.h"
 #include "game/menus/PlayerSpriteManager.h"
@@ -337,6 +339,70 @@ TEST_F(MatchTest, FirstRoundWaitsForTheReadyUp) {
     ASSERT_TRUE(RunUntilRacing(120));
     EXPECT_FALSE(gm->readyUpMenu->ActiveSelf());
 }
+
+// The start announcement comes up 1.75 s before the start sequence ends (at once when the
+// sequence is shorter), stays 3.5 s, and only as it goes does the top bar slide in.
+struct EntranceCase {
+    const char* name;
+    float duration;      // of the start sequence
+    float announceAt;    // seconds after the sequence starts
+};
+
+void PrintTo(const EntranceCase& c, std::ostream* os) { *os << c.name; }
+
+class StartAnnouncement : public MatchTest, public ::testing::WithParamInterface<EntranceCase> {};
+
+TEST_P(StartAnnouncement, ComesUpAtTheOffsetStaysThreeAndAHalfSecondsThenTheBarSlidesIn) {
+    const EntranceCase c = GetParam();
+    LoadCharacters();
+    const std::string duration = std::to_string(c.duration);
+    ContentLoadResult r = ContentLoader::LoadText(R"({"templates": [
+        {"path": "Maps/Entrance", "children": [
+          {"name": "Ground", "position": [30, -1], "components": [{"type": "BoxCollider2D", "size": [120, 2]}]},
+          {"name": "Waypoints", "components": [{"type": "WaypointManager"}], "children": [
+            {"name": "W0", "position": [0, 0.6], "components": [{"type": "Waypoint", "x": [false, true]}]},
+            {"name": "W1", "position": [70, 0.6], "components": [{"type": "Waypoint", "x": [false, true]}]}]},
+          {"name": "Start", "position": [-6, 0.15],
+           "components": [{"type": "SPMoveTogether", "endPos": "StartEnd", "duration": )" + duration + R"(}]},
+          {"name": "StartEnd", "position": [1, 0.15]},
+          {"name": "Getaway", "position": [70, 0], "components": [{"type": "TransportEventObj"}]}],
+         "components": [{"type": "Map", "startPlayers": "Start", "waypointManager": "Waypoints", "endTransport": "Getaway"}]},
+        {"path": "Maps/MapRegistry", "components": [{"type": "MapManager", "maps": ["Maps/Entrance"]}]}],
+      "records": [{"type": "MapData", "path": "Maps/Entrance", "mapName": "Entrance", "mapObj": "Maps/Entrance"}]})",
+                                                  "entrance.json");
+    ASSERT_TRUE(r.Ok());
+    StartMatch();
+    Gamemanager* gm = Gm();
+    ASSERT_NE(gm, nullptr);
+    GameObject* announce = gm->soundStartMenu.Get();
+    auto* slide = gm->topBar->GetComponent<Anim_RectPos>();
+    ASSERT_TRUE(announce && slide);
+    ASSERT_FALSE(announce->ActiveSelf());
+
+    // The sequence starts on the first frame; times are read after each frame.
+    const double frame = 1.0 / 60.0;
+    double first = -1, on = -1, off = -1, slid = -1;
+    for (int i = 0; i < 60 * 10 && slid < 0; ++i) {
+        Frames(1);
+        const double t = Time::GetTimeDouble();
+        if (first < 0) first = t;
+        if (on < 0 && announce->ActiveSelf()) on = t;
+        if (on >= 0 && off < 0 && !announce->ActiveSelf()) off = t;
+        if (slide->IsEnabled()) {
+            slid = t;
+            ASSERT_GE(off, 0) << "the bar moved while the announcement was up";
+        }
+    }
+    ASSERT_GE(on, 0) << "the announcement never came up";
+    ASSERT_GE(off, 0) << "the announcement never went";
+    EXPECT_NEAR(on - first, c.announceAt, 2 * frame);
+    EXPECT_NEAR(off - on, 3.5, 1.5 * frame);
+    EXPECT_EQ(slid, off) << "the bar slides in as the announcement goes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Entrances, StartAnnouncement,
+                         ::testing::Values(EntranceCase{"Short", 0.25f, 0.0f}, EntranceCase{"Long", 4.0f, 2.25f}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace test

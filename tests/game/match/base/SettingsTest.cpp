@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 
 #include "game/match/base/Settings.h"
 #include "platform/core/Files.h"
@@ -100,9 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {2, 2, 5, 0, "Easy", 3, 4, 6, false, false},
                      {},
                      nullptr},
-        SettingsCase{"play_up_to_not_in_mapping_increments_to_first",
-                     {{"settings-playUpTo", 7}},
-                     [] { Settings::playUpTo().IncrementIndex(); },
+        SettingsCase{"play_up_to_set_outside_mapping_increments_to_first",
+                     {},
+                     [] {
+                         Settings::playUpTo().SetValue(7);
+                         Settings::playUpTo().IncrementIndex();
+                     },
                      {},
                      {{"settings-playUpTo", 3}},
                      nullptr},
@@ -120,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                      Expect{.difficulty = 0, .difficultyLabel = "Easy"},
                      {{"settings-difficulty", 0}},
                      nullptr},
-        SettingsCase{"bool_stored_as_2_reads_false", {{"settings-music", 2}}, nullptr, Expect{.music = false}, {},
-                     nullptr},
+        SettingsCase{"bool_stored_as_2_reads_false", {{"settings-music", 2}}, nullptr, Expect{.music = false},
+                     {{"settings-music", 2}}, "settings-music 2 is not 0 or 1"},
         SettingsCase{"set_value_writes_through_at_once",
                      {},
                      [] {
@@ -151,6 +155,127 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"negative_character_falls_back_to_0", {{"settings-playerCharacter2", -4}}, nullptr, {}, {},
                      "settings-playerCharacter2 -4"}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.label); });
+
+// A hand-edited store: one key's raw value as the file holds it ({"i": n}, {"s": ...}), the value
+// the setting reads, and its one log line. The file is never rewritten by reading.
+struct BadStoredCase {
+    const char* label;
+    const char* key;
+    const char* raw;
+    std::function<int()> read;
+    int expected;
+    const char* log;
+};
+
+void PrintTo(const BadStoredCase& c, std::ostream* os) { *os << c.label; }
+
+class BadStoredSettings : public SettingsTest, public ::testing::WithParamInterface<BadStoredCase> {};
+
+std::string Joined(const std::vector<Log::Line>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l.text + "\n";
+    return s;
+}
+
+int PlayUpTo() { return Settings::playUpTo().value; }
+int Turn() { return Settings::turnSensitivity().value; }
+int Players() { return Settings::amountOfPlayers().value; }
+int Humans() { return Settings::realPlayers().value; }
+int Difficulty() { return Settings::difficulty().value; }
+int Character1() { return Settings::playerCharacters()[0].value; }
+int Music() { return Settings::music().value; }
+int Screen1() { return Settings::GetButtonLayout(true).screenPadding; }
+int Screen2() { return Settings::GetButtonLayout(false).screenPadding; }
+int Button1() { return Settings::GetButtonLayout(true).buttonPadding; }
+int Button2() { return Settings::GetButtonLayout(false).buttonPadding; }
+int Inverted1() { return Settings::GetButtonLayout(true).inverted; }
+
+TEST_P(BadStoredSettings, ReadTheDefaultWithOneLineAndKeepTheStore) {
+    const BadStoredCase& c = GetParam();
+    const std::string file = Prefs::FilePath();
+    const std::string text = std::string("{\"") + c.key + "\": " + c.raw + ", \"settings-soundEffects\": {\"i\": 0}}";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(Files::WriteAtomic(file, text));
+    Prefs::Reload();
+
+    Log::BeginCapture();
+    Settings::Reload();
+    const int value = c.read();
+    auto lines = Log::EndCapture();
+
+    EXPECT_EQ(value, c.expected);
+    if (c.log) {
+        ASSERT_EQ(lines.size(), 1u) << Joined(lines);
+        EXPECT_EQ(lines[0].level, LogLevel::Error);
+        EXPECT_NE(lines[0].text.find(c.log), std::string::npos) << lines[0].text;
+    } else {
+        EXPECT_TRUE(lines.empty()) << Joined(lines);
+    }
+    EXPECT_EQ(Files::ReadAll(file).value_or(""), text) << "reading must not rewrite the store";
+    EXPECT_FALSE(Settings::soundEffects().value) << "the other keys still read";
+}
+
+constexpr const char* kWrongType = "is not a whole number";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadStoredSettings,
+    ::testing::Values(
+        // The end-of-round check subtracts 1 from it: the smallest int overflowed there.
+        BadStoredCase{"play_up_to_int_min", "settings-playUpTo", R"({"i": -2147483648})", PlayUpTo, 3,
+                      "settings-playUpTo -2147483648 is not 3, 4 or 5; using 3"},
+        BadStoredCase{"play_up_to_7", "settings-playUpTo", R"({"i": 7})", PlayUpTo, 3, "settings-playUpTo 7"},
+        BadStoredCase{"play_up_to_5_is_kept", "settings-playUpTo", R"({"i": 5})", PlayUpTo, 5, nullptr},
+        BadStoredCase{"play_up_to_text", "settings-playUpTo", R"({"s": "abc"})", PlayUpTo, 3, kWrongType},
+        BadStoredCase{"play_up_to_float", "settings-playUpTo", R"({"f": 4.0})", PlayUpTo, 3, kWrongType},
+        // Beyond the stored int's range the store itself refuses the value, naming the key.
+        BadStoredCase{"play_up_to_beyond_int", "settings-playUpTo", R"({"i": 3000000000})", PlayUpTo, 3,
+                      "settings-playUpTo"},
+        BadStoredCase{"turn_sensitivity_int_min", "settings-turnSensitivity", R"({"i": -2147483648})", Turn, 1,
+                      "settings-turnSensitivity -2147483648 is not 0..5; using 1"},
+        BadStoredCase{"turn_sensitivity_below_0", "settings-turnSensitivity", R"({"i": -1})", Turn, 1,
+                      "settings-turnSensitivity -1"},
+        BadStoredCase{"turn_sensitivity_above_5", "settings-turnSensitivity", R"({"i": 6})", Turn, 1,
+                      "settings-turnSensitivity 6"},
+        BadStoredCase{"turn_sensitivity_0_is_kept", "settings-turnSensitivity", R"({"i": 0})", Turn, 0, nullptr},
+        BadStoredCase{"turn_sensitivity_5_is_kept", "settings-turnSensitivity", R"({"i": 5})", Turn, 5, nullptr},
+        BadStoredCase{"turn_sensitivity_text", "settings-turnSensitivity", R"({"s": "3"})", Turn, 1, kWrongType},
+        BadStoredCase{"player_count_text", "settings-numPlayers", R"({"s": "abc"})", Players, 4, kWrongType},
+        BadStoredCase{"human_count_0", "settings-realPlayers", R"({"i": 0})", Humans, 1,
+                      "settings-realPlayers 0 is not 1 or 2; using 1"},
+        BadStoredCase{"difficulty_text", "settings-difficulty", R"({"s": "Hard"})", Difficulty, 1, kWrongType},
+        BadStoredCase{"character_beyond_int", "settings-playerCharacter1", R"({"i": 2147483648})", Character1, 0,
+                      "settings-playerCharacter1"},
+        BadStoredCase{"music_text", "settings-music", R"({"s": "off"})", Music, 1, kWrongType},
+        BadStoredCase{"screen_padding_one_player_at_max", "settings-playerScreenPadding1", R"({"i": 461})", Screen1,
+                      461, nullptr},
+        BadStoredCase{"screen_padding_one_player_past_max", "settings-playerScreenPadding1", R"({"i": 462})", Screen1,
+                      130, "settings-playerScreenPadding1 462 is not 0..461; using 130"},
+        BadStoredCase{"screen_padding_two_players_past_max", "settings-playerScreenPadding2", R"({"i": 142})",
+                      Screen2, 20, "settings-playerScreenPadding2 142 is not 0..141"},
+        BadStoredCase{"screen_padding_negative", "settings-playerScreenPadding2", R"({"i": -1})", Screen2, 20,
+                      "settings-playerScreenPadding2 -1"},
+        // The panel adds both paddings and a button width: the largest int overflowed there.
+        BadStoredCase{"button_padding_int_max", "settings-playerButtonPadding1", R"({"i": 2147483647})", Button1, 20,
+                      "settings-playerButtonPadding1 2147483647 is not 0..475"},
+        BadStoredCase{"button_padding_two_players_past_max", "settings-playerButtonPadding2", R"({"i": 156})",
+                      Button2, 20, "settings-playerButtonPadding2 156 is not 0..155"},
+        BadStoredCase{"button_padding_text", "settings-playerButtonPadding2", R"({"s": "wide"})", Button2, 20,
+                      kWrongType},
+        BadStoredCase{"inverted_2_is_not_inverted", "settings-playerButtonInverted1", R"({"i": 2})", Inverted1, 0,
+                      "settings-playerButtonInverted1 2 is not 0 or 1"}),
+    [](const ::testing::TestParamInfo<BadStoredCase>& info) { return std::string(info.param.label); });
+
+TEST_F(SettingsTest, ABadTouchLayoutValueIsReportedOnceHoweverOftenItIsRead) {
+    Prefs::SetInt("settings-playerButtonPadding2", 9999);
+    Log::BeginCapture();
+    for (int round = 0; round < 3; ++round) EXPECT_EQ(Settings::GetButtonLayout(false).buttonPadding, 20);
+    Prefs::SetInt("settings-playerButtonPadding2", -5);
+    EXPECT_EQ(Settings::GetButtonLayout(false).buttonPadding, 20);
+    auto lines = Log::EndCapture();
+    ASSERT_EQ(lines.size(), 2u) << "once per bad value\n" << Joined(lines);
+    EXPECT_NE(lines[0].text.find("9999"), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[1].text.find("-5"), std::string::npos) << lines[1].text;
+}
 
 TEST_F(SettingsTest, TimeTrialIsAOnePlayerRound) {
     EXPECT_FALSE(Settings::IsTimeTrial());

@@ -165,6 +165,37 @@ TEST_F(Waypoints, OrderIsByWaypointDescendingAndStable) {
     EXPECT_EQ(wm->getOrderPlayers({3, 1, 0, 2}), (std::vector<int>{2, 3, 1, 0}));
 }
 
+TEST_F(Waypoints, TheEndOfThePathHoldsRunnersOnTheLastWaypoint) {
+    Path({{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+    w[1]->spawnable = true;
+    w[2]->spawnable = true;
+    w[3]->spawnable = true;
+    // On the last line, just past it, far past it, and one still short of the last zone.
+    Track(0, {30, 0});
+    Track(1, {31, 0});
+    Track(2, {80, 5});
+    Track(3, {15, 0});
+    Frames(3);  // one waypoint a frame up to the last
+    for (int f = 0; f < 300; ++f) {
+        Frames(1);
+        for (int id = 0; id < 3; ++id) {
+            ASSERT_EQ(wm->curPlayerWaypoints[id], 3) << "runner " << id << " frame " << f;
+            ASSERT_EQ(wm->highestPlayerWaypoints[id], 3) << "runner " << id << " frame " << f;
+        }
+    }
+    EXPECT_EQ(wm->curPlayerWaypoints[3], 2);
+    EXPECT_FLOAT_EQ(wm->GetPlayerDistToEnd(0), 1);
+    // Runners level at the end keep the order they were asked in.
+    EXPECT_EQ(wm->getOrderPlayers({3, 2, 0, 1}), (std::vector<int>{2, 0, 1, 3}));
+    EXPECT_EQ(wm->getOrderPlayers({1, 3, 0, 2}), (std::vector<int>{1, 0, 2, 3}));
+    // A death there respawns before the last waypoint, never on it, heading for it again.
+    const Vector3 at = wm->getSpawnPos(2);
+    EXPECT_NEAR(at.x, 20.1f, 1e-4f);
+    EXPECT_NEAR(at.y, 0, 1e-4f);
+    EXPECT_EQ(wm->curPlayerWaypoints[2], 3);
+    EXPECT_EQ(wm->GetSpawnDirection(2), 1);
+}
+
 TEST_F(Waypoints, ATeleportSwapCanLowerARespawnPointButNeverRaiseIt) {
     Path({{0, 0}, {10, 0}});
     wm->curPlayerWaypoints = {8, 3, 0, 0};
