@@ -4,8 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "game/timetrial/Nrbf.h"
 #include "platform/core/Files.h"
@@ -162,11 +160,18 @@ bool ReadPrimitiveArray(Graph& g, const Node& owner, std::string_view name, Prim
     return true;
 }
 
-void MoveAside(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::rename(path, path + ".corrupt", ec);
-    if (ec) Log::Error("Cannot move " + path + " aside: " + ec.message());
-    else Log::Error("Kept the unreadable file as " + path + ".corrupt");
+// The record file was unreadable and could not be moved aside: no save may replace it until it is.
+bool recordFileInPlace = false;
+
+// Keeps an unreadable file under a name of its own, since the next save would replace it.
+bool MoveAside(const std::string& path) {
+    std::string error;
+    if (auto aside = Files::KeepAside(path, &error)) {
+        Log::Error("Kept the unreadable file as " + *aside);
+        return true;
+    }
+    Log::Error("Cannot move " + path + " aside: " + error);
+    return false;
 }
 
 void EnsureLoaded() {
@@ -399,6 +404,7 @@ const RecordTable& TimeTrialStore::Records() {
 
 void TimeTrialStore::LoadRecords() {
     recordsLoaded = true;
+    recordFileInPlace = false;
     mapRecords.clear();
     const std::string path = GetRecordPath();
     if (!Files::Exists(path)) return;
@@ -406,14 +412,14 @@ void TimeTrialStore::LoadRecords() {
     auto bytes = Files::ReadAll(path, maxRecordFileBytes);
     if (!bytes) {
         Log::Error("Cannot read record file " + path + " (unreadable or larger than 1 MiB); starting with no records");
-        MoveAside(path);
+        recordFileInPlace = !MoveAside(path);
         return;
     }
     std::string error;
     auto table = DecodeRecordFile(*bytes, error);
     if (!table) {
         Log::Error("Record file " + path + " is damaged: " + error + "; starting with no records");
-        MoveAside(path);
+        recordFileInPlace = !MoveAside(path);
         return;
     }
     mapRecords = std::move(*table);
@@ -421,6 +427,13 @@ void TimeTrialStore::LoadRecords() {
 
 bool TimeTrialStore::SaveRecords() {
     EnsureLoaded();
+    if (recordFileInPlace && Files::Exists(GetRecordPath())) {
+        if (!MoveAside(GetRecordPath())) {
+            Log::Error("Records not saved, so as not to replace the unreadable record file");
+            return false;
+        }
+    }
+    recordFileInPlace = false;
     return Files::WriteAtomic(GetRecordPath(), EncodeRecordFile(mapRecords));
 }
 
@@ -493,12 +506,14 @@ std::optional<PlayerPathHistory> TimeTrialStore::LoadPlayerHistory(const std::st
     auto bytes = Files::ReadAll(path, maxHistoryFileBytes);
     if (!bytes) {
         Log::Error("Cannot read history file " + path + " (unreadable or larger than 1 MiB); no ghost");
+        MoveAside(path);
         return std::nullopt;
     }
     std::string error;
     auto h = DecodeHistoryFile(*bytes, error);
     if (!h) {
         Log::Error("History file " + path + " is damaged: " + error + "; no ghost");
+        MoveAside(path);
         return std::nullopt;
     }
     return h;

@@ -37,7 +37,8 @@ public:
     static constexpr std::uint64_t maxHistoryFileBytes = 1 << 20;
 
     // Reads the record file; a missing or unreadable one gives an empty table. An unreadable file is
-    // first copied aside to "mapRecords.data.corrupt", since the next save would replace it.
+    // first moved aside to "mapRecords.data.corrupt-<unix seconds>" (plus "-2", "-3"... within one
+    // second), since the next save would replace it; until it could be moved, no save replaces it.
     static void LoadRecords();
     // Rewrites the whole record file atomically; false (and a log line) if it could not be written.
     static bool SaveRecords();
@@ -50,6 +51,7 @@ public:
     static void ClearRecored(const std::string& mapID, int mapVersion);
 
     static bool SavePlayerHistory(const std::string& mapID, int mapVersion, const PlayerPathHistory& h);
+    // Nothing for a missing or unreadable file; an unreadable one is moved aside as the record file is.
     static std::optional<PlayerPathHistory> LoadPlayerHistory(const std::string& mapID, int mapVersion);
     static void DeletePlayerHistory(const std::string& mapID, int mapVersion);
 

@@ -25,6 +25,8 @@ std::string FindContentDirectory(const char* argv0, const std::string& buildCont
 }
 
 void StartEngine(const AppOptions& app, const EngineConfig& config, const std::string& contentDir) {
+    // Nothing writes yet, so any temporary file there is one an interrupted save left behind.
+    Files::RemoveLeftoverTemporaryFiles(Files::PersistentDataPath());
     Engine::Init(config);
     Physics2D::Install();
     Animation::Install();
@@ -53,6 +55,7 @@ void StartEngine(const AppOptions& app, const EngineConfig& config, const std::s
 }
 
 void StopEngine() {
+    // Shutdown also writes the preferences that changed since the last frame.
     Engine::Shutdown();
     Audio::Shutdown();
 }

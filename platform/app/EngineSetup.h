@@ -13,8 +13,10 @@ std::string FindContentDirectory(const char* argv0, const std::string& buildCont
 // Brings up the engine and every engine system in the order the frame needs them: engine,
 // physics, animation, rendering (SDL device or the null one when headless), audio (the silent
 // backend when headless or when no device exists), then registers the engine's component
-// types and loads the sprite atlases, sounds and animation data of contentDir.
+// types and loads the sprite atlases, sounds and animation data of contentDir. First of all it
+// removes temporary files that an interrupted save left in the data directory.
 void StartEngine(const AppOptions& app, const EngineConfig& config, const std::string& contentDir);
+// Tears the engine down; preferences changed since the last frame are written on the way.
 void StopEngine();
 
 }  // namespace hh

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 
@@ -66,6 +67,8 @@ void Engine::Init(const EngineConfig& config) {
 void Engine::Shutdown() {
     delete instance;
     instance = nullptr;
+    // After the teardown, so values set by OnDestroy are saved too.
+    Prefs::Flush();
 }
 
 bool Engine::IsRunning() { return instance != nullptr; }
@@ -438,7 +441,12 @@ void Engine::RegisterScene(int index, std::string name, SceneBuilder builder) {
 
 void Engine::LoadScene(int index) { requestedScene_ = index; }
 
-void Engine::LoadSceneNow(int index) { DoSceneLoad(index); }
+void Engine::LoadSceneNow(int index) {
+    DoSceneLoad(index);
+    // Outside a frame no end-of-frame write follows, so what the old scene and the new one's
+    // set-up changed is saved here; a load inside a frame is saved by that frame's one write.
+    Prefs::Flush();
+}
 
 std::string Engine::ActiveSceneName() const {
     for (auto& s : scenes_)
@@ -571,6 +579,9 @@ void Engine::Frame(float realDt) {
     for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->Render();
     ResumeRoutines(WaitKind::EndOfFrame);
     CompactBehaviours();
+
+    // 9. preferences changed this frame (a scene load included), in one write
+    Prefs::Flush();
     if (profiling_) {
         timings_.total = std::chrono::duration<double>(Clock::now() - frameStart).count();
         timings_.fixedSteps = fixedSeconds;

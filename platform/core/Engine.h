@@ -45,6 +45,7 @@ struct EngineConfig {
 //   6. deferred destroys
 //   7. a requested scene load
 //   8. render, then sequences waiting for the end of the frame
+//   9. changed preferences written to their file in one write (also after LoadSceneNow and at Shutdown)
 class Engine {
 public:
     static void Init(const EngineConfig& config = {});

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +19,16 @@
 namespace hh {
 namespace {
 std::string dataPath;
+Files::FaultHook faultHook;
+constexpr std::string_view kTempMarker = ".hhtmp-";
+constexpr size_t kTempSuffixLength = 6;  // mkstemp's XXXXXX
+
+// True when the test hook fails this step; errno then reads as an I/O error.
+bool Fault(Files::FileStep step, const std::string& path) {
+    if (!faultHook || !faultHook(step, path)) return false;
+    errno = EIO;
+    return true;
+}
 
 std::string StripSlash(std::string s) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
@@ -103,23 +116,42 @@ std::optional<std::string> Files::ReadAll(const std::string& path, std::uint64_t
 }
 
 bool Files::WriteAtomic(const std::string& path, std::string_view data) {
+    std::string error;
+    if (TryWriteAtomic(path, data, &error)) return true;
+    Log::Error(error);
+    return false;
+}
+
+bool Files::TryWriteAtomic(const std::string& path, std::string_view data, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        return false;
+    };
     std::filesystem::path target(path);
     std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    std::string tmpl = Files::Join(dir, "." + target.filename().string() + ".tmpXXXXXX");
-    std::string tmp = tmpl;
+    std::string tmp = Files::Join(dir, "." + target.filename().string() + std::string(kTempMarker) + "XXXXXX");
     int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        Log::Error("Cannot create temporary file for " + path + ": " + std::strerror(errno));
-        return false;
+    if (fd < 0) return fail("Cannot create temporary file for " + path + ": " + std::strerror(errno));
+    // Written in two parts so a fault can land between them, as a kill mid-write would.
+    const size_t half = data.size() / 2;
+    bool ok = !Fault(FileStep::TempOpened, path) && WriteFully(fd, data.substr(0, half)) &&
+              !Fault(FileStep::PartWritten, path) && WriteFully(fd, data.substr(half)) &&
+              !Fault(FileStep::BeforeSync, path) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
     }
-    bool ok = WriteFully(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
     if (ok) ::chmod(tmp.c_str(), 0644);
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        Log::Error("Cannot write " + path + ": " + std::strerror(errno));
-        ::unlink(tmp.c_str());
-        return false;
+    if (ok && (Fault(FileStep::BeforeRename, path) || ::rename(tmp.c_str(), path.c_str()) != 0)) {
+        ok = false;
+        err = errno;
     }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return fail("Cannot write " + path + ": " + std::strerror(err));
+    }
+    Fault(FileStep::Renamed, path);
     // Sync the directory so the rename itself survives a power cut.
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
@@ -135,5 +167,46 @@ bool Files::Copy(const std::string& from, const std::string& to) {
     auto data = ReadAll(from);
     return data && WriteAtomic(to, *data);
 }
+
+std::optional<std::string> Files::KeepAside(const std::string& path, std::string* error) {
+    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    const std::string base = path + ".corrupt-" + std::to_string(stamp);
+    std::string aside = base;
+    for (int n = 2; Exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    if (Fault(FileStep::KeepAside, path) || ::rename(path.c_str(), aside.c_str()) != 0) {
+        if (error) *error = std::strerror(errno);
+        return std::nullopt;
+    }
+    return aside;
+}
+
+bool Files::IsTemporaryFileName(std::string_view name) {
+    // "." + at least one character of the target's name + marker + mkstemp's six characters.
+    if (name.size() < 2 + kTempMarker.size() + kTempSuffixLength || name.front() != '.') return false;
+    const std::string_view suffix = name.substr(name.size() - kTempSuffixLength);
+    const std::string_view marker = name.substr(name.size() - kTempSuffixLength - kTempMarker.size(), kTempMarker.size());
+    if (marker != kTempMarker) return false;
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+int Files::RemoveLeftoverTemporaryFiles(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code sec;
+        if (!it->is_regular_file(sec) || it->is_symlink(sec)) continue;
+        if (!IsTemporaryFileName(it->path().filename().string())) continue;
+        if (fs::remove(it->path(), sec)) ++removed;
+        else Log::Error("Cannot remove leftover temporary file " + it->path().string() + ": " + sec.message());
+    }
+    if (removed > 0)
+        Log::Info("Removed " + std::to_string(removed) + " temporary file(s) left by an interrupted save in " + dir);
+    return removed;
+}
+
+void Files::SetFaultHook(FaultHook hook) { faultHook = std::move(hook); }
 
 }  // namespace hh

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,33 @@ public:
     static std::optional<std::string> ReadAll(const std::string& path, std::uint64_t maxBytes);
     // Writes to a temporary file in the same directory, flushes and syncs it, then renames it
     // over the target, so readers see either the old or the new content, never a torn file.
+    // A failure is logged.
     static bool WriteAtomic(const std::string& path, std::string_view data);
+    // WriteAtomic without the log line, for callers that report failures their own way: the
+    // reason goes to *error.
+    static bool TryWriteAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
     static bool Delete(const std::string& path);
     static bool Copy(const std::string& from, const std::string& to);
+
+    // Moves an unreadable file out of the way before a save replaces it, as
+    // "<path>.corrupt-<unix seconds>", with "-2", "-3"... when that name is taken, so an earlier
+    // kept copy is never overwritten. Returns the new path, or nothing (reason in *error).
+    static std::optional<std::string> KeepAside(const std::string& path, std::string* error = nullptr);
+
+    // Temporary files of atomic writes are named ".<target name>.hhtmp-XXXXXX"; one an
+    // interrupted save left behind is removed by RemoveLeftoverTemporaryFiles at start-up.
+    static bool IsTemporaryFileName(std::string_view name);
+    // Deletes the regular files in dir (not below it) with a temporary-file name and nothing
+    // else; returns how many.
+    static int RemoveLeftoverTemporaryFiles(const std::string& dir);
+
+    // The steps of an atomic write, in order, where a fault hook is consulted.
+    enum class FileStep { TempOpened, PartWritten, BeforeSync, BeforeRename, Renamed, KeepAside };
+    // For tests: called at each step of every atomic write and keep-aside; answering true fails
+    // that step as if the system had refused it (at Renamed the new file is already in place, so
+    // only ending the process there means anything). An empty hook removes it.
+    using FaultHook = std::function<bool(FileStep step, const std::string& path)>;
+    static void SetFaultHook(FaultHook hook);
 };
 
 }  // namespace hh

@@ -1,6 +1,5 @@
 #include "platform/core/Prefs.h"
 
-#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -9,8 +8,15 @@
 
 namespace hh {
 namespace {
-bool loaded = false;
 constexpr const char* kFileName = "prefs.json";
+bool loaded = false;
+// Changes not yet in the file.
+bool dirty = false;
+bool writeFailed = false;
+// An unreadable file that could not be moved aside: no save may replace it until it is.
+bool damagedInPlace = false;
+// Saves go where the values came from, even if the data directory changes meanwhile.
+std::string loadedPath;
 }  // namespace
 
 std::map<std::string, Prefs::Value, std::less<>>& Prefs::Store() {
@@ -21,7 +27,12 @@ std::map<std::string, Prefs::Value, std::less<>>& Prefs::Store() {
 std::string Prefs::FilePath() { return Files::Join(Files::PersistentDataPath(), kFileName); }
 
 void Prefs::Reload() {
+    if (dirty && !Flush()) Log::Error("Dropping preferences that could not be saved to " + loadedPath);
     loaded = false;
+    dirty = false;
+    writeFailed = false;
+    damagedInPlace = false;
+    loadedPath.clear();
     Store().clear();
 }
 
@@ -31,6 +42,7 @@ void Prefs::EnsureLoaded() {
     auto& store = Store();
     store.clear();
     const std::string path = FilePath();
+    loadedPath = path;
     if (!Files::Exists(path)) return;
     auto text = Files::ReadAll(path, 16u << 20);
     bool ok = false;
@@ -61,23 +73,69 @@ void Prefs::EnsureLoaded() {
         }
     }
     if (!ok) {
-        auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
-        std::string aside = path + ".corrupt-" + std::to_string(stamp);
-        Files::Copy(path, aside);
-        Log::Error("Preferences file " + path + " is unreadable; using defaults (copy kept as " + aside + ")");
+        std::string error;
+        if (auto aside = Files::KeepAside(path, &error)) {
+            Log::Error("Preferences file " + path + " is unreadable; using defaults (the file is kept as " + *aside + ")");
+        } else {
+            damagedInPlace = true;
+            Log::Error("Preferences file " + path + " is unreadable; using defaults (it could not be moved aside: " +
+                       error + "; it is not overwritten until it can be)");
+        }
         store.clear();
     }
 }
 
-void Prefs::Write() {
-    nlohmann::json j = nlohmann::json::object();
-    for (auto& [k, v] : Store()) {
-        if (auto* i = std::get_if<int>(&v)) j[k] = {{"i", *i}};
-        else if (auto* f = std::get_if<float>(&v)) j[k] = {{"f", std::isfinite(*f) ? *f : 0.0f}};
-        else j[k] = {{"s", std::get<std::string>(v)}};
+bool Prefs::Flush() {
+    if (!dirty) return true;
+    std::string error;
+    bool ok = true;
+    if (damagedInPlace && Files::Exists(loadedPath)) {
+        if (auto aside = Files::KeepAside(loadedPath, &error)) {
+            Log::Info("The unreadable preferences file is kept as " + *aside);
+        } else {
+            ok = false;
+            error = "Cannot move the unreadable " + loadedPath + " aside: " + error;
+        }
     }
-    Files::WriteAtomic(FilePath(), j.dump(1));
+    if (ok) {
+        damagedInPlace = false;
+        nlohmann::json j = nlohmann::json::object();
+        for (auto& [k, v] : Store()) {
+            if (auto* i = std::get_if<int>(&v)) j[k] = {{"i", *i}};
+            else if (auto* f = std::get_if<float>(&v)) j[k] = {{"f", std::isfinite(*f) ? *f : 0.0f}};
+            else j[k] = {{"s", std::get<std::string>(v)}};
+        }
+        ok = Files::TryWriteAtomic(loadedPath, j.dump(1), &error);
+    }
+    if (!ok) {
+        // Once per spell of failures: a flush runs every frame.
+        if (!writeFailed) Log::Error(error + " (preferences kept in memory; saving again at the next flush)");
+        writeFailed = true;
+        return false;
+    }
+    if (writeFailed) Log::Info("Preferences saved to " + loadedPath + " after an earlier failure");
+    dirty = false;
+    writeFailed = false;
+    return true;
+}
+
+bool Prefs::Save() { return Flush(); }
+
+bool Prefs::HasUnsavedChanges() { return dirty; }
+
+bool Prefs::LastWriteFailed() { return writeFailed; }
+
+void Prefs::Put(std::string_view key, Value value) {
+    EnsureLoaded();
+    auto& store = Store();
+    auto it = store.find(key);
+    if (it != store.end()) {
+        if (it->second == value) return;
+        it->second = std::move(value);
+    } else {
+        store.emplace(std::string(key), std::move(value));
+    }
+    dirty = true;
 }
 
 int Prefs::GetInt(std::string_view key, int defaultValue) {
@@ -104,23 +162,11 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
     return std::string(defaultValue);
 }
 
-void Prefs::SetInt(std::string_view key, int value) {
-    EnsureLoaded();
-    Store().insert_or_assign(std::string(key), value);
-    Write();
-}
+void Prefs::SetInt(std::string_view key, int value) { Put(key, value); }
 
-void Prefs::SetFloat(std::string_view key, float value) {
-    EnsureLoaded();
-    Store().insert_or_assign(std::string(key), value);
-    Write();
-}
+void Prefs::SetFloat(std::string_view key, float value) { Put(key, value); }
 
-void Prefs::SetString(std::string_view key, std::string_view value) {
-    EnsureLoaded();
-    Store().insert_or_assign(std::string(key), std::string(value));
-    Write();
-}
+void Prefs::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
 
 bool Prefs::HasKey(std::string_view key) {
     EnsureLoaded();
@@ -132,15 +178,14 @@ void Prefs::DeleteKey(std::string_view key) {
     auto it = Store().find(key);
     if (it == Store().end()) return;
     Store().erase(it);
-    Write();
+    dirty = true;
 }
 
 void Prefs::DeleteAll() {
     EnsureLoaded();
+    if (Store().empty()) return;
     Store().clear();
-    Write();
+    dirty = true;
 }
-
-void Prefs::Save() {}
 
 }  // namespace hh

@@ -7,8 +7,12 @@
 namespace hh {
 
 // A per-application key-value store of ints, floats and strings, kept in the data directory.
-// Every write reaches disk at once through a temporary file and an atomic rename, so a crash
-// or kill never loses or garbles earlier values. A corrupt file is kept aside as a copy.
+// Values live in memory and a read sees a set at once; changed values reach the file at the next
+// Flush, which the engine calls at the end of every frame (a scene load inside the frame
+// included), after a load between frames and at shutdown, so a frame costs at most one write
+// however many setters ran. Each write goes through a temporary file and an atomic rename, so a
+// crash or kill never garbles earlier values. A failed write keeps the changes and is tried again
+// at the next Flush. An unreadable file is moved aside (timestamped) before anything replaces it.
 class Prefs {
 public:
     static int GetInt(std::string_view key, int defaultValue = 0);
@@ -20,10 +24,20 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Writes are immediate; Save exists for callers that want to say so.
-    static void Save();
 
-    // Forgets the loaded values so the next access reads the file again (tests, data-dir change).
+    // Writes the changed values to the file now, if there are any. True when the file holds
+    // everything (nothing was pending, or the write succeeded). A failure is logged once until a
+    // write succeeds again; the changes stay pending for the next Flush.
+    static bool Flush();
+    // The same as Flush, for callers that want to say they are saving.
+    static bool Save();
+    // Changes made since the last successful write (a screen can warn before quitting).
+    static bool HasUnsavedChanges();
+    // The last write attempt failed and nothing has been written since.
+    static bool LastWriteFailed();
+
+    // Writes pending changes to the file they were loaded from, then forgets the loaded values
+    // so the next access reads the file of the current data directory (tests, data-dir change).
     static void Reload();
     static std::string FilePath();
 
@@ -32,7 +46,7 @@ public:
 private:
     static std::map<std::string, Value, std::less<>>& Store();
     static void EnsureLoaded();
-    static void Write();
+    static void Put(std::string_view key, Value value);
 };
 
 }  // namespace hh

@@ -28,6 +28,7 @@ protected:
         TimeTrialStore::LoadRecords();
     }
     void TearDown() override {
+        Files::SetFaultHook({});
         Log::EndCapture();
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -50,6 +51,14 @@ protected:
         auto t = TimeTrialStore::DecodeRecordFile(bytes.value_or(""), error);
         EXPECT_TRUE(t.has_value()) << error;
         return t.value_or(TimeTrialStore::RecordTable{});
+    }
+
+    // Names of the kept-aside copies of a file.
+    std::vector<std::string> KeptCopies(const std::string& name) const {
+        std::vector<std::string> out;
+        for (const std::string& e : DirEntries())
+            if (e.starts_with(name + ".corrupt-")) out.push_back(e);
+        return out;
     }
 
     std::vector<std::string> DirEntries() const {
@@ -148,10 +157,53 @@ TEST_F(TimeTrialStoreTest, UnreadableRecordFileIsSetAsideAndTheTableStaysUsable)
     TimeTrialStore::LoadRecords();
     EXPECT_TRUE(TimeTrialStore::Records().empty());
     EXPECT_TRUE(Log::Contains("is damaged"));
-    EXPECT_EQ(Files::ReadAll(TimeTrialStore::GetRecordPath() + ".corrupt"), "not a serialized table");
+    const std::vector<std::string> kept = KeptCopies("mapRecords.data");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(Files::ReadAll(Files::Join(dir, kept[0])), "not a serialized table");
+    EXPECT_TRUE(Log::Contains("Kept the unreadable file as " + Files::Join(dir, kept[0])));
 
     TimeTrialStore::SetRecord("1", 4, 12.0f);
     EXPECT_EQ(OnDisk(), (TimeTrialStore::RecordTable{{"1", {{12.0f, 4}}}}));
+}
+
+// Two damaged record files in one second (and a damaged ghost) each keep a copy of their own.
+TEST_F(TimeTrialStoreTest, EveryDamagedFileKeepsItsOwnCopy) {
+    for (const char* bytes : {"first damage", "second damage"}) {
+        ASSERT_TRUE(Files::WriteAtomic(TimeTrialStore::GetRecordPath(), bytes));
+        TimeTrialStore::LoadRecords();
+        EXPECT_TRUE(TimeTrialStore::Records().empty());
+    }
+    ASSERT_TRUE(Files::WriteAtomic(TimeTrialStore::GetHistoryPath("0", 1), "damaged ghost"));
+    EXPECT_FALSE(TimeTrialStore::LoadPlayerHistory("0", 1).has_value());
+    EXPECT_FALSE(Files::Exists(TimeTrialStore::GetHistoryPath("0", 1)));
+
+    std::vector<std::string> contents;
+    for (const std::string& name : KeptCopies("mapRecords.data"))
+        contents.push_back(Files::ReadAll(Files::Join(dir, name)).value_or(""));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first damage", "second damage"}));
+    const std::vector<std::string> ghosts = KeptCopies(TimeTrialStore::HistoryFileName("0", 1));
+    ASSERT_EQ(ghosts.size(), 1u);
+    EXPECT_EQ(Files::ReadAll(Files::Join(dir, ghosts[0])), "damaged ghost");
+}
+
+// A damaged record file that cannot be moved aside is not replaced by the next save.
+TEST_F(TimeTrialStoreTest, ADamagedRecordFileThatCannotBeMovedIsNotOverwritten) {
+    ASSERT_TRUE(Files::WriteAtomic(TimeTrialStore::GetRecordPath(), "damaged"));
+    Files::SetFaultHook([](Files::FileStep s, const std::string&) { return s == Files::FileStep::KeepAside; });
+    TimeTrialStore::LoadRecords();
+    EXPECT_TRUE(Log::Contains("Cannot move"));
+    EXPECT_FALSE(Log::Contains("Kept the unreadable file"));
+    TimeTrialStore::SetRecord("0", 1, 30.0f);
+    EXPECT_EQ(Files::ReadAll(TimeTrialStore::GetRecordPath()), "damaged");
+    EXPECT_FALSE(TimeTrialStore::SaveRecords());
+
+    Files::SetFaultHook({});
+    EXPECT_TRUE(TimeTrialStore::SaveRecords());
+    EXPECT_EQ(OnDisk(), (TimeTrialStore::RecordTable{{"0", {{30.0f, 1}}}}));
+    const std::vector<std::string> kept = KeptCopies("mapRecords.data");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(Files::ReadAll(Files::Join(dir, kept[0])), "damaged");
 }
 
 TEST_F(TimeTrialStoreTest, RecordsWithUnusableTimesAreDropped) {

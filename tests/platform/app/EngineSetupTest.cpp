@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/app/EngineSetup.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "tests/TestDataDir.h"
+
+namespace hh::test {
+namespace {
+
+// A run of the application's start and stop around its data directory: the temporary file of a
+// save that died with the last run is gone at start, and what changed since the last frame is in
+// the file at stop.
+TEST(EngineSetup, StartSweepsLeftoverTemporaryFilesAndStopSavesPreferences) {
+    const std::string dir = UseFreshDataDir("setup");
+    const std::string leftover = Files::Join(dir, ".prefs.json.hhtmp-k3Xq9Z");
+    ASSERT_TRUE(Files::WriteAtomic(Prefs::FilePath(), R"({"Coins": {"i": 5}})"));
+    ASSERT_TRUE(Files::WriteAtomic(leftover, R"({"Coins": {"i")"));
+
+    AppOptions app;
+    app.headless = true;
+    EngineConfig config;
+    config.fixedFrameTime = 1.0f / 60.0f;
+    Log::BeginCapture();
+    StartEngine(app, config, Files::Join(dir, "no-content"));
+    Log::EndCapture();
+    EXPECT_FALSE(Files::Exists(leftover));
+    EXPECT_EQ(Prefs::GetInt("Coins"), 5);
+
+    Prefs::SetInt("Coins", 6);
+    StopEngine();
+    EXPECT_FALSE(Prefs::HasUnsavedChanges());
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("Coins"), 6);
+    Prefs::Reload();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace hh::test
