@@ -1,11 +1,23 @@
 #include "game/presentation/MOVT_Animator.h"
 
+#include <limits>
+#include <vector>
+
 #include "platform/ui/Selectable.h"
 
 #include "tests/game/presentation/MovtFixture.h"
 
 namespace hh::test {
 namespace {
+
+// The latest recorded value; a play that never stepped fails the test here instead of crashing it.
+float Last(const std::vector<float>& values) {
+    if (values.empty()) {
+        ADD_FAILURE() << "no value was recorded";
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+    return values.back();
+}
 
 void ExpectValues(const std::vector<float>& got, const std::vector<float>& want) {
     ASSERT_EQ(got.size(), want.size());
@@ -101,7 +113,7 @@ TEST_F(MovtTest, SetAnimPosHardWritesOnlyWhileIdle) {
     EXPECT_EQ(a.rec->values.size(), 2u);
     Frames(4);
     a.anim->SetAnimPosHard(0.4f);
-    EXPECT_NEAR(a.rec->values.back(), 0.4f, 1e-6);
+    EXPECT_NEAR(Last(a.rec->values), 0.4f, 1e-6);
 }
 
 TEST_F(MovtTest, WaitTimeDelaysForwardPlaysOnly) {
@@ -232,7 +244,7 @@ TEST_F(MovtTest, CallbackReverseChainsAndHidesOnlyAfterTheWayBack) {
     EXPECT_FALSE(a.object->ActiveSelf());
     EXPECT_TRUE(next.anim->IsPlaying());
     EXPECT_EQ(next.anim->Direction(), 1);
-    EXPECT_NEAR(a.rec->values.back(), 0.0f, 1e-6);
+    EXPECT_NEAR(Last(a.rec->values), 0.0f, 1e-6);
     Frames(10);
     EXPECT_FALSE(a.object->ActiveSelf()) << "no further automatic plays";
 }
@@ -279,7 +291,7 @@ TEST_F(MovtTest, PlayOnEnableStartsWhenShownAndHidingEndsThePlay) {
     a.object->SetActive(true);
     Frames(4);
     EXPECT_EQ(a.rec->starts, 2);
-    EXPECT_NEAR(a.rec->values.back(), 1.0f, 1e-6);
+    EXPECT_NEAR(Last(a.rec->values), 1.0f, 1e-6);
 }
 
 TEST_F(MovtTest, EmptyAnimationListTakesEveryAnimationOnTheObject) {
@@ -318,7 +330,7 @@ TEST_F(MovtTest, TimeScaleZeroHoldsScaledPlaysButNotUnscaledOnes) {
     EXPECT_TRUE(scaled.anim->IsPlaying());
     for (float v : scaled.rec->values) EXPECT_EQ(v, 0.0f);
     EXPECT_FALSE(unscaled.anim->IsPlaying()) << "real-time waits and steps go on while paused";
-    EXPECT_NEAR(unscaled.rec->values.back(), 1.0f, 1e-6);
+    EXPECT_NEAR(Last(unscaled.rec->values), 1.0f, 1e-6);
     Time::SetTimeScale(1);
     Frames(5);
     EXPECT_FALSE(scaled.anim->IsPlaying());

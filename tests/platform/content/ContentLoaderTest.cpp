@@ -283,6 +283,69 @@ TEST_F(ContentLoaderTest, InactiveTemplateRootStaysInactive) {
     EXPECT_EQ(Probe::awakeCount, 1);
 }
 
+// A template defined twice, within a file, across the files of one call or across two calls:
+// the first definition is the one built (the second differs, so it would show) and the second
+// is reported once, naming both files.
+TEST_F(ContentLoaderTest, ATemplateDefinedTwiceKeepsTheFirstAndReportsTheSecondOnce) {
+    const std::string first = R"({"path": "Props/Crate", "components": [{"type": "LoaderProbe", "f": 1, "s": "first"}]})";
+    const std::string second =
+        R"({"path": "Props/Crate", "tag": "Second", "components": [{"type": "LoaderProbe", "f": 2, "s": "second"}],
+            "children": [{"name": "Lid"}]})";
+    const std::string variant = R"({"path": "Props/BigCrate", "instance": "Props/Crate"})";
+    auto file = [](const std::string& a, const std::string& b = {}) {
+        return R"({"templates": [)" + a + (b.empty() ? "" : ", " + b) + "]}";
+    };
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("hh-content-twice-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/a.json") << file(first, variant);
+    std::ofstream(dir + "/b.json") << file(second);
+
+    struct Case {
+        const char* what;
+        std::function<int()> load;  // error count of the load calls
+        std::string firstFile, secondFile;
+    };
+    const Case cases[] = {
+        {"one file", [&] { return ContentLoader::LoadText(file(first, second), "crates.json").errors +
+                                  ContentLoader::LoadText(file(variant), "variant.json").errors; },
+         "crates.json", "crates.json"},
+        {"two files of one call", [&] { return ContentLoader::LoadFiles({dir + "/a.json", dir + "/b.json"}).errors; },
+         dir + "/a.json", dir + "/b.json"},
+        {"two calls", [&] { return ContentLoader::LoadFile(dir + "/a.json").errors +
+                                   ContentLoader::LoadFile(dir + "/b.json").errors; },
+         dir + "/a.json", dir + "/b.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentLoader::Clear();
+        Resources::Clear();
+        Log::BeginCapture();
+        const int errors = c.load();
+        const int buildErrors = ContentLoader::ValidateTemplates() + ContentLoader::ValidateTemplates();
+        GameObject* crate = Make("Props/Crate");
+        GameObject* big = Make("Props/BigCrate");
+        auto lines = Log::EndCapture();
+
+        EXPECT_EQ(errors, 1);
+        EXPECT_EQ(buildErrors, 0);
+        ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.back().text);
+        EXPECT_EQ(lines[0].level, LogLevel::Error);
+        EXPECT_EQ(lines[0].text.rfind(c.secondFile + ": object 'Props/Crate'", 0), 0u) << lines[0].text;
+        EXPECT_NE(lines[0].text.find("already defined in " + c.firstFile), std::string::npos) << lines[0].text;
+        EXPECT_EQ(ContentLoader::FileOf("Props/Crate"), c.firstFile);
+        for (GameObject* o : {crate, big}) {
+            ASSERT_NE(o, nullptr);
+            ASSERT_NE(o->GetComponent<Probe>(), nullptr);
+            EXPECT_FLOAT_EQ(o->GetComponent<Probe>()->f, 1);
+            EXPECT_EQ(o->GetComponent<Probe>()->s, "first");
+            EXPECT_NE(o->GetTag(), "Second");
+            EXPECT_EQ(Child(o, "Lid"), nullptr);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // One faulty piece per file: exactly one error line naming file, object and field; no crash.
 struct BadCase {
     const char* label;

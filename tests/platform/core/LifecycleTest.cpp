@@ -81,6 +81,43 @@ TEST_F(Lifecycle, DestroyIsDeferredToFrameEndAndEmptiesHandles) {
     EXPECT_EQ(calls.back(), "r.OnDestroy");
 }
 
+// Once a destroyed object's slot holds a new object, handles to the old one still read as empty
+// (whatever type now lives there) while handles to the new one are live.
+TEST_F(Lifecycle, AStaleHandleToAReusedSlotReadsAsEmpty) {
+    struct Marker : Component {};
+    GameObject* old = GameObject::Create("old");
+    Marker* oldMarker = old->AddComponent<Marker>();
+    const ObjectId oldId = old->Id(), oldMarkerId = oldMarker->Id();
+    Handle<GameObject> stale(old);
+    Handle<Marker> staleMarker(oldMarker);
+    Destroy(old);
+    Frames(1);  // carries out the deferred destroy
+    ASSERT_FALSE(stale);
+
+    // Objects and components share the slots; create until both old slots are taken again.
+    Object* inOldSlot = nullptr;
+    Object* inOldMarkerSlot = nullptr;
+    for (int i = 0; i < 100 && !(inOldSlot && inOldMarkerSlot); ++i) {
+        GameObject* o = GameObject::Create("new " + std::to_string(i));
+        Marker* m = o->AddComponent<Marker>();
+        for (Object* x : {static_cast<Object*>(o), static_cast<Object*>(m)}) {
+            if (x->Id().index == oldId.index) inOldSlot = x;
+            if (x->Id().index == oldMarkerId.index) inOldMarkerSlot = x;
+        }
+    }
+    ASSERT_NE(inOldSlot, nullptr) << "the slot was never reused";
+    ASSERT_NE(inOldMarkerSlot, nullptr) << "the slot was never reused";
+    EXPECT_NE(inOldSlot->Id(), oldId);
+    EXPECT_EQ(stale.Get(), nullptr);
+    EXPECT_FALSE(stale);
+    EXPECT_EQ(staleMarker.Get(), nullptr);
+    EXPECT_EQ(Handle<Object>(oldId).Get(), nullptr) << "not even as the base type";
+    EXPECT_EQ(Handle<Object>(ObjectId::Unpack(oldMarkerId.Pack())).Get(), nullptr) << "nor through packed user data";
+    EXPECT_FALSE(Handle<Object>(stale) == Handle<Object>(inOldSlot));
+    EXPECT_EQ(Handle<Object>(inOldSlot).Get(), inOldSlot);
+    EXPECT_EQ(Handle<Object>(inOldMarkerSlot).Get(), inOldMarkerSlot);
+}
+
 TEST_F(Lifecycle, DelayedDestroyWaitsScaledTime) {
     GameObject* o = GameObject::Create("o");
     Handle<GameObject> h(o);

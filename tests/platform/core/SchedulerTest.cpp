@@ -64,6 +64,39 @@ TEST_F(Scheduler, ScaledWaitHoldsAtTimeScaleZeroWhileRealTimeWaitRuns) {
     EXPECT_EQ(seq->log, (std::vector<std::string>{"real", "scaled"}));
 }
 
+// After a spell at time scale 0, a scaled wait, a delayed call and a delayed destroy started
+// then take their own length of scaled time (at half speed: 0.25 s takes 30 frames of 1/60 s),
+// while a real-time wait started during the pause counts real seconds through the change.
+TEST_F(Scheduler, AfterAPauseNewTimersTakeTheirOwnLength) {
+    Frames(10);
+    Time::SetTimeScale(0);
+    Frames(5);
+    seq->StartCoroutine(seq->WaitReal(0.5f));  // due 30 frames from here
+    Frames(20);
+    ASSERT_TRUE(seq->log.empty());
+
+    Time::SetTimeScale(0.5f);
+    int invoked = 0;
+    seq->Invoke("Respawn", 0.25f, [&] { ++invoked; });
+    seq->StartCoroutine(seq->WaitScaled(0.25f));
+    GameObject* blood = GameObject::Create("Blood");
+    Handle<GameObject> bloodHandle(blood);
+    engine().Destroy(blood, 0.25f);
+
+    Frames(9);
+    EXPECT_TRUE(seq->log.empty());
+    Frames(1);
+    EXPECT_EQ(seq->log, (std::vector<std::string>{"real"})) << "real seconds, whatever the scale did";
+    Frames(19);
+    EXPECT_EQ(seq->log, (std::vector<std::string>{"real"}));
+    EXPECT_EQ(invoked, 0);
+    EXPECT_TRUE(bloodHandle);
+    Frames(1);
+    EXPECT_EQ(seq->log, (std::vector<std::string>{"real", "scaled"}));
+    EXPECT_EQ(invoked, 1);
+    EXPECT_FALSE(bloodHandle);
+}
+
 TEST_F(Scheduler, RunsSynchronouslyToFirstWaitAndNestsSequences) {
     seq->StartCoroutine(seq->Parent());
     EXPECT_EQ(seq->log, (std::vector<std::string>{"parent-start", "child-start"}));

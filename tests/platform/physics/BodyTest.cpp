@@ -18,6 +18,10 @@ struct FallCase {
     float worldScale;  // per-map gravity multiplier
 };
 
+void PrintTo(const FallCase& c, std::ostream* os) {
+    *os << "gravityScale " << c.gravityScale << ", worldScale " << c.worldScale;
+}
+
 class FallTest : public PhysicsTest, public ::testing::WithParamInterface<FallCase> {};
 
 TEST_P(FallTest, FallsUnderScaledGravityAndTheTransformFollows) {

@@ -139,6 +139,8 @@ struct BadShapeCase {
     const char* message;
 };
 
+void PrintTo(const BadShapeCase& c, std::ostream* os) { *os << c.name; }
+
 class BadShapeTest : public PhysicsTest, public ::testing::WithParamInterface<BadShapeCase> {};
 
 TEST_P(BadShapeTest, IsRefusedWithALogLineAndTheOldShapeStays) {

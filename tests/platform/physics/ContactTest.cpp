@@ -134,6 +134,9 @@ struct ReactCase {
     bool otherSurvives;
 };
 
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const ReactCase& c, std::ostream* os) { *os << c.name; }
+
 class ReactTest : public PhysicsTest, public ::testing::WithParamInterface<ReactCase> {};
 
 TEST_P(ReactTest, ChangingTheWorldInsideACallInIsSafe) {

@@ -37,6 +37,8 @@ struct RayCase {
     float distance;
 };
 
+void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
+
 class RayTest : public RayScene, public ::testing::WithParamInterface<RayCase> {};
 
 TEST_P(RayTest, NearestHitHonoursMaskTriggersAndStartInside) {
