@@ -142,6 +142,8 @@ void BuildGameScene(const GameSceneConfig& config) {
         cam->backgroundColor = config.sky;
         cam->rect = i == 0 ? Rect{0, 0, 1, 1} : Rect{0.5f, 0, 0.5f, 1};
         cam->depth = static_cast<float>(i);
+        // Split-screen parallax copies sit on layer 9 + player: each camera hides the other's.
+        cam->cullingMask = ~(1u << (i == 0 ? 10 : 9));
         o->AddComponent<CameraMovement>();
         if (i == 1) o->SetActive(false);
         cams[static_cast<std::size_t>(i)] = cam;

@@ -343,6 +343,10 @@ bool Gamemanager::IsPlayerFinished(int i) const {
 
 Player* Gamemanager::GetPlayer(int i) const { return At(players, i); }
 
+CameraMovement* Gamemanager::GetCameraFollower(int i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < cameras.size() ? CamMove(cameras[static_cast<std::size_t>(i)]) : nullptr;
+}
+
 Map* Gamemanager::GetCurMapObj() const { return curMapObj.Get(); }
 
 void Gamemanager::Finish(Player& player, GameObject& finishArea) {

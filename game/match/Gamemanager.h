@@ -86,7 +86,8 @@ public:
     WaypointManager* GetWaypointManager() const override;
     float GetGravityMultiplier() const override;
     void CreateLog(int playerA, int playerB, const std::string& itemName, bool weapon, int icon) override;
-    Player* GetPlayer(int i) const;
+    Player* GetPlayer(int i) const override;
+    CameraMovement* GetCameraFollower(int i) const override;
     static std::shared_ptr<MapData> GetCurMap() { return curMap; }
     Map* GetCurMapObj() const;
 

@@ -11,6 +11,7 @@
 #include "game/player/ComputerInput.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerPowerUp.h"
+#include "game/player/PlayerZipline.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -150,6 +151,8 @@ void Player::DeactivatePlayer() {
     dead = true;
     if (PlayerMovement* m = GetComponent<PlayerMovement>()) m->SetEnabled(false);
     if (PlayerPowerUp* p = GetComponent<PlayerPowerUp>()) p->DisablePowerUp();
+    // A character stopped on a cable falls off it (death covers this too: Die comes here).
+    if (PlayerZipline* z = GetComponent<PlayerZipline>()) z->ResetZipline();
     if (ComputerInput* c = GetComponent<ComputerInput>()) {
         c->SetEnabled(false);
         c->StopAllCoroutines();

@@ -10,6 +10,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerPowerUp.h"
+#include "game/player/PlayerZipline.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
 
@@ -199,6 +200,7 @@ void RegisterPlayerComponents() {
     done = true;
     RegisterCharacter();
     RegisterCameras();
+    RegisterZiplineComponents();
 }
 
 }  // namespace hh

@@ -11,6 +11,7 @@ namespace hh {
 class GameObject;
 class Transform;
 class Collider2D;
+class CopyMap;
 struct Collision2D;
 
 // Identifies one running sequence so it can be stopped on its own.
@@ -74,11 +75,21 @@ public:
     virtual void OnTriggerStay2D(Collider2D*) {}
     virtual void OnTriggerExit2D(Collider2D*) {}
 
+    // Copying a live object (CopyObject): adds a copy of this component to target and returns
+    // it, or returns null for types that cannot be copied, which the copy then goes without.
+    virtual Component* CopyTo(GameObject& /*target*/) const { return nullptr; }
+    // Runs on each copied component once the whole tree exists: references into the original
+    // tree are pointed at their copies (CopyMap::Remap); others stay as they are.
+    virtual void RemapReferences(const CopyMap& /*map*/) {}
+
     // Engine-internal: components with call-ins the frame loop must reach.
     bool HasStarted() const { return started_; }
 
 protected:
     Component() = default;
+    // Copies the settings a type's own fields hold and whether it is enabled; the copy is not
+    // attached, awake or started yet, and runs no sequence of the original.
+    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
     // Engine components (bodies, renderers) hook activation without taking the user call-ins.
     virtual void OnEngineEnable() {}
     virtual void OnEngineDisable() {}

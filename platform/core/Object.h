@@ -10,7 +10,9 @@ class Object {
 public:
     Object() : id_(ObjectRegistry::Register(this)) {}
     virtual ~Object() { ObjectRegistry::Unregister(id_); }
-    Object(const Object&) = delete;
+    // A copy is a new object: it gets an identity of its own, so no handle to the original
+    // ever reads the copy.
+    Object(const Object&) : id_(ObjectRegistry::Register(this)) {}
     Object& operator=(const Object&) = delete;
 
     ObjectId Id() const { return id_; }

@@ -37,6 +37,10 @@ std::string_view SortingLayer::IDToName(int id) {
 }
 
 RenderComponent::RenderComponent() : serial_(nextSerial++) {}
+// A copy sorts after everything made before it and registers itself when it is enabled.
+RenderComponent::RenderComponent(const RenderComponent& other)
+    : Component(other), sortingLayerID(other.sortingLayerID), sortingOrder(other.sortingOrder),
+      bounds_(other.bounds_), serial_(nextSerial++) {}
 
 RenderComponent::~RenderComponent() { Unregister(); }
 

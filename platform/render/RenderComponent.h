@@ -73,6 +73,7 @@ public:
 
 protected:
     RenderComponent();
+    RenderComponent(const RenderComponent& other);
     void OnEngineEnable() override;
     void OnEngineDisable() override;
 

@@ -80,3 +80,9 @@ void SpriteRenderer::DrawTiled(DrawContext& ctx) const {
 }
 
 }  // namespace hh
+
+namespace hh {
+
+Component* SpriteRenderer::CopyTo(GameObject& target) const { return target.AddComponent<SpriteRenderer>(*this); }
+
+}  // namespace hh

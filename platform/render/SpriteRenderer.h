@@ -30,6 +30,7 @@ public:
 
     bool Prepare() override;
     void Draw(DrawContext& context) const override;
+    Component* CopyTo(GameObject& target) const override;
 
 private:
     void DrawTiled(DrawContext& context) const;

@@ -3,13 +3,14 @@
 
 namespace hh {
 
+class CameraMovement;
 class GameObject;
 class Player;
 class WaypointManager;
 
 // What the parts of a round (characters, the race path, start sequences) ask of the match
 // manager running it. The manager implements this, so those parts sit below it in the build and
-// never include it. Player and WaypointManager are only named here, never used.
+// never include it. Player, WaypointManager and CameraMovement are only named here, never used.
 class RoundHost {
 public:
     // The host of the round being played: the component on the script holder that implements
@@ -29,6 +30,10 @@ public:
     virtual void PlayersReady() = 0;
     // One kill-log line: playerA killed playerB with the named item (weapon), or playerA died.
     virtual void CreateLog(int playerA, int playerB, const std::string& itemName, bool weapon, int icon) = 0;
+    // The character of player ID i, none when there is no such player (yet).
+    virtual Player* GetPlayer(int /*i*/) const { return nullptr; }
+    // The camera follower of camera number i (human player i), none when there is no such camera.
+    virtual CameraMovement* GetCameraFollower(int /*i*/) const { return nullptr; }
 
 protected:
     ~RoundHost() = default;

@@ -5,6 +5,8 @@
 #include "game/match/map/TransportObj.h"
 #include "game/match/race/WaypointManager.h"
 #include "game/player/CameraMovement.h"
+#include "game/player/PlayerZipline.h"
+#include "game/scenery/Paralax.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -19,6 +21,7 @@ void Map::Init() {
     else Log::Error("Map '" + GetName() + "' has no waypoint manager");
     if (!endTransport) Log::Error("Map '" + GetName() + "' has no getaway");
     ziplines.clear();
+    for (Zipline* z : GetGameObject()->GetComponentsInChildren<Zipline>(true)) ziplines.emplace_back(z);
     // Without the process-wide holder nothing captured the default; the world's own is it.
     const Vector2 base = StaticObj::created ? StaticObj::defaultGravity : Physics2D::DefaultGravity();
     Physics2D::SetGravity(base * gravityMultiplier);
@@ -41,6 +44,8 @@ void Map::SetStartCamPos(CameraMovement* cam) {
 }
 
 void Map::StartGame(const std::vector<Player*>& players) {
+    if (GameObject* travel = movingMap.Get())
+        if (auto* m = travel->GetComponent<MovingMap>()) m->StartGame();
     StartPlayers* s = startPlayers.Get();
     if (!s) return;
     s->SetEnabled(true);

@@ -20,13 +20,13 @@ public:
     Handle<StartPlayers> startPlayers;
     Handle<WaypointManager> waypointManager;
     Handle<TransportObj> endTransport;
-    // Scenery that moves during the race; it starts with the round once travelling maps exist.
+    // The object with the map's MovingMap, if it travels; it starts travelling with the round.
     Handle<GameObject> movingMap;
     // Where the cameras start; none means the first waypoint.
     Handle<GameObject> overrideStartCamPos;
     Vector2 camStartOffset{-2, 0};
     float gravityMultiplier = 1;
-    // Every zipline of the map, gathered by Init once ziplines exist.
+    // Every zipline below the map, gathered by Init.
     std::vector<Handle<Component>> ziplines;
 
     // Right after the map is made: holds back the start sequence, readies the waypoints, sets

@@ -1,0 +1,126 @@
+#include "game/scenery/Paralax.h"
+
+#include "game/match/base/RoundHost.h"
+#include "game/match/base/Settings.h"
+#include "game/player/CameraMovement.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/ObjectCopy.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+
+namespace hh {
+
+namespace {
+
+void SetLayerBelow(Transform& t, int layer) {
+    t.GetGameObject()->SetLayer(layer);
+    for (int i = 0; i < t.ChildCount(); ++i) SetLayerBelow(*t.GetChild(i), layer);
+}
+
+}  // namespace
+
+// ---- Paralax ----
+
+void Paralax::SetStartPosition() {
+    const Vector3 p = GetTransform().GetPosition();
+    startPos = {p.x, p.y};
+}
+
+void Paralax::Initialize() {
+    if (initialized) return;
+    SetStartPosition();
+    if (RoundHost* host = RoundHost::Current()) cam = host->GetCameraFollower(playerID);
+    if (amount != 0) UpdateLayer();
+    initialized = true;
+}
+
+void Paralax::UpdateLayer() { SetLayerBelow(GetTransform(), startLayerIndex + playerID); }
+
+GameObject* Paralax::GetCam() const {
+    if (CameraMovement* c = cam.Get()) return c->GetGameObject();
+    Camera* main = Camera::Main();
+    return main ? main->GetGameObject() : nullptr;
+}
+
+void Paralax::Start() {
+    Initialize();
+    const bool gameScene = RoundHost::Current() != nullptr;
+    if (amount == 0 || ignoreDuplicate || !gameScene || playerID + 1 >= Settings::realPlayers().value) return;
+    const Transform& t = GetTransform();
+    GameObject* copy = CopyObject(*GetGameObject(), t.GetPosition(), t.GetAngle(), t.GetParent());
+    // The copy has not started yet: it takes the next player before its own Start runs.
+    if (auto* p = copy->GetComponent<Paralax>()) p->playerID = playerID + 1;
+}
+
+Component* Paralax::CopyTo(GameObject& target) const {
+    auto* p = target.AddComponent<Paralax>(*this);
+    // The copy finds its own camera and start when it starts.
+    p->initialized = false;
+    p->cam.Reset();
+    return p;
+}
+
+void Paralax::LateUpdate() { UpdatePosition(); }
+
+void Paralax::UpdatePosition() {
+    if (CameraMovement* c = cam.Get()) UpdatePosition(c->GetGameObject(), c->mapMoveDist);
+    else UpdatePosition(GetCam(), {0, 0});
+}
+
+Vector2 Paralax::LayerPosition(Vector2 s, Vector2 t, float a, float repeatX, Vector2 c, Vector2 d) {
+    float x = s.x + (c.x - (t.x + s.x)) * a + d.x * (1 - a);
+    if (repeatX > 0) {
+        // Whole periods toward the camera, halves to the even neighbour.
+        const float k = Mathf::Round((c.x - x) / repeatX);
+        x += repeatX * k;
+    }
+    const float y = s.y + a * (c.y - (t.y + s.y)) + d.y * (1 - a);
+    return {x, y};
+}
+
+void Paralax::UpdatePosition(GameObject* camera, Vector2 d) {
+    if (!camera) return;
+    const Vector3 c = camera->GetTransform().GetPosition();
+    const Vector2 p = LayerPosition(startPos, targetCamPos, amount, repeatX, {c.x, c.y}, d);
+    Transform& t = GetTransform();
+    t.SetPosition({p.x, p.y, t.GetPosition().z});
+}
+
+// ---- MovingMap ----
+
+void MovingMap::Start() {
+    cams.clear();
+    for (GameObject* o : Engine::Get().Objects())
+        if (!o->IsDestroying())
+            if (auto* c = o->GetComponent<CameraMovement>()) cams.emplace_back(c);
+}
+
+void MovingMap::StartGame() {
+    moving = true;
+    if (!deactivateStartObjs.empty()) StartCoroutine(DeactivateStartObjects());
+}
+
+Task MovingMap::DeactivateStartObjects() {
+    co_await WaitForSeconds(4);
+    for (const Handle<GameObject>& h : deactivateStartObjs)
+        if (GameObject* o = h.Get()) o->SetActive(false);
+}
+
+void MovingMap::Update() {
+    if (!moving) return;
+    const Vector2 step{moveSpeed * Time::DeltaTime(), 0};
+    for (const Handle<CameraMovement>& h : cams)
+        if (CameraMovement* c = h.Get()) c->AddMovingDist(step);
+}
+
+// ---- MoveConstant ----
+
+void MoveConstant::Update() {
+    const float dt = Time::DeltaTime();
+    GetTransform().Translate({velocity.x * dt, velocity.y * dt, 0});
+}
+
+Component* MoveConstant::CopyTo(GameObject& target) const { return target.AddComponent<MoveConstant>(*this); }
+
+}  // namespace hh
