@@ -45,7 +45,7 @@ TEST_F(Ziplines, GeometryAsATable) {
         {"level sweep across a steep cable", {2, -10}, true, {0, -5}, {2, -5}, true},
         {"passing beyond the end", {10, -2}, true, {11, 0}, {11, -3}, false},
         {"stopping short of the cable", {10, -2}, true, {5, 0}, {5, -0.5f}, false},
-        {"touching the cable end to end", {10, 0}, true, {3, 1}, {3, 0}, false},
+        {"through the very end point", {10, 0}, true, {10, 1}, {10, -1}, false},
         {"moving along the cable", {10, 0}, false, {1, 0}, {2, 0}, false},
     };
     for (const Cross& c : crossings) {
@@ -117,6 +117,7 @@ TEST_F(Ziplines, FallingCharacterCatchesTheCableAndRidesItOffTheDownhillEnd) {
     frames = 0;
     while (rider->IsRiding() && frames++ < 600) Frames(1);
     EXPECT_FALSE(rider->IsRiding());
+    EXPECT_GT(frames, 10);
     EXPECT_GT(o->GetTransform().GetPosition().x, 13);
     EXPECT_EQ(body->GetBodyType(), RigidbodyType2D::Dynamic);
     EXPECT_TRUE(move->movementEnabled);
