@@ -114,9 +114,13 @@ void EnemyShooter::Start() {
         Log::Error("EnemyShooter '" + GetName() + "' has no weapon holder (child 0 of child 1 of child 0); it stays unarmed");
         return;
     }
-    if (!weapon || !weapon->powerUpObj || !*weapon->powerUpObj) {
-        // It still turns after the players; it only has nothing to fire.
-        Log::Error("EnemyShooter '" + GetName() + "' has no weapon to hold; it stays unarmed");
+    if (!weapon) {
+        // Authored without one: it still turns after the players, it only has nothing to fire.
+        Log::Info("EnemyShooter '" + GetName() + "' has no weapon; it only aims");
+        return;
+    }
+    if (!weapon->powerUpObj || !*weapon->powerUpObj) {
+        Log::Error("EnemyShooter '" + GetName() + "': weapon '" + weapon->name + "' has no item to hold; it stays unarmed");
         return;
     }
     GameObject* w = Instantiate(*weapon->powerUpObj, holder->GetPosition(), holder->GetAngle(), holder);

@@ -33,9 +33,21 @@ void Elevator::Tint() {
     if (sr) sr->color = Color{v, v, v, 1};
 }
 
-void Elevator::Move(float dy) {
+void Elevator::Move(float dir) {
     const Vector2 up = GetTransform().Up();
+    // With a kinematic body the physics step moves it, so riders are carried instead of being
+    // pushed out of a platform that jumps into them.
+    auto* body = GetComponent<Rigidbody2D>();
+    if (body && body->IsKinematic()) {
+        body->SetVelocity(up * (speed * dir));
+        return;
+    }
+    const float dy = speed * Time::DeltaTime() * dir;
     GetTransform().Translate({up.x * dy, up.y * dy, 0});
+}
+
+void Elevator::Stop() {
+    if (auto* body = GetComponent<Rigidbody2D>(); body && body->IsKinematic()) body->SetVelocity({0, 0});
 }
 
 void Elevator::Update() {
@@ -57,10 +69,11 @@ void Elevator::Update() {
     if (goingUp) {
         const float top = upper->GetTransform().GetPosition().y;
         if (y < top) {
-            Move(speed * dt);
+            Move(1);
             if (top - y <= 1)
                 if (GameObject* m = marker(0); m && !m->ActiveSelf()) m->SetActive(true);
         } else {
+            Stop();
             goingUp = false;
             waitTime = waitAmount;
             if (GameObject* m = marker(0)) m->SetActive(false);
@@ -68,10 +81,11 @@ void Elevator::Update() {
     } else {
         const float bottom = lower->GetTransform().GetPosition().y;
         if (y > bottom) {
-            Move(-speed * dt);
+            Move(-1);
             if (y - bottom <= 1)
                 if (GameObject* m = marker(1); m && !m->ActiveSelf()) m->SetActive(true);
         } else {
+            Stop();
             goingUp = true;
             waitTime = waitAmount;
             if (GameObject* m = marker(1)) m->SetActive(false);

@@ -36,7 +36,9 @@ public:
 
 private:
     void Tint();
-    void Move(float dy);
+    // dir 1 up, -1 down.
+    void Move(float dir);
+    void Stop();
 };
 
 // An editing aid for elevator shafts: spaces the children evenly from the first.

@@ -174,6 +174,45 @@ Canvas Elevator() {
     return k;
 }
 
+// A floor turret: a riveted dome on a plate; the barrel is its own sprite so it turns.
+Canvas TurretBase() {
+    Canvas k(112, 72);
+    k.ToonFill(RoundRect({56, 10}, 52, 8, 3), Hex("#4a5260"), Line(2.5f));
+    k.ToonFill(Ellipse({56, 22}, 36, 30), LinearGradient({0, 52}, Hex("#b7c0cc"), {0, 12}, Hex("#6d7686")), Hex("#8d97a8"), Line(2.5f));
+    for (float x : {30.f, 56.f, 82.f}) k.Fill(Circle({x, 10}, 3), Hex("#2f343e"));
+    k.Fill(Arc({56, 22}, 26, 110, 160, 4), Hex("#ffffff90"));
+    k.ToonFill(Circle({56, 30}, 7), Hex("#ff4a3d"), Line(2));
+    return k;
+}
+
+// Hangs down from its hinge at the top, so an aimed turret fires along its own down axis.
+Canvas TurretBarrel() {
+    Canvas k(40, 100);
+    k.ToonFill(Capsule({20, 80}, {20, 14}, 9), Hex("#3d4450"), Line(2.5f));
+    k.ToonFill(RoundRect({20, 12}, 12, 6, 2), Hex("#2f343e"), Line(2));
+    k.ToonFill(Circle({20, 82}, 13), Metal, Line(2.5f));
+    k.Fill(Circle({20, 82}, 4), Ink);
+    return k;
+}
+
+// A boxing glove on a spring-loaded piston: the vault's last line of defence.
+Canvas PunchFist() {
+    Canvas k(110, 90);
+    Shape glove = Union(RoundRect({62, 45}, 40, 34, 26), RoundRect({30, 58}, 18, 16, 10));
+    k.ToonFill(glove, LinearGradient({0, 80}, Hex("#ff5a4a"), {0, 10}, Hex("#c0262a")), Hex("#e03a36"), Line(3));
+    k.Fill(Arc({66, 48}, 26, 60, 130, 6), Hex("#ffffff70"));
+    k.ToonFill(RoundRect({16, 45}, 12, 24, 4), Hex("#f4f1e8"), Line(2.5f));
+    k.Fill(Capsule({40, 30}, {80, 30}, 2), Hex("#8f1d22"));
+    return k;
+}
+
+Canvas PunchHousing() {
+    Canvas k(90, 110);
+    k.ToonFill(RoundRect({45, 55}, 40, 50, 6), Layer(Solid(Hex("#ffcf3f")), Stripes(45, 26, 12, 60), Hex("#2f343e")), Hex("#ffcf3f"), Line(3));
+    k.ToonFill(RoundRect({80, 55}, 8, 20, 3), Metal, Line(2.5f));
+    return k;
+}
+
 Canvas Lamp() {
     Canvas k(80, 260);
     k.Fill(Circle({50, 224}, 30), Hex("#fff3a840"), 16);
@@ -426,6 +465,10 @@ void DrawWorld(Atlas& a) {
     a.Add("saw_blade", SawBlade());
     a.Add("zipline_pulley", Pulley(), 0.5f, 50.f / 64.f);
     a.Add("zipline_rope", Rope());
+    a.Add("turret_base", TurretBase(), 0.5f, 0.f);
+    a.Add("turret_barrel", TurretBarrel(), 0.5f, 0.82f);
+    a.Add("punch_fist", PunchFist(), 0.2f, 0.5f);
+    a.Add("punch_housing", PunchHousing());
     a.Add("elevator", Elevator(), 0.5f, 0.4f);
     a.Add("lamp", Lamp(), 0.3f, 0.f);
     a.Add("sign_arrow", SignArrow(), 0.36f, 0.f);
