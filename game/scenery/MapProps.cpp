@@ -12,6 +12,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WorldText.h"
 
 namespace hh {
 
@@ -210,8 +211,12 @@ void FlightGenerator::Start() {
         const FlightData& f = flights[static_cast<std::size_t>(r)];
         const std::string texts[3] = {f.GetAirlineName(), f.GetFlightNumber(), f.GetFlightStatus()};
         Transform& rowT = row->GetTransform();
-        for (int i = 0; i < 3 && i < rowT.ChildCount(); ++i)
-            if (auto* text = rowT.GetChild(i)->GetGameObject()->GetComponent<Text>()) text->text = texts[i];
+        // A board in the interface has Text rows, one on the map WorldText rows.
+        for (int i = 0; i < 3 && i < rowT.ChildCount(); ++i) {
+            GameObject* cell = rowT.GetChild(i)->GetGameObject();
+            if (auto* text = cell->GetComponent<Text>()) text->text = texts[i];
+            if (auto* text = cell->GetComponent<WorldText>()) text->text = texts[i];
+        }
     }
 }
 

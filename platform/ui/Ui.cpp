@@ -6,6 +6,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/ui/SpriteSource.h"
+#include "platform/ui/WorldText.h"
 
 namespace hh {
 namespace {
@@ -189,6 +190,25 @@ void RegisterUiComponents() {
         t.resizeTextForBestFit = ctx.Bool(f, "bestFit", t.resizeTextForBestFit);
         t.resizeTextMinSize = ctx.Int(f, "minSize", t.resizeTextMinSize);
         t.resizeTextMaxSize = ctx.Int(f, "maxSize", t.resizeTextMaxSize);
+    });
+    ComponentRegistry::Register<WorldText>("WorldText", [](WorldText& t, const Json& f, ContentContext& ctx) {
+        t.text = ctx.String(f, "text", t.text);
+        int size = ctx.Int(f, "fontSize", t.fontSize);
+        if (size < 1 || size > 1000) {
+            ctx.Error("fontSize", "must be between 1 and 1000; using 16");
+            size = 16;
+        }
+        t.fontSize = size;
+        t.color = ctx.ColorValue(f, "color", t.color);
+        t.alignment = EnumField(f, "alignment", kAnchors, t.alignment, ctx);
+        t.size = ctx.Vec2(f, "size", t.size);
+        t.richText = ctx.Bool(f, "richText", t.richText);
+        if (ctx.Has(f, "sortingLayer")) {
+            const int id = SortingLayer::Find(ctx.String(f, "sortingLayer", ""));
+            if (id < 0) ctx.Error("sortingLayer", "unknown sorting layer");
+            else t.sortingLayerID = id;
+        }
+        t.sortingOrder = ctx.Int(f, "sortingOrder", t.sortingOrder);
     });
     ComponentRegistry::Register<Shadow>("Shadow", [](Shadow& s, const Json& f, ContentContext& ctx) { ReadEffect(s, f, ctx); });
     ComponentRegistry::Register<Outline>("Outline", [](Outline& s, const Json& f, ContentContext& ctx) { ReadEffect(s, f, ctx); });

@@ -438,7 +438,8 @@ Canvas DepartureBoard() {
     for (float x : {60.f, 300.f}) k.ToonFill(RoundRect({x, 20}, 6, 20, 2), Hex("#4a5260"), Line(2.5f));
     k.ToonFill(RoundRect({180, 124}, 172, 88, 10), Hex("#3a4050"), Line(3));
     k.Fill(RoundRect({180, 118}, 158, 70, 4), Hex("#14161f"));
-    for (int r = 0; r < 4; ++r) k.Fill(RoundRect({180, 164 - r * 17.5f}, 154, 0.8f, 0.4f), Hex("#2a2e3c"));
+    // Row rules 30 pixels apart: the board's four flights sit between them.
+    for (int r = 0; r < 4; ++r) k.Fill(RoundRect({180, 164 - r * 30.f}, 154, 0.8f, 0.4f), Hex("#2a2e3c"));
     k.ToonFill(RoundRect({180, 198}, 60, 9, 4), Hex("#ffcf3f"), Line(2));
     Shape plane = Union(RoundRect({180, 198}, 12, 2.5f, 2.5f), Polygon({{176, 198}, {186, 198}, {178, 206}}));
     k.Fill(Union(plane, Polygon({{176, 198}, {186, 198}, {178, 190}})), Hex("#2a1f33"));

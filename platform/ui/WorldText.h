@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "platform/render/RenderComponent.h"
+#include "platform/ui/Text.h"
+
+namespace hh {
+
+// Text drawn in the world by the cameras, like a sprite (a departure board, a shop sign):
+// laid out with the interface's fonts and rich-text markup in the object's own units, inside a
+// box that starts at the object's origin and is centred on it vertically.
+class WorldText : public RenderComponent {
+public:
+    std::string text;
+    // Glyph height in the object's units; the glyphs are rasterised at that many pixels, so
+    // under a small scale the text stays crisp.
+    int fontSize = 16;
+    Color color = Color::White();
+    TextAnchor alignment = TextAnchor::MiddleLeft;
+    // Width and height of the box, object units.
+    Vector2 size{200, 30};
+    bool richText = true;
+
+    bool Prepare() override;
+    void Draw(DrawContext& context) const override;
+    Component* CopyTo(GameObject& target) const override;
+
+    const TextLayout& GetLayout();
+
+private:
+    TextLayout layout_;
+    std::string laidOut_;
+    Text::Settings laidOutSettings_;
+    Vector2 laidOutSize_{};
+    bool hasLayout_ = false;
+    Affine2 world_;
+};
+
+}  // namespace hh
