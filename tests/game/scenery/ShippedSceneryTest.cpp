@@ -1,0 +1,84 @@
+#include <filesystem>
+
+#include "game/match/map/Map.h"
+#include "game/match/map/MapManager.h"
+#include "game/player/PlayerZipline.h"
+#include "game/scenery/Hazards.h"
+#include "game/scenery/MapProps.h"
+#include "game/scenery/Paralax.h"
+#include "game/scenery/Sky.h"
+#include "platform/render/NullRenderDevice.h"
+#include "platform/ui/WorldText.h"
+#include "tests/game/match/MatchFixture.h"
+
+namespace hh::test {
+namespace {
+
+// The maps as they ship: what living scenery each has and what they have between them.
+class ShippedScenery : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        static NullRenderDevice device;
+        LoadSpriteAtlases(device, HH_CONTENT_DIR);
+        std::vector<std::string> files{std::string(HH_SOURCE_DIR) + "/content/characters/characters.json"};
+        for (const auto& e : std::filesystem::directory_iterator(std::string(HH_SOURCE_DIR) + "/content/maps"))
+            if (e.path().extension() == ".json") files.push_back(e.path().string());
+        ASSERT_TRUE(ContentLoader::LoadFiles(files).Ok());
+    }
+};
+
+TEST_F(ShippedScenery, EveryMapLivesAndTogetherTheyCarryEveryProp) {
+    auto registryTemplate = Resources::Load<Template>("Maps/MapRegistry");
+    ASSERT_TRUE(registryTemplate);
+    MapManager* registry = Instantiate(*registryTemplate)->GetComponent<MapManager>();
+    int ziplines = 0, turrets = 0, punches = 0, elevators = 0, doors = 0, boards = 0, travelling = 0;
+    for (const auto& data : registry->maps) {
+        ASSERT_TRUE(data && data->mapObj);
+        SCOPED_TRACE(data->mapName);
+        GameObject* root = Instantiate(*data->mapObj);
+        Map* map = root->GetComponent<Map>();
+        map->Init();
+        Frames(2);
+
+        int moving = 0;
+        for (Paralax* p : root->GetComponentsInChildren<Paralax>())
+            if (p->amount != 0 && !p->ignoreDuplicate) ++moving;
+        EXPECT_GE(moving, 2) << "backdrops at more than one depth";
+        auto skies = root->GetComponentsInChildren<Sky>();
+        ASSERT_EQ(skies.size(), 1u);
+        EXPECT_GE(skies[0]->HolderCount(), 1);
+        EXPECT_GT(skies[0]->totalWeights, 0);
+        EXPECT_GT(skies[0]->totalVelocityWeights, 0);
+
+        ziplines += static_cast<int>(map->GetZiplines().size());
+        for (Zipline* z : root->GetComponentsInChildren<Zipline>()) EXPECT_TRUE(z->HasLength());
+        turrets += static_cast<int>(root->GetComponentsInChildren<EnemyShooter>().size());
+        punches += static_cast<int>(root->GetComponentsInChildren<DeathPunch>().size());
+        elevators += static_cast<int>(root->GetComponentsInChildren<Elevator>().size());
+        doors += static_cast<int>(root->GetComponentsInChildren<Door>().size());
+        for (FlightGenerator* board : root->GetComponentsInChildren<FlightGenerator>()) {
+            ++boards;
+            ASSERT_EQ(board->GetTransform().ChildCount(), FlightGenerator::numFlights);
+            for (int r = 0; r < FlightGenerator::numFlights; ++r)
+                for (WorldText* t : board->GetTransform().GetChild(r)->GetGameObject()->GetComponentsInChildren<WorldText>())
+                    EXPECT_FALSE(t->text.empty());
+        }
+        if (GameObject* travel = map->movingMap.Get()) {
+            EXPECT_NE(travel->GetComponent<MovingMap>(), nullptr);
+            ++travelling;
+        }
+        Destroy(root);
+        Frames(1);
+    }
+    EXPECT_GE(ziplines, 2);
+    EXPECT_GE(turrets, 1);
+    EXPECT_GE(punches, 1);
+    EXPECT_GE(elevators, 1);
+    EXPECT_GE(doors, 1);
+    EXPECT_GE(boards, 1);
+    EXPECT_GE(travelling, 1);
+}
+
+}  // namespace
+}  // namespace hh::test
