@@ -1,5 +1,7 @@
 #include "game/player/CameraMovement.h"
 
+#include <algorithm>
+
 #include "game/match/base/Settings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -32,7 +34,7 @@ void CameraMovement::LateUpdate() {
     if (!target) return;
     const float t = Mathf::Clamp01(Time::DeltaTime() * lerpSpeed);
     const Vector3 tp = target->GetTransform().GetPosition();
-    const Vector3 goal{tp.x + offset.x, tp.y + offset.y, offset.z - 10.0f};
+    const Vector3 goal{tp.x + offset.x, KeepAboveFloor(tp.y + offset.y), offset.z - 10.0f};
     Transform& self = GetTransform();
     self.SetPosition(Ease(self.GetPosition(), goal, t));
 }
@@ -41,7 +43,13 @@ void CameraMovement::ForceSet(Transform* targetObj, Vector3 off) {
     targetPlayer = targetObj ? targetObj->GetGameObject() : nullptr;
     if (!targetObj) return;
     const Vector3 tp = targetObj->GetPosition();
-    GetTransform().SetPosition({tp.x + off.x + offset.x, tp.y + off.y + offset.y, -10.0f});
+    GetTransform().SetPosition({tp.x + off.x + offset.x, KeepAboveFloor(tp.y + off.y + offset.y), -10.0f});
+}
+
+float CameraMovement::KeepAboveFloor(float y) const {
+    const Camera* cam = GetComponent<Camera>();
+    const float half = cam ? cam->orthographicSize : 0.0f;
+    return std::max(y, lowestViewY + half);
 }
 
 void CameraMovement::CreateNullTarget() {

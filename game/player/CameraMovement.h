@@ -17,6 +17,9 @@ public:
     Handle<GameObject> targetPlayer;
     // How far a moving map has scrolled under this camera; the parallax layers read it.
     Vector2 mapMoveDist{};
+    // The lowest world height the view may show (the bottom of the map's ground), so a
+    // character falling into a pit drops out of the view instead of dragging it into the void.
+    float lowestViewY = -1e9f;
 
     // Jumps to the target at once (the start view of a round).
     void ForceSet(Transform* targetObj, Vector3 off);
@@ -34,6 +37,8 @@ public:
 
 private:
     void FitSplitScreen();
+    // y moved up as far as the view's bottom edge needs to stay at or above lowestViewY.
+    float KeepAboveFloor(float y) const;
 };
 
 // The one shake of the game scene: moves its object (and whatever hangs below it) around the

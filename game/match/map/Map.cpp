@@ -36,6 +36,7 @@ Transform* Map::GetFirstWaypoint() const {
 
 void Map::SetStartCamPos(CameraMovement* cam) {
     if (!cam) return;
+    cam->lowestViewY = camFloor;
     Transform* target = nullptr;
     if (GameObject* o = overrideStartCamPos.Get()) target = &o->GetTransform();
     else target = GetFirstWaypoint();
@@ -73,6 +74,7 @@ void RegisterMapComponents() {
         });
         m.camStartOffset = ctx.Vec2(f, "camStartOffset", m.camStartOffset);
         m.gravityMultiplier = ctx.Float(f, "gravityMultiplier", m.gravityMultiplier);
+        m.camFloor = ctx.Float(f, "camFloor", m.camFloor);
     });
 }
 

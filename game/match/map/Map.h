@@ -25,6 +25,8 @@ public:
     // Where the cameras start; none means the first waypoint.
     Handle<GameObject> overrideStartCamPos;
     Vector2 camStartOffset{-2, 0};
+    // The bottom of the map's ground: the cameras never show below it.
+    float camFloor = -1e9f;
     float gravityMultiplier = 1;
     // Every zipline below the map, gathered by Init.
     std::vector<Handle<Component>> ziplines;

@@ -140,5 +140,27 @@ TEST_F(Shake, ATimedShakeDuringAManualOneAddsAndTheManualOneGoesOn) {
     EXPECT_FLOAT_EQ(shake->shakeTime, 0.25f);
 }
 
+TEST_F(Cameras, ViewStopsAtTheBottomOfTheMapWhileTheTargetFallsOn) {
+    GameObject* cam = GameObject::Create("Camera1");
+    cam->AddComponent<Camera>()->orthographicSize = 7;
+    auto* follow = cam->AddComponent<CameraMovement>();
+    follow->lerpSpeed = 60;
+    follow->lowestViewY = -6.5f;
+    GameObject* target = GameObject::Create("Target");
+    follow->ForceSet(&target->GetTransform(), {0, 0, 0});
+    EXPECT_NEAR(cam->GetTransform().GetPosition().y, 2, 1e-5) << "above the floor the offset applies as before";
+    struct Case {
+        float targetY, viewY;
+    };
+    for (Case c : {Case{-1, 1}, Case{-4, 0.5f}, Case{-40, 0.5f}}) {
+        target->GetTransform().SetPosition({3, c.targetY, 0});
+        Frames(1);
+        EXPECT_NEAR(cam->GetTransform().GetPosition().y, c.viewY, 1e-4) << c.targetY;
+        EXPECT_NEAR(cam->GetTransform().GetPosition().x, 3, 1e-4);
+    }
+    follow->ForceSet(&target->GetTransform(), {0, 0, 0});
+    EXPECT_NEAR(cam->GetTransform().GetPosition().y, 0.5f, 1e-4) << "the start view keeps to the floor too";
+}
+
 }  // namespace
 }  // namespace hh::test

@@ -51,6 +51,7 @@ TEST_F(ShippedScenery, EveryMapLivesAndTogetherTheyCarryEveryProp) {
         EXPECT_GT(skies[0]->totalWeights, 0);
         EXPECT_GT(skies[0]->totalVelocityWeights, 0);
 
+        EXPECT_GT(map->camFloor, -100) << "the cameras stop at the bottom of the ground";
         ziplines += static_cast<int>(map->GetZiplines().size());
         for (Zipline* z : root->GetComponentsInChildren<Zipline>()) EXPECT_TRUE(z->HasLength());
         turrets += static_cast<int>(root->GetComponentsInChildren<EnemyShooter>().size());
