@@ -48,7 +48,7 @@ add_test(NAME app_headless_missing_content
 
 # Each way a map can be broken: its line names it, and the headless run exits 1.
 set(HH_BROKEN_MAPS
-    "no_map_component|s/{\"type\": \"Map\", \"startPlayers\": \"Start\", \"waypointManager\": \"Waypoints\", \"endTransport\": \"Getaway\"}/{\"type\": \"MobileAdsManager\"}/|no Map component on its root"
+    "no_map_component|s/{\"type\": \"Map\", \"startPlayers\": \"Start\", \"waypointManager\": \"Waypoints\", \"endTransport\": \"Getaway\"[^}]*}/{\"type\": \"MobileAdsManager\"}/|no Map component on its root"
     "unknown_component_on_root|s/\"type\": \"Map\", \"startPlayers\"/\"type\": \"Mapp\", \"startPlayers\"/|an unknown component type on its root"
     "no_start_sequence|s/\"startPlayers\": \"Start\", //|no start sequence"
     "no_waypoint_manager|s/\"waypointManager\": \"Waypoints\", //|no waypoint manager"
