@@ -8,6 +8,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/FillRenderer.h"
 
 namespace hh {
 namespace {
@@ -271,6 +272,11 @@ void ReadParticles(ParticleSystem& p, const Json& f, ContentContext& ctx) {
 
 void RegisterRenderComponents() {
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer", ReadSpriteRenderer);
+    ComponentRegistry::Register<FillRenderer>("FillRenderer", [](FillRenderer& r, const Json& f, ContentContext& ctx) {
+        Sorting(r, f, ctx);
+        r.color = ctx.ColorValue(f, "color", r.color);
+        r.size = ctx.Vec2(f, "size", r.size);
+    });
     ComponentRegistry::Register<Camera>("Camera", ReadCamera);
     ComponentRegistry::Register<LineRenderer>("LineRenderer", ReadLine);
     ComponentRegistry::Register<TrailRenderer>("TrailRenderer", ReadTrail);

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
 
 namespace hh {
 
@@ -37,6 +38,8 @@ Transform* Map::GetFirstWaypoint() const {
 void Map::SetStartCamPos(CameraMovement* cam) {
     if (!cam) return;
     cam->lowestViewY = camFloor;
+    if (skyColor.a > 0)
+        if (Camera* view = cam->GetComponent<Camera>()) view->backgroundColor = skyColor;
     Transform* target = nullptr;
     if (GameObject* o = overrideStartCamPos.Get()) target = &o->GetTransform();
     else target = GetFirstWaypoint();
@@ -75,6 +78,7 @@ void RegisterMapComponents() {
         m.camStartOffset = ctx.Vec2(f, "camStartOffset", m.camStartOffset);
         m.gravityMultiplier = ctx.Float(f, "gravityMultiplier", m.gravityMultiplier);
         m.camFloor = ctx.Float(f, "camFloor", m.camFloor);
+        m.skyColor = ctx.ColorValue(f, "skyColor", m.skyColor);
     });
 }
 

@@ -27,6 +27,8 @@ public:
     Vector2 camStartOffset{-2, 0};
     // The bottom of the map's ground: the cameras never show below it.
     float camFloor = -1e9f;
+    // The cameras' sky behind everything; alpha 0 keeps the scene's own.
+    Color skyColor{0, 0, 0, 0};
     float gravityMultiplier = 1;
     // Every zipline below the map, gathered by Init.
     std::vector<Handle<Component>> ziplines;
