@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "game/match/base/PowerUpItem.h"
 #include "game/player/PlayerZipline.h"
 #include "tests/game/player/CharacterFixture.h"
 
@@ -96,6 +97,10 @@ TEST_F(Ziplines, FallingCharacterCatchesTheCableAndRidesItOffTheDownhillEnd) {
     auto* body = o->GetComponent<Rigidbody2D>();
     auto* move = o->GetComponent<PlayerMovement>();
     ASSERT_NE(rider, nullptr) << "every character carries the rider side";
+    // An item with uses left goes when the ride starts.
+    auto* hand = o->GetComponent<PlayerPowerUp>();
+    hand->curPowerUpItem = std::make_shared<PowerUpItem>();
+    hand->curUse = 3;
 
     int frames = 0;
     while (!rider->IsRiding() && frames++ < 60) Frames(1);
@@ -103,10 +108,11 @@ TEST_F(Ziplines, FallingCharacterCatchesTheCableAndRidesItOffTheDownhillEnd) {
     EXPECT_EQ(rider->GetZiplineTarget(), z);
     EXPECT_EQ(body->GetBodyType(), RigidbodyType2D::Kinematic);
     EXPECT_FALSE(move->movementEnabled);
-    const Vector2 hand = rider->HandPosition();
-    const Vector2 on = z->GetPosOnLine(hand);
-    EXPECT_NEAR(hand.x, on.x, 0.05f);
-    EXPECT_NEAR(hand.y, on.y, 0.05f) << "the hand hangs on the cable";
+    EXPECT_EQ(hand->curUse, 0) << "the held item is lost";
+    const Vector2 grip = rider->HandPosition();
+    const Vector2 on = z->GetPosOnLine(grip);
+    EXPECT_NEAR(grip.x, on.x, 0.05f);
+    EXPECT_NEAR(grip.y, on.y, 0.05f) << "the hand hangs on the cable";
 
     // Downhill it speeds up and leaves past the far end.
     Seconds(0.5f);
