@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/CharacterShots.h"
 #include "app/CommandLine.h"
 #include "app/Showcase.h"
 #include "game/GameMain.h"
@@ -47,6 +48,13 @@ int RunSupportCommand(int argc, char** argv) {
         }
         return hh::RunRecordsCommand(dir);
     }
+    if (cmd == "character-shots") {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: hopheist character-shots DIR\n");
+            return 2;
+        }
+        return hh::RunCharacterShotsCommand(argv[0], argv[2]);
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: hopheist ghost FILE\n");
         return 2;
@@ -55,7 +63,8 @@ int RunSupportCommand(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::string_view(argv[1]) == "records" || std::string_view(argv[1]) == "ghost"))
+    if (argc >= 2 && (std::string_view(argv[1]) == "records" || std::string_view(argv[1]) == "ghost" ||
+                      std::string_view(argv[1]) == "character-shots"))
         return RunSupportCommand(argc, argv);
     hh::LaunchOptions o;
     if (std::optional<int> rc = hh::ParseCommandLine(argc, argv, o)) return *rc;

@@ -41,6 +41,12 @@ if(HH_XVFB_RUN)
   set_tests_properties(app_commandline_windowed PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
+if(HH_XVFB_RUN)
+  add_test(NAME app_character_shots_under_xvfb
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/character-shots.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/character-shots)
+  set_tests_properties(app_character_shots_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
+
 # Broken content fails loudly: a headless run without its content exits 1 before it plays.
 add_test(NAME app_headless_missing_content
          COMMAND sh -c "HOPHEIST_CONTENT_DIR=/nonexistent \"$0\" --headless --frames 30 --data-dir \"$1\"; test $? -eq 1"
