@@ -8,6 +8,7 @@
 #include "game/controls/ButtonPanel.h"
 #include "game/controls/TouchManager.h"
 #include "game/match/Gamemanager.h"
+#include "game/match/HudBuild.h"
 #include "game/match/MatchPanels.h"
 #include "game/match/base/GamePoolManager.h"
 #include "game/match/base/HelperBehaviours.h"
@@ -47,37 +48,6 @@ std::shared_ptr<Template> WinnerTextTemplate() {
         auto* le = o->AddComponent<LayoutElement>();
         le->preferredWidth = 170;
         ShadowedText(o, "", 40, TextAnchor::MiddleCenter);
-    });
-}
-
-// One scoreboard row: the character's head, then the counted wins.
-std::shared_ptr<Template> ScoreRowTemplate() {
-    return CodeTemplate("ScoreRow", [](GameObject* o) {
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->sizeDelta = {90, 32};
-        auto* le = o->AddComponent<LayoutElement>();
-        le->preferredHeight = 32;
-        GameObject* head = Element("CharacterHead", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {30, 30}});
-        AddImage(head, nullptr)->preserveAspect = true;
-        GameObject* wins = Element("Wins", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {38, 0}, {50, 30}});
-        ShadowedText(wins, "0", 26, TextAnchor::MiddleLeft);
-    });
-}
-
-// One log line: who, whom, and the icon of what happened.
-std::shared_ptr<Template> LogEntryTemplate() {
-    return CodeTemplate("LogEntry", [](GameObject* o) {
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->sizeDelta = {300, 30};
-        auto* row = o->AddComponent<HorizontalLayoutGroup>();
-        row->spacing = 6;
-        row->childForceExpandWidth = false;
-        row->childAlignment = TextAnchor::MiddleRight;
-        ShadowedText(Element("Who", &o->GetTransform(), Centered({110, 28})), "", 22, TextAnchor::MiddleRight);
-        ShadowedText(Element("Whom", &o->GetTransform(), Centered({110, 28})), "", 22, TextAnchor::MiddleRight);
-        AddImage(Element("Icon", &o->GetTransform(), Centered({28, 28})), nullptr)->preserveAspect = true;
-        // A line stays up for a few seconds.
-        o->AddComponent<DeactivateObj>()->deactivateTime = 4;
     });
 }
 
@@ -169,6 +139,7 @@ void BuildGameScene(const GameSceneConfig& config) {
         col->AddComponent<VerticalLayoutGroup>()->childForceExpandHeight = false;
     }
     board->AddComponent<Scoreboard>()->scoreObj = ScoreRowTemplate();
+    BuildProgressBar(topBar->GetTransform());
 
     GameObject* logObj = Element("GameLog", c, {{1, 1}, {1, 1}, {1, 1}, {-16, -84}, {320, 170}});
     auto* logLayout = logObj->AddComponent<VerticalLayoutGroup>();
@@ -192,11 +163,11 @@ void BuildGameScene(const GameSceneConfig& config) {
 
     GameObject* bar = Element("SplitScreenBar", c, {{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {8, 0}});
     AddImage(bar, nullptr, Color(0.08f, 0.08f, 0.12f, 1));
+    // Under the top bar and the log, which span both halves.
+    bar->GetTransform().SetAsFirstSibling();
     bar->SetActive(false);
-    GameObject* twoCanvas = Element("PlayerTwoCanvas", c, {{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    ShadowedText(Element("Label", &twoCanvas->GetTransform(), {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 12}, {300, 40}}),
-                 "Player 2", 26, TextAnchor::LowerCenter, Settings::playerColors[1]);
-    twoCanvas->SetActive(false);
+    GameObject* twoCanvas = BuildSplitScreenLabels(*c, humans);
+    BuildPlayerMarkers(*c, humans, cams);
 
     GameObject* buttons = Element("ButtonManager", c, Fill());
     auto* buttonManager = buttons->AddComponent<ButtonManager>();
@@ -216,27 +187,14 @@ void BuildGameScene(const GameSceneConfig& config) {
     readyUp->AddComponent<ReadyUp>()->objectiveText = objective;
     readyUp->SetActive(false);
 
-    GameObject* announce = Element("SoundStartMenu", c, Centered({900, 220}, {0, 60}));
-    GameObject* general = Element("General", &announce->GetTransform(), Centered({900, 80}, {0, 50}));
-    ShadowedText(Element("GetToThe", &general->GetTransform(), Fill()), "Get to the", 44, TextAnchor::MiddleCenter);
-    ShadowedText(Element("GetAway", &announce->GetTransform(), Centered({900, 110}, {0, -40})), "", 72,
-                 TextAnchor::MiddleCenter, UiStyle::kGold);
-    auto* countdown = announce->AddComponent<CountdownMenu>();
-    auto* getToSound = announce->AddComponent<AudioSource>();
-    getToSound->clip = Audio::Find("CountdownBeep");
-    getToSound->playOnAwake = false;
-    countdown->gettotheSound = getToSound;
-    GameObject* nameSound = GameObject::Create("GetawaySound", &announce->GetTransform());
-    auto* getawaySound = nameSound->AddComponent<AudioSource>();
-    getawaySound->playOnAwake = false;
-    countdown->getawaySound = getawaySound;
-    announce->SetActive(false);
+    GameObject* announce = BuildAnnouncement(*c);
 
     GameObject* winners = Element("RoundWinner", c, Centered({900, 90}, {0, 40}));
     auto* winnersRow = winners->AddComponent<HorizontalLayoutGroup>();
     winnersRow->childAlignment = TextAnchor::MiddleCenter;
     winnersRow->childForceExpandWidth = false;
     winners->SetActive(false);
+    BuildRoundSummary(*c);
 
     GameObject* tie = Element("TieText", c, Centered({900, 60}, {0, -40}));
     ShadowedText(tie, "Tie! Nobody wins the match on a tie", 34, TextAnchor::MiddleCenter, UiStyle::kGold);

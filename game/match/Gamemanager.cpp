@@ -9,6 +9,7 @@
 #include "game/match/map/Map.h"
 #include "game/match/base/MapData.h"
 #include "game/match/map/MapManager.h"
+#include "game/match/HudMarkers.h"
 #include "game/match/MatchPanels.h"
 #include "game/match/base/Settings.h"
 #include "game/match/base/StaticObj.h"
@@ -468,6 +469,8 @@ void Gamemanager::ShowRoundWinner() {
         listed = true;
     }
     panel->SetActive(true);
+    if (GameObject* canvas = gameCanvas.Get())
+        if (RoundSummary* s = canvas->GetComponentInChildren<RoundSummary>(true)) s->Show(playerFinshOrder, finishedPlayers);
 }
 
 void Gamemanager::Gameover(int winnerID) {

@@ -6,9 +6,11 @@
 #include "game/controls/TouchManager.h"
 #include "game/match/base/CharacterItem.h"
 #include "game/match/Gamemanager.h"
+#include "game/match/HudMarkers.h"
 #include "game/match/base/MapData.h"
 #include "game/match/base/PowerUpItem.h"
 #include "game/match/base/Settings.h"
+#include "game/match/race/WaypointManager.h"
 #include "game/player/Player.h"
 #include "game/presentation/ContentRefs.h"
 #include "game/presentation/UiAnimations.h"
@@ -21,6 +23,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace hh {
@@ -175,22 +178,121 @@ void GameLog::createLog(int playerID, int playerAffected, std::string powerUpNam
     CreateEntries();
     if (GetTransform().ChildCount() == 0) return;
     Transform* entry = GetTransform().GetChild(0);
-    entry->GetGameObject()->SetActive(true);
+    GameObject* line = entry->GetGameObject();
+    // A reused line may still be showing an old kill; showing it afresh restarts whatever the
+    // template times from its enable (how long it stays up), so the new line gets its full time.
+    if (line->ActiveSelf()) line->SetActive(false);
+    line->SetActive(true);
     entry->SetAsLastSibling();
     if (entry->ChildCount() < 3) return;
-    if (Text* t = TextAt(entry->GetChild(0))) t->text = "Player " + std::to_string(playerID + 1);
+    const auto colourOf = [](int id) {
+        return id >= 0 ? Settings::playerColors[static_cast<std::size_t>(id) % Settings::playerColors.size()]
+                       : Color::White();
+    };
+    if (Text* t = TextAt(entry->GetChild(0))) {
+        t->text = "Player " + std::to_string(playerID + 1);
+        t->color = colourOf(playerID);
+    }
+    ApplyShadowOf(entry->GetChild(0));
     Text* second = TextAt(entry->GetChild(1));
     Image* image = entry->GetChild(2)->GetGameObject()->GetComponent<Image>();
+    std::shared_ptr<Sprite> sprite;
     if (weapon) {
-        if (second) second->text = "Player " + std::to_string(playerAffected + 1);
+        if (second) {
+            second->text = "Player " + std::to_string(playerAffected + 1);
+            second->color = colourOf(playerAffected);
+        }
+        ApplyShadowOf(entry->GetChild(1));
         auto item = Resources::Load<PowerUpItem>("PowerUps/" + powerUpName);
-        if (image) image->sprite = item ? item->logIcon : nullptr;
+        sprite = item ? item->logIcon : nullptr;
+        // An item without a record of its own may still name its icon's sprite directly.
+        if (!sprite && !powerUpName.empty()) sprite = Sprite::Find(powerUpName);
+        if (!sprite) {
+            Log::Error("No log icon for item '" + powerUpName + "'");
+            if (!defualtIcons.empty()) sprite = defualtIcons[0];
+        }
     } else {
         if (second) second->text.clear();
-        if (image)
-            image->sprite = icon >= 0 && static_cast<std::size_t>(icon) < defualtIcons.size()
-                                ? defualtIcons[static_cast<std::size_t>(icon)]
-                                : nullptr;
+        if (icon >= 0 && static_cast<std::size_t>(icon) < defualtIcons.size())
+            sprite = defualtIcons[static_cast<std::size_t>(icon)];
+        else
+            Log::Error("No default log icon " + std::to_string(icon));
+    }
+    if (image) {
+        image->sprite = sprite;
+        image->SetEnabled(sprite != nullptr);
+    }
+}
+
+// ---- PlayerPosUI ----
+
+void PlayerPosUI::Start() {
+    if (built) return;
+    built = true;
+    Gamemanager* g = FindGm();
+    if (g) wm = g->GetWaypointManager();
+    GameObject* holderObj = playerUIHolder.Get();
+    if (!holderObj) {
+        Log::Error("Progress bar '" + GetName() + "' has no head holder");
+        return;
+    }
+    Transform& holder = holderObj->GetTransform();
+    RectTransform* barRect = nullptr;
+    if (Transform* parent = holder.GetParent()) barRect = parent->GetGameObject()->GetComponent<RectTransform>();
+    if (barRect) barRect->ApplyChain();
+    distanceBarSize = barRect ? std::max(barRect->Width() - 30, 0.0f) : 0.0f;
+    if (!mapPlayerObj || !*mapPlayerObj) {
+        Log::Error("Progress bar '" + GetName() + "' has no head template");
+        return;
+    }
+    const int n = std::max(Settings::amountOfPlayers().value, 0);
+    playerHeads.assign(static_cast<std::size_t>(n), Handle<RectTransform>());
+    for (int p = 0; p < n; ++p) {
+        GameObject* head = Instantiate(*mapPlayerObj, &holder);
+        if (!head) continue;
+        head->name = "Player " + std::to_string(p);
+        Transform& t = head->GetTransform();
+        const std::size_t k = static_cast<std::size_t>(p);
+        if (t.ChildCount() > 0 && k < Gamemanager::characters.size() && Gamemanager::characters[k])
+            if (auto* img = t.GetChild(0)->GetGameObject()->GetComponent<Image>())
+                img->sprite = Gamemanager::characters[k]->playerHead;
+        // Tells the heads apart at a glance where two characters look alike.
+        if (auto* disc = head->GetComponent<Image>()) {
+            const Color c = Settings::playerColors[k % Settings::playerColors.size()];
+            disc->color = Color(c.r, c.g, c.b, disc->color.a);
+        }
+        RectTransform* rt = head->GetComponent<RectTransform>();
+        if (rt) rt->anchoredPosition = {0, 0};
+        playerHeads[k] = rt;
+    }
+}
+
+RectTransform* PlayerPosUI::GetHead(int playerID) const {
+    return playerID >= 0 && static_cast<std::size_t>(playerID) < playerHeads.size()
+               ? playerHeads[static_cast<std::size_t>(playerID)].Get()
+               : nullptr;
+}
+
+void PlayerPosUI::Update() {
+    WaypointManager* w = wm.Get();
+    GameObject* holderObj = playerUIHolder.Get();
+    if (!w || !holderObj) return;
+    const float k = Mathf::Clamp01(Time::DeltaTime() * 0.75f);
+    for (std::size_t id = 0; id < playerHeads.size(); ++id) {
+        RectTransform* rt = playerHeads[id].Get();
+        if (!rt) continue;
+        const float progress = Mathf::Clamp01(w->GetPlayerDistToEnd(static_cast<int>(id)));
+        const float x = rt->anchoredPosition.x;
+        rt->anchoredPosition = {x + (distanceBarSize * progress - x) * k, 0};
+    }
+    Transform& holder = holderObj->GetTransform();
+    const auto xOf = [](Transform* t) {
+        RectTransform* rt = t->GetGameObject()->GetComponent<RectTransform>();
+        return rt ? rt->anchoredPosition.x : t->GetLocalPosition().x;
+    };
+    for (int j = 0; j + 1 < holder.ChildCount(); ++j) {
+        Transform* a = holder.GetChild(j);
+        if (xOf(a) > xOf(holder.GetChild(j + 1)) + switchOrderMargin) a->SetSiblingIndex(j + 1);
     }
 }
 
@@ -268,11 +370,20 @@ void RegisterMatchPanels() {
         if (ctx.Has(f, "logObj")) l.logObj = ctx.TemplateRef(f, "logObj");
         if (ctx.Has(f, "defualtIcons")) l.defualtIcons = ctx.Assets<Sprite>(f, "defualtIcons");
     });
+    ComponentRegistry::Register<PlayerPosUI>("PlayerPosUI", [](PlayerPosUI& p, const json& f, ContentContext& ctx) {
+        Handle<PlayerPosUI> self(&p);
+        ctx.ObjectRef(f, "playerUIHolder", [self](GameObject* o) {
+            if (PlayerPosUI* s = self.Get()) s->playerUIHolder = o;
+        });
+        if (ctx.Has(f, "mapPlayerObj")) p.mapPlayerObj = ctx.TemplateRef(f, "mapPlayerObj");
+        p.switchOrderMargin = ctx.Float(f, "switchOrderMargin", p.switchOrderMargin);
+    });
     ComponentRegistry::Register<HealthUI>("HealthUI", [](HealthUI& h, const json& f, ContentContext& ctx) {
         content::ComponentRefs(h, &HealthUI::healthImages, f, "healthImages", ctx);
         h.heartBeatMult = ctx.Float(f, "heartBeatMult", h.heartBeatMult);
     });
     ComponentRegistry::Register<GameoverMenu>("GameoverMenu");
+    RegisterHudMarkers();
 }
 
 }  // namespace hh

@@ -20,7 +20,10 @@ class AudioSource;
 class ButtonManager;
 class Gamemanager;
 class Image;
+class RectTransform;
 class Text;
+class Transform;
+class WaypointManager;
 struct Sprite;
 struct Template;
 
@@ -91,6 +94,31 @@ public:
 private:
     void CreateEntries();
     bool created = false;
+};
+
+// The progress bar: every player's head slides from the start (left) toward the getaway
+// (right) with its race progress; a head that has clearly passed another is drawn over it.
+class PlayerPosUI : public Component {
+public:
+    // Holder of the heads (an object with a rectangle); its parent's width is the bar.
+    Handle<GameObject> playerUIHolder;
+    // One head marker: child 0 is an image.
+    std::shared_ptr<Template> mapPlayerObj;
+    // Lead needed before a head is drawn above its neighbour, so close rivals do not flicker.
+    float switchOrderMargin = 1;
+
+    void Start() override;
+    void Update() override;
+
+    float DistanceBarSize() const { return distanceBarSize; }
+    // The head of a player ID, or none.
+    RectTransform* GetHead(int playerID) const;
+
+private:
+    float distanceBarSize = 0;
+    Handle<WaypointManager> wm;
+    std::vector<Handle<RectTransform>> playerHeads;
+    bool built = false;
 };
 
 // A damage overlay per human that darkens as health drops.

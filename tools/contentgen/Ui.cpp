@@ -303,6 +303,13 @@ Canvas DamageVignette() {
     return k;
 }
 
+// The tip under a human's floating name tag: white, so the interface tints it in the player's colour.
+Canvas MarkerArrow() {
+    Canvas k(48, 40);
+    k.ToonFill(RoundPolygon({{6, 34}, {42, 34}, {24, 8}}, 4), White, Line());
+    return k;
+}
+
 Canvas Badge(Color c) {
     Canvas k(48, 48);
     k.ToonFill(Circle({24, 24}, 18), c, Line());
@@ -443,6 +450,7 @@ void DrawUi(Atlas& a) {
     a.Add("damage_vignette", DamageVignette());
     // Player colour dots for the race position bar.
     a.Add("player_dot", Badge(White));
+    a.Add("marker_arrow", MarkerArrow());
     a.Add("logo", Logo());
     const char* themes[] = {"grass", "city", "snow"};
     for (int t = 0; t < 3; ++t) a.Add(std::string("map_preview_") + themes[t], MapPreview(t));

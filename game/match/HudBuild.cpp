@@ -1,0 +1,250 @@
+#include "game/match/HudBuild.h"
+
+#include <string>
+
+#include "game/match/HudMarkers.h"
+#include "game/match/MatchPanels.h"
+#include "game/match/base/HelperBehaviours.h"
+#include "game/match/base/Settings.h"
+#include "game/presentation/UiBuild.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Resources.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace hh {
+
+namespace {
+
+const Color kStrip{0.05f, 0.06f, 0.10f, 0.55f};
+
+// Both axes of the object the animator sits on, through the given keys.
+void ScaleKeys(AnimationClip& clip, const std::vector<Keyframe>& keys) {
+    clip.AddCurve("", "scale.x", AnimationCurve(keys));
+    clip.AddCurve("", "scale.y", AnimationCurve(keys));
+}
+
+// "Get to the" waits hidden, pops in with "GetToThe", and lifts to make room for the
+// getaway's name with "Long", whose first frame tells the name to come in.
+std::shared_ptr<AnimatorController> BannerController() {
+    static std::shared_ptr<AnimatorController> shared;
+    if (shared) return shared;
+    auto hidden = std::make_shared<AnimationClip>();
+    hidden->name = "AnnounceHidden";
+    ScaleKeys(*hidden, {{0, 0, 0, 0}});
+    hidden->length = 0.1f;
+
+    auto pop = std::make_shared<AnimationClip>();
+    pop->name = "AnnounceGetToThe";
+    ScaleKeys(*pop, {{0, 0, 0, 0}, {0.18f, 1.18f, 0, 0}, {0.32f, 1, 0, 0}});
+    pop->AddCurve("", "rotation.z", AnimationCurve({{0, -10, 0, 0}, {0.18f, 3, 0, 0}, {0.32f, 0, 0, 0}}));
+    pop->AddCurve("", "position.y", AnimationCurve({{0, 0, 0, 0}}));
+    pop->length = 0.32f;
+
+    auto lift = std::make_shared<AnimationClip>();
+    lift->name = "AnnounceLong";
+    ScaleKeys(*lift, {{0, 1, 0, 0}, {0.3f, 0.82f, 0, 0}});
+    lift->AddCurve("", "position.y", AnimationCurve::EaseInOut(0, 0, 0.3f, 26));
+    lift->AddEvent(0, "GetawayIn");
+    lift->length = 0.3f;
+
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "Announcement";
+    c->AddState("Hidden", hidden);
+    c->AddState("GetToThe", pop);
+    c->AddState("Long", lift);
+    c->AddTransition("Any", "GetToThe", "GetToThe");
+    c->AddTransition("Any", "Long", "Long");
+    shared = c;
+    return c;
+}
+
+// A name or number that comes in with a bounce whenever it is shown.
+std::shared_ptr<AnimatorController> PopInController() {
+    static std::shared_ptr<AnimatorController> shared;
+    if (shared) return shared;
+    auto pop = std::make_shared<AnimationClip>();
+    pop->name = "PopIn";
+    ScaleKeys(*pop, {{0, 0.2f, 0, 0}, {0.2f, 1.22f, 0, 0}, {0.36f, 1, 0, 0}});
+    pop->length = 0.36f;
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "PopIn";
+    c->AddState("Pop", pop);
+    shared = c;
+    return c;
+}
+
+}  // namespace
+
+std::shared_ptr<Template> ScoreRowTemplate() {
+    return CodeTemplate("ScoreRow", [](GameObject* o) {
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->sizeDelta = {90, 32};
+        auto* le = o->AddComponent<LayoutElement>();
+        le->preferredHeight = 32;
+        GameObject* head = Element("CharacterHead", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {30, 30}});
+        AddImage(head, nullptr)->preserveAspect = true;
+        GameObject* wins = Element("Wins", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {38, 0}, {50, 30}});
+        ShadowedText(wins, "0", 26, TextAnchor::MiddleLeft);
+    });
+}
+
+std::shared_ptr<Template> LogEntryTemplate() {
+    return CodeTemplate("LogEntry", [](GameObject* o) {
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->sizeDelta = {300, 30};
+        auto* le = o->AddComponent<LayoutElement>();
+        le->preferredHeight = 30;
+        le->preferredWidth = 300;
+        AddImage(o, nullptr, kStrip)->raycastTarget = false;
+        // Killer, icon, victim; without a victim the line reads "who [icon]".
+        ShadowedText(Element("Who", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {124, 28}}), "", 21,
+                     TextAnchor::MiddleRight);
+        ShadowedText(Element("Whom", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {170, 0}, {124, 28}}), "", 21,
+                     TextAnchor::MiddleLeft);
+        AddImage(Element("Icon", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {150, 0}, {30, 26}}), nullptr)
+            ->preserveAspect = true;
+        // A line stays up for a few seconds.
+        o->AddComponent<DeactivateObj>()->deactivateTime = 4;
+    });
+}
+
+std::shared_ptr<Template> ProgressHeadTemplate() {
+    return CodeTemplate("ProgressHead", [](GameObject* o) {
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0.5f};
+        rt->pivot = {0.5f, 0.5f};
+        rt->sizeDelta = {38, 38};
+        // The disc behind the head takes the player's colour.
+        AddImage(o, "player_dot");
+        AddImage(Element("Head", &o->GetTransform(), Centered({30, 30}, {0, 1})), nullptr)->preserveAspect = true;
+    });
+}
+
+std::shared_ptr<Template> SummaryRowTemplate() {
+    return CodeTemplate("SummaryRow", [](GameObject* o) {
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->sizeDelta = {300, 34};
+        auto* le = o->AddComponent<LayoutElement>();
+        le->preferredHeight = 34;
+        le->preferredWidth = 300;
+        ShadowedText(Element("Place", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {60, 30}}), "", 24,
+                     TextAnchor::MiddleLeft);
+        AddImage(Element("Head", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {82, 0}, {30, 30}}), nullptr)
+            ->preserveAspect = true;
+        ShadowedText(Element("Name", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {124, 0}, {170, 30}}), "", 24,
+                     TextAnchor::MiddleLeft);
+    });
+}
+
+GameObject* BuildProgressBar(Transform& topBar) {
+    // Between the scoreboard on the left and the pause corner on the right.
+    GameObject* bar = Element("ProgressBar", &topBar, {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {100, -2}, {-340, 44}});
+    GameObject* track = Element("Track", &bar->GetTransform(), {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 18}});
+    Image* trackImg = AddImage(track, "slider_track", Color(1, 1, 1, 0.9f));
+    trackImg->type = ImageType::Sliced;
+    trackImg->raycastTarget = false;
+    GameObject* goal = Element("Getaway", &bar->GetTransform(), {{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {6, 4}, {34, 34}});
+    AddImage(goal, "icon_flag")->preserveAspect = true;
+    // Heads sit 15 units in from each end, so the first and the last are not cut by the ends.
+    GameObject* heads = Element("Heads", &bar->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {15, 0}, {0, 44}});
+    auto* pos = bar->AddComponent<PlayerPosUI>();
+    pos->playerUIHolder = heads;
+    pos->mapPlayerObj = ProgressHeadTemplate();
+    return bar;
+}
+
+GameObject* BuildAnnouncement(Transform& canvas) {
+    GameObject* announce = Element("SoundStartMenu", &canvas, Centered({900, 240}, {0, 70}));
+    GameObject* general = Element("General", &announce->GetTransform(), Centered({900, 90}, {0, 55}));
+    GameObject* banner = Element("Banner", &general->GetTransform(), Fill());
+    GameObject* ribbon = Element("Ribbon", &banner->GetTransform(), Centered({420, 78}));
+    Image* ribbonImg = AddImage(ribbon, "panel_dark", Color(1, 1, 1, 0.92f));
+    ribbonImg->type = ImageType::Sliced;
+    ribbonImg->raycastTarget = false;
+    ShadowedText(Element("GetToThe", &banner->GetTransform(), Fill()), "Get to the", 46, TextAnchor::MiddleCenter);
+    auto* bannerAnim = banner->AddComponent<Animator>();
+    bannerAnim->SetController(BannerController());
+
+    GameObject* getaway = Element("GetAway", &announce->GetTransform(), Centered({900, 110}, {0, -40}));
+    ShadowedText(getaway, "", 76, TextAnchor::MiddleCenter, UiStyle::kGold);
+    getaway->AddComponent<Outline>()->effectDistance = {2, 2};
+    getaway->AddComponent<Animator>()->SetController(PopInController());
+    getaway->SetActive(false);
+    Handle<GameObject> name(getaway);
+    bannerAnim->AddEventListener([name](const AnimationEvent& e) {
+        if (e.function != "GetawayIn") return;
+        if (GameObject* o = name.Get()) o->SetActive(true);
+    });
+
+    auto* countdown = announce->AddComponent<CountdownMenu>();
+    auto* getToSound = announce->AddComponent<AudioSource>();
+    getToSound->clip = Audio::Find("CountdownBeep");
+    getToSound->playOnAwake = false;
+    countdown->gettotheSound = getToSound;
+    GameObject* nameSound = GameObject::Create("GetawaySound", &announce->GetTransform());
+    auto* getawaySound = nameSound->AddComponent<AudioSource>();
+    getawaySound->playOnAwake = false;
+    countdown->getawaySound = getawaySound;
+    announce->SetActive(false);
+    return announce;
+}
+
+GameObject* BuildRoundSummary(Transform& canvas) {
+    GameObject* panel = Element("RoundSummary", &canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, -92}, {320, 160}});
+    Image* bg = AddImage(panel, nullptr, kStrip);
+    bg->raycastTarget = false;
+    auto* list = panel->AddComponent<VerticalLayoutGroup>();
+    list->childForceExpandHeight = false;
+    list->childAlignment = TextAnchor::UpperCenter;
+    list->padding = {10, 10, 6, 6};
+    panel->AddComponent<RoundSummary>()->rowObj = SummaryRowTemplate();
+    panel->SetActive(false);
+    return panel;
+}
+
+GameObject* BuildSplitScreenLabels(Transform& canvas, int humans) {
+    const RectDef foot{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {300, 40}};
+    GameObject* one = Element("PlayerOneCanvas", &canvas, {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    ShadowedText(Element("Label", &one->GetTransform(), foot), "Player 1", 26, TextAnchor::LowerCenter,
+                 Settings::playerColors[0]);
+    // Only a split screen needs to say whose half is whose.
+    one->SetActive(humans >= 2);
+    GameObject* two = Element("PlayerTwoCanvas", &canvas, {{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    ShadowedText(Element("Label", &two->GetTransform(), foot), "Player 2", 26, TextAnchor::LowerCenter,
+                 Settings::playerColors[1]);
+    two->SetActive(false);
+    return two;
+}
+
+void BuildPlayerMarkers(Transform& canvas, int humans, const std::array<Camera*, 2>& cams) {
+    GameObject* root = Element("PlayerMarkers", &canvas, Fill());
+    for (int view = 0; view < humans && view < 2; ++view)
+        for (int id = 0; id < humans && id < 2; ++id) {
+            GameObject* m = Element("Marker P" + std::to_string(id + 1) + " view " + std::to_string(view + 1),
+                                    &root->GetTransform(), {{0, 0}, {0, 0}, {0.5f, 0}, {0, 0}, {60, 60}});
+            GameObject* visual = Element("Tag", &m->GetTransform(), Fill());
+            Text* t = ShadowedText(Element("Label", &visual->GetTransform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 34}}),
+                                   "", 28, TextAnchor::MiddleCenter);
+            t->raycastTarget = false;
+            t->GetGameObject()->AddComponent<Outline>()->effectDistance = {1.5f, 1.5f};
+            Image* arrow = AddImage(Element("Arrow", &visual->GetTransform(), {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 4}, {24, 20}}),
+                                    "marker_arrow");
+            arrow->raycastTarget = false;
+            arrow->preserveAspect = true;
+            auto* marker = m->AddComponent<PlayerMarker>();
+            marker->playerID = id;
+            marker->cam = cams[static_cast<std::size_t>(view)];
+        }
+}
+
+}  // namespace hh
