@@ -206,7 +206,7 @@ void GameLog::createLog(int playerID, int playerAffected, std::string powerUpNam
         auto item = Resources::Load<PowerUpItem>("PowerUps/" + powerUpName);
         sprite = item ? item->logIcon : nullptr;
         // An item without a record of its own may still name its icon's sprite directly.
-        if (!sprite && !powerUpName.empty()) sprite = Sprite::Find(powerUpName);
+        if (!sprite && !powerUpName.empty()) sprite = Sprite::TryFind(powerUpName);
         if (!sprite) {
             Log::Error("No log icon for item '" + powerUpName + "'");
             if (!defualtIcons.empty()) sprite = defualtIcons[0];

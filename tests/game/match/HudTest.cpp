@@ -1,0 +1,353 @@
+// The match HUD in the real game scene: the kill log, the progress bar, the announcement, the
+// tags over the humans, the split-screen names and the round's placing list.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/match/HudMarkers.h"
+#include "game/match/MatchPanels.h"
+#include "game/match/race/WaypointManager.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "tests/game/match/MatchFixture.h"
+
+namespace hh::test {
+namespace {
+
+std::string TextOf(Transform* t) {
+    Text* x = t ? t->GetGameObject()->GetComponent<Text>() : nullptr;
+    return x ? x->text : "<none>";
+}
+
+class HudTest : public MatchTest {
+protected:
+    // A match with that many humans, past the ready-up (each human presses a key once).
+    void StartWithHumans(int humans, bool pastReadyUp = true) {
+        LoadTestMaps();
+        Settings::realPlayers().value = humans;
+        StartMatch();
+        if (humans > 0 && pastReadyUp) PressReady(humans);
+    }
+    static void PressReady(int humans) {
+        Engine::Get().SetInputHook([humans] {
+            Input::BeginFrame();
+            const bool down = Time::FrameCount() % 2 == 0;
+            Input::SetKey(KeyCode::W, down);
+            if (humans >= 2) Input::SetKey(KeyCode::I, down);
+        });
+        Frames(4);
+        Engine::Get().SetInputHook([] { Input::BeginFrame(); });
+    }
+
+    static Transform* CanvasFind(const char* path) {
+        Gamemanager* gm = Gm();
+        return gm && gm->gameCanvas ? gm->gameCanvas->GetTransform().Find(path) : nullptr;
+    }
+
+    GameLog* Log_() { return Gm() ? Gm()->log.Get() : nullptr; }
+
+    // The log's lines that show, top to bottom.
+    std::vector<Transform*> ShownLines() {
+        std::vector<Transform*> out;
+        Transform& t = Log_()->GetTransform();
+        for (int i = 0; i < t.ChildCount(); ++i)
+            if (t.GetChild(i)->GetGameObject()->ActiveSelf()) out.push_back(t.GetChild(i));
+        return out;
+    }
+};
+
+// The fault: a sixth line reuses the oldest one while its 4 s are still running, and used to
+// vanish when the old line's time ran out. A reused line must stay its full time.
+TEST_F(HudTest, ReusedLogLineStaysItsFullTime) {
+    StartWithHumans(0);
+    Frames(2);
+    GameLog* log = Log_();
+    ASSERT_NE(log, nullptr);
+    for (int i = 0; i < GameLog::poolSize; ++i) log->createLog(i % 4, (i + 1) % 4, "", false, 0);
+    Seconds(3);
+    log->createLog(3, 1, "", false, 1);
+    Transform* reused = log->GetTransform().GetChild(GameLog::poolSize - 1);
+    ASSERT_EQ(TextOf(reused->GetChild(0)), "Player 4");
+    Seconds(1.5f);  // 4.5 s after the first five
+    ASSERT_EQ(ShownLines().size(), 1u) << "the first five go after their 4 s";
+    EXPECT_EQ(ShownLines()[0], reused);
+    Seconds(2.0f);  // 3.5 s after the reuse
+    EXPECT_TRUE(reused->GetGameObject()->ActiveSelf());
+    Seconds(1.0f);
+    EXPECT_TRUE(ShownLines().empty());
+}
+
+// Seven lines: the last five remain, oldest first, each with its names, colours and icon.
+TEST_F(HudTest, LogKeepsTheLastFiveLinesWithTheirIcons) {
+    StartWithHumans(0);
+    Frames(2);
+    GameLog* log = Log_();
+    ASSERT_NE(log, nullptr);
+    Resources::Register<Sprite>("Sprites/icon_pistol_log", Sprite::Missing("icon_pistol_log"));
+    struct Case {
+        int who, whom;
+        const char* item;
+        bool weapon;
+        int icon;
+        const char* whoText;
+        const char* whomText;
+        std::shared_ptr<Sprite> sprite;
+        bool logsError;
+    };
+    const std::vector<Case> cases = {
+        {0, 1, "", false, 0, "Player 1", "", log->defualtIcons[0], false},
+        {1, 0, "", false, 1, "Player 2", "", log->defualtIcons[1], false},
+        // An item with no record but a sprite of that name: its own icon.
+        {2, 3, "icon_pistol_log", true, 0, "Player 3", "Player 4", Sprite::TryFind("icon_pistol_log"), false},
+        // Neither record nor sprite: the skull, and a line that says so.
+        {3, 0, "NoSuchGun", true, 0, "Player 4", "Player 1", log->defualtIcons[0], true},
+        // An icon index past the defaults: no icon at all.
+        {0, 0, "", false, 7, "Player 1", "", nullptr, true},
+        {1, 2, "", false, 0, "Player 2", "", log->defualtIcons[0], false},
+        {2, 1, "", false, 1, "Player 3", "", log->defualtIcons[1], false},
+    };
+    for (const Case& c : cases) {
+        Log::BeginCapture();
+        log->createLog(c.who, c.whom, c.item, c.weapon, c.icon);
+        const bool logged = !Log::Captured().empty();
+        Log::EndCapture();
+        EXPECT_EQ(logged, c.logsError) << c.whoText << " " << c.item;
+    }
+    Frames(1);
+    const std::vector<Transform*> shown = ShownLines();
+    ASSERT_EQ(shown.size(), 5u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Case& c = cases[i + 2];
+        SCOPED_TRACE("line " + std::to_string(i));
+        EXPECT_EQ(TextOf(shown[i]->GetChild(0)), c.whoText);
+        EXPECT_EQ(TextOf(shown[i]->GetChild(1)), c.whomText);
+        EXPECT_EQ(shown[i]->GetChild(0)->GetGameObject()->GetComponent<Text>()->color,
+                  Settings::playerColors[static_cast<std::size_t>(c.who)]);
+        Image* icon = shown[i]->GetChild(2)->GetGameObject()->GetComponent<Image>();
+        EXPECT_EQ(icon->sprite, c.sprite);
+        EXPECT_EQ(icon->IsEnabled(), c.sprite != nullptr);
+    }
+}
+
+// Heads are named by 0-based ID, ease toward bar length x progress, and are drawn in race order.
+TEST_F(HudTest, ProgressBarHeadsFollowRaceProgressInDrawingOrder) {
+    StartWithHumans(0);
+    Frames(2);
+    PlayerPosUI* bar = Gm()->gameCanvas->GetComponentInChildren<PlayerPosUI>(true);
+    ASSERT_NE(bar, nullptr);
+    Transform& holder = bar->playerUIHolder->GetTransform();
+    ASSERT_EQ(holder.ChildCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(holder.GetChild(i)->GetGameObject()->name, "Player " + std::to_string(i));
+    auto* barRect = holder.GetParent()->GetGameObject()->GetComponent<RectTransform>();
+    EXPECT_FLOAT_EQ(bar->DistanceBarSize(), barRect->Width() - 30);
+    EXPECT_GT(bar->DistanceBarSize(), 300.0f);
+
+    // The race path stops tracking anyone, so the progress below is what the bar reads.
+    WaypointManager* wm = Gm()->GetWaypointManager();
+    for (auto& p : wm->players) p = Handle<GameObject>();
+    wm->distsToEnd = {0.5f, 0.0f, 1.0f, 0.25f};
+    std::vector<float> before(4);
+    for (int i = 0; i < 4; ++i) before[static_cast<std::size_t>(i)] = bar->GetHead(i)->anchoredPosition.x;
+    Frames(1);
+    const float k = 0.75f / 60.0f;
+    for (int i = 0; i < 4; ++i) {
+        const float x0 = before[static_cast<std::size_t>(i)];
+        const float target = bar->DistanceBarSize() * wm->distsToEnd[static_cast<std::size_t>(i)];
+        EXPECT_NEAR(bar->GetHead(i)->anchoredPosition.x, x0 + (target - x0) * k, 1e-3f) << i;
+        EXPECT_EQ(bar->GetHead(i)->anchoredPosition.y, 0.0f);
+    }
+    Seconds(15);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(bar->GetHead(i)->anchoredPosition.x, bar->DistanceBarSize() * wm->distsToEnd[static_cast<std::size_t>(i)],
+                    bar->DistanceBarSize() * 0.01f);
+    // Furthest along last, so it is drawn over the others.
+    const std::vector<std::string> order = {"Player 1", "Player 3", "Player 0", "Player 2"};
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(holder.GetChild(j)->GetGameObject()->name, order[static_cast<std::size_t>(j)]);
+}
+
+// Two heads close together keep their order until one leads by more than the margin.
+TEST_F(HudTest, ProgressBarSwapsHeadsOnlyPastTheMargin) {
+    StartWithHumans(0);
+    Frames(2);
+    PlayerPosUI* bar = Gm()->gameCanvas->GetComponentInChildren<PlayerPosUI>(true);
+    ASSERT_NE(bar, nullptr);
+    WaypointManager* wm = Gm()->GetWaypointManager();
+    for (auto& p : wm->players) p = Handle<GameObject>();
+    Transform& holder = bar->playerUIHolder->GetTransform();
+    struct Case {
+        float lead;
+        bool swapped;
+    };
+    for (Case c : {Case{0.5f, false}, Case{1.0f, false}, Case{1.5f, true}}) {
+        // Heads 0 and 1 first in the holder, 0 ahead of 1 by the lead; both already where
+        // their progress puts them, so only the drawing order can change.
+        bar->GetHead(0)->GetTransform().SetSiblingIndex(0);
+        bar->GetHead(1)->GetTransform().SetSiblingIndex(1);
+        const float x1 = 100, x0 = x1 + c.lead;
+        bar->GetHead(0)->anchoredPosition = {x0, 0};
+        bar->GetHead(1)->anchoredPosition = {x1, 0};
+        for (int i = 2; i < 4; ++i) bar->GetHead(i)->anchoredPosition = {bar->DistanceBarSize(), 0};
+        wm->distsToEnd = {x0 / bar->DistanceBarSize(), x1 / bar->DistanceBarSize(), 1, 1};
+        Frames(1);
+        EXPECT_EQ(holder.GetChild(0)->GetGameObject()->name, c.swapped ? "Player 1" : "Player 0") << "lead " << c.lead;
+    }
+}
+
+// "Get to the" comes at 0.5 s and the getaway's name at 1.625 s after the panel shows; a map
+// without a name sound still gets the "Long" state, silently.
+TEST_F(HudTest, AnnouncementFiresItsTriggersOnTime) {
+    StartWithHumans(0);
+    GameObject* panel = Gm()->soundStartMenu.Get();
+    ASSERT_NE(panel, nullptr);
+    int frames = 0;
+    while (!panel->ActiveSelf() && frames++ < 600) Frames(1);
+    ASSERT_TRUE(panel->ActiveSelf());
+    Animator* general = panel->GetTransform().Find("General")->GetChild(0)->GetGameObject()->GetComponent<Animator>();
+    ASSERT_NE(general, nullptr);
+    GameObject* name = panel->GetTransform().Find("GetAway")->GetGameObject();
+    AudioSource* nameSound = panel->GetTransform().Find("GetawaySound")->GetGameObject()->GetComponent<AudioSource>();
+    EXPECT_EQ(TextOf(&name->GetTransform()), Gamemanager::GetCurMap()->getawayName + "!!!");
+    EXPECT_EQ(nameSound->clip, nullptr);
+
+    struct Step {
+        float at;  // seconds since the panel showed
+        const char* state;
+        bool nameShown;
+    };
+    float now = 0;
+    for (Step s : {Step{0.45f, "Hidden", false}, Step{0.55f, "GetToThe", false}, Step{1.58f, "GetToThe", false},
+                   Step{1.70f, "Long", true}}) {
+        Seconds(s.at - now);
+        now = s.at;
+        EXPECT_TRUE(general->GetCurrentStateInfo().IsName(s.state)) << s.at << " s: " << general->GetCurrentStateInfo().name;
+        EXPECT_EQ(name->ActiveSelf(), s.nameShown) << s.at << " s";
+    }
+    EXPECT_FALSE(nameSound->IsPlaying());
+    EXPECT_FALSE(Log::Contains("has no receiver"));
+    Seconds(2.0f);
+    EXPECT_FALSE(panel->ActiveSelf());
+}
+
+// Each human's tag reads P1 or P2 in that player's colour, in every human's view, over the
+// character; nothing shows while the characters wait off the course.
+TEST_F(HudTest, MarkersTagEachHumanInTheirColour) {
+    struct Case {
+        int humans;
+        int markers;
+    };
+    for (Case c : {Case{1, 1}, Case{2, 4}}) {
+        SCOPED_TRACE(std::to_string(c.humans) + " humans");
+        TearDown();
+        SetUp();
+        StartWithHumans(c.humans, false);
+        std::vector<PlayerMarker*> markers = Gm()->gameCanvas->GetComponentsInChildren<PlayerMarker>(true);
+        ASSERT_EQ(static_cast<int>(markers.size()), c.markers);
+        Frames(10);
+        for (PlayerMarker* m : markers) EXPECT_FALSE(m->IsShown()) << "during the ready-up";
+        PressReady(c.humans);
+        ASSERT_TRUE(RunUntilRacing());
+        Frames(30);
+        for (PlayerMarker* m : markers) {
+            Text* label = m->GetGameObject()->GetComponentInChildren<Text>(true);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text, "P" + std::to_string(m->playerID + 1));
+            EXPECT_EQ(label->color, Settings::playerColors[static_cast<std::size_t>(m->playerID)]);
+            ASSERT_TRUE(m->IsShown()) << label->text;
+            // The tag's foot sits just above the character, in the screen pixels of its view.
+            Player* p = Gm()->GetPlayer(m->playerID);
+            const Vector3 want = m->cam->WorldToScreenPoint(p->GetTransform().GetPosition() + Vector3{0, m->heightAbove, 0});
+            const Rect view = m->cam->PixelRect();
+            EXPECT_GE(want.x, view.x);
+            EXPECT_LE(want.x, view.x + view.width);
+            auto* rt = m->GetComponent<RectTransform>();
+            const float scale = rt->GetRootCanvas()->ScaleFactor();
+            EXPECT_NEAR(rt->anchoredPosition.x * scale, want.x, 2.0f);
+            EXPECT_NEAR(rt->anchoredPosition.y * scale, want.y, 2.0f);
+        }
+        // A dead character's tag goes.
+        Player* first = Gm()->GetPlayer(0);
+        first->TakeDamage(1000, "", -1);
+        Frames(1);
+        for (PlayerMarker* m : markers)
+            if (m->playerID == 0) {
+                EXPECT_FALSE(m->IsShown());
+            }
+    }
+}
+
+// One human: no half names. Two: "Player 1" on the left half, "Player 2" on the right.
+TEST_F(HudTest, SplitScreenHalvesNameTheirPlayers) {
+    for (int humans : {1, 2}) {
+        SCOPED_TRACE(std::to_string(humans) + " humans");
+        TearDown();
+        SetUp();
+        StartWithHumans(humans);
+        Frames(2);
+        Transform* left = CanvasFind("PlayerOneCanvas");
+        Transform* right = CanvasFind("PlayerTwoCanvas");
+        ASSERT_TRUE(left && right);
+        EXPECT_EQ(left->GetGameObject()->ActiveSelf(), humans == 2);
+        EXPECT_EQ(right->GetGameObject()->ActiveSelf(), humans == 2);
+        if (humans < 2) continue;
+        const struct {
+            Transform* half;
+            const char* text;
+            float minX, maxX;
+        } halves[] = {{left, "Player 1", 0, 0.5f}, {right, "Player 2", 0.5f, 1}};
+        for (int i = 0; i < 2; ++i) {
+            auto* rt = halves[i].half->GetGameObject()->GetComponent<RectTransform>();
+            EXPECT_EQ(rt->anchorMin.x, halves[i].minX);
+            EXPECT_EQ(rt->anchorMax.x, halves[i].maxX);
+            Text* label = halves[i].half->Find("Label")->GetGameObject()->GetComponent<Text>();
+            EXPECT_EQ(label->text, halves[i].text);
+            EXPECT_EQ(label->color, Settings::playerColors[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(Gm()->cameras[0]->rect.width, 0.5f);
+    }
+}
+
+// The placing list under the round winner: finishers in finishing order, then the rest by
+// how far they got, each with its place and name in its colour.
+TEST_F(HudTest, RoundSummaryListsEveryPlacingWithTheWinner) {
+    StartWithHumans(0);
+    ASSERT_TRUE(RunUntilRacing());
+    Finish(2);
+    Finish(0);
+    Seconds(1.5f);
+    ASSERT_TRUE(Gm()->IsRoundOver());
+    Transform* panel = CanvasFind("RoundSummary");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(Gm()->roundWinner->ActiveSelf());
+    ASSERT_EQ(panel->ChildCount(), 4);
+    const std::vector<int>& order = Gamemanager::playerFinshOrder;
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0], 2);
+    EXPECT_EQ(order[1], 0);
+    for (int i = 0; i < 4; ++i) {
+        Transform* row = panel->GetChild(i);
+        const int id = order[static_cast<std::size_t>(i)];
+        EXPECT_EQ(TextOf(row->GetChild(0)), RoundSummary::Ordinal(i + 1));
+        EXPECT_EQ(TextOf(row->GetChild(2)), "Player " + std::to_string(id + 1));
+        EXPECT_EQ(row->GetChild(2)->GetGameObject()->GetComponent<Text>()->color,
+                  Settings::playerColors[static_cast<std::size_t>(id)]);
+        EXPECT_EQ(row->GetChild(1)->GetGameObject()->GetComponent<Image>()->sprite,
+                  Gamemanager::characters[static_cast<std::size_t>(id)]->playerHead);
+    }
+    // Finishers' places stand out from the places of those still on the course.
+    const Color finisher = panel->GetChild(1)->GetChild(0)->GetGameObject()->GetComponent<Text>()->color;
+    const Color straggler = panel->GetChild(2)->GetChild(0)->GetGameObject()->GetComponent<Text>()->color;
+    EXPECT_NE(finisher, straggler);
+}
+
+TEST(RoundSummaryOrdinal, EnglishSuffixes) {
+    const std::vector<std::pair<int, const char*>> cases = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},
+                                                            {11, "11th"}, {12, "12th"}, {13, "13th"}, {21, "21st"},
+                                                            {22, "22nd"}, {101, "101st"}, {111, "111th"}};
+    for (auto [n, s] : cases) EXPECT_EQ(RoundSummary::Ordinal(n), s);
+}
+
+}  // namespace
+}  // namespace hh::test
