@@ -1,7 +1,10 @@
 // Frame time of a two-player split-screen scene: 1000 moving sprites from one atlas over a
 // background, 200 particles and 20 interface texts, at 1280x720 in a window.
+// With --busy 1 the frame is a fight at its busiest: the whole match HUD for two players
+// (top bar, scoreboard, progress bar, kill log, item rows, name tags, half labels and both
+// damage overlays), gun tracers, an explosion's burst in each view and its smoke.
 // Usage: render_bench [--frames N] [--warmup N] [--sprites N] [--particles N] [--texts N]
-//                     [--driver software|auto|opengl] [--shot FILE.png]
+//                     [--busy 0|1] [--driver software|auto|opengl] [--shot FILE.png]
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,10 +20,16 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SdlRenderDevice.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -37,6 +46,7 @@ constexpr float kCameraX[2] = {0.0f, 100.0f};
 
 struct Options {
     int frames = 600, warmup = 120, sprites = 1000, particles = 200, texts = 20;
+    bool busy = false;
     std::string driver = "software", shot;
 };
 
@@ -50,6 +60,7 @@ Options Parse(int argc, char** argv) {
         else if (k == "--sprites") o.sprites = std::max(n, 0);
         else if (k == "--particles") o.particles = std::max(n, 0);
         else if (k == "--texts") o.texts = std::max(n, 0);
+        else if (k == "--busy") o.busy = n != 0;
         else if (k == "--driver") o.driver = v;
         else if (k == "--shot") o.shot = v;
         else {
@@ -114,6 +125,8 @@ public:
         }
     }
 };
+
+void BuildBusyExtras(Renderer& renderer, const std::vector<std::shared_ptr<Sprite>>& cells);
 
 void BuildScene(Renderer& renderer, const Options& o) {
     RenderDevice& device = renderer.Device();
@@ -182,6 +195,8 @@ void BuildScene(Renderer& renderer, const Options& o) {
         go->SetActive(true);
     }
 
+    if (o.busy) BuildBusyExtras(renderer, cells);
+
     if (o.texts > 0) {
         GameObject* root = GameObject::Create("HUD");
         root->AddComponent<Canvas>();
@@ -195,6 +210,211 @@ void BuildScene(Renderer& renderer, const Options& o) {
                          "   <color=#ffcc00>+" + std::to_string(10 * i) + "</color>";
             text->fontSize = 20;
         }
+    }
+}
+
+// A dark ring fading to clear in the middle, like the game's damage overlay.
+std::vector<std::uint8_t> MakeVignette(int size) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(size * size * 4));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = (x + 0.5f) / size - 0.5f, dy = (y + 0.5f) / size - 0.5f;
+            float d = std::sqrt(dx * dx + dy * dy) * 2.0f;
+            std::uint8_t* p = &px[static_cast<std::size_t>((y * size + x) * 4)];
+            p[0] = 200, p[1] = 20, p[2] = 20;
+            p[3] = static_cast<std::uint8_t>(std::clamp((d - 0.45f) * 1.6f, 0.0f, 1.0f) * 230);
+        }
+    return px;
+}
+
+RectTransform* Ui(GameObject* parent, const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos, Vector2 size,
+                  Vector2 pivot = {0.5f, 0.5f}) {
+    GameObject* go = GameObject::Create(name, parent ? &parent->GetTransform() : nullptr);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    rt->pivot = pivot;
+    return rt;
+}
+
+Image* UiImage(RectTransform* rt, std::shared_ptr<Sprite> sprite, Color c) {
+    auto* img = rt->GetGameObject()->AddComponent<Image>();
+    img->sprite = std::move(sprite);
+    img->color = c;
+    img->raycastTarget = false;
+    return img;
+}
+
+// The game's texts carry a drop shadow (a second copy of every glyph); tags also an outline.
+Text* UiText(RectTransform* rt, const std::string& s, int size, Color c, bool outline = false) {
+    auto* t = rt->GetGameObject()->AddComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->color = c;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->raycastTarget = false;
+    rt->GetGameObject()->AddComponent<Shadow>()->effectDistance = {2, -2};
+    if (outline) rt->GetGameObject()->AddComponent<Outline>();
+    return t;
+}
+
+// Everything of the busy frame that changes: heads sliding along the bar, tags following
+// characters, log lines rewritten, tracers re-aimed, overlays pulsing.
+class BusyDriver : public Component {
+public:
+    std::vector<RectTransform*> heads, tags;
+    std::vector<Text*> logTexts;
+    std::vector<Image*> overlays, itemFills;
+    std::vector<LineRenderer*> tracers;
+    std::vector<ParticleSystem*> blasts;
+    unsigned seed = 7;
+    int frame = 0;
+
+    float Rnd(float lo, float hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+    }
+
+    void Update() override {
+        ++frame;
+        const float t = static_cast<float>(frame) / 60.0f;
+        for (std::size_t i = 0; i < heads.size(); ++i)
+            heads[i]->anchoredPosition.x = 400.0f + 380.0f * std::sin(t * 0.3f + static_cast<float>(i));
+        for (std::size_t i = 0; i < tags.size(); ++i)
+            tags[i]->anchoredPosition = {(i % 2 ? 960.0f : 320.0f) + 120.0f * std::sin(t + static_cast<float>(i)),
+                                         360.0f + 40.0f * std::cos(t * 1.3f + static_cast<float>(i))};
+        if (frame % 20 == 0)
+            for (std::size_t i = 0; i < logTexts.size(); ++i)
+                logTexts[i]->text = "Player " + std::to_string((frame / 20 + static_cast<int>(i)) % 4 + 1);
+        for (std::size_t i = 0; i < overlays.size(); ++i)
+            overlays[i]->color.a = 0.45f + 0.25f * std::sin(t * 4.0f + static_cast<float>(i));
+        for (std::size_t i = 0; i < itemFills.size(); ++i) itemFills[i]->fillAmount = 0.5f + 0.5f * std::sin(t + static_cast<float>(i));
+        for (std::size_t i = 0; i < tracers.size(); ++i) {
+            const float cx = kCameraX[i % 2];
+            Vector3 a{cx + Rnd(-3, 3), Rnd(-3, 3), 0};
+            Vector3 b{a.x + Rnd(-4, 4), a.y + Rnd(-1.5f, 1.5f), 0};
+            tracers[i]->SetPositions({a, b});
+        }
+        // A new blast in each view every 0.75 s, while the last one's sparks and smoke still fly.
+        if (frame % 45 == 0)
+            for (ParticleSystem* ps : blasts) {
+                ps->GetTransform().SetPosition({ps->GetTransform().GetPosition().x, Rnd(-2, 1), 0});
+                ps->Emit(ps->maxParticles / 2);
+            }
+    }
+};
+
+void BuildBusyExtras(Renderer& renderer, const std::vector<std::shared_ptr<Sprite>>& cells) {
+    RenderDevice& device = renderer.Device();
+    auto vignettePx = MakeVignette(256);
+    auto vignette = Sprite::Create(device.CreateTexture(256, 256, vignettePx.data(), "BenchVignette"), {0, 0, 256, 256},
+                                   {0.5f, 0.5f}, 100);
+    GameObject* driverObj = GameObject::Create("BusyDriver");
+    auto* d = driverObj->AddComponent<BusyDriver>();
+
+    // Tracers: a dozen shots in the air in each view.
+    for (int i = 0; i < 24; ++i) {
+        GameObject* go = GameObject::Create("Tracer");
+        auto* lr = go->AddComponent<LineRenderer>();
+        lr->SetWidth(0.06f, 0.02f);
+        lr->SetColors(Color::FromBytes(255, 240, 160), Color::FromBytes(255, 180, 60, 40));
+        lr->sortingLayerID = SortingLayer::Foreground;
+        d->tracers.push_back(lr);
+    }
+    // Explosions as the game's pooled effect makes them: a few big fireballs, smoke puffs and
+    // fast sparks, in each view.
+    struct Part {
+        const char* name;
+        int count;
+        FloatRange lifetime, speed, size;
+        float drag, gravity;
+        BlendMode blend;
+        Color from, to;
+    };
+    const Part parts[] = {
+        {"Fireball", 4, {0.3f, 0.45f}, {0, 1.2f}, {2.2f, 3.2f}, 0, 0, BlendMode::Additive, Color::FromBytes(255, 220, 120),
+         Color::FromBytes(255, 80, 20, 0)},
+        {"Smoke", 9, {0.7f, 1.3f}, {0.6f, 2.4f}, {0.7f, 1.4f}, 0.8f, -0.05f, BlendMode::Alpha, Color::FromBytes(90, 90, 90, 200),
+         Color::FromBytes(60, 60, 60, 0)},
+        {"Sparks", 16, {0.25f, 0.55f}, {5, 11}, {0.15f, 0.3f}, 1.5f, 0.4f, BlendMode::Additive, Color::FromBytes(255, 240, 160),
+         Color::FromBytes(255, 120, 0, 0)},
+    };
+    // The game's cameras show 14 world units top to bottom, this scene 7.2: effects are sized
+    // to cover the screen as they do in the game.
+    const float unit = kViewH / 14.0f;
+    for (int v = 0; v < 2; ++v)
+        for (const Part& part : parts) {
+            GameObject* go = GameObject::Create(part.name);
+            go->SetActive(false);
+            go->GetTransform().SetPosition({kCameraX[v] + 1.0f, 0, 0});
+            auto* ps = go->AddComponent<ParticleSystem>();
+            // Room for two blasts at once: the last one's smoke is still up when the next goes off.
+            ps->maxParticles = part.count * 2;
+            ps->rateOverTime = 0;
+            ps->startLifetime = part.lifetime;
+            ps->startSpeed = FloatRange(part.speed.min * unit, part.speed.max * unit);
+            ps->startSize = FloatRange(part.size.min * unit, part.size.max * unit);
+            ps->startRotation = FloatRange(0, 360);
+            ps->spread = 360;
+            ps->drag = part.drag;
+            ps->gravityModifier = part.gravity;
+            ps->simulationSpace = ParticleSimulationSpace::World;
+            ps->blendMode = part.blend;
+            ps->colorOverLifetime = ColorGradient(part.from, part.to);
+            ps->sortingLayerID = SortingLayer::Foreground;
+            go->SetActive(true);
+            d->blasts.push_back(ps);
+        }
+
+    GameObject* root = GameObject::Create("GameCanvas");
+    root->AddComponent<Canvas>()->sortingOrder = 1;
+    const Color panel{0.10f, 0.12f, 0.18f, 0.85f};
+    const Color strip{0.05f, 0.06f, 0.10f, 0.55f};
+    const Color colours[4] = {{1.0f, 0.5f, 0.5f, 1}, {0.7f, 1.0f, 0.5f, 1}, {0.5f, 0.67f, 1.0f, 1}, {0.97f, 0.77f, 0.43f, 1}};
+    // Damage overlays, one per half, under everything else.
+    for (int h = 0; h < 2; ++h)
+        d->overlays.push_back(UiImage(Ui(root, "Overlay", {h * 0.5f, 0}, {h * 0.5f + 0.5f, 1}, {0, 0}, {0, 0}), vignette,
+                                      Color(1, 1, 1, 0.5f)));
+    RectTransform* bar = Ui(root, "TopBar", {0, 1}, {1, 1}, {0, 0}, {0, 74}, {0.5f, 1});
+    UiImage(bar, nullptr, panel);
+    for (int i = 0; i < 4; ++i) {
+        RectTransform* row = Ui(bar->GetGameObject(), "ScoreRow", {0, 1}, {0, 1}, {30.0f + 100.0f * (i % 2), -20.0f - 32.0f * (i / 2)}, {90, 32});
+        UiImage(Ui(row->GetGameObject(), "Head", {0, 0.5f}, {0, 0.5f}, {15, 0}, {30, 30}), cells[static_cast<std::size_t>(i)], Color::White());
+        UiText(Ui(row->GetGameObject(), "Wins", {0, 0.5f}, {0, 0.5f}, {60, 0}, {50, 30}), std::to_string(i), 26, colours[i]);
+    }
+    RectTransform* track = Ui(bar->GetGameObject(), "Track", {0, 0.5f}, {1, 0.5f}, {100, -2}, {-340, 18});
+    UiImage(track, nullptr, Color(0.3f, 0.3f, 0.4f, 0.9f));
+    for (int i = 0; i < 4; ++i) {
+        RectTransform* head = Ui(track->GetGameObject(), "ProgressHead", {0, 0.5f}, {0, 0.5f}, {0, 0}, {38, 38});
+        UiImage(head, cells[9], colours[i]);
+        UiImage(Ui(head->GetGameObject(), "Head", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {30, 30}), cells[static_cast<std::size_t>(i)], Color::White());
+        d->heads.push_back(head);
+    }
+    for (int i = 0; i < 5; ++i) {
+        RectTransform* line = Ui(root, "LogLine", {1, 1}, {1, 1}, {-166, -100.0f - 32.0f * i}, {300, 30});
+        UiImage(line, nullptr, strip);
+        d->logTexts.push_back(UiText(Ui(line->GetGameObject(), "Who", {0, 0.5f}, {0, 0.5f}, {70, 0}, {124, 28}), "Player 1", 21, colours[i % 4]));
+        UiImage(Ui(line->GetGameObject(), "Icon", {0, 0.5f}, {0, 0.5f}, {150, 0}, {30, 26}), cells[20 + i], Color::White());
+        d->logTexts.push_back(UiText(Ui(line->GetGameObject(), "Whom", {0, 0.5f}, {0, 0.5f}, {232, 0}, {124, 28}), "Player 2", 21, colours[(i + 1) % 4]));
+    }
+    for (int h = 0; h < 2; ++h) {
+        for (int i = 0; i < 3; ++i) {
+            RectTransform* icon = Ui(root, "ItemIcon", {h * 1.0f, 0}, {h * 1.0f, 0}, {(h ? -1.0f : 1.0f) * (60.0f + 70.0f * i), 60}, {60, 60});
+            UiImage(icon, cells[30 + i], Color(0.3f, 0.3f, 0.3f, 0.8f));
+            Image* fill = UiImage(Ui(icon->GetGameObject(), "Fill", {0, 0}, {1, 1}, {0, 0}, {0, 0}), cells[30 + i], Color::White());
+            fill->type = ImageType::Filled;
+            d->itemFills.push_back(fill);
+        }
+        UiText(Ui(root, "HalfLabel", {h * 0.5f + 0.25f, 0}, {h * 0.5f + 0.25f, 0}, {0, 34}, {300, 40}),
+               "Player " + std::to_string(h + 1), 26, colours[h]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        RectTransform* tag = Ui(root, "Tag", {0, 0}, {0, 0}, {0, 0}, {60, 60}, {0.5f, 0});
+        UiText(Ui(tag->GetGameObject(), "Label", {0, 1}, {1, 1}, {0, -17}, {0, 34}), i % 2 ? "P2" : "P1", 28, colours[i % 2], true);
+        UiImage(Ui(tag->GetGameObject(), "Arrow", {0.5f, 0}, {0.5f, 0}, {0, 14}, {24, 20}), cells[40], colours[i % 2]);
+        d->tags.push_back(tag);
     }
 }
 
@@ -254,7 +474,7 @@ int main(int argc, char** argv) {
                 st.cameras, st.drawn, st.culled, sdl->drawCalls, sdl->triangles, LastUiDrawStats().batches);
     std::printf("frame ms median %.3f p5 %.3f p95 %.3f max %.3f\n", Median(ms), Percentile(ms, 0.05),
                 Percentile(ms, 0.95), Percentile(ms, 1.0));
-    std::printf("render-frame-ms: %.3f\n", Median(ms));
+    std::printf("%s: %.3f\n", o.busy ? "render-busy-frame-ms" : "render-frame-ms", Median(ms));
     Engine::Shutdown();
     ReleaseUiDeviceResources();
     Application::Stop();

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Frame time of the split-screen render scene next to the SDL sprite anchor, both with SDL's
-# software renderer under Xvfb, alternating three runs each. Usage: bench/render/run.sh BUILD_DIR
+# software renderer under Xvfb, alternating three runs each; then the same scene at its busiest
+# (the whole two-player HUD, tracers, explosions), whose budget is a 120 Hz frame (8.3 ms).
+# Usage: bench/render/run.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "${1:?usage: run.sh BUILD_DIR}" && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -22,11 +24,14 @@ anchor_args=(--driver software --sprites 1000 --size 32 --scaled 0 --rotate 0 --
 
 ours=()
 anchor=()
+busy=()
 for _ in 1 2 3; do
   out="$("${screen[@]}" "$ours_bin" --frames 600 --sprites 1000 --particles 200 --texts 20)"
   ours+=("$(sed -n 's/^render-frame-ms: //p' <<<"$out")")
   out="$("${screen[@]}" "$anchor_bin" "${anchor_args[@]}")"
   anchor+=("$(sed -n 's/.*frame ms median \([0-9.]*\).*/\1/p' <<<"$out")")
+  out="$("${screen[@]}" "$ours_bin" --frames 600 --sprites 1000 --particles 200 --texts 20 --busy 1)"
+  busy+=("$(sed -n 's/^render-busy-frame-ms: //p' <<<"$out")")
 done
 median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
 o="$(median "${ours[@]}")"
@@ -34,3 +39,4 @@ a="$(median "${anchor[@]}")"
 echo "render-frame-ms: $o"
 echo "render-anchor-frame-ms: $a"
 echo "render-vs-anchor-ratio: $(awk -v o="$o" -v a="$a" 'BEGIN { printf "%.2f", o / a }')"
+echo "render-busy-frame-ms: $(median "${busy[@]}")"

@@ -22,7 +22,7 @@ struct SdlRenderDevice::Shared {
 class SdlTexture : public Texture {
 public:
     SdlTexture(SDL_Texture* t, int w, int h, bool opaque, std::shared_ptr<SdlRenderDevice::Shared> owner, std::string n)
-        : texture(t), opaque(opaque), owner(std::move(owner)) {
+        : texture(t), opaque(opaque), owner(std::move(owner)), serial(++serials) {
         width = w;
         height = h;
         name = std::move(n);
@@ -54,6 +54,17 @@ public:
     mutable SDL_BlendMode curBlend = SDL_BLENDMODE_BLEND;
     mutable SDL_ScaleMode curScale = SDL_ScaleModeLinear;
     mutable Uint8 curR = 255, curG = 255, curB = 255, curA = 255;
+    // Tells a texture from a later one that happens to get the same address.
+    std::uint64_t serial;
+    static inline std::uint64_t serials = 0;
+};
+
+struct SdlRenderDevice::PrescaledCopy {
+    std::uint64_t from = 0;
+    SDL_Rect src{};
+    int w = 0, h = 0;
+    std::unique_ptr<SdlTexture> texture;
+    std::uint64_t lastUsed = 0;
 };
 
 namespace {
@@ -282,6 +293,9 @@ std::shared_ptr<Texture> SdlRenderDevice::LoadTexture(const std::string& path) {
 
 void SdlRenderDevice::BeginFrame(Color clear) {
     RefreshSize();
+    ++frame_;
+    // Copies not drawn for a couple of seconds belong to a picture gone or resized.
+    std::erase_if(prescaled_, [this](const std::unique_ptr<PrescaledCopy>& c) { return frame_ - c->lastUsed > 120; });
     frameDrawCalls_ = 0;
     frameTriangles_ = 0;
     viewport_ = {};
@@ -430,6 +444,15 @@ bool SdlRenderDevice::CopyQuad(const SdlTexture* t, const RenderVertex* q, Blend
     int flip = SDL_FLIP_NONE;
     if ((x1 - x0) * (su1 - su0) < 0) flip |= SDL_FLIP_HORIZONTAL;
     if ((y1 - y0) * (sv1 - sv0) < 0) flip |= SDL_FLIP_VERTICAL;
+    // SDL's software blitter scales, tints and blends in one slow pass per pixel; a big
+    // stretched picture (the damage overlay, a backdrop) is drawn from a copy scaled once to
+    // its size on screen, which also keeps it filtered.
+    constexpr int kPrescaleArea = 256 * 256;
+    if (software_ && flip == SDL_FLIP_NONE && (src.w != dst.w || src.h != dst.h) && dst.w * dst.h >= kPrescaleArea)
+        if (const SdlTexture* scaled = Prescaled(t, src.x, src.y, src.w, src.h, dst.w, dst.h)) {
+            t = scaled;
+            src = {0, 0, dst.w, dst.h};
+        }
     SDL_BlendMode mode = ToSdl(blend);
     if (blend == BlendMode::Alpha && t->opaque && c.A8() == 255) mode = SDL_BLENDMODE_NONE;
     if ((src.w != dst.w || src.h != dst.h) && t->curScale == SDL_ScaleModeLinear &&
@@ -446,6 +469,54 @@ bool SdlRenderDevice::CopyQuad(const SdlTexture* t, const RenderVertex* q, Blend
     if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, t->texture, &src, &dst);
     else SDL_RenderCopyEx(renderer_, t->texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     return true;
+}
+
+const SdlTexture* SdlRenderDevice::Prescaled(const SdlTexture* from, int sx, int sy, int sw, int sh, int w, int h) {
+    for (auto& c : prescaled_)
+        if (c->from == from->serial && c->src.x == sx && c->src.y == sy && c->src.w == sw && c->src.h == sh && c->w == w &&
+            c->h == h) {
+            c->lastUsed = frame_;
+            return c->texture.get();
+        }
+    // Few pictures are this big; a flood of sizes (an element being resized) draws the slow way.
+    if (prescaled_.size() >= 8) return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!tex) return nullptr;
+    // What is queued was meant for the current target.
+    SDL_RenderFlush(renderer_);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, tex) != 0) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // A plain filtered copy of the pixels; the source's own draw state is put back after.
+    SDL_SetTextureBlendMode(from->texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(from->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from->texture, 255);
+    SDL_SetTextureScaleMode(from->texture, SDL_ScaleModeLinear);
+    const SDL_Rect src{sx, sy, sw, sh};
+    SDL_RenderCopy(renderer_, from->texture, &src, nullptr);
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureBlendMode(from->texture, from->curBlend);
+    SDL_SetTextureColorMod(from->texture, from->curR, from->curG, from->curB);
+    SDL_SetTextureAlphaMod(from->texture, from->curA);
+    SDL_SetTextureScaleMode(from->texture, from->curScale);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    ApplyClip();
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    auto copy = std::make_unique<PrescaledCopy>();
+    copy->from = from->serial;
+    copy->src = src;
+    copy->w = w;
+    copy->h = h;
+    copy->texture = std::make_unique<SdlTexture>(tex, w, h, from->opaque, shared_, from->name + " scaled");
+    copy->lastUsed = frame_;
+    prescaled_.push_back(std::move(copy));
+    return prescaled_.back()->texture.get();
 }
 
 void SdlRenderDevice::SubmitGeometry(const SdlTexture* t, const RenderVertex* v, int vertexCount, const int* indices,

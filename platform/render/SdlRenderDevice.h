@@ -67,6 +67,12 @@ private:
     void SubmitGeometry(const class SdlTexture* texture, const RenderVertex* v, int vertexCount, const int* indices,
                         int indexCount, BlendMode blend);
     bool CopyQuad(const class SdlTexture* texture, const RenderVertex* q, BlendMode blend);
+    // A copy of part of a texture scaled once to w x h, or null when one cannot be made.
+    const class SdlTexture* Prescaled(const class SdlTexture* from, int sx, int sy, int sw, int sh, int w, int h);
+
+    struct PrescaledCopy;
+    std::vector<std::unique_ptr<PrescaledCopy>> prescaled_;
+    std::uint64_t frame_ = 0;
 
     std::shared_ptr<Shared> shared_;
     SDL_Renderer* renderer_ = nullptr;
