@@ -145,6 +145,7 @@ void BuildGameScene(const GameSceneConfig& config) {
     auto* logLayout = logObj->AddComponent<VerticalLayoutGroup>();
     logLayout->childForceExpandHeight = false;
     logLayout->childAlignment = TextAnchor::UpperRight;
+    logLayout->spacing = 3;
     auto* gameLog = logObj->AddComponent<GameLog>();
     gameLog->logObj = LogEntryTemplate();
     gameLog->defualtIcons = {Sprite::Find("icon_skull"), Sprite::Find("icon_flag")};
@@ -190,6 +191,8 @@ void BuildGameScene(const GameSceneConfig& config) {
     GameObject* announce = BuildAnnouncement(*c);
 
     GameObject* winners = Element("RoundWinner", c, Centered({900, 90}, {0, 40}));
+    // A band behind the names keeps them readable over any map.
+    AddImage(winners, nullptr, Color(0.05f, 0.06f, 0.10f, 0.7f))->raycastTarget = false;
     auto* winnersRow = winners->AddComponent<HorizontalLayoutGroup>();
     winnersRow->childAlignment = TextAnchor::MiddleCenter;
     winnersRow->childForceExpandWidth = false;

@@ -201,7 +201,7 @@ GameObject* BuildAnnouncement(Transform& canvas) {
 
 GameObject* BuildRoundSummary(Transform& canvas) {
     GameObject* panel = Element("RoundSummary", &canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, -92}, {320, 160}});
-    Image* bg = AddImage(panel, nullptr, kStrip);
+    Image* bg = AddImage(panel, nullptr, Color(0.05f, 0.06f, 0.10f, 0.8f));
     bg->raycastTarget = false;
     auto* list = panel->AddComponent<VerticalLayoutGroup>();
     list->childForceExpandHeight = false;
