@@ -113,11 +113,13 @@ void RoundSummary::Show(const std::vector<int>& placing, const std::vector<bool>
         }
     }
     int place = 0;
+    float rowHeight = 0;
     for (int id : placing) {
         if (id < 0) continue;
         ++place;
         GameObject* row = Instantiate(*rowObj, &GetTransform());
         if (!row) continue;
+        if (auto* rowRect = row->GetComponent<RectTransform>()) rowHeight = rowRect->sizeDelta.y;
         Transform& r = row->GetTransform();
         if (r.ChildCount() < 3) {
             Log::Error("Round summary row template '" + rowObj->name + "' needs three children");
@@ -134,10 +136,7 @@ void RoundSummary::Show(const std::vector<int>& placing, const std::vector<bool>
         Recolour(TextAt(r.GetChild(2)), "Player " + std::to_string(id + 1), ColourOf(id));
     }
     // The panel grows with the field, whatever the row template's height.
-    if (auto* rt = GetComponent<RectTransform>(); rt && place > 0)
-        if (GameObject* first = GetTransform().ChildCount() > 0 ? GetTransform().GetChild(GetTransform().ChildCount() - 1)->GetGameObject() : nullptr)
-            if (auto* rowRect = first->GetComponent<RectTransform>())
-                rt->sizeDelta.y = static_cast<float>(place) * rowRect->sizeDelta.y + 12;
+    if (auto* rt = GetComponent<RectTransform>(); rt && rowHeight > 0) rt->sizeDelta.y = static_cast<float>(place) * rowHeight + 12;
     GetGameObject()->SetActive(true);
 }
 

@@ -277,6 +277,31 @@ TEST_F(HudTest, MarkersTagEachHumanInTheirColour) {
     }
 }
 
+// A human at 25 health: the overlay eases toward 0.75, and once the round is over it is clear
+// and stays clear whatever the health.
+TEST_F(HudTest, DamageOverlayFollowsHealthUntilTheRoundEnds) {
+    StartWithHumans(1);
+    ASSERT_TRUE(RunUntilRacing());
+    HealthUI* ui = Gm()->gameCanvas->GetComponentInChildren<HealthUI>(true);
+    ASSERT_NE(ui, nullptr);
+    Image* overlay = ui->healthImages[0].Get();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->GetGameObject()->ActiveInHierarchy());
+    EXPECT_NEAR(overlay->color.a, 0.0f, 1e-4f);
+    Gm()->GetPlayer(0)->TakeDamage(75, "", -1);
+    ASSERT_EQ(Gm()->GetPlayer(0)->GetHealth(), 25);
+    Frames(1);
+    EXPECT_NEAR(overlay->color.a, 0.75f * (5.0f / 60.0f), 1e-3f) << "one step of the ease";
+    Seconds(3);
+    EXPECT_NEAR(overlay->color.a, 0.75f, 1e-3f);
+    Finish(1);
+    Seconds(1.5f);
+    ASSERT_TRUE(Gm()->IsRoundOver());
+    EXPECT_EQ(overlay->color.a, 0.0f);
+    Seconds(0.4f);
+    EXPECT_EQ(overlay->color.a, 0.0f);
+}
+
 // One human: no half names. Two: "Player 1" on the left half, "Player 2" on the right.
 TEST_F(HudTest, SplitScreenHalvesNameTheirPlayers) {
     for (int humans : {1, 2}) {
