@@ -261,7 +261,7 @@ Text* UiText(RectTransform* rt, const std::string& s, int size, Color c, bool ou
 }
 
 // Everything of the busy frame that changes: heads sliding along the bar, tags following
-// characters, log lines rewritten, tracers re-aimed, overlays pulsing.
+// characters, log lines rewritten, tracers re-aimed, overlays following the damage.
 class BusyDriver : public Component {
 public:
     std::vector<RectTransform*> heads, tags;
@@ -288,8 +288,14 @@ public:
         if (frame % 20 == 0)
             for (std::size_t i = 0; i < logTexts.size(); ++i)
                 logTexts[i]->text = "Player " + std::to_string((frame / 20 + static_cast<int>(i)) % 4 + 1);
-        for (std::size_t i = 0; i < overlays.size(); ++i)
-            overlays[i]->color.a = 0.45f + 0.25f * std::sin(t * 4.0f + static_cast<float>(i));
+        // The damage overlays as the game eases them: each human takes a hit every 3 s (the two
+        // out of step), and the overlay eases toward the damage taken, then holds.
+        for (std::size_t i = 0; i < overlays.size(); ++i) {
+            const int hits = (frame + static_cast<int>(i) * 90) / 180;
+            const float target = 0.35f + 0.1f * static_cast<float>(hits % 4);
+            float& a = overlays[i]->color.a;
+            a += (target - a) * (5.0f / 60.0f);
+        }
         for (std::size_t i = 0; i < itemFills.size(); ++i) itemFills[i]->fillAmount = 0.5f + 0.5f * std::sin(t + static_cast<float>(i));
         for (std::size_t i = 0; i < tracers.size(); ++i) {
             const float cx = kCameraX[i % 2];

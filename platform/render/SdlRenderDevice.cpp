@@ -65,6 +65,9 @@ struct SdlRenderDevice::PrescaledCopy {
     int w = 0, h = 0;
     std::unique_ptr<SdlTexture> texture;
     std::uint64_t lastUsed = 0;
+    // The copy with a steady tint in its pixels, and the tint asked for last.
+    std::unique_ptr<SdlTexture> tinted;
+    std::uint32_t tintedWith = 0, lastTint = 0xffffffffu;
 };
 
 namespace {
@@ -448,13 +451,18 @@ bool SdlRenderDevice::CopyQuad(const SdlTexture* t, const RenderVertex* q, Blend
     // stretched picture (the damage overlay, a backdrop) is drawn from a copy scaled once to
     // its size on screen, which also keeps it filtered.
     constexpr int kPrescaleArea = 256 * 256;
-    if (software_ && flip == SDL_FLIP_NONE && (src.w != dst.w || src.h != dst.h) && dst.w * dst.h >= kPrescaleArea)
-        if (const SdlTexture* scaled = Prescaled(t, src.x, src.y, src.w, src.h, dst.w, dst.h)) {
+    Uint8 modR = c.R8(), modG = c.G8(), modB = c.B8(), modA = c.A8();
+    if (software_ && flip == SDL_FLIP_NONE && (src.w != dst.w || src.h != dst.h) && dst.w * dst.h >= kPrescaleArea) {
+        const std::uint32_t tint = std::uint32_t(modR) << 24 | std::uint32_t(modG) << 16 | std::uint32_t(modB) << 8 | modA;
+        bool baked = false;
+        if (const SdlTexture* scaled = Prescaled(t, src.x, src.y, src.w, src.h, dst.w, dst.h, tint, baked)) {
             t = scaled;
             src = {0, 0, dst.w, dst.h};
+            if (baked) modR = modG = modB = modA = 255;
         }
+    }
     SDL_BlendMode mode = ToSdl(blend);
-    if (blend == BlendMode::Alpha && t->opaque && c.A8() == 255) mode = SDL_BLENDMODE_NONE;
+    if (blend == BlendMode::Alpha && t->opaque && modA == 255) mode = SDL_BLENDMODE_NONE;
     if ((src.w != dst.w || src.h != dst.h) && t->curScale == SDL_ScaleModeLinear &&
         (c.R8() != 255 || c.G8() != 255 || c.B8() != 255 || c.A8() != 255)) {
         // SDL's software scaler filters only plain copies; a tinted one goes through temporary
@@ -465,39 +473,26 @@ bool SdlRenderDevice::CopyQuad(const SdlTexture* t, const RenderVertex* q, Blend
         SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeNearest);
         t->curScale = SDL_ScaleModeNearest;
     }
-    t->Use(mode, c.R8(), c.G8(), c.B8(), c.A8());
+    t->Use(mode, modR, modG, modB, modA);
     if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, t->texture, &src, &dst);
     else SDL_RenderCopyEx(renderer_, t->texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     return true;
 }
 
-const SdlTexture* SdlRenderDevice::Prescaled(const SdlTexture* from, int sx, int sy, int sw, int sh, int w, int h) {
-    for (auto& c : prescaled_)
-        if (c->from == from->serial && c->src.x == sx && c->src.y == sy && c->src.w == sw && c->src.h == sh && c->w == w &&
-            c->h == h) {
-            c->lastUsed = frame_;
-            return c->texture.get();
-        }
-    // Few pictures are this big; a flood of sizes (an element being resized) draws the slow way.
-    if (prescaled_.size() >= 8) return nullptr;
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!tex) return nullptr;
+bool SdlRenderDevice::RenderInto(SDL_Texture* target, const SdlTexture* from, const int* srcRect, std::uint32_t tint) {
     // What is queued was meant for the current target.
     SDL_RenderFlush(renderer_);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, tex) != 0) {
-        SDL_DestroyTexture(tex);
-        return nullptr;
-    }
+    if (SDL_SetRenderTarget(renderer_, target) != 0) return false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
-    // A plain filtered copy of the pixels; the source's own draw state is put back after.
+    // The pixels as they are (times the tint), filtered; the source's own draw state is put back after.
     SDL_SetTextureBlendMode(from->texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(from->texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(from->texture, 255);
+    SDL_SetTextureColorMod(from->texture, tint >> 24, (tint >> 16) & 0xff, (tint >> 8) & 0xff);
+    SDL_SetTextureAlphaMod(from->texture, tint & 0xff);
     SDL_SetTextureScaleMode(from->texture, SDL_ScaleModeLinear);
-    const SDL_Rect src{sx, sy, sw, sh};
+    const SDL_Rect src = srcRect ? SDL_Rect{srcRect[0], srcRect[1], srcRect[2], srcRect[3]} : SDL_Rect{0, 0, from->Width(), from->Height()};
     SDL_RenderCopy(renderer_, from->texture, &src, nullptr);
     SDL_RenderFlush(renderer_);
     SDL_SetTextureBlendMode(from->texture, from->curBlend);
@@ -507,16 +502,62 @@ const SdlTexture* SdlRenderDevice::Prescaled(const SdlTexture* from, int sx, int
     SDL_SetRenderTarget(renderer_, previous);
     SDL_RenderSetViewport(renderer_, nullptr);
     ApplyClip();
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    auto copy = std::make_unique<PrescaledCopy>();
-    copy->from = from->serial;
-    copy->src = src;
-    copy->w = w;
-    copy->h = h;
-    copy->texture = std::make_unique<SdlTexture>(tex, w, h, from->opaque, shared_, from->name + " scaled");
+    return true;
+}
+
+const SdlTexture* SdlRenderDevice::Prescaled(const SdlTexture* from, int sx, int sy, int sw, int sh, int w, int h,
+                                             std::uint32_t tint, bool& baked) {
+    baked = false;
+    PrescaledCopy* copy = nullptr;
+    for (auto& c : prescaled_)
+        if (c->from == from->serial && c->src.x == sx && c->src.y == sy && c->src.w == sw && c->src.h == sh && c->w == w &&
+            c->h == h) {
+            copy = c.get();
+            break;
+        }
+    if (!copy) {
+        // Few pictures are this big; a flood of sizes (an element being resized) draws the slow way.
+        if (prescaled_.size() >= 8) return nullptr;
+        SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!tex) return nullptr;
+        const int src[4] = {sx, sy, sw, sh};
+        if (!RenderInto(tex, from, src, 0xffffffffu)) {
+            SDL_DestroyTexture(tex);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        auto made = std::make_unique<PrescaledCopy>();
+        made->from = from->serial;
+        made->src = {sx, sy, sw, sh};
+        made->w = w;
+        made->h = h;
+        made->texture = std::make_unique<SdlTexture>(tex, w, h, from->opaque, shared_, from->name + " scaled");
+        prescaled_.push_back(std::move(made));
+        copy = prescaled_.back().get();
+    }
     copy->lastUsed = frame_;
-    prescaled_.push_back(std::move(copy));
-    return prescaled_.back()->texture.get();
+    if (tint == 0xffffffffu) return copy->texture.get();
+    if (copy->tinted && copy->tintedWith == tint) {
+        baked = true;
+        return copy->tinted.get();
+    }
+    // A tint that changes every frame (a fade) is not worth baking; one that holds is.
+    const bool steady = copy->lastTint == tint;
+    copy->lastTint = tint;
+    if (!steady) return copy->texture.get();
+    if (!copy->tinted) {
+        SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!tex) return copy->texture.get();
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        copy->tinted = std::make_unique<SdlTexture>(tex, w, h, false, shared_, from->name + " tinted");
+    }
+    if (!RenderInto(copy->tinted->texture, copy->texture.get(), nullptr, tint)) {
+        copy->tinted.reset();
+        return copy->texture.get();
+    }
+    copy->tintedWith = tint;
+    baked = true;
+    return copy->tinted.get();
 }
 
 void SdlRenderDevice::SubmitGeometry(const SdlTexture* t, const RenderVertex* v, int vertexCount, const int* indices,

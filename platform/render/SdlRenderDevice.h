@@ -8,6 +8,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace hh {
 
@@ -67,8 +68,13 @@ private:
     void SubmitGeometry(const class SdlTexture* texture, const RenderVertex* v, int vertexCount, const int* indices,
                         int indexCount, BlendMode blend);
     bool CopyQuad(const class SdlTexture* texture, const RenderVertex* q, BlendMode blend);
-    // A copy of part of a texture scaled once to w x h, or null when one cannot be made.
-    const class SdlTexture* Prescaled(const class SdlTexture* from, int sx, int sy, int sw, int sh, int w, int h);
+    // A copy of part of a texture scaled once to w x h, or null when one cannot be made. A tint
+    // (0xRRGGBBAA) asked for two frames running is baked into a copy of its own, which SDL
+    // blends far faster than it tints; `baked` says the copy needs no tint.
+    const class SdlTexture* Prescaled(const class SdlTexture* from, int sx, int sy, int sw, int sh, int w, int h,
+                                      std::uint32_t tint, bool& baked);
+    // Draws part of a texture over the whole of a target texture, replacing what was there.
+    bool RenderInto(::SDL_Texture* target, const class SdlTexture* from, const int* srcRect, std::uint32_t tint);
 
     struct PrescaledCopy;
     std::vector<std::unique_ptr<PrescaledCopy>> prescaled_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/render/SdlRenderDevice.h"
@@ -55,6 +56,26 @@ TEST(SoftwarePrescale, StretchedTintedPictureBlendsLikeADirectDraw) {
         SCOPED_TRACE(frame);
         ExpectNear(PixelAt(*d, 200, 150), {64, 0, 150}, "inside");
         ExpectNear(PixelAt(*d, 5, 5), {0, 0, 200}, "outside");
+        d->EndFrame();
+    }
+}
+
+// A tint that holds is baked into the copy; one that changes is drawn as asked every frame,
+// including going back to a tint baked before.
+TEST(SoftwarePrescale, EveryTintShowsAsAskedWhetherItHoldsOrChanges) {
+    auto d = SdlRenderDevice::CreateOffscreen(W, H);
+    ASSERT_TRUE(d);
+    auto px = Flat(4, 4, {255, 255, 255, 128});
+    auto tex = d->CreateTexture(4, 4, px.data(), "Half");
+    const float alphas[] = {0.5f, 0.5f, 0.5f, 0.25f, 0.25f, 0.25f, 0.5f, 1.0f, 1.0f, 0.5f, 0.5f};
+    int frame = 0;
+    for (float a : alphas) {
+        d->BeginFrame(Color::FromBytes(0, 0, 200));
+        DrawQuad(*d, tex.get(), {20, 20, 360, 260}, Color(1, 0, 0, a));
+        const float cover = (128.0f / 255.0f) * a;
+        SCOPED_TRACE("frame " + std::to_string(frame++) + " alpha " + std::to_string(a));
+        ExpectNear(PixelAt(*d, 200, 150), {static_cast<int>(255 * cover + 0.5f), 0, static_cast<int>(200 * (1 - cover) + 0.5f)},
+                   "inside");
         d->EndFrame();
     }
 }
