@@ -68,6 +68,7 @@ struct SdlRenderDevice::PrescaledCopy {
     // The copy with a steady tint in its pixels, and the tint asked for last.
     std::unique_ptr<SdlTexture> tinted;
     std::uint32_t tintedWith = 0, lastTint = 0xffffffffu;
+    int steadyDraws = 0;
 };
 
 namespace {
@@ -541,10 +542,14 @@ const SdlTexture* SdlRenderDevice::Prescaled(const SdlTexture* from, int sx, int
         baked = true;
         return copy->tinted.get();
     }
-    // A tint that changes every frame (a fade) is not worth baking; one that holds is.
-    const bool steady = copy->lastTint == tint;
-    copy->lastTint = tint;
-    if (!steady) return copy->texture.get();
+    // A tint still changing (a fade, an ease creeping in) is not worth baking; one that has
+    // held for a few draws is.
+    constexpr int kSteadyDraws = 8;
+    if (copy->lastTint != tint) {
+        copy->lastTint = tint;
+        copy->steadyDraws = 0;
+    }
+    if (++copy->steadyDraws < kSteadyDraws) return copy->texture.get();
     if (!copy->tinted) {
         SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!tex) return copy->texture.get();

@@ -69,7 +69,7 @@ private:
                         int indexCount, BlendMode blend);
     bool CopyQuad(const class SdlTexture* texture, const RenderVertex* q, BlendMode blend);
     // A copy of part of a texture scaled once to w x h, or null when one cannot be made. A tint
-    // (0xRRGGBBAA) asked for two frames running is baked into a copy of its own, which SDL
+    // (0xRRGGBBAA) asked for several draws running is baked into a copy of its own, which SDL
     // blends far faster than it tints; `baked` says the copy needs no tint.
     const class SdlTexture* Prescaled(const class SdlTexture* from, int sx, int sy, int sw, int sh, int w, int h,
                                       std::uint32_t tint, bool& baked);

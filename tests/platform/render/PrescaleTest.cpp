@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/SdlRenderDevice.h"
@@ -67,7 +68,10 @@ TEST(SoftwarePrescale, EveryTintShowsAsAskedWhetherItHoldsOrChanges) {
     ASSERT_TRUE(d);
     auto px = Flat(4, 4, {255, 255, 255, 128});
     auto tex = d->CreateTexture(4, 4, px.data(), "Half");
-    const float alphas[] = {0.5f, 0.5f, 0.5f, 0.25f, 0.25f, 0.25f, 0.5f, 1.0f, 1.0f, 0.5f, 0.5f};
+    // Runs long enough to be baked, short changes between them, and back to a baked tint.
+    std::vector<float> alphas;
+    for (auto [a, n] : {std::pair{0.5f, 12}, {0.25f, 2}, {0.25f, 12}, {0.5f, 12}, {1.0f, 3}, {0.5f, 3}})
+        alphas.insert(alphas.end(), static_cast<std::size_t>(n), a);
     int frame = 0;
     for (float a : alphas) {
         d->BeginFrame(Color::FromBytes(0, 0, 200));
