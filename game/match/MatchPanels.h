@@ -1,8 +1,8 @@
 #pragma once
-// Plain first versions of the game scene's match panels: the ready-up, the start announcement,
-// the scoreboard, the kill and finish log, the damage overlay and the end-of-match screen. They
-// answer the calls the match makes, with the texts the players read, and are drawn with the
-// interface toolkit's basic pieces; the finished interface replaces them.
+// The game scene's match panels: the ready-up, the start announcement, the scoreboard, the kill
+// and finish log, the progress bar, the damage overlay and the end-of-match screen. They answer
+// the calls the match makes, with the texts the players read; how each looks is the scene's
+// (HudBuild.h builds them in code, content files may describe them as data).
 #include <array>
 #include <memory>
 #include <string>
