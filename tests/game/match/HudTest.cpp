@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/match/HudBuild.h"
 #include "game/match/HudMarkers.h"
 #include "game/match/MatchPanels.h"
 #include "game/match/race/WaypointManager.h"
@@ -192,6 +193,30 @@ TEST_F(HudTest, ProgressBarSwapsHeadsOnlyPastTheMargin) {
         wm->distsToEnd = {x0 / bar->DistanceBarSize(), x1 / bar->DistanceBarSize(), 1, 1};
         Frames(1);
         EXPECT_EQ(holder.GetChild(0)->GetGameObject()->name, c.swapped ? "Player 1" : "Player 0") << "lead " << c.lead;
+    }
+}
+
+// A bar built without its holder or its head template says so and draws nothing.
+TEST_F(HudTest, ProgressBarWithoutItsPartsSaysSo) {
+    StartWithHumans(0);
+    Frames(2);
+    struct Case {
+        bool holder, head;
+        const char* line;
+    };
+    for (Case c : {Case{false, true, "has no head holder"}, Case{true, false, "has no head template"}}) {
+        GameObject* bar = GameObject::Create("BrokenBar", &Gm()->gameCanvas->GetTransform());
+        bar->AddComponent<RectTransform>()->sizeDelta = {400, 40};
+        bar->SetActive(false);
+        auto* pos = bar->AddComponent<PlayerPosUI>();
+        if (c.holder) pos->playerUIHolder = GameObject::Create("Heads", &bar->GetTransform());
+        if (c.head) pos->mapPlayerObj = ProgressHeadTemplate();
+        Log::BeginCapture();
+        bar->SetActive(true);
+        Frames(3);
+        EXPECT_TRUE(Log::Contains(c.line)) << c.line;
+        Log::EndCapture();
+        EXPECT_EQ(pos->GetHead(0), nullptr);
     }
 }
 
