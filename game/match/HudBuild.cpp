@@ -50,8 +50,9 @@ std::shared_ptr<AnimatorController> BannerController() {
 
     auto lift = std::make_shared<AnimationClip>();
     lift->name = "AnnounceLong";
-    ScaleKeys(*lift, {{0, 1, 0, 0}, {0.3f, 0.82f, 0, 0}});
-    lift->AddCurve("", "position.y", AnimationCurve::EaseInOut(0, 0, 0.3f, 26));
+    // Only a lift: left at its own size the banner stays crisp on the software renderer.
+    ScaleKeys(*lift, {{0, 1, 0, 0}});
+    lift->AddCurve("", "position.y", AnimationCurve::EaseInOut(0, 0, 0.3f, 30));
     lift->AddEvent(0, "GetawayIn");
     lift->length = 0.3f;
 
@@ -123,7 +124,7 @@ std::shared_ptr<Template> ProgressHeadTemplate() {
         rt->pivot = {0.5f, 0.5f};
         rt->sizeDelta = {38, 38};
         // The disc behind the head takes the player's colour.
-        AddImage(o, "player_dot");
+        AddImage(o, "head_disc");
         AddImage(Element("Head", &o->GetTransform(), Centered({30, 30}, {0, 1})), nullptr)->preserveAspect = true;
     });
 }
@@ -148,7 +149,7 @@ GameObject* BuildProgressBar(Transform& topBar) {
     // Between the scoreboard on the left and the pause corner on the right.
     GameObject* bar = Element("ProgressBar", &topBar, {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {100, -2}, {-340, 44}});
     GameObject* track = Element("Track", &bar->GetTransform(), {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 18}});
-    Image* trackImg = AddImage(track, "slider_track", Color(1, 1, 1, 0.9f));
+    Image* trackImg = AddImage(track, "slider_track");
     trackImg->type = ImageType::Sliced;
     trackImg->raycastTarget = false;
     GameObject* goal = Element("Getaway", &bar->GetTransform(), {{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {6, 4}, {34, 34}});
@@ -166,7 +167,7 @@ GameObject* BuildAnnouncement(Transform& canvas) {
     GameObject* general = Element("General", &announce->GetTransform(), Centered({900, 90}, {0, 55}));
     GameObject* banner = Element("Banner", &general->GetTransform(), Fill());
     GameObject* ribbon = Element("Ribbon", &banner->GetTransform(), Centered({420, 78}));
-    Image* ribbonImg = AddImage(ribbon, "panel_dark", Color(1, 1, 1, 0.92f));
+    Image* ribbonImg = AddImage(ribbon, "panel_dark");
     ribbonImg->type = ImageType::Sliced;
     ribbonImg->raycastTarget = false;
     ShadowedText(Element("GetToThe", &banner->GetTransform(), Fill()), "Get to the", 46, TextAnchor::MiddleCenter);

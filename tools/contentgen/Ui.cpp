@@ -303,10 +303,18 @@ Canvas DamageVignette() {
     return k;
 }
 
-// The tip under a human's floating name tag: white, so the interface tints it in the player's colour.
+// The tip under a human's floating name tag, and the disc behind a head on the progress bar:
+// white, so the interface tints them in the player's colour, and drawn at the size they are
+// shown, since the software renderer samples a tinted picture it has to scale coarsely.
 Canvas MarkerArrow() {
-    Canvas k(48, 40);
-    k.ToonFill(RoundPolygon({{6, 34}, {42, 34}, {24, 8}}, 4), White, Line());
+    Canvas k(24, 20);
+    k.ToonFill(RoundPolygon({{3, 17}, {21, 17}, {12, 4}}, 2), White, Line(2));
+    return k;
+}
+
+Canvas HeadDisc() {
+    Canvas k(38, 38);
+    k.ToonFill(Circle({19, 19}, 16), White, Line(2.5f));
     return k;
 }
 
@@ -451,6 +459,7 @@ void DrawUi(Atlas& a) {
     // Player colour dots for the race position bar.
     a.Add("player_dot", Badge(White));
     a.Add("marker_arrow", MarkerArrow());
+    a.Add("head_disc", HeadDisc());
     a.Add("logo", Logo());
     const char* themes[] = {"grass", "city", "snow"};
     for (int t = 0; t < 3; ++t) a.Add(std::string("map_preview_") + themes[t], MapPreview(t));
