@@ -21,6 +21,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerPowerUp.h"
 #include "game/presentation/UiAnimations.h"
+#include "game/timetrial/TimeTrialManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
@@ -70,6 +71,10 @@ void Gamemanager::Start() {
             if (GameObject* r = readyUpMenu.Get()) r->SetActive(true);
     }
     CreateMap();
+    if (TimeTrialManager* trial = GetComponent<TimeTrialManager>()) {
+        trial->curMap = curMap;
+        if (Map* m = curMapObj.Get()) trial->mapObject = m->GetGameObject();
+    }
     if (!curMapObj) return;
     CreatePlayers();
     SetCamera();
@@ -87,7 +92,12 @@ void Gamemanager::ResetGame() {
 }
 
 void Gamemanager::SetTimeTrial() {
-    // The time-trial run component joins this object here once the time trial is playable.
+    auto* trial = GetGameObject()->AddComponent<TimeTrialManager>();
+    trial->gameCanvas = gameCanvas;
+    Handle<Camera> cam = cameras[0];
+    trial->followGhost = [cam](GameObject* target) {
+        if (CameraMovement* cm = CamMove(cam)) cm->targetPlayer = target;
+    };
     if (GameObject* canvas = gameCanvas.Get())
         if (Transform* restart = canvas->GetTransform().Find("PauseMenu/Restart"))
             restart->GetGameObject()->SetActive(true);
@@ -284,7 +294,10 @@ void Gamemanager::PlayersReady() {
         if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(i)]))
             if (Player* p = GetPlayer(i)) cm->targetPlayer = p->GetGameObject();
     raceStartTime = Time::GetTimeDouble();
-    // The time-trial clock starts here once the time trial is playable.
+    if (TimeTrialManager* trial = GetComponent<TimeTrialManager>()) {
+        Player* p = GetPlayer(0);
+        trial->StartTime(p ? p->GetGameObject() : nullptr);
+    }
 }
 
 void Gamemanager::Respawn(Player* player) {
@@ -300,6 +313,8 @@ void Gamemanager::Respawn(Player* player) {
     } else {
         SpawnPlayer(false, id, pos);
     }
+    if (TimeTrialManager* trial = GetComponent<TimeTrialManager>(); trial && id == 0)
+        if (Player* p = GetPlayer(0)) trial->PlayerRespawn(p->GetGameObject());
     // The old body tumbles on as scenery for a while.
     if (auto* rb = old->GetComponent<Rigidbody2D>()) rb->RemoveAllConstraints();
     if (auto* pu = old->GetComponent<PlayerPowerUp>()) Destroy(pu);
@@ -320,6 +335,7 @@ void Gamemanager::Finish(Player* player, TransportObj* transport) {
     }
     if (finishedPlayers[static_cast<std::size_t>(id)] || roundEnded) return;
     if (!transport->PlayerFinished(&player->GetTransform())) return;
+    if (TimeTrialManager* trial = GetComponent<TimeTrialManager>(); trial && id == 0) trial->StopTime();
     if (GameLog* l = log.Get()) l->createLog(id, 0, "", false, 1);
     player->DeactivatePlayer();
     Transform* holder = transport->targetTransform ? &transport->targetTransform->GetTransform() : &transport->GetTransform();
@@ -401,7 +417,7 @@ void Gamemanager::ShowEnd() {
     if (Settings::IsTimeTrial()) {
         if (GameObject* bar = topBar.Get())
             if (auto* anim = bar->GetComponent<Anim_RectPos>()) anim->ReverseMovement(0);
-        // The time-trial result screen takes over here once the time trial is playable.
+        if (TimeTrialManager* trial = GetComponent<TimeTrialManager>()) trial->ShowGameOver();
         return;
     }
 

@@ -34,7 +34,7 @@ run() {
 }
 
 for kind in records history; do
-    if [ $kind = records ]; then cases="empty first mixed"; else cases="nulls empty sample long"; fi
+    if [ $kind = records ]; then cases="empty first mixed shared-empty"; else cases="nulls empty sample long"; fi
     for c in $cases; do
         expect="$work/expect-$kind-$c.txt"
         run "$mono" "$exe" expect-$kind "$c" >"$expect"
