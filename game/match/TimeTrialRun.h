@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/match/GameScene.h"
+
+namespace hh {
+
+class MapData;
+
+// The map a player named for a time trial: a map ID ("0") or a map name ("Docks", any case).
+// Needs the persistent objects (the map registry). Null, with a log line naming the maps, when
+// nothing matches.
+std::shared_ptr<MapData> FindTimeTrialMap(const std::string& idOrName);
+
+// Makes the next game-scene load a time trial on map, for this process only (the player's saved
+// player count stays): one player, a human or the computer, and optionally the ghost alone.
+void ChooseTimeTrial(const std::shared_ptr<MapData>& map, bool viewGhost, bool computer);
+
+// hopheist --headless --time-trial MAP --computer [--view-ghost]
+struct HeadlessTrialOptions {
+    std::uint64_t seed = 0;
+    std::string map;
+    // Only true: nobody can press a key in a headless run.
+    bool computer = true;
+    bool viewGhost = false;
+    // Simulated seconds from the release after which an unfinished run fails.
+    float timeLimit = 300;
+    GameSceneConfig scene;
+    // Where the result line goes; stdout when empty.
+    std::function<void(const std::string&)> print;
+};
+
+// A computer player races one time trial and the result is stored exactly as a human's run
+// would be. Prints one line, for example
+//   trial map "Docks" time 92.34 s record 95.10 s new record
+//   trial map "Docks" time 92.34 s record 88.00 s beat by 4.34 s
+// Needs a running engine with the game's content and the fixed frame time of headless runs.
+// Returns 0 when the run ended (a watched ghost ends at its record), 1 when it did not finish,
+// 2 for bad options or an unknown map.
+int RunHeadlessTrial(const HeadlessTrialOptions& options);
+
+}  // namespace hh
