@@ -3,13 +3,23 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 #include "game/match/Gamemanager.h"
 #include "game/match/base/MapData.h"
 #include "game/match/base/ScriptObj.h"
 #include "game/match/base/Settings.h"
 #include "game/match/map/MapManager.h"
+#include "game/match/map/Map.h"
+#include "game/match/race/WaypointManager.h"
+#include "game/timetrial/GhostPicture.h"
+#include "game/timetrial/Inspector.h"
 #include "game/timetrial/TimeTrialManager.h"
+#include "game/timetrial/TimeTrialStore.h"
+#include "platform/core/Files.h"
+#include "platform/core/Resources.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/PngFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -131,6 +141,76 @@ int RunHeadlessTrial(const HeadlessTrialOptions& o) {
         line += behind >= 0.005f ? " beat by " + Fixed2(behind) + " s" : " tied, no new record";
     }
     print(line);
+    return 0;
+}
+
+GhostCourse CollectGhostCourse(const MapData& map, Vector2& offset) {
+    GhostCourse course;
+    offset = {};
+    if (!map.mapObj || !*map.mapObj) return course;
+    // Placed as CreateMap places it, so the stored offset and the course agree.
+    GameObject* obj = Instantiate(*map.mapObj);
+    if (!obj) return course;
+    const Vector3 root = obj->GetTransform().GetPosition();
+    offset = {root.x, root.y};
+    for (Collider2D* c : obj->GetComponentsInChildren<Collider2D>()) {
+        const Bounds2D b = c->GetBounds();
+        const GhostCourse::Box box{b.min - offset, b.max - offset};
+        if (!c->IsTrigger()) course.solids.push_back(box);
+        else if (c->GetGameObject()->CompareTag("Finish")) course.finish.push_back(box);
+    }
+    if (Map* m = obj->GetComponent<Map>())
+        if (WaypointManager* wm = m->waypointManager.Get()) {
+            Transform& path = wm->GetTransform();
+            for (int i = 0; i < path.ChildCount(); ++i) {
+                const Vector3 p = path.GetChild(i)->GetPosition();
+                course.waypoints.push_back(Vector2{p.x, p.y} - offset);
+            }
+        }
+    Engine::Get().DestroyImmediate(obj);
+    return course;
+}
+
+int RunGhostPictureCommand(const std::string& file, const std::string& png) {
+    if (!Files::Exists(file)) {
+        Log::Error("No such file: " + file);
+        return 2;
+    }
+    auto bytes = Files::ReadAll(file, TimeTrialStore::maxHistoryFileBytes);
+    std::string error = bytes ? "" : "unreadable or larger than 1 MiB";
+    std::optional<PlayerPathHistory> h;
+    if (bytes) h = TimeTrialStore::DecodeHistoryFile(*bytes, error);
+    if (!h) {
+        Log::Error(file + " is not a readable path history: " + error);
+        return 1;
+    }
+    if (!h->HasRecordedHistory()) {
+        Log::Error(file + " holds no replayable path; no picture");
+        return 1;
+    }
+    std::shared_ptr<MapData> map;
+    const auto key = ParseHistoryFileName(std::filesystem::path(file).filename().string());
+    if (key && Engine::IsRunning()) {
+        EnsurePersistentObjects();
+        if (MapManager* registry = MapManager::Instance.Get())
+            for (const auto& m : registry->maps)
+                if (m && m->GetMapID() == key->first) map = m;
+    }
+    GhostCourse course;
+    Vector2 offset;
+    std::string over = "the path alone (the file name names no known map)";
+    if (map) {
+        course = CollectGhostCourse(*map, offset);
+        over = "map \"" + map->mapName + "\"";
+        if (map->mapVersion != key->second)
+            over += " (its current version " + std::to_string(map->mapVersion) + "; the run was on version " +
+                    std::to_string(key->second) + ")";
+    }
+    // Stored positions carry the offset of the map they were recorded on.
+    const GhostImage img = DrawGhostPicture(*h, map ? &course : nullptr, offset);
+    if (!SavePng(png, img.rgba, img.width, img.height)) return 1;
+    std::printf("Wrote %s (%d x %d): %zu samples over %s\n", png.c_str(), img.width, img.height,
+                h->posScalePointsArray->size(), over.c_str());
     return 0;
 }
 

@@ -42,4 +42,17 @@ struct HeadlessTrialOptions {
 // 2 for bad options or an unknown map.
 int RunHeadlessTrial(const HeadlessTrialOptions& options);
 
+struct GhostCourse;
+
+// The course of a map as the ghost picture shows it: ground, finish areas and the race path, in
+// world units, with offset the map root's position as a round places it. Instantiates the map
+// for a moment; needs a running engine.
+GhostCourse CollectGhostCourse(const MapData& map, Vector2& offset);
+
+// hopheist ghost FILE --png OUT.png: draws the stored path over its map's course when the file
+// name says which map it is, otherwise the path alone. Needs a running engine with the game's
+// content. 0 written, 1 the file is not a readable path or the picture could not be written,
+// 2 no such file.
+int RunGhostPictureCommand(const std::string& file, const std::string& png);
+
 }  // namespace hh
