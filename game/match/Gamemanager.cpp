@@ -42,6 +42,8 @@ namespace hh {
 namespace {
 int AmountOfPlayers() { return std::max(0, Settings::amountOfPlayers().value); }
 int RealPlayers() { return std::clamp(Settings::realPlayers().value, 0, 2); }
+// Cameras that follow a player: each human's, and in a time trial the one runner's, whoever drives.
+int CameraPlayers() { return Settings::IsTimeTrial() ? 1 : std::min(RealPlayers(), 2); }
 
 template <class T>
 T* At(const std::vector<Handle<T>>& v, int i) {
@@ -202,7 +204,7 @@ void Gamemanager::CreatePlayers() {
 void Gamemanager::SetCamera() {
     Map* m = curMapObj.Get();
     if (!m) return;
-    for (int i = 0; i < std::min(RealPlayers(), 2); ++i) m->SetStartCamPos(CamMove(cameras[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < CameraPlayers(); ++i) m->SetStartCamPos(CamMove(cameras[static_cast<std::size_t>(i)]));
 }
 
 void Gamemanager::SpawnPlayer(bool c, int id, Vector3 pos) {
@@ -290,7 +292,7 @@ Task Gamemanager::CountdownLoop(float delay) {
 void Gamemanager::PlayersReady() {
     for (std::size_t i = 0; i < players.size(); ++i)
         if (Player* p = players[i].Get()) DisablePlayer(p->GetGameObject(), true, false, true);
-    for (int i = 0; i < std::min(RealPlayers(), 2); ++i)
+    for (int i = 0; i < CameraPlayers(); ++i)
         if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(i)]))
             if (Player* p = GetPlayer(i)) cm->targetPlayer = p->GetGameObject();
     raceStartTime = Time::GetTimeDouble();
@@ -400,7 +402,7 @@ void Gamemanager::ShowEnd() {
     if (ButtonManager* b = buttonManager.Get()) b->HideButtons();
     TransportObj* transport = endTransport.Get();
     Transform* target = transport ? transport->GetTargetTransform() : nullptr;
-    for (int i = 0; i < std::min(RealPlayers(), 2); ++i)
+    for (int i = 0; i < CameraPlayers(); ++i)
         if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(i)])) {
             if (target) cm->targetPlayer = target->GetGameObject();
             Handle<CameraMovement> h(cm);

@@ -99,6 +99,7 @@ int RunHeadlessTrial(const HeadlessTrialOptions& o) {
     RegisterGameScene(o.scene);
     Engine& engine = Engine::Get();
     engine.LoadSceneNow(1);
+    engine.Frame();  // the scene's start-up, where the match manager attaches the run
 
     Gamemanager* gm = CurrentGm();
     TimeTrialManager* trial = gm ? gm->GetComponent<TimeTrialManager>() : nullptr;

@@ -114,7 +114,7 @@ void TimeTrialManager::StartTime(GameObject* player0) {
         gh->UpdateTarget(first->pos - mapOffset, first->rot, first->scaleRight, true);
     gh->GetGameObject()->SetActive(true);
     ghostShown = true;
-    Log::Info("Racing the ghost of the " + GetFormatTime(recordTime) + " s record (" +
+    Log::Info("Racing the ghost of the " + GetFormatTime(recordTime) + " record (" +
               std::to_string(history.posScalePointsArray->size()) + " samples)");
     if (Settings::viewGhost) {
         if (player0) player0->SetActive(false);
