@@ -156,6 +156,24 @@ TEST_F(TimeTrialFlow, LaterRunsRaceTheGhostAndCompareWithTheRecord) {
     EXPECT_EQ(TimeTrialStore::Records().at("0").size(), 1u) << "one record per map version";
 }
 
+TEST_F(TimeTrialFlow, ARespawnIsStoredWithThePathSoTheGhostJumpsThere) {
+    StartMatch();
+    Frames(1);
+    ASSERT_TRUE(RunUntilRacing());
+    Carry(1.0f);
+    Gm()->Respawn(Gm()->GetPlayer(0));
+    const float at = Trial()->curTime;
+    Frames(1);
+    EXPECT_EQ(Trial()->player.Get(), Gm()->GetPlayer(0)->GetGameObject()) << "the run follows the new character";
+    Carry(1.0f);
+    Finish(0);
+    Seconds(1.5f);
+    auto stored = TimeTrialStore::LoadPlayerHistory(*alpha);
+    ASSERT_TRUE(stored && stored->respawnPointsArray);
+    ASSERT_EQ(stored->respawnPointsArray->size(), 1u);
+    EXPECT_NEAR((*stored->respawnPointsArray)[0], at / 0.1f, 1.5f);
+}
+
 TEST_F(TimeTrialFlow, RestartMidRunRacesTheSameMapAgain) {
     StartMatch();
     Frames(1);

@@ -168,5 +168,21 @@ TEST_F(GhostTest, SampleWrapsRotationAndReadsFacingFromTheGraphics) {
     EXPECT_FLOAT_EQ(s.time, 1.5f);
 }
 
+TEST_F(GhostTest, PowerUpBoxesOfTheMapAreHiddenAndItsPositionIsTheOffset) {
+    GameObject* map = GameObject::Create("Map");
+    map->GetTransform().SetPosition({5, -3, 0});
+    GameObject* shelf = GameObject::Create("Shelf", &map->GetTransform());
+    GameObject* box = GameObject::Create("Box", &shelf->GetTransform());
+    box->SetTag("PowerUp");
+    GameObject* crate = GameObject::Create("Crate", &shelf->GetTransform());
+    auto* trial = GameObject::Create("Holder")->AddComponent<TimeTrialManager>();
+    trial->mapObject = map;
+    Frames(1);
+    EXPECT_FALSE(box->ActiveSelf());
+    EXPECT_TRUE(crate->ActiveSelf());
+    EXPECT_EQ(trial->mapOffset, Vector2(5, -3));
+    EXPECT_FALSE(trial->ghost->GetGameObject()->ActiveSelf()) << "hidden until the clock starts";
+}
+
 }  // namespace
 }  // namespace hh
