@@ -137,6 +137,10 @@ int RunHeadlessTrial(const HeadlessTrialOptions& o) {
     if (trial->recordTime > 0) line += " record " + Fixed2(trial->recordTime) + " s";
     if (trial->newRecord) {
         line += " new record";
+        if (trial->notSaved) {
+            print(line + " (not saved)");
+            return 1;
+        }
     } else {
         const float behind = trial->curTime - trial->recordTime;
         line += behind >= 0.005f ? " beat by " + Fixed2(behind) + " s" : " tied, no new record";

@@ -38,8 +38,9 @@ struct HeadlessTrialOptions {
 //   trial map "Docks" time 92.34 s record 95.10 s new record
 //   trial map "Docks" time 92.34 s record 88.00 s beat by 4.34 s
 // Needs a running engine with the game's content and the fixed frame time of headless runs.
-// Returns 0 when the run ended (a watched ghost ends at its record), 1 when it did not finish,
-// 2 for bad options or an unknown map.
+// Returns 0 when the run ended (a watched ghost ends at its record), 1 when it did not finish or
+// its new record could not be saved ("... new record (not saved)"), 2 for bad options or an
+// unknown map.
 int RunHeadlessTrial(const HeadlessTrialOptions& options);
 
 struct GhostCourse;

@@ -192,10 +192,13 @@ void TimeTrialManager::StopTime() {
         return;
     }
     if (!IsNewRecord(curTime, recordTime)) return;
-    if (history.SerializeArray()) TimeTrialStore::SavePlayerHistory(*curMap, history);
+    bool saved = true;
+    if (history.SerializeArray()) saved = TimeTrialStore::SavePlayerHistory(*curMap, history);
     else Log::Info("The run is too long to keep as a ghost; the record is kept without one");
-    TimeTrialStore::SetRecord(*curMap, curTime);
+    saved = TimeTrialStore::SetRecord(*curMap, curTime) && saved;
     newRecord = true;
+    notSaved = !saved;
+    if (notSaved) Log::Error("The new record on " + MapName() + " could not be saved to the data directory");
 }
 
 void TimeTrialManager::ShowGameOver() {
@@ -212,7 +215,11 @@ void TimeTrialManager::ShowGameOver() {
     Text* lineText = line ? line->GetGameObject()->GetComponent<Text>() : nullptr;
     if (newRecord) {
         if (marker) marker->GetGameObject()->SetActive(true);
-        if (recordTime > 0 && line) {
+        if (notSaved && line) {
+            // A record that will be gone at the next start must not look kept.
+            if (lineText) lineText->text = "Not saved: the data directory cannot be written";
+            line->GetGameObject()->SetActive(true);
+        } else if (recordTime > 0 && line) {
             if (lineText) lineText->text = "Beat by " + GetFormatTime(recordTime - curTime);
             line->GetGameObject()->SetActive(true);
         }

@@ -39,6 +39,8 @@ public:
     bool playerRespawned = false;
     float recordTime = 0;
     bool newRecord = false;
+    // A new record whose record table or path could not be written to disk.
+    bool notSaved = false;
     PlayerPathHistory history;
     Handle<GameObject> player;
     Vector2 mapOffset{20, 20};

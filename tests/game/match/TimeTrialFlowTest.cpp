@@ -174,6 +174,19 @@ TEST_F(TimeTrialFlow, ARespawnIsStoredWithThePathSoTheGhostJumpsThere) {
     EXPECT_NEAR((*stored->respawnPointsArray)[0], at / 0.1f, 1.5f);
 }
 
+TEST_F(TimeTrialFlow, ARecordThatCannotBeWrittenSaysSo) {
+    StartMatch();
+    Frames(1);
+    // A directory where the record file goes, once the table is loaded: every write of it fails.
+    std::filesystem::create_directories(TimeTrialStore::GetRecordPath() + "/in-the-way");
+    Race(1.0f);
+    EXPECT_TRUE(Trial()->notSaved);
+    EXPECT_TRUE(Shown("TrialOver/Result/NewRecord"));
+    EXPECT_TRUE(Shown("TrialOver/Result/RecordLine"));
+    EXPECT_EQ(TextOf("TrialOver/Result/RecordLine"), "Not saved: the data directory cannot be written");
+    EXPECT_TRUE(Log::Contains("could not be saved"));
+}
+
 TEST_F(TimeTrialFlow, RestartMidRunRacesTheSameMapAgain) {
     StartMatch();
     Frames(1);
