@@ -181,6 +181,9 @@ void BuildGameScene(const GameSceneConfig& config) {
     }
     GameObject* clock = Element("TrialClock", &topBar->GetTransform(), Centered({300, 60}));
     ShadowedText(Element("Time", &clock->GetTransform(), Fill()), "0.000", 44, TextAnchor::MiddleCenter, UiStyle::kGold);
+    GameObject* best = Element("Record", &clock->GetTransform(), {{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {24, 0}, {320, 40}});
+    ShadowedText(best, "", 26, TextAnchor::MiddleLeft);
+    best->SetActive(false);
     clock->SetActive(false);
 
     GameObject* logObj = Element("GameLog", c, {{1, 1}, {1, 1}, {1, 1}, {-16, -84}, {320, 170}});

@@ -216,7 +216,8 @@ void Gamemanager::SpawnPlayer(bool c, int id, Vector3 pos) {
     }
     GameObject* obj = Instantiate(*t, pos, 0);
     if (!obj) return;
-    if (!c && id < 2)
+    // Humans have the lowest IDs; in a time trial the one runner is followed whoever drives it.
+    if (id < CameraPlayers())
         if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(id)])) cm->targetPlayer = obj;
     const std::shared_ptr<CharacterItem> character =
         static_cast<std::size_t>(id) < characters.size() ? characters[static_cast<std::size_t>(id)] : nullptr;

@@ -92,6 +92,11 @@ void TimeTrialManager::Start() {
         recordTime = TimeTrialStore::GetRecord(*curMap);
     }
     history.ClearRecording();
+    // The time to beat beside the clock, from the first frame of the run.
+    if (Transform* best = topBar && topBar->GetChild(3) ? topBar->GetChild(3)->GetChild(1) : nullptr) {
+        if (Text* t = best->GetGameObject()->GetComponent<Text>()) t->text = "Record " + GetFormatTime(recordTime);
+        best->GetGameObject()->SetActive(recordTime > 0);
+    }
 
     std::shared_ptr<Template> t = PlayerGhost::LoadTemplate();
     GameObject* g = t && *t ? Instantiate(*t) : nullptr;
@@ -113,7 +118,6 @@ void TimeTrialManager::StartTime(GameObject* player0) {
     if (auto first = history.GetPlayerHistory(0, -1))
         gh->UpdateTarget(first->pos - mapOffset, first->rot, first->scaleRight, true);
     gh->GetGameObject()->SetActive(true);
-    ghostShown = true;
     Log::Info("Racing the ghost of the " + GetFormatTime(recordTime) + " record (" +
               std::to_string(history.posScalePointsArray->size()) + " samples)");
     if (Settings::viewGhost) {

@@ -74,7 +74,6 @@ private:
     void UpdateGhost();
     void DressGhost(const GameObject& character);
     GameObject* Canvas();
-    bool ghostShown = false;
     bool setUp = false;
 };
 

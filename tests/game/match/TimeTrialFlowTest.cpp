@@ -96,6 +96,7 @@ TEST_F(TimeTrialFlow, FirstRunSetsTheRecordAndStoresItsPath) {
     EXPECT_TRUE(Shown("TopBar/TrialClock"));
     EXPECT_FALSE(Shown("TopBar/Objective"));
     EXPECT_FALSE(Trial()->ghost->GetGameObject()->ActiveSelf()) << "no ghost without a record";
+    EXPECT_FALSE(Shown("TopBar/TrialClock/Record"));
     Carry(1.0f);
     EXPECT_EQ(TextOf("TopBar/TrialClock/Time"), TimeTrialManager::GetFormatTime(Trial()->curTime));
     Finish(0);
@@ -123,6 +124,8 @@ TEST_F(TimeTrialFlow, LaterRunsRaceTheGhostAndCompareWithTheRecord) {
     TimeTrialManager* t = Trial();
     ASSERT_NE(t, nullptr);
     EXPECT_FLOAT_EQ(t->recordTime, run1);
+    EXPECT_TRUE(Shown("TopBar/TrialClock/Record"));
+    EXPECT_EQ(TextOf("TopBar/TrialClock/Record"), "Record " + TimeTrialManager::GetFormatTime(run1));
     ASSERT_TRUE(RunUntilRacing());
     PlayerGhost* ghost = t->ghost.Get();
     ASSERT_TRUE(ghost && ghost->GetGameObject()->ActiveSelf());
