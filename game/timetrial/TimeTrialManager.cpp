@@ -111,7 +111,8 @@ void TimeTrialManager::StartTime(GameObject* player0) {
     Start();  // released in the very frame the run was attached: set up first
     incTime = true;
     player = player0;
-    if (!history.HasRecordedHistory()) return;
+    // A stored path of no samples (another tool may write one) has nothing to show.
+    if (!history.HasRecordedHistory() || history.posScalePointsArray->empty()) return;
     PlayerGhost* gh = ghost.Get();
     if (!gh) return;
     if (player0) DressGhost(*player0);
@@ -176,7 +177,11 @@ void TimeTrialManager::UpdateGhost() {
     const float step = PlayerPathHistory::timeIncrement;
     if (auto q = history.GetPlayerHistory(curTime + step, lastUpdateTime + step))
         gh->UpdateTarget(q->pos - mapOffset, q->rot, q->scaleRight, q->respawn);
-    gh->UpdateLerp(history.GetLerpTime(curTime));
+    // In the last recorded slot there is no next sample to slide toward: the ghost has arrived.
+    // Without this it would step back a slot's worth and slide onto the last sample again.
+    const int last = static_cast<int>(history.posScalePointsArray->size()) - 1;
+    const float f = PlayerPathHistory::SlotIndex(curTime) >= last ? 1.0f : history.GetLerpTime(curTime);
+    gh->UpdateLerp(f);
 }
 
 bool TimeTrialManager::IsNewRecord(float run, float record) {

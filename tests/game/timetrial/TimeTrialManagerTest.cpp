@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/match/base/Settings.h"
 #include "game/timetrial/PlayerGhost.h"
 #include "game/timetrial/TimeTrialManager.h"
 #include "platform/core/GameObject.h"
@@ -145,6 +146,9 @@ TEST_F(GhostTest, ReplayInterpolatesAndJumpsAtTheRespawn) {
         if (t > 0.91f && t < 1.0f) {
             EXPECT_FLOAT_EQ(x, -40.0f);
         }
+        if (t > 1.9f) {
+            EXPECT_FLOAT_EQ(x, -31.0f) << "arrived: the last slot has nothing further to slide to";
+        }
         if (t > 1.01f && t < 1.89f) {
             EXPECT_NEAR(x, -40.0f + (t - 1.0f) * 10.0f, 0.2f);
         }
@@ -152,6 +156,20 @@ TEST_F(GhostTest, ReplayInterpolatesAndJumpsAtTheRespawn) {
     }
     // Past the end it rests on the last sample.
     EXPECT_NEAR(g->GetTransform().GetPosition().x, -31, 1e-3);
+}
+
+TEST_F(GhostTest, AStoredPathWithoutSamplesShowsNoGhost) {
+    auto* trial = GameObject::Create("Holder")->AddComponent<TimeTrialManager>();
+    trial->history.posScalePointsArray.emplace();
+    trial->history.rotationPointsArray.emplace();
+    GameObject* runner = GameObject::Create("Runner");
+    Settings::viewGhost = true;
+    trial->StartTime(runner);
+    Frames(5);
+    Settings::viewGhost = false;
+    EXPECT_FALSE(trial->ghost->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(runner->ActiveSelf()) << "nothing to watch, so the runner is not hidden";
+    EXPECT_GT(trial->curTime, 0.0f);
 }
 
 TEST_F(GhostTest, SampleWrapsRotationAndReadsFacingFromTheGraphics) {
