@@ -99,6 +99,12 @@ TEST_F(TimeTrialFlow, FirstRunSetsTheRecordAndStoresItsPath) {
     EXPECT_FALSE(Shown("TopBar/TrialClock/Record"));
     Carry(1.0f);
     EXPECT_EQ(TextOf("TopBar/TrialClock/Time"), TimeTrialManager::GetFormatTime(Trial()->curTime));
+    // Paused, the clock stands still.
+    const float beforePause = Trial()->curTime;
+    Gm()->Pause(0);
+    Frames(30);
+    EXPECT_EQ(Trial()->curTime, beforePause);
+    Gm()->Pause(1);
     Finish(0);
     const float run = Trial()->curTime;
     EXPECT_NEAR(run, 1.0f, 0.05f);
