@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
         hh::Application::Stop();
         return rc;
     }
-    if (!o.timeTrialMap.empty()) {
+    // With broken content the fault screen comes first; there is no map to race.
+    if (!o.timeTrialMap.empty() && contentFault.empty()) {
         hh::EnsurePersistentObjects();
         std::shared_ptr<hh::MapData> map = hh::FindTimeTrialMap(o.timeTrialMap);
         if (!map) {
