@@ -233,7 +233,8 @@ void TimeTrialManager::ShowGameOver() {
             line->GetGameObject()->SetActive(true);
         }
     } else if (line) {
-        if (lineText) lineText->text = "Record " + GetFormatTime(recordTime);
+        // No record and no new one: a run while watching the ghost, which is never stored.
+        if (lineText) lineText->text = recordTime > 0 ? "Record " + GetFormatTime(recordTime) : "Not stored: watching the best run";
         line->GetGameObject()->SetActive(true);
     }
     panel->GetGameObject()->SetActive(true);

@@ -183,6 +183,17 @@ TEST_F(TimeTrialFlow, ARespawnIsStoredWithThePathSoTheGhostJumpsThere) {
     EXPECT_NEAR((*stored->respawnPointsArray)[0], at / 0.1f, 1.5f);
 }
 
+TEST_F(TimeTrialFlow, WatchingWithoutARecordRacesButStoresNothing) {
+    Settings::viewGhost = true;
+    StartMatch();
+    Frames(1);
+    const float run = Race(1.0f);
+    EXPECT_GT(run, 0.9f) << "no record to stop the clock at";
+    EXPECT_FALSE(TimeTrialStore::HasRecord(*alpha));
+    EXPECT_FALSE(Shown("TrialOver/Result/NewRecord"));
+    EXPECT_EQ(TextOf("TrialOver/Result/RecordLine"), "Not stored: watching the best run");
+}
+
 TEST_F(TimeTrialFlow, ARecordThatCannotBeWrittenSaysSo) {
     StartMatch();
     Frames(1);
