@@ -213,7 +213,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
         return 2;
     }
     if ((o.viewGhost || o.computer) && o.timeTrialMap.empty()) {
-        std::fputs(o.viewGhost ? "--view-ghost needs --time-trial MAP\n" : "--computer needs --time-trial MAP\n", stderr);
+        std::fputs(o.viewGhost ? "--view-ghost needs --time-trial MAP\n" : "--computer needs --time-trial MAP\n",
+                   stderr);
         return 2;
     }
     if (!o.timeTrialMap.empty() && o.runRounds) {

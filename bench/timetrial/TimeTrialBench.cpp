@@ -110,7 +110,8 @@ public:
         for (const Run& r : runs) {
             auto it = r.counters.find("items_per_second");
             if (it != r.counters.end()) rates[r.benchmark_name()] = it->second.value;
-            if (r.iterations > 0) ns[r.benchmark_name()] = r.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            if (r.iterations > 0)
+                ns[r.benchmark_name()] = r.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(r.time_unit);
         }
     }
     std::map<std::string, double> rates;

@@ -23,8 +23,10 @@ struct Canvas {
         p[3] = 255;
     }
     void FillRect(Vector2 a, Vector2 b, Color c) {
-        const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x))), x1 = static_cast<int>(std::ceil(std::max(a.x, b.x)));
-        const int y0 = static_cast<int>(std::floor(std::min(a.y, b.y))), y1 = static_cast<int>(std::ceil(std::max(a.y, b.y)));
+        const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x)));
+        const int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x)));
+        const int y0 = static_cast<int>(std::floor(std::min(a.y, b.y)));
+        const int y1 = static_cast<int>(std::ceil(std::max(a.y, b.y)));
         for (int y = std::max(y0, 0); y < std::min(y1, img.height); ++y)
             for (int x = std::max(x0, 0); x < std::min(x1, img.width); ++x) Blend(x, y, c);
     }

@@ -103,7 +103,9 @@ std::string HistorySummary(const std::string& path, bool& damaged) {
 
 }  // namespace
 
-std::optional<std::pair<std::string, int>> ParseHistoryFileName(const std::string& name) { return ParseHistoryName(name); }
+std::optional<std::pair<std::string, int>> ParseHistoryFileName(const std::string& name) {
+    return ParseHistoryName(name);
+}
 
 int RunRecordsCommand(const std::string& dataDir) {
     std::string dir = dataDir.empty() ? Files::PersistentDataPath() : dataDir;

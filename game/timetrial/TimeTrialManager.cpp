@@ -234,7 +234,8 @@ void TimeTrialManager::ShowGameOver() {
         }
     } else if (line) {
         // No record and no new one: a run while watching the ghost, which is never stored.
-        if (lineText) lineText->text = recordTime > 0 ? "Record " + GetFormatTime(recordTime) : "Not stored: watching the best run";
+        if (lineText)
+            lineText->text = recordTime > 0 ? "Record " + GetFormatTime(recordTime) : "Not stored: watching the best run";
         line->GetGameObject()->SetActive(true);
     }
     panel->GetGameObject()->SetActive(true);
