@@ -125,7 +125,7 @@ int RunHeadlessTrial(const HeadlessTrialOptions& o) {
         const bool overTime = gm->IsRacing() ? trial->curTime > o.timeLimit
                                              : Time::GetTimeDouble() - sceneStart > startLimit;
         if (overTime) {
-            print(head + " unfinished after " + Fixed2(o.timeLimit) + " s");
+            print(head + (gm->IsRacing() ? " unfinished after " + Fixed2(o.timeLimit) + " s" : " did not start"));
             return 1;
         }
     }
