@@ -45,7 +45,10 @@ fi
 # The records listing shows the best time and its stored run.
 run records --data-dir "$data"
 [ "$rc" -eq 0 ] || fail "records exited $rc: $err"
-grep -q "VERSION 1:.*${best}[0-9]* s.*hist-0-1.data: [0-9]* samples" <<<"$out" || fail "records listing: $out"
+listed=$(sed -n 's/^  VERSION 1:\t\([0-9.]*\) s\thist-0-1.data: [0-9]* samples.*/\1/p' <<<"$out")
+# The listing has thousandths, the trial line hundredths.
+awk -v a="$listed" -v b="$best" 'BEGIN { d = a - b; exit !(a != "" && d < 0.006 && d > -0.006) }' ||
+  fail "records listing (best $best): $out"
 
 # The stored run as a picture over the course.
 run ghost "$data/hist-0-1.data" --png "$work/ghost.png"
