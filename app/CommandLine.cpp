@@ -127,6 +127,21 @@ const Flag kFlags[] = {
          o.rounds.roundLimit = static_cast<float>(s);
          return Outcome::Next;
      }},
+    {"--time-trial", "MAP", "race the time trial on MAP (a map ID such as 0, or a name such as Docks)",
+     [](LaunchOptions& o, const Arg& a) {
+         o.timeTrialMap = std::string(a.value);
+         return Outcome::Next;
+     }},
+    {"--view-ghost", "", "with --time-trial: watch the map's best run instead of racing it",
+     [](LaunchOptions& o, const Arg&) {
+         o.viewGhost = true;
+         return Outcome::Next;
+     }},
+    {"--computer", "", "with --time-trial: the computer races (needed headless; prints one result line)",
+     [](LaunchOptions& o, const Arg&) {
+         o.computer = true;
+         return Outcome::Next;
+     }},
     {"--screenshot", "FILE", "save the last frame (see --frames) as a PNG",
      [](LaunchOptions& o, const Arg& a) {
          o.screenshot = std::string(a.value);
@@ -164,7 +179,8 @@ std::string CommandLineHelp() {
         "\n"
         "support commands:\n"
         "  hopheist records [--data-dir DIR]   list every map's time-trial records and runs\n"
-        "  hopheist ghost FILE                 show a stored run: samples, duration, first samples\n";
+        "  hopheist ghost FILE                 show a stored run: samples, duration, first samples\n"
+        "  hopheist ghost FILE --png OUT.png   draw a stored run over its map's course\n";
     return out;
 }
 
@@ -194,6 +210,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     }
     if (o.runRounds && !o.app.headless) {
         std::fputs("--rounds needs --headless\n", stderr);
+        return 2;
+    }
+    if ((o.viewGhost || o.computer) && o.timeTrialMap.empty()) {
+        std::fputs(o.viewGhost ? "--view-ghost needs --time-trial MAP\n" : "--computer needs --time-trial MAP\n",
+                   stderr);
+        return 2;
+    }
+    if (!o.timeTrialMap.empty() && o.runRounds) {
+        std::fputs("--time-trial and --rounds do not go together\n", stderr);
+        return 2;
+    }
+    if (!o.timeTrialMap.empty() && o.app.headless && !o.computer) {
+        std::fputs("--time-trial with --headless needs --computer: nobody can press a key\n", stderr);
         return 2;
     }
     if (o.app.headless) o.config.fixedFrameTime = 1.0f / 60.0f;

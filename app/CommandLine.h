@@ -28,6 +28,11 @@ struct LaunchOptions {
     bool printScene = false;
     bool runRounds = false;
     HeadlessOptions rounds;
+    // --time-trial MAP: a map ID or name; empty for no trial.
+    std::string timeTrialMap;
+    bool viewGhost = false;
+    // The computer races the trial (the only way headless).
+    bool computer = false;
 };
 
 // Reads the flags into options. Returns nullopt when the game should run, or the exit code

@@ -10,6 +10,7 @@
 #include "game/match/GameScene.h"
 #include "game/match/Gamemanager.h"
 #include "game/match/HeadlessRunner.h"
+#include "game/match/TimeTrialRun.h"
 #include "game/match/base/ScriptObj.h"
 #include "game/match/base/Settings.h"
 #include "platform/core/Time.h"
@@ -55,11 +56,26 @@ int RunSupportCommand(int argc, char** argv) {
         }
         return hh::RunCharacterShotsCommand(argv[0], argv[2]);
     }
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: hopheist ghost FILE\n");
+    const bool picture = argc == 5 && std::string_view(argv[3]) == "--png" && argv[4][0] != '\0';
+    if (argc != 3 && !picture) {
+        std::fprintf(stderr, "usage: hopheist ghost FILE [--png OUT.png]\n");
         return 2;
     }
-    return hh::RunGhostCommand(argv[2]);
+    if (!picture) return hh::RunGhostCommand(argv[2]);
+    // The course comes from the game's content, so the engine runs, without a window.
+    hh::AppOptions app;
+    app.headless = true;
+    if (!hh::Application::Start(app)) return 1;
+    const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR);
+    hh::EngineConfig config;
+    config.fixedFrameTime = 1.0f / 60.0f;
+    hh::StartEngine(app, config, contentDir);
+    hh::RegisterGameComponents();
+    hh::LoadGameContent(contentDir);
+    const int rc = hh::RunGhostPictureCommand(argv[2], argv[4]);
+    hh::StopEngine();
+    hh::Application::Stop();
+    return rc;
 }
 
 int main(int argc, char** argv) {
@@ -114,6 +130,29 @@ int main(int argc, char** argv) {
         hh::StopEngine();
         hh::Application::Stop();
         return rc;
+    }
+    if (!o.timeTrialMap.empty() && o.app.headless) {
+        hh::HeadlessTrialOptions trial;
+        trial.seed = o.config.seed;
+        trial.map = o.timeTrialMap;
+        trial.viewGhost = o.viewGhost;
+        trial.timeLimit = o.rounds.roundLimit;
+        int rc = hh::RunHeadlessTrial(trial);
+        hh::StopEngine();
+        hh::Application::Stop();
+        return rc;
+    }
+    // With broken content the fault screen comes first; there is no map to race.
+    if (!o.timeTrialMap.empty() && contentFault.empty()) {
+        hh::EnsurePersistentObjects();
+        std::shared_ptr<hh::MapData> map = hh::FindTimeTrialMap(o.timeTrialMap);
+        if (!map) {
+            hh::StopEngine();
+            hh::Application::Stop();
+            return 2;
+        }
+        hh::ChooseTimeTrial(map, o.viewGhost, o.computer);
+        o.sceneIndex = 1;
     }
     engine.RegisterScene(hh::kShowcaseScene, "Showcase", [] { hh::BuildShowcaseScene(); });
     engine.LoadSceneNow(contentFault.empty() ? o.sceneIndex : hh::kContentFaultScene);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 
 #include "game/controls/ButtonManager.h"
 #include "game/controls/ButtonPanel.h"
@@ -139,7 +140,21 @@ void BuildGameScene(const GameSceneConfig& config) {
         col->AddComponent<VerticalLayoutGroup>()->childForceExpandHeight = false;
     }
     board->AddComponent<Scoreboard>()->scoreObj = ScoreRowTemplate();
+    // Child 1, the race's progress bar, gives way to child 3, the trial clock (time in its child 0),
+    // in a time trial: one runner has nobody to be ahead of.
     BuildProgressBar(topBar->GetTransform());
+    Button* pauseButton = AddButton(&topBar->GetTransform(), "PauseButton", "II", {0, 0}, "button_blue");
+    if (auto* prt = pauseButton->GetGameObject()->GetComponent<RectTransform>()) {
+        prt->anchorMin = prt->anchorMax = prt->pivot = {1, 0.5f};
+        prt->anchoredPosition = {-16, 0};
+        prt->sizeDelta = {64, 56};
+    }
+    GameObject* clock = Element("TrialClock", &topBar->GetTransform(), Centered({300, 60}));
+    ShadowedText(Element("Time", &clock->GetTransform(), Fill()), "0.000", 44, TextAnchor::MiddleCenter, UiStyle::kGold);
+    GameObject* best = Element("Record", &clock->GetTransform(), {{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {24, 0}, {320, 40}});
+    ShadowedText(best, "", 26, TextAnchor::MiddleLeft);
+    best->SetActive(false);
+    clock->SetActive(false);
 
     GameObject* logObj = Element("GameLog", c, {{1, 1}, {1, 1}, {1, 1}, {-16, -84}, {320, 170}});
     auto* logLayout = logObj->AddComponent<VerticalLayoutGroup>();
@@ -225,6 +240,21 @@ void BuildGameScene(const GameSceneConfig& config) {
     Button* pauseMenuButton = AddButton(&pause->GetTransform(), "Menu", "Menu", {0, -130}, "button_blue");
     pause->SetActive(false);
 
+    // The end of a time trial: the run's time, then "new record" or the record to beat.
+    GameObject* trialOver = Element("TrialOver", c, Centered({640, 380}));
+    AddImage(trialOver, nullptr, UiStyle::kPanel);
+    GameObject* result = Element("Result", &trialOver->GetTransform(), Centered({600, 100}, {0, 110}));
+    ShadowedText(result, "", 64, TextAnchor::MiddleCenter);
+    GameObject* newRecord = Element("NewRecord", &result->GetTransform(), Centered({600, 50}, {0, -75}));
+    ShadowedText(newRecord, "New record!", 36, TextAnchor::MiddleCenter, UiStyle::kGold);
+    newRecord->SetActive(false);
+    GameObject* recordLine = Element("RecordLine", &result->GetTransform(), Centered({600, 44}, {0, -125}));
+    ShadowedText(recordLine, "", 30, TextAnchor::MiddleCenter);
+    recordLine->SetActive(false);
+    Button* trialRestart = AddButton(&trialOver->GetTransform(), "Restart", "Race again", {-120, -120}, "button_yellow");
+    Button* trialMenu = AddButton(&trialOver->GetTransform(), "Menu", "Menu", {120, -120}, "button_blue");
+    trialOver->SetActive(false);
+
     // The script holder: match manager, pool, and what they are wired to.
     GameObject* holder = GameObject::Create("ScriptObj");
     holder->SetActive(false);
@@ -262,6 +292,12 @@ void BuildGameScene(const GameSceneConfig& config) {
     });
     restart->onClick.AddListener([g] { if (Gamemanager* m = g.Get()) m->RestartTimeTrial(); });
     pauseMenuButton->onClick.AddListener([g] { if (Gamemanager* m = g.Get()) m->Menu(); });
+    pauseButton->onClick.AddListener([g, pauseHandle] {
+        if (GameObject* p = pauseHandle.Get()) p->SetActive(true);
+        if (Gamemanager* m = g.Get()) m->Pause(0);
+    });
+    trialRestart->onClick.AddListener([g] { if (Gamemanager* m = g.Get()) m->RestartTimeTrial(); });
+    trialMenu->onClick.AddListener([g] { if (Gamemanager* m = g.Get()) m->Menu(); });
 
     // The match manager starts first: the scoreboard and the log read the match it sets up.
     holder->SetActive(true);

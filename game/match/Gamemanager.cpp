@@ -22,6 +22,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerPowerUp.h"
 #include "game/presentation/UiAnimations.h"
+#include "game/timetrial/TimeTrialManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
@@ -42,6 +43,8 @@ namespace hh {
 namespace {
 int AmountOfPlayers() { return std::max(0, Settings::amountOfPlayers().value); }
 int RealPlayers() { return std::clamp(Settings::realPlayers().value, 0, 2); }
+// Cameras that follow a player: each human's, and in a time trial the one runner's, whoever drives.
+int CameraPlayers() { return Settings::IsTimeTrial() ? 1 : std::min(RealPlayers(), 2); }
 
 template <class T>
 T* At(const std::vector<Handle<T>>& v, int i) {
@@ -71,6 +74,10 @@ void Gamemanager::Start() {
             if (GameObject* r = readyUpMenu.Get()) r->SetActive(true);
     }
     CreateMap();
+    if (TimeTrialManager* trial = GetComponent<TimeTrialManager>()) {
+        trial->curMap = curMap;
+        if (Map* m = curMapObj.Get()) trial->mapObject = m->GetGameObject();
+    }
     if (!curMapObj) return;
     CreatePlayers();
     SetCamera();
@@ -88,7 +95,12 @@ void Gamemanager::ResetGame() {
 }
 
 void Gamemanager::SetTimeTrial() {
-    // The time-trial run component joins this object here once the time trial is playable.
+    auto* trial = GetGameObject()->AddComponent<TimeTrialManager>();
+    trial->gameCanvas = gameCanvas;
+    Handle<Camera> cam = cameras[0];
+    trial->followGhost = [cam](GameObject* target) {
+        if (CameraMovement* cm = CamMove(cam)) cm->targetPlayer = target;
+    };
     if (GameObject* canvas = gameCanvas.Get())
         if (Transform* restart = canvas->GetTransform().Find("PauseMenu/Restart"))
             restart->GetGameObject()->SetActive(true);
@@ -193,7 +205,7 @@ void Gamemanager::CreatePlayers() {
 void Gamemanager::SetCamera() {
     Map* m = curMapObj.Get();
     if (!m) return;
-    for (int i = 0; i < std::min(RealPlayers(), 2); ++i) m->SetStartCamPos(CamMove(cameras[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < CameraPlayers(); ++i) m->SetStartCamPos(CamMove(cameras[static_cast<std::size_t>(i)]));
 }
 
 void Gamemanager::SpawnPlayer(bool c, int id, Vector3 pos) {
@@ -205,7 +217,8 @@ void Gamemanager::SpawnPlayer(bool c, int id, Vector3 pos) {
     }
     GameObject* obj = Instantiate(*t, pos, 0);
     if (!obj) return;
-    if (!c && id < 2)
+    // Humans have the lowest IDs; in a time trial the one runner is followed whoever drives it.
+    if (id < CameraPlayers())
         if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(id)])) cm->targetPlayer = obj;
     const std::shared_ptr<CharacterItem> character =
         static_cast<std::size_t>(id) < characters.size() ? characters[static_cast<std::size_t>(id)] : nullptr;
@@ -281,11 +294,14 @@ Task Gamemanager::CountdownLoop(float delay) {
 void Gamemanager::PlayersReady() {
     for (std::size_t i = 0; i < players.size(); ++i)
         if (Player* p = players[i].Get()) DisablePlayer(p->GetGameObject(), true, false, true);
-    for (int i = 0; i < std::min(RealPlayers(), 2); ++i)
+    for (int i = 0; i < CameraPlayers(); ++i)
         if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(i)]))
             if (Player* p = GetPlayer(i)) cm->targetPlayer = p->GetGameObject();
     raceStartTime = Time::GetTimeDouble();
-    // The time-trial clock starts here once the time trial is playable.
+    if (TimeTrialManager* trial = GetComponent<TimeTrialManager>()) {
+        Player* p = GetPlayer(0);
+        trial->StartTime(p ? p->GetGameObject() : nullptr);
+    }
 }
 
 void Gamemanager::Respawn(Player* player) {
@@ -301,6 +317,8 @@ void Gamemanager::Respawn(Player* player) {
     } else {
         SpawnPlayer(false, id, pos);
     }
+    if (TimeTrialManager* trial = GetComponent<TimeTrialManager>(); trial && id == 0)
+        if (Player* p = GetPlayer(0)) trial->PlayerRespawn(p->GetGameObject());
     // The old body tumbles on as scenery for a while.
     if (auto* rb = old->GetComponent<Rigidbody2D>()) rb->RemoveAllConstraints();
     if (auto* pu = old->GetComponent<PlayerPowerUp>()) Destroy(pu);
@@ -321,6 +339,7 @@ void Gamemanager::Finish(Player* player, TransportObj* transport) {
     }
     if (finishedPlayers[static_cast<std::size_t>(id)] || roundEnded) return;
     if (!transport->PlayerFinished(&player->GetTransform())) return;
+    if (TimeTrialManager* trial = GetComponent<TimeTrialManager>(); trial && id == 0) trial->StopTime();
     if (GameLog* l = log.Get()) l->createLog(id, 0, "", false, 1);
     player->DeactivatePlayer();
     Transform* holder = transport->targetTransform ? &transport->targetTransform->GetTransform() : &transport->GetTransform();
@@ -385,7 +404,7 @@ void Gamemanager::ShowEnd() {
     if (ButtonManager* b = buttonManager.Get()) b->HideButtons();
     TransportObj* transport = endTransport.Get();
     Transform* target = transport ? transport->GetTargetTransform() : nullptr;
-    for (int i = 0; i < std::min(RealPlayers(), 2); ++i)
+    for (int i = 0; i < CameraPlayers(); ++i)
         if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(i)])) {
             if (target) cm->targetPlayer = target->GetGameObject();
             Handle<CameraMovement> h(cm);
@@ -402,7 +421,7 @@ void Gamemanager::ShowEnd() {
     if (Settings::IsTimeTrial()) {
         if (GameObject* bar = topBar.Get())
             if (auto* anim = bar->GetComponent<Anim_RectPos>()) anim->ReverseMovement(0);
-        // The time-trial result screen takes over here once the time trial is playable.
+        if (TimeTrialManager* trial = GetComponent<TimeTrialManager>()) trial->ShowGameOver();
         return;
     }
 

@@ -103,6 +103,10 @@ std::string HistorySummary(const std::string& path, bool& damaged) {
 
 }  // namespace
 
+std::optional<std::pair<std::string, int>> ParseHistoryFileName(const std::string& name) {
+    return ParseHistoryName(name);
+}
+
 int RunRecordsCommand(const std::string& dataDir) {
     std::string dir = dataDir.empty() ? Files::PersistentDataPath() : dataDir;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();

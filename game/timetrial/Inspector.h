@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace hh {
 
@@ -11,5 +13,8 @@ namespace hh {
 int RunRecordsCommand(const std::string& dataDir);
 // A history file's sample count, duration and first samples.
 int RunGhostCommand(const std::string& file);
+
+// "hist-<mapID>-<mapVersion>.data" (a file name, no directory) -> (mapID, mapVersion).
+std::optional<std::pair<std::string, int>> ParseHistoryFileName(const std::string& name);
 
 }  // namespace hh

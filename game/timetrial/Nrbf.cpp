@@ -288,7 +288,9 @@ public:
         }
         if (pos != size) return Fail("trailing bytes after the end of the graph");
         if (!g.byId.count(g.rootId)) return Fail("root object missing");
+        if (g.HasCycle()) return Fail("cyclic graph: an object contains itself");
         g.taken.assign(g.nodes.size(), false);
+        g.shareBudget = size;
         return true;
     }
 
@@ -637,11 +639,68 @@ const Node* Graph::Take(const Value& v, bool allowNull, std::string& error) {
         index = static_cast<std::uint32_t>(v.id);
     }
     if (taken[index]) {
-        error = "object reached twice (shared or cyclic graph)";
-        return nullptr;
+        // Shared: fine, as long as the copies a caller makes stay within what the file could hold.
+        const std::uint64_t w = Weight(nodes[index]);
+        if (w > shareBudget) {
+            error = "shared objects expand far beyond the file's size";
+            return nullptr;
+        }
+        shareBudget -= w;
     }
     taken[index] = true;
     return &nodes[index];
+}
+
+std::uint64_t Graph::Weight(const Node& n) {
+    // What a caller walks or copies when it takes the node: members, element runs, bytes.
+    return 1 + n.members.size() + n.runs.size() + n.raw.size() + n.text.size();
+}
+
+const Node* Graph::Target(const Value& v) const {
+    if (v.kind == Value::Kind::Inline) return &nodes[static_cast<std::uint32_t>(v.id)];
+    if (v.kind != Value::Kind::Reference) return nullptr;
+    auto it = byId.find(v.id);
+    return it == byId.end() ? nullptr : &nodes[it->second];
+}
+
+bool Graph::HasCycle() const {
+    // Iterative depth-first walk with three colours; the input decides the depth, not our stack.
+    enum : std::uint8_t { White, Grey, Black };
+    std::vector<std::uint8_t> colour(nodes.size(), White);
+    struct Frame {
+        std::uint32_t node;
+        std::size_t next;  // members first, then runs
+    };
+    std::vector<Frame> stack;
+    auto child = [&](const Node& n, std::size_t k) -> const Value* {
+        if (k < n.members.size()) return &n.members[k];
+        k -= n.members.size();
+        return k < n.runs.size() ? &n.runs[k].value : nullptr;
+    };
+    for (std::uint32_t start = 0; start < nodes.size(); ++start) {
+        if (colour[start] != White) continue;
+        colour[start] = Grey;
+        stack.push_back({start, 0});
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            const Value* v = child(nodes[f.node], f.next);
+            if (!v) {
+                colour[f.node] = Black;
+                stack.pop_back();
+                continue;
+            }
+            ++f.next;
+            const Node* t = Target(*v);
+            if (!t) continue;
+            const auto ti = static_cast<std::uint32_t>(t - nodes.data());
+            if (colour[ti] == Grey) return true;
+            if (colour[ti] == White) {
+                colour[ti] = Grey;
+                stack.push_back({ti, 0});
+            }
+        }
+    }
+    return false;
 }
 
 const Node* Graph::TakeClass(const Value& v, std::string_view typeName, std::span<const std::string_view> required,

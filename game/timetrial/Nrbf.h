@@ -109,8 +109,11 @@ struct Node {
     std::vector<Run> runs;
 };
 
-// A parsed stream. Objects are handed out at most once, so a shared or cyclic graph cannot make a
-// caller loop or multiply the data it builds.
+// A parsed stream. Graphs that reach an object from several places are valid (the platform's
+// serializer writes one shared empty array for every empty list), so an object may be taken more
+// than once; a cycle is refused when parsing, so a caller walking the graph always ends. Every
+// repeated take is charged against the input's size, so sharing cannot make a caller build more
+// data than the file could hold written out in full.
 class Graph {
 public:
     // Parses a whole stream; on failure returns nothing and sets `error`.
@@ -139,6 +142,12 @@ private:
     std::vector<Node> nodes;
     std::vector<bool> taken;
     std::unordered_map<std::int32_t, std::uint32_t> byId;
+    // What repeated takes may still hand out, in the units of Weight(); starts at the input's size.
+    std::uint64_t shareBudget = 0;
+    static std::uint64_t Weight(const Node& n);
+    // The node a member or element designates, or nullptr for nulls, primitives and dangling references.
+    const Node* Target(const Value& v) const;
+    bool HasCycle() const;
     std::int32_t rootId = 0;
 };
 

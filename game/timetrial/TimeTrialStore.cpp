@@ -456,13 +456,13 @@ float TimeTrialStore::GetRecord(const std::string& mapID, int mapVersion) {
     return 0.0f;
 }
 
-void TimeTrialStore::SetRecord(const std::string& mapID, int mapVersion, float time) {
+bool TimeTrialStore::SetRecord(const std::string& mapID, int mapVersion, float time) {
     EnsureLoaded();
     std::vector<MapRecord>& list = mapRecords[mapID];
     auto it = std::find_if(list.begin(), list.end(), [&](const MapRecord& r) { return r.mapVersion == mapVersion; });
     if (it != list.end()) it->time = time;
     else list.push_back({time, mapVersion});
-    SaveRecords();
+    return SaveRecords();
 }
 
 bool TimeTrialStore::HasHistory(const std::string& mapID, int mapVersion) {

@@ -44,7 +44,8 @@ public:
     static bool SaveRecords();
     static bool HasRecord(const std::string& mapID, int mapVersion);
     static float GetRecord(const std::string& mapID, int mapVersion);
-    static void SetRecord(const std::string& mapID, int mapVersion, float time);
+    // False when the table could not be written (the record stands in memory, with a log line).
+    static bool SetRecord(const std::string& mapID, int mapVersion, float time);
     // Some other version of the map has a record.
     static bool HasHistory(const std::string& mapID, int mapVersion);
     static std::optional<std::vector<MapRecord>> GetMapHistory(const std::string& mapID);
@@ -71,7 +72,7 @@ public:
     // The same operations for a map record: its ID and current mapVersion.
     static bool HasRecord(const MapData& m) { return HasRecord(m.GetMapID(), m.mapVersion); }
     static float GetRecord(const MapData& m) { return GetRecord(m.GetMapID(), m.mapVersion); }
-    static void SetRecord(const MapData& m, float time) { SetRecord(m.GetMapID(), m.mapVersion, time); }
+    static bool SetRecord(const MapData& m, float time) { return SetRecord(m.GetMapID(), m.mapVersion, time); }
     static bool HasHistory(const MapData& m) { return HasHistory(m.GetMapID(), m.mapVersion); }
     static std::optional<std::vector<MapRecord>> GetMapHistory(const MapData& m) { return GetMapHistory(m.GetMapID()); }
     static void ClearRecored(const MapData& m) { ClearRecored(m.GetMapID(), m.mapVersion); }

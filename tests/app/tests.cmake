@@ -69,3 +69,9 @@ foreach(case IN LISTS HH_BROKEN_MAPS)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/broken-map.sh $<TARGET_FILE:hopheist> ${CMAKE_BINARY_DIR}/content
                    ${CMAKE_CURRENT_BINARY_DIR}/broken-map-${name} "${edit}" "${why}")
 endforeach()
+
+# The time trial from the command line: two headless computer runs on one data directory, the
+# records listing, the ghost picture, view-ghost and the flags that do not fit together.
+add_test(NAME app_time_trial
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/timetrial.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/time-trial)
+set_tests_properties(app_time_trial PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")

@@ -18,7 +18,8 @@ if(HH_MCS AND HH_MONO)
 
   add_test(NAME timetrial_interop
     COMMAND ${HH_TIMETRIAL_TESTS}/interop/run.sh $<TARGET_FILE:timetrial_interop_driver> ${HH_MONO}
-            ${HH_INTEROP_EXE} ${CMAKE_CURRENT_BINARY_DIR}/timetrial_interop/work)
+            ${HH_INTEROP_EXE} ${CMAKE_CURRENT_BINARY_DIR}/timetrial_interop/work $<TARGET_FILE:hopheist>)
+  set_tests_properties(timetrial_interop PROPERTIES TIMEOUT 300)
 else()
   message(STATUS "mcs/mono not found: time-trial interop test skipped")
 endif()

@@ -231,6 +231,72 @@ TEST(TimeTrialFiles, HandMadeTableIsValidAsBuilt) {
     EXPECT_EQ(*t, (TimeTrialStore::RecordTable{{"0", {{12.5f, 1}}}}));
 }
 
+// The platform's serializer writes one shared empty array for all empty lists, and any writer may
+// share an object; such tables are read, each owner getting its own copy.
+TEST(TimeTrialFiles, SharedObjectsAreReadForEveryOwner) {
+    TableShape s;
+    s.keys = {"0", "1", "2"};
+    s.shareList = true;
+    std::string error;
+    auto t = TimeTrialStore::DecodeRecordFile(Table(s), error);
+    ASSERT_TRUE(t.has_value()) << error;
+    const std::vector<TimeTrialStore::MapRecord> one = {{12.5f, 1}};
+    EXPECT_EQ(*t, (TimeTrialStore::RecordTable{{"0", one}, {"1", one}, {"2", one}}));
+}
+
+// Sharing must not turn a small file into a huge table: many keys on one list of many references
+// to one record would be millions of records from a few kilobytes.
+TEST(TimeTrialFiles, SharingCannotExpandBeyondTheFile) {
+    auto build = [](std::int32_t keys, std::int32_t refs) {
+        const std::string pairArray = kPair + "[]", recordArray = "TimeTrialStore+MapRecord[]";
+        Writer w;
+        w.Header(1);
+        const Member dict[] = {{"Version", BinaryType::Primitive, PrimitiveType::Int32},
+                               {"Comparer", BinaryType::SystemClass, PrimitiveType::Null, kComparer},
+                               {"HashSize", BinaryType::Primitive, PrimitiveType::Int32},
+                               {"KeyValuePairs", BinaryType::SystemClass, PrimitiveType::Null, pairArray}};
+        w.SystemClassWithMembersAndTypes(1, kDict, dict);
+        w.Int32(1);
+        w.Reference(2);
+        w.Int32(3);
+        w.Reference(3);
+        w.SystemClassWithMembersAndTypes(2, kComparer, {});
+        w.ClassArray(3, keys, BinaryType::SystemClass, kPair, 0);
+        for (std::int32_t i = 0; i < keys; ++i) {
+            const Member pair[] = {{"key", BinaryType::String}, {"value", BinaryType::SystemClass, PrimitiveType::Null, kList}};
+            if (i == 0) w.SystemClassWithMembersAndTypes(-10, kPair, pair);
+            else w.ClassWithId(-10 - i, -10);
+            w.ObjectString(1000000 + i, std::to_string(i));
+            w.Reference(100);
+        }
+        w.Library(50, kLib);
+        const Member list[] = {{"_items", BinaryType::Class, PrimitiveType::Null, recordArray, 50},
+                               {"_size", BinaryType::Primitive, PrimitiveType::Int32},
+                               {"_version", BinaryType::Primitive, PrimitiveType::Int32}};
+        w.SystemClassWithMembersAndTypes(100, kList, list);
+        w.Reference(200);
+        w.Int32(refs);
+        w.Int32(1);
+        w.ClassArray(200, refs, BinaryType::Class, "TimeTrialStore+MapRecord", 50);
+        for (std::int32_t i = 0; i < refs; ++i) w.Reference(300);
+        const Member rec[] = {{"time", BinaryType::Primitive, PrimitiveType::Single},
+                              {"mapVersion", BinaryType::Primitive, PrimitiveType::Int32}};
+        w.ClassWithMembersAndTypes(300, "TimeTrialStore+MapRecord", rec, 50);
+        w.Single(1.0f);
+        w.Int32(1);
+        w.MessageEnd();
+        return w.Take();
+    };
+    std::string error;
+    auto small = TimeTrialStore::DecodeRecordFile(build(3, 4), error);
+    ASSERT_TRUE(small.has_value()) << error;
+    EXPECT_EQ(small->at("2").size(), 4u);
+    const std::string bomb = build(2000, 2000);
+    ASSERT_LT(bomb.size(), 100000u);
+    EXPECT_FALSE(DecodesRecords(bomb, &error));
+    EXPECT_NE(error.find("beyond the file"), std::string::npos) << error;
+}
+
 TEST(TimeTrialFiles, HugeNullRunsCostNothing) {
     TableShape s;
     s.size = 0;
@@ -248,8 +314,7 @@ TEST(TimeTrialFiles, HostileTablesAreRejected) {
         const char* why;
     };
     const Case cases[] = {
-        {"table inside itself", [](TableShape& s) { s.pairsRef = 1; }, "twice"},
-        {"two keys share one list", [](TableShape& s) { s.keys = {"0", "1"}; s.shareList = true; }, "twice"},
+        {"table inside itself", [](TableShape& s) { s.pairsRef = 1; }, "cyclic"},
         {"duplicate keys", [](TableShape& s) { s.keys = {"0", "0"}; }, "duplicate"},
         {"key is not UTF-8", [](TableShape& s) { s.keys = {"\xFF"}; }, "UTF-8"},
         {"foreign record class", [](TableShape& s) { s.recordClass = "Evil+MapRecord"; }, "expected"},
@@ -319,7 +384,8 @@ TEST(TimeTrialFiles, HostileHistoriesAreRejected) {
         {"duplicate object id", History(I32(1) + Ref(3) + kNull + kNull, IntArray(3, 1, 8, 4) + IntArray(3, 1, 8, 4)),
          "duplicate"},
         {"array of the wrong type", History(I32(1) + Ref(3) + kNull + kNull, IntArray(3, 2, 7, 4)), "wrong type"},
-        {"same array twice", History(I32(1) + Ref(3) + kNull + Ref(3), IntArray(3, 1, 8, 4)), "twice"},
+        // Sharing is allowed, but the members differ in type, so one of them is wrong.
+        {"same array twice", History(I32(1) + Ref(3) + kNull + Ref(3), IntArray(3, 1, 8, 4)), "wrong type"},
         {"other class", History(nulls, "", "PlayerPathHistoryX"), "expected"},
         {"extra member", History(nulls + I32(5), "", "PlayerPathHistory", true), "unexpected member"},
         {"boxed primitive record", History(nulls, Cat({"\x08\x08", I32(5)})), "unexpected record type 8"},

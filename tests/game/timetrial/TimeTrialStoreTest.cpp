@@ -252,5 +252,22 @@ TEST_F(TimeTrialStoreTest, ReadsTablesWrittenByThePlatformSerializer) {
     EXPECT_EQ(t.at("\xC3\xBC-map"), (Records{{1.5f, -1}}));
 }
 
+TEST_F(TimeTrialStoreTest, SharedEmptyListsSurviveTheNextRecord) {
+    // Written by mono: empty lists share the runtime's single empty array. The table must be read,
+    // and the next record written must keep every other map's list.
+    auto bytes =
+        Files::ReadAll(std::string(HH_SOURCE_DIR) + "/tests/timetrial/fuzz/seeds/records/mono-shared-empty.data");
+    ASSERT_TRUE(bytes.has_value());
+    ASSERT_TRUE(Files::WriteAtomic(TimeTrialStore::GetRecordPath(), *bytes));
+    TimeTrialStore::LoadRecords();
+    const TimeTrialStore::RecordTable expected = {{"0", {}}, {"1", {{42.5f, 1}}}, {"2", {}}, {"3", {}}};
+    EXPECT_EQ(TimeTrialStore::Records(), expected);
+    EXPECT_FALSE(fs::exists(TimeTrialStore::GetRecordPath() + ".corrupt"));
+    TimeTrialStore::SetRecord("2", 1, 30.0f);
+    TimeTrialStore::RecordTable after = expected;
+    after["2"] = {{30.0f, 1}};
+    EXPECT_EQ(OnDisk(), after);
+}
+
 }  // namespace
 }  // namespace hh

@@ -30,6 +30,13 @@ bool Records(const std::string& name, TimeTrialStore::RecordTable& t) {
         for (int i = 3; i < 9; i++) t[std::to_string(i)] = {{static_cast<float>(i) * 1.25f, i}};
         return true;
     }
+    if (name == "shared-empty") {
+        t["0"] = {};
+        t["1"] = {{42.5f, 1}};
+        t["2"] = {};
+        t["3"] = {};
+        return true;
+    }
     return false;
 }
 

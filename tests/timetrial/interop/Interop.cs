@@ -85,6 +85,14 @@ static class Interop {
                 d["\u00fc-map"] = new List<TimeTrialStore.MapRecord> { new TimeTrialStore.MapRecord(1.5f, -1) };
                 for (int i = 3; i < 9; i++) d[i.ToString()] = new List<TimeTrialStore.MapRecord> { new TimeTrialStore.MapRecord(i * 1.25f, i) };
                 break;
+            case "shared-empty":
+                // Lists made empty share the runtime's one empty array, so the file refers to a
+                // single array object from every one of them.
+                d["0"] = new List<TimeTrialStore.MapRecord>();
+                d["1"] = new List<TimeTrialStore.MapRecord> { new TimeTrialStore.MapRecord(42.5f, 1) };
+                d["2"] = new List<TimeTrialStore.MapRecord>();
+                d["3"] = new List<TimeTrialStore.MapRecord>();
+                break;
             default:
                 throw new ArgumentException("unknown records case " + name);
         }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Round-trips both time-trial file kinds between our code and mono's BinaryFormatter.
-# Usage: run.sh DRIVER MONO HOPHEIST_EXE WORKDIR
+# With GAME, the files a real computer time trial writes are read back by the platform too.
+# Usage: run.sh DRIVER MONO HOPHEIST_EXE WORKDIR [GAME]
 set -uo pipefail
-driver=$1 mono=$2 exe=$3 work=$4
+driver=$1 mono=$2 exe=$3 work=$4 game=${5:-}
 rm -rf "$work" && mkdir -p "$work" || exit 1
 foreign="Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"
 failed=0
@@ -34,7 +35,7 @@ run() {
 }
 
 for kind in records history; do
-    if [ $kind = records ]; then cases="empty first mixed"; else cases="nulls empty sample long"; fi
+    if [ $kind = records ]; then cases="empty first mixed shared-empty"; else cases="nulls empty sample long"; fi
     for c in $cases; do
         expect="$work/expect-$kind-$c.txt"
         run "$mono" "$exe" expect-$kind "$c" >"$expect"
@@ -60,4 +61,15 @@ for kind in records history; do
         fi
     done
 done
+if [ -n "$game" ]; then
+    trial="$work/trial"
+    run env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --headless --seed 1 --time-trial 0 --computer \
+        --data-dir "$trial" >/dev/null
+    for kind in records history; do
+        if [ $kind = records ]; then file="$trial/mapRecords.data"; else file="$trial/hist-0-1.data"; fi
+        run "$driver" dump-$kind "$file" >"$work/trial-$kind.txt"
+        check "trial/$kind: the platform reads what a time trial wrote" "$work/trial-$kind.txt" \
+            "$mono" "$exe" dump-$kind "$file"
+    done
+fi
 exit $failed
