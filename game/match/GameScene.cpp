@@ -6,6 +6,7 @@
 
 #include "game/controls/ButtonManager.h"
 #include "game/controls/ButtonPanel.h"
+#include "game/controls/Navigation.h"
 #include "game/controls/TouchManager.h"
 #include "game/match/Gamemanager.h"
 #include "game/match/MatchPanels.h"
@@ -119,6 +120,9 @@ void EnsurePersistentObjects(const GameSceneConfig& config) {
         Instantiate(*registry, &o->GetTransform());
         GameObject::Create("Roster", &o->GetTransform())->AddComponent<PlayerSpriteManager>();
         GameObject::Create("TouchManager", &o->GetTransform())->AddComponent<TouchManager>();
+        auto* nav = GameObject::Create("Navigation", &o->GetTransform())->AddComponent<NavigationManager>();
+        nav->icons = {Sprite::Find("pointer_0"), Sprite::Find("pointer_1")};
+        nav->iconObj = NavigationIconTemplate();
     });
     GameObject* holder = GameObject::Create("StaticObj");
     holder->SetActive(false);

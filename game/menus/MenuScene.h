@@ -1,10 +1,19 @@
 #pragma once
+#include <memory>
+
 #include "platform/core/Math.h"
 
 namespace hh {
 
-// Scene 0 until the main menu exists: a title card; Enter starts a match with one human, 2 with
-// two. The persistent objects are made before it by whoever registers the scene.
-void BuildMenuStandInScene(Color sky);
+struct Template;
+
+// Scene 0: the main menu. The persistent objects are made before it by whoever registers it.
+void BuildMenuScene(Color sky);
+// Scene 2: 100 coins draw a random character.
+void BuildUnlockScene(Color sky);
+
+// A character figure without a body of its own: "PlayerGraphics" holding "CharacterBody" and
+// "ArmPivot" with "CharacterArm" and "HoldingSpot", facing right.
+std::shared_ptr<Template> MenuFigureTemplate();
 
 }  // namespace hh
