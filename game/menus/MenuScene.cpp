@@ -94,6 +94,8 @@ std::shared_ptr<PowerUpItem> BackdropGun(const char* sprite, bool withRocket) {
 
 ParticleSystem* Burst(const char* name, Vector2 pos, const char* sprite, const char* clip) {
     GameObject* o = GameObject::Create(name);
+    // Configured before it wakes, so it waits for its cue.
+    o->SetActive(false);
     o->GetTransform().SetPosition(pos);
     auto* ps = o->AddComponent<ParticleSystem>();
     ps->sprite = Sprite::Find(sprite);
@@ -112,6 +114,7 @@ ParticleSystem* Burst(const char* name, Vector2 pos, const char* sprite, const c
     s->clip = Audio::Find(clip);
     s->playOnAwake = false;
     s->volume = 0.5f;
+    o->SetActive(true);
     return ps;
 }
 
@@ -205,7 +208,8 @@ void BuildMenuScene(Color sky) {
     camObj->GetTransform().SetPosition({-7, 7.5f, MainMenu::cameraDepth});
     auto* cam = camObj->AddComponent<Camera>();
     cam->backgroundColor = sky;
-    cam->orthographicSize = 6;
+    // The standard zoom at start: the menu fits its spots to the view it sees now.
+    cam->orthographicSize = 4.5f;
     BuildLandscape(-20, 30);
     MakeEventSystem();
 
@@ -353,6 +357,7 @@ void BuildUnlockScene(Color sky) {
     figure->GetTransform().SetLocalScale({1.8f, 1.8f, 1});
     figure->SetActive(false);
     GameObject* confetti = GameObject::Create("Confetti");
+    confetti->SetActive(false);
     confetti->GetTransform().SetPosition({3, 3.5f});
     auto* ps = confetti->AddComponent<ParticleSystem>();
     ps->sprite = Sprite::Find("confetti_1");
@@ -367,7 +372,6 @@ void BuildUnlockScene(Color sky) {
     ps->gravityModifier = 0.4f;
     ps->spread = 360;
     ps->simulationSpace = ParticleSimulationSpace::World;
-    confetti->SetActive(false);
 
     GameObject* canvas = MakeCanvas("UnlockCanvas", 0);
     canvas->SetTag("GameCanvas");
