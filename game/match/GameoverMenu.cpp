@@ -62,6 +62,7 @@ Task GameoverMenu::updateCoinList(int total) {
     co_await WaitForSeconds(1);
     // The whole payout is stored before the first row shows: leaving early loses nothing.
     CoinUpdate::AddToStored(total);
+    Log::Info("Paid " + std::to_string(total) + " coins for the match");
     GameObject* holder = coinHolder.Get();
     std::vector<Handle<GameObject>> rows;
     for (const coinLayout& row : coins) {
