@@ -257,7 +257,7 @@ void BuildGameScene(const GameSceneConfig& config) {
     Button* toMenu = gameover.toMenu;
 
     GameObject* pause = Element("PauseMenu", c, Centered({480, 400}));
-    Image* pauseBack = AddImage(pause, "panel_dark", Color(1, 1, 1, 0.95f));
+    Image* pauseBack = AddImage(pause, "panel_dark");
     pauseBack->type = ImageType::Sliced;
     pauseBack->borderLeft = pauseBack->borderRight = pauseBack->borderTop = pauseBack->borderBottom = 28;
     ShadowedText(Element("Title", &pause->GetTransform(), Centered({440, 70}, {0, 140})), "Paused", 48,
@@ -273,9 +273,10 @@ void BuildGameScene(const GameSceneConfig& config) {
     };
     Button* resume = pauseButton("Resume", "Resume", 50, "button_green");
     resume->GetGameObject()->AddComponent<SelectOnEnable>();
-    Button* restart = pauseButton("Restart", "Restart", -40, "button_yellow");
+    Button* pauseMenuButton = pauseButton("Menu", "Menu", -40, "button_blue");
+    // Shown in the time trial only.
+    Button* restart = pauseButton("Restart", "Restart", -130, "button_yellow");
     restart->GetGameObject()->SetActive(false);
-    Button* pauseMenuButton = pauseButton("Menu", "Menu", -130, "button_blue");
     pause->SetActive(false);
 
     // The script holder: match manager, pool, and what they are wired to.

@@ -52,7 +52,7 @@ void BuildLandscape(float fromX, float toX) {
     Transform* l = &land->GetTransform();
     for (float x = fromX; x < toX; x += 6) WorldSprite("hills_far", l, {x, 1.5f}, SortingLayer::Background, -30, 2.2f);
     for (float x = fromX + 3; x < toX; x += 5) WorldSprite("hills_near", l, {x, 0.3f}, SortingLayer::Background, -20, 1.6f);
-    for (float x = fromX + 2; x < toX; x += 6) WorldSprite("trees_far", l, {x, -0.3f}, SortingLayer::Background, -10, 1.4f);
+    for (float x = fromX + 2; x < toX; x += 6) WorldSprite("trees_far", l, {x, -0.45f}, SortingLayer::Background, -10, 1.4f);
     const char* clouds[] = {"cloud_1", "cloud_2", "cloud_3"};
     for (int i = 0; i < 9; ++i)
         WorldSprite(clouds[i % 3], l, {fromX + 3 + i * 5.3f, 6.0f + (i % 3) * 1.1f}, SortingLayer::Background, -25, 1.2f);
@@ -61,7 +61,7 @@ void BuildLandscape(float fromX, float toX) {
     WorldSprite("tree_pine", l, {8.5f, 1.6f}, SortingLayer::Default, -5, 1.2f);
     WorldSprite("bush", l, {6.9f, 0.3f}, SortingLayer::Default, -4);
     WorldSprite("crate", l, {-1.6f, 0.5f}, SortingLayer::Default, -3);
-    WorldSprite("van", l, {12.5f, 1.1f}, SortingLayer::Default, -3);
+    WorldSprite("van", l, {16, 1.1f}, SortingLayer::Default, -3);
     for (float x = fromX; x < toX; x += 1) {
         WorldSprite("grass_ground_top", l, {x, -0.5f}, SortingLayer::Default, 0);
         for (int k = 1; k < 6; ++k) WorldSprite("grass_ground_fill", l, {x, -0.5f - k}, SortingLayer::Default, 0);
@@ -218,7 +218,7 @@ void BuildMenuScene(Color sky) {
     Transform* st = &spots->GetTransform();
     Spot(st, "Title", {-1.6f, 2.3f, 0}, 4.5f, 0, 3);
     Spot(st, "Players", {1.2f, 1.9f, 0}, 3.6f, 1.5f, 1.6f);
-    Spot(st, "TwoPlayers", {4.6f, 2.1f, 0}, 3.8f, 0, 1.6f);
+    Spot(st, "TwoPlayers", {2.4f, 1.7f, 0}, 3.3f, 0, 1.6f);
     Spot(st, "Start", {-7, 7.5f, 0}, 6, 0, 2.5f);
 
     // The four backdrop characters stand on the ground right of the panels.
@@ -295,7 +295,7 @@ void BuildMenuScene(Color sky) {
     bots->colors.selectedColor = bots->colors.highlightedColor = {1, 1, 1, 1};
     bots->SetIsOnWithoutNotify(Settings::amountOfPlayers().value != 2);
     Text* botsLabel = ShadowedText(Element("Label", &botsObj->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 3}, {0, 0}}),
-                                   "", 26, TextAnchor::MiddleCenter);
+                                   "", 24, TextAnchor::MiddleCenter);
     auto label = [h = Handle<Text>(botsLabel)](bool on) {
         if (Text* t = h.Get()) t->text = on ? "Computer players: On" : "Computer players: Off";
     };
@@ -307,7 +307,7 @@ void BuildMenuScene(Color sky) {
         if (MainMenu* mm = m.Get()) mm->SetBots(on);
     });
     botsObj->SetActive(true);
-    Button* start = MenuButton(&duo->GetTransform(), "Start", "Start match", 20);
+    Button* start = MenuButton(&duo->GetTransform(), "Start", "Start match", 20, "button_yellow");
     Button* back2 = MenuButton(&duo->GetTransform(), "Back", "Back", -190, "button_grey");
     BackShortcut(back2);
     OnClick(start, m, [](MainMenu& mm) { mm.PlayGame(); });
@@ -351,10 +351,12 @@ void BuildUnlockScene(Color sky) {
     MakeEventSystem();
 
     // The prize: a box on the ground that gives way to the character drawn.
-    GameObject* box = WorldSprite("powerup_box", nullptr, {3, 0.75f}, SortingLayer::Default, 5, 1.6f);
+    GameObject* box = WorldSprite("powerup_box", nullptr, {3, 0.42f}, SortingLayer::Default, 5, 1.6f);
     box->AddComponent<Anim_RepeatPos>();
     GameObject* figure = Instantiate(*MenuFigureTemplate(), Vector3{3, 0.02f, 0}, 0, nullptr);
     figure->GetTransform().SetLocalScale({1.8f, 1.8f, 1});
+    // The prize stands at ease.
+    if (Transform* arm = figure->GetTransform().Find("PlayerGraphics/ArmPivot")) arm->SetLocalAngle(0);
     figure->SetActive(false);
     GameObject* confetti = GameObject::Create("Confetti");
     confetti->SetActive(false);
