@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "game/controls/Navigation.h"
 #include "game/menus/Coins.h"
@@ -8,6 +9,7 @@
 #include "platform/app/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace hh::test {
@@ -130,6 +132,35 @@ TEST_F(MainMenuTest, KeysWalkTheStagesAndStartAOnePlayerMatch) {
     EXPECT_EQ(Engine::Get().ActiveSceneIndex(), 1);
     EXPECT_EQ(Settings::realPlayers().value, 1);
     EXPECT_EQ(Settings::amountOfPlayers().value, 4);
+}
+
+TEST_F(MainMenuTest, MouseOrTouchAloneStartsAMatch) {
+    auto centre = [](const char* name) {
+        RectTransform* rt = GameObject::Find(name)->GetComponent<RectTransform>();
+        rt->ApplyChain();
+        return rt->GetScreenRect().Center();
+    };
+    auto input = [](std::function<void()> f) {
+        Engine::Get().SetInputHook([f] {
+            Input::BeginFrame();
+            f();
+        });
+        Frames(1);
+        Engine::Get().SetInputHook([] { Input::BeginFrame(); });
+    };
+    OpenMenu();
+    Frames(200);
+    const Vector2 play = centre("Play");
+    input([play] { Input::SetMousePosition(play); });
+    input([play] { Input::SetMouseButton(0, true); });
+    input([play] { Input::SetMouseButton(0, false); });
+    ASSERT_EQ(Menu()->CurrentStage(), 1) << "a click on Play";
+    Frames(60);
+    const Vector2 one = centre("OnePlayer");
+    input([one] { Input::TouchDown(0, one); });
+    input([one] { Input::TouchUp(0, one); });
+    Frames(1);
+    EXPECT_EQ(Engine::Get().ActiveSceneIndex(), 1) << "a tap on 1 Player";
 }
 
 TEST_F(MainMenuTest, ForwardExplodesAndHidesTheRocketBackImplodesAndReturnsIt) {
