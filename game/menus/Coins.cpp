@@ -72,17 +72,12 @@ std::vector<CoinRow> CountCoinRows(const MatchTally& m, const std::array<std::st
 
 // ---- the balance ----
 
-namespace {
-// The store's own report of a write that did not reach the disk.
-bool PrefsWriteFailed() { return false; }
-}  // namespace
-
-bool CoinUpdate::SaveFailed() { return PrefsWriteFailed(); }
+// The store writes once a frame and keeps retrying a failed write; it logs the failure itself.
+bool CoinUpdate::SaveFailed() { return Prefs::LastWriteFailed(); }
 
 void CoinUpdate::updateCoins(int change) {
     coins += change;
     Prefs::SetInt(kCoinsKey, coins);
-    if (SaveFailed()) Log::Error("The coin balance " + std::to_string(coins) + " could not be saved yet; retrying");
     changed = true;
 }
 
@@ -91,14 +86,9 @@ void CoinUpdate::updateCoinsLate(int change) {
     changed = true;
 }
 
-bool CoinUpdate::AddToStored(int change) {
+void CoinUpdate::AddToStored(int change) {
     const int stored = Prefs::GetInt(kCoinsKey, 0);
     Prefs::SetInt(kCoinsKey, stored + change);
-    if (SaveFailed()) {
-        Log::Error("The coin balance " + std::to_string(stored + change) + " could not be saved yet; retrying");
-        return false;
-    }
-    return true;
 }
 
 void CoinUpdate::Start() {
@@ -222,7 +212,6 @@ void CharacterUnlock::getCharacter() {
     const std::string key = UnlockKey(character->playerID);
     const int a = Prefs::GetInt(key, 0);
     if (a != 1) Prefs::SetInt(key, 1);
-    if (CoinUpdate::SaveFailed()) Log::Error("The unlock of " + character->playerName + " could not be saved yet; retrying");
 
     if (GameObject* fig = characterObj.Get(); fig && fig->GetTransform().ChildCount() > 0) {
         fig->SetActive(true);

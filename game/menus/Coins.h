@@ -70,10 +70,10 @@ public:
     static void updateCoins(int change);
     // Adds change to the balance without writing (for amounts already written in one piece).
     static void updateCoinsLate(int change);
-    // Reads the stored balance, adds change and writes it; false when the write failed, so the
-    // store holds the new balance only in memory until a retry reaches the disk.
-    static bool AddToStored(int change);
-    // The store could not write its latest change.
+    // Reads the stored balance, adds change and writes it.
+    static void AddToStored(int change);
+    // The store's last write did not reach the disk; it holds the balance and keeps retrying,
+    // and every counter says so on screen until a write succeeds.
     static bool SaveFailed();
 
     void Start() override;

@@ -91,5 +91,43 @@ TEST_F(GameoverTest, WinnerReadsInItsColourOnADarkerPanelAndPauseStaysAway) {
     EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
 
+// The pause panel and the end panel with keys only: Escape pauses with Resume focused, Return
+// resumes; at the end, Return on the focused "Play again" starts a new match.
+TEST_F(GameoverTest, PauseAndEndPanelsWorkWithKeysAlone) {
+    auto key = [](KeyCode k, bool down) {
+        Engine::Get().SetInputHook([k, down] {
+            Input::BeginFrame();
+            Input::SetKey(k, down);
+        });
+        Frames(1);
+        Engine::Get().SetInputHook([] { Input::BeginFrame(); });
+    };
+    LoadTestMaps();
+    StartMatch();
+    ASSERT_TRUE(RunUntilRacing());
+    GameObject* pause = Gm()->gameCanvas->GetTransform().Find("PauseMenu")->GetGameObject();
+    key(KeyCode::Escape, true);
+    key(KeyCode::Escape, false);
+    ASSERT_TRUE(pause->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    EXPECT_EQ(EventSystem::Current()->CurrentSelectedGameObject()->name, "Resume");
+    key(KeyCode::Return, true);
+    EXPECT_TRUE(pause->ActiveSelf()) << "acts on release";
+    key(KeyCode::Return, false);
+    EXPECT_FALSE(pause->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+
+    gm = Gm();
+    Gamemanager::playerRoundWins = {2, 0, 0, 0};
+    Finish(0);
+    Seconds(1.1f);
+    ASSERT_TRUE(gm->IsMatchOver());
+    key(KeyCode::Return, true);
+    key(KeyCode::Return, false);
+    ASSERT_TRUE(RunUntilReloaded(gm, 10));
+    Frames(2);
+    EXPECT_EQ(Gamemanager::playerRoundWins, (std::vector<int>{0, 0, 0, 0})) << "a new match";
+}
+
 }  // namespace
 }  // namespace hh::test

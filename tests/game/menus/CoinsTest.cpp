@@ -4,6 +4,7 @@
 
 #include "game/menus/Coins.h"
 #include "game/menus/PlayerSpriteManager.h"
+#include "game/presentation/UiBuild.h"
 #include "platform/render/SpriteRenderer.h"
 #include "tests/game/match/MatchFixture.h"
 #include "tests/platform/core/EngineFixture.h"
@@ -76,6 +77,7 @@ protected:
         CoinUpdate::changed = false;
     }
     void TearDown() override {
+        Files::SetFaultHook({});
         EngineTest::TearDown();
         std::filesystem::remove_all(dir);
         Prefs::Reload();
@@ -109,6 +111,33 @@ TEST_F(CoinCounterTest, CountsUpToTheStoredBalanceAndWidensPerDigit) {
     Frames(60);
     EXPECT_EQ(text->text, "50");
     EXPECT_FALSE(buy->ActiveSelf()) << "the way to the unlock closes below 100";
+}
+
+TEST_F(CoinCounterTest, ABalanceTheStoreCannotWriteYetIsShownWithANoticeUntilItIs) {
+    Prefs::SetInt("Coins", 120);
+    ASSERT_TRUE(Prefs::Flush());
+    GameObject* root = GameObject::Create("Root");
+    root->AddComponent<RectTransform>();
+    CoinUpdate* counter = BuildCoinCounter(&root->GetTransform(), Centered({220, 64}));
+    Frames(1);
+    GameObject* notice = counter->saveWarning.Get();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->ActiveSelf());
+
+    Files::SetFaultHook([](Files::FileStep, const std::string&) { return true; });
+    Log::BeginCapture();
+    CoinUpdate::updateCoins(-100);
+    Frames(60);
+    Log::EndCapture();
+    EXPECT_TRUE(notice->ActiveSelf()) << "a balance that did not reach the disk is not passed off as saved";
+    EXPECT_EQ(counter->coinsText->text, "20") << "the balance the store holds";
+    EXPECT_EQ(Prefs::GetInt("Coins"), 20);
+
+    Files::SetFaultHook({});
+    Frames(2);
+    EXPECT_FALSE(notice->ActiveSelf());
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("Coins"), 20) << "the retry wrote it";
 }
 
 // ---- the unlock scene ----
