@@ -98,7 +98,7 @@ GameoverPanel BuildGameoverPanel(Transform* canvas) {
     GameoverPanel out;
     GameObject* panel = Element("GameoverMenu", canvas, Centered({720, 560}));
     panel->SetActive(false);
-    Image* back = AddImage(panel, "panel", Color(1, 1, 1, 0.95f));
+    Image* back = AddImage(panel, "panel");
     back->type = ImageType::Sliced;
     back->borderLeft = back->borderRight = back->borderTop = back->borderBottom = 28;
     GameObject* winner = Element("Winner", &panel->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {520, 150}});

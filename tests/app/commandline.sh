@@ -60,11 +60,12 @@ input)
 windowed)
   # The same script in a real window under Xvfb: scripted keys reach the game without focus
   # or a keyboard, through the same source as headless runs.
-  # A window runs on real time, so Return is pressed every 15 frames: the first press after
-  # the title has flown in opens the players' panel, the next starts the match.
-  for f in $(seq 15 15 450); do printf '%d down Return\n%d up Return\n' "$f" $((f + 2)); done >"$work/enter.txt"
+  # A window runs on real time at whatever rate it draws, so Return is pressed every 10 frames
+  # up to frame 1200: the first press after the title has flown in (2.5 s) opens the players'
+  # panel, the next starts the match.
+  for f in $(seq 10 10 1200); do printf '%d down Return\n%d up Return\n' "$f" $((f + 2)); done >"$work/enter.txt"
   xvfb-run -a -s "-screen 0 1280x720x24" env SDL_VIDEODRIVER=x11 \
-    "$exe" --seed 1 --frames 480 --data-dir "$work/data" --print-scene --input "$work/enter.txt" \
+    "$exe" --seed 1 --frames 1230 --data-dir "$work/data" --print-scene --input "$work/enter.txt" \
     >"$work/out" 2>"$work/err"
   rc=$?
   scenes=$(grep '^scene ' "$work/out" | tr '\n' ' ')
