@@ -23,6 +23,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
 
 namespace hh {
@@ -212,10 +213,18 @@ void MainMenu::SetMenuStage(int stage) {
     }
     const auto from = static_cast<std::size_t>(curStage);
     const auto to = static_cast<std::size_t>(stage);
+    // The panel sliding out takes no more presses, so the arrows never wander back onto it.
+    auto setInteractable = [](MOVT_Animator* a, bool on) {
+        if (auto* g = a->GetComponent<CanvasGroup>()) g->interactable = on;
+    };
     if (from < stageUIAnimators.size())
-        if (MOVT_Animator* a = stageUIAnimators[from].Get()) a->PlayReverse();
+        if (MOVT_Animator* a = stageUIAnimators[from].Get()) {
+            setInteractable(a, false);
+            a->PlayReverse();
+        }
     if (to < stageUIAnimators.size())
         if (MOVT_Animator* a = stageUIAnimators[to].Get()) {
+            setInteractable(a, true);
             a->GetGameObject()->SetActive(true);
             a->Play();
         }
