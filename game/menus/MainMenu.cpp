@@ -93,6 +93,8 @@ void MainMenu::Start() {
         if (!c || c->GetTransform().ChildCount() == 0) return;
         Transform* first = c->GetTransform().GetChild(0);
         if (auto* a = first->GetGameObject()->GetComponent<MOVT_Animator>()) a->waitTime = 1;
+        // A mouse or a finger may have moved on already; the focus stays where the player is.
+        if (curStage != 0) return;
         if (Transform* play = first->Find("Play"))
             if (auto* s = play->GetGameObject()->GetComponent<Selectable>()) s->Select();
     });

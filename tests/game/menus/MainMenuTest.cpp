@@ -149,13 +149,14 @@ TEST_F(MainMenuTest, MouseOrTouchAloneStartsAMatch) {
         Engine::Get().SetInputHook([] { Input::BeginFrame(); });
     };
     OpenMenu();
-    Frames(200);
+    Frames(130);
     const Vector2 play = centre("Play");
     input([play] { Input::SetMousePosition(play); });
     input([play] { Input::SetMouseButton(0, true); });
     input([play] { Input::SetMouseButton(0, false); });
     ASSERT_EQ(Menu()->CurrentStage(), 1) << "a click on Play";
     Frames(60);
+    EXPECT_EQ(Selected()->name, "OnePlayer") << "the title's late focus does not pull it back to Play";
     const Vector2 one = centre("OnePlayer");
     input([one] { Input::TouchDown(0, one); });
     input([one] { Input::TouchUp(0, one); });
