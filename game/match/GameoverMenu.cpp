@@ -6,6 +6,7 @@
 #include "game/match/Gamemanager.h"
 #include "game/match/base/ScriptObj.h"
 #include "game/match/base/Settings.h"
+#include "game/match/base/StaticObj.h"
 #include "game/presentation/UiAnimations.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/core/GameObject.h"
@@ -40,6 +41,8 @@ void GameoverMenu::Gameover(int playerID) {
         if (auto* s = first->GetGameObject()->GetComponent<TextShadow>()) s->ApplyShadow();
     }
     CountCoins();
+    // The advertising hook is asked for a rewarded advert; it never has one ready.
+    if (MobileAdsManager* ads = MobileAdsManager::Instance.Get(); ads && ads->IsRewardAdReady()) ads->ShowRewardAd();
 }
 
 void GameoverMenu::CountCoins() {
