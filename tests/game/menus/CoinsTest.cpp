@@ -199,32 +199,36 @@ TEST_F(UnlockSceneTest, ExactlyOneHundredCoinsBuyOneDrawAndLeaveOnlyTheWayBack) 
     EXPECT_EQ(CoinUpdate::coins, 500);
 }
 
+// Draws until every character is won, from two of five won; the whole run is repeated until
+// some draw met a character already won, which is all but certain within a few runs.
 TEST_F(UnlockSceneTest, EachDrawCostsAHundredAndADuplicateSaysTryAgain) {
-    for (int id : {6, 9}) Prefs::SetInt("Characters_" + std::to_string(id), 1);
-    int coins = 5000;
-    std::set<int> seen;
+    int coins = 100000;
     bool duplicate = false;
-    Open(coins);
-    for (int visit = 0; visit < 40 && !CharacterUnlock::AllUnlocked(); ++visit) {
+    for (int run = 0; run < 10 && !duplicate; ++run) {
+        for (int id = 6; id <= 10; ++id) Prefs::DeleteKey("Characters_" + std::to_string(id));
+        for (int id : {6, 9}) Prefs::SetInt("Characters_" + std::to_string(id), 1);
         Open(coins);
-        std::set<int> before;
-        for (int id = 6; id <= 10; ++id)
-            if (Unlocked(id)) before.insert(id);
-        Unlock()->getCharacter();
-        std::shared_ptr<CharacterItem> c = Unlock()->character;
-        ASSERT_NE(c, nullptr);
-        ASSERT_GE(c->playerID, 6);
-        coins -= 100;
-        EXPECT_EQ(Prefs::GetInt("Coins"), coins) << "a draw costs 100 whatever it gives";
-        const bool had = before.count(c->playerID) > 0;
-        duplicate = duplicate || had;
-        EXPECT_EQ(TitleText(), had ? "Try Again" : "Unlocked") << "playerID " << c->playerID;
-        EXPECT_TRUE(ResultButton(1)->ActiveSelf()) << "enough coins for another draw";
-        EXPECT_EQ(EventSystem::Current()->CurrentSelectedGameObject(), ResultButton(1));
-        seen.insert(c->playerID);
+        for (int visit = 0; visit < 60 && !CharacterUnlock::AllUnlocked(); ++visit) {
+            Open(coins);
+            std::set<int> before;
+            for (int id = 6; id <= 10; ++id)
+                if (Unlocked(id)) before.insert(id);
+            Unlock()->getCharacter();
+            std::shared_ptr<CharacterItem> c = Unlock()->character;
+            ASSERT_NE(c, nullptr);
+            ASSERT_GE(c->playerID, 6) << "never a free character";
+            coins -= 100;
+            ASSERT_EQ(Prefs::GetInt("Coins"), coins) << "a draw costs 100 whatever it gives";
+            const bool had = before.count(c->playerID) > 0;
+            duplicate = duplicate || had;
+            EXPECT_EQ(TitleText(), had ? "Try Again" : "Unlocked") << "playerID " << c->playerID;
+            EXPECT_TRUE(Unlocked(c->playerID));
+            EXPECT_TRUE(ResultButton(1)->ActiveSelf()) << "enough coins for another draw";
+            EXPECT_EQ(EventSystem::Current()->CurrentSelectedGameObject(), ResultButton(1));
+        }
+        EXPECT_TRUE(CharacterUnlock::AllUnlocked());
     }
-    EXPECT_TRUE(CharacterUnlock::AllUnlocked());
-    EXPECT_TRUE(duplicate) << "with two of five unlocked from the start, draws repeat before all are won";
+    EXPECT_TRUE(duplicate);
 }
 
 TEST_F(UnlockSceneTest, WithEverythingUnlockedTheDrawSaysSoAndKeepsTheCoins) {
