@@ -27,6 +27,8 @@ void BuildLandscape(float fromX, float toX) {
     Transform* l = &land->GetTransform();
     for (float x = fromX; x < toX; x += 6) WorldSprite("hills_far", l, {x, 1.5f}, SortingLayer::Background, -30, 2.2f);
     for (float x = fromX + 3; x < toX; x += 5) WorldSprite("hills_near", l, {x, 0.3f}, SortingLayer::Background, -20, 1.6f);
+    // A lower row fills in behind the tree line, so no sky shows between the trunks.
+    for (float x = fromX + 0.5f; x < toX; x += 5) WorldSprite("hills_near", l, {x, -0.7f}, SortingLayer::Background, -15, 1.6f);
     for (float x = fromX + 2; x < toX; x += 6) WorldSprite("trees_far", l, {x, -0.6f}, SortingLayer::Background, -10, 1.4f);
     const char* clouds[] = {"cloud_1", "cloud_2", "cloud_3"};
     for (int i = 0; i < 9; ++i)

@@ -5,7 +5,10 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuBuild.h"
 #include "game/menus/MenuScene.h"
+#include "game/presentation/MOVT_Animation.h"
+#include "game/presentation/MOVT_Animator.h"
 #include "game/presentation/UiAnimations.h"
+#include "platform/anim/AnimationCurve.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -47,10 +50,14 @@ void BuildPrize(CharacterUnlock& unlock, GameObject*& box) {
     box = WorldSprite("powerup_box", nullptr, {3, 0.42f}, SortingLayer::Default, 5, 1.6f);
     box->AddComponent<Anim_RepeatPos>();
     GameObject* figure = Instantiate(*MenuFigureTemplate(), Vector3{3, 0.02f, 0}, 0, nullptr);
-    figure->GetTransform().SetLocalScale({1.8f, 1.8f, 1});
-    // The prize stands at ease.
+    // The prize stands at ease, and pops out of the box when it is shown.
     if (Transform* arm = figure->GetTransform().Find("PlayerGraphics/ArmPivot")) arm->SetLocalAngle(0);
     figure->SetActive(false);
+    figure->GetTransform().SetLocalScale({0.2f, 0.2f, 1});
+    figure->AddComponent<MOVT_Scale>()->targetScale = {1.8f, 1.8f};
+    auto* pop = figure->AddComponent<MOVT_Animator>();
+    pop->animationLength = 0.45f;
+    pop->animCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
     unlock.characterObj = figure;
 
     GameObject* confetti = GameObject::Create("Confetti");
