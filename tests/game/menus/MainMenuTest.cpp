@@ -190,6 +190,24 @@ TEST_F(MainMenuTest, ForwardExplodesAndHidesTheRocketBackImplodesAndReturnsIt) {
     EXPECT_EQ(m->CurrentStage(), 1);
 }
 
+// Spot 2 moves left by (8 - h) / 1.5 for a view half-width h, and drops to depth 0.
+TEST_F(MainMenuTest, TheSecondStageSpotFitsTheViewWidth) {
+    struct Case {
+        float halfWidth, shift;
+    };
+    for (Case c : {Case{8, 0}, Case{5, -2}}) {
+        Engine::Get().LoadSceneNow(0);
+        Transform& spot = GameObject::Find("TwoPlayers")->GetTransform();
+        const Vector3 before = spot.GetPosition();
+        Camera* cam = Camera::Main();
+        cam->orthographicSize = c.halfWidth / cam->Aspect();
+        Frames(1);
+        EXPECT_NEAR(spot.GetPosition().x, before.x + c.shift, 1e-3f) << "half-width " << c.halfWidth;
+        EXPECT_EQ(spot.GetPosition().y, before.y);
+        EXPECT_EQ(spot.GetPosition().z, 0);
+    }
+}
+
 TEST_F(MainMenuTest, CurvedFlightsBendAtRightAnglesEvenBetweenSpotsAtOneHeight) {
     struct Case {
         Vector3 from, to;
