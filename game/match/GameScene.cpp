@@ -90,7 +90,7 @@ public:
     Handle<Gamemanager> gm;
 
     void Update() override {
-        if (!Input::GetKeyDown(KeyCode::Escape) && !Input::GetKeyDown(KeyCode::PadStart)) return;
+        if (!Input::GetButtonDown("Pause")) return;
         GameObject* menu = pauseMenu.Get();
         Gamemanager* g = gm.Get();
         // The end-of-match panel has its own buttons; a pause on top of it would hide them.
