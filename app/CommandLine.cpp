@@ -52,7 +52,7 @@ struct StartScene {
     std::string_view name;
     int index;
 };
-constexpr StartScene kStartScenes[] = {{"menu", 0}, {"game", 1}, {"showcase", kShowcaseScene}};
+constexpr StartScene kStartScenes[] = {{"menu", 0}, {"game", 1}, {"unlock", 2}, {"showcase", kShowcaseScene}};
 
 Outcome Ok(bool good) { return good ? Outcome::Next : Outcome::Error; }
 
@@ -147,14 +147,14 @@ const Flag kFlags[] = {
          o.screenshot = std::string(a.value);
          return Outcome::Next;
      }},
-    {"--scene", "NAME", "start in scene menu (default), game (a match at once) or showcase",
+    {"--scene", "NAME", "start in scene menu (default), game (a match at once), unlock or showcase",
      [](LaunchOptions& o, const Arg& a) {
          for (const StartScene& s : kStartScenes)
              if (a.value == s.name) {
                  o.sceneIndex = s.index;
                  return Outcome::Next;
              }
-         return Ok(a.Fail("menu, game or showcase"));
+         return Ok(a.Fail("menu, game, unlock or showcase"));
      }},
 };
 

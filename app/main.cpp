@@ -28,7 +28,8 @@ void PauseOnFocusLoss(bool focused) {
     if (focused || hh::Time::TimeScale() == 0) return;
     hh::GameObject* holder = hh::ScriptObj::Instance.Get();
     hh::Gamemanager* gm = holder ? holder->GetComponent<hh::Gamemanager>() : nullptr;
-    if (!gm) return;
+    // The end-of-match panel stays as it is: a pause panel over it would hide its buttons.
+    if (!gm || gm->IsMatchOver()) return;
     if (hh::GameObject* canvas = gm->gameCanvas.Get())
         if (hh::Transform* menu = canvas->GetTransform().Find("PauseMenu")) menu->GetGameObject()->SetActive(true);
     gm->Pause(0);

@@ -89,9 +89,13 @@ void RegisterContentFaultScene(const std::string& message) {
 void RegisterGameScenes(const GameSceneConfig& config) {
     Engine::Get().RegisterScene(0, "Menu", [config] {
         EnsurePersistentObjects(config);
-        BuildMenuStandInScene(config.sky);
+        BuildMenuScene(config.sky);
     });
     RegisterGameScene(config);
+    Engine::Get().RegisterScene(2, "Unlock", [config] {
+        EnsurePersistentObjects(config);
+        BuildUnlockScene(config.sky);
+    });
 }
 
 }  // namespace hh

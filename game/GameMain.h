@@ -18,8 +18,8 @@ std::string CheckGameContent(const std::string& contentDir);
 // A scene that shows the content's faults on screen, so a broken install is not an empty window.
 inline constexpr int kContentFaultScene = 99;
 void RegisterContentFaultScene(const std::string& message);
-// Registers scene 0 (the menu) and scene 1 (the game) with the engine; the persistent objects
-// are made before either is built.
+// Registers scene 0 (the menu), scene 1 (the game) and scene 2 (the unlock) with the engine;
+// the persistent objects are made before any of them is built.
 void RegisterGameScenes(const GameSceneConfig& config = {});
 
 }  // namespace hh

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/controls/ButtonManager.h"
+#include "game/controls/Navigation.h"
 #include "game/controls/TouchManager.h"
 #include "platform/content/ComponentRegistry.h"
 
@@ -63,6 +64,7 @@ void RegisterControlsComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterNavigationComponents();
     ComponentRegistry::Register<TouchManager>("TouchManager");
     ComponentRegistry::Register<TouchButton>("TouchButton", [](TouchButton& b, const nlohmann::json& f,
                                                                ContentContext& ctx) {

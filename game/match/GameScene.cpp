@@ -7,9 +7,11 @@
 
 #include "game/controls/ButtonManager.h"
 #include "game/controls/ButtonPanel.h"
+#include "game/controls/Navigation.h"
 #include "game/controls/TouchManager.h"
 #include "game/match/Gamemanager.h"
 #include "game/match/HudBuild.h"
+#include "game/match/GameoverMenu.h"
 #include "game/match/MatchPanels.h"
 #include "game/match/base/GamePoolManager.h"
 #include "game/match/base/HelperBehaviours.h"
@@ -59,10 +61,11 @@ public:
     Handle<Gamemanager> gm;
 
     void Update() override {
-        if (!Input::GetKeyDown(KeyCode::Escape)) return;
+        if (!Input::GetButtonDown("Pause")) return;
         GameObject* menu = pauseMenu.Get();
         Gamemanager* g = gm.Get();
-        if (!menu || !g) return;
+        // The end-of-match panel has its own buttons; a pause on top of it would hide them.
+        if (!menu || !g || g->IsMatchOver()) return;
         const bool pausing = !menu->ActiveSelf();
         menu->SetActive(pausing);
         g->Pause(pausing ? 0 : 1);
@@ -90,6 +93,9 @@ void EnsurePersistentObjects(const GameSceneConfig& config) {
         Instantiate(*registry, &o->GetTransform());
         GameObject::Create("Roster", &o->GetTransform())->AddComponent<PlayerSpriteManager>();
         GameObject::Create("TouchManager", &o->GetTransform())->AddComponent<TouchManager>();
+        auto* nav = GameObject::Create("Navigation", &o->GetTransform())->AddComponent<NavigationManager>();
+        nav->icons = {Sprite::Find("pointer_0"), Sprite::Find("pointer_1")};
+        nav->iconObj = NavigationIconTemplate();
     });
     GameObject* holder = GameObject::Create("StaticObj");
     holder->SetActive(false);
@@ -221,23 +227,32 @@ void BuildGameScene(const GameSceneConfig& config) {
     tieSound->playOnAwake = false;
     tie->SetActive(false);
 
-    GameObject* gameover = Element("GameoverMenu", c, Centered({640, 380}));
-    AddImage(gameover, nullptr, Color(1, 1, 1, 0.9f));
-    ShadowedText(Element("Winner", &gameover->GetTransform(), Centered({600, 160}, {0, 80})), "", 56,
-                 TextAnchor::MiddleCenter);
-    auto* goMenu = gameover->AddComponent<GameoverMenu>();
-    Button* again = AddButton(&gameover->GetTransform(), "PlayAgain", "Play again", {-120, -110});
-    Button* toMenu = AddButton(&gameover->GetTransform(), "Menu", "Menu", {120, -110}, "button_blue");
-    gameover->SetActive(false);
+    const GameoverPanel gameover = BuildGameoverPanel(c);
+    GameoverMenu* goMenu = gameover.menu;
+    Button* again = gameover.playAgain;
+    Button* toMenu = gameover.toMenu;
 
-    GameObject* pause = Element("PauseMenu", c, Centered({480, 360}));
-    AddImage(pause, nullptr, UiStyle::kPanel);
-    ShadowedText(Element("Title", &pause->GetTransform(), Centered({440, 70}, {0, 120})), "Paused", 48,
-                 TextAnchor::MiddleCenter);
-    Button* resume = AddButton(&pause->GetTransform(), "Resume", "Resume", {0, 30});
-    Button* restart = AddButton(&pause->GetTransform(), "Restart", "Restart", {0, -50}, "button_yellow");
+    GameObject* pause = Element("PauseMenu", c, Centered({480, 400}));
+    Image* pauseBack = AddImage(pause, "panel_dark");
+    pauseBack->type = ImageType::Sliced;
+    pauseBack->borderLeft = pauseBack->borderRight = pauseBack->borderTop = pauseBack->borderBottom = 28;
+    ShadowedText(Element("Title", &pause->GetTransform(), Centered({440, 70}, {0, 140})), "Paused", 48,
+                 TextAnchor::MiddleCenter, UiStyle::kGold);
+    auto pauseItem = [&](const char* name, const char* label, float y, const char* sprite) {
+        NavButtonDef d;
+        d.name = name;
+        d.label = label;
+        d.pos = {0, y};
+        d.sprite = sprite;
+        d.size = {300, 72};
+        return AddNavButton(&pause->GetTransform(), d);
+    };
+    Button* resume = pauseItem("Resume", "Resume", 50, "button_green");
+    resume->GetGameObject()->AddComponent<SelectOnEnable>();
+    Button* pauseMenuButton = pauseItem("Menu", "Menu", -40, "button_blue");
+    // Shown in the time trial only.
+    Button* restart = pauseItem("Restart", "Restart", -130, "button_yellow");
     restart->GetGameObject()->SetActive(false);
-    Button* pauseMenuButton = AddButton(&pause->GetTransform(), "Menu", "Menu", {0, -130}, "button_blue");
     pause->SetActive(false);
 
     // The end of a time trial: the run's time, then "new record" or the record to beat.
@@ -251,8 +266,18 @@ void BuildGameScene(const GameSceneConfig& config) {
     GameObject* recordLine = Element("RecordLine", &result->GetTransform(), Centered({600, 44}, {0, -125}));
     ShadowedText(recordLine, "", 30, TextAnchor::MiddleCenter);
     recordLine->SetActive(false);
-    Button* trialRestart = AddButton(&trialOver->GetTransform(), "Restart", "Race again", {-120, -120}, "button_yellow");
-    Button* trialMenu = AddButton(&trialOver->GetTransform(), "Menu", "Menu", {120, -120}, "button_blue");
+    auto trialItem = [&](const char* name, const char* label, float x, const char* sprite) {
+        NavButtonDef d;
+        d.name = name;
+        d.label = label;
+        d.pos = {x, -120};
+        d.sprite = sprite;
+        return AddNavButton(&trialOver->GetTransform(), d);
+    };
+    Button* trialRestart = trialItem("Restart", "Race again", -140, "button_yellow");
+    // A keyboard or controller player lands on "Race again", the likelier choice after a run.
+    trialRestart->GetGameObject()->AddComponent<SelectOnEnable>();
+    Button* trialMenu = trialItem("Menu", "Menu", 140, "button_blue");
     trialOver->SetActive(false);
 
     // The script holder: match manager, pool, and what they are wired to.

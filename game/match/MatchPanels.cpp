@@ -328,22 +328,6 @@ void HealthUI::Deactivate() {
     active = false;
 }
 
-// ---- GameoverMenu ----
-
-void GameoverMenu::Gameover(int playerID) {
-    GetGameObject()->SetActive(true);
-    const Color c = Settings::playerColors[static_cast<std::size_t>(std::max(playerID, 0)) % Settings::playerColors.size()];
-    if (Image* img = GetComponent<Image>()) img->color = Color(c.r, c.g, c.b, img->color.a);
-    if (GetTransform().ChildCount() > 0) {
-        Transform* first = GetTransform().GetChild(0);
-        if (Text* t = TextAt(first)) {
-            t->text = "Player " + std::to_string(playerID + 1) + "\n Wins!";
-            t->color = c;
-        }
-        ApplyShadowOf(first);
-    }
-}
-
 // ---- content ----
 
 void RegisterMatchPanels() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/match/GameoverMenu.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Input.h"
@@ -133,12 +134,6 @@ public:
 
 private:
     bool active = true;
-};
-
-// The end of a match: who won, and the way to a new match or the menu.
-class GameoverMenu : public Component {
-public:
-    void Gameover(int playerID);
 };
 
 // Content types "ReadyUp", "CountdownMenu", "Scoreboard", "GameLog", "HealthUI", "GameoverMenu".

@@ -1,5 +1,7 @@
 #include "game/menus/MenuComponents.h"
 
+#include "game/menus/Coins.h"
+#include "game/menus/MainMenu.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/menus/PlayerStage.h"
 #include "platform/content/ComponentRegistry.h"
@@ -35,6 +37,8 @@ void RegisterMenusComponents() {
         s.photoType = static_cast<PlayerStage::Photo>(ctx.EnumValue(f, "photoType", {"RELEASE", "REVIEW"}, 0));
         s.outputDir = ctx.String(f, "outputDir", s.outputDir);
     });
+    RegisterCoinComponents();
+    RegisterMainMenuComponents();
 }
 
 }  // namespace hh

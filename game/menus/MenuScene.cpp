@@ -1,52 +1,300 @@
 #include "game/menus/MenuScene.h"
 
+#include <string>
+#include <vector>
+
+#include "game/controls/Navigation.h"
+#include "game/match/base/PowerUpItem.h"
 #include "game/match/base/Settings.h"
+#include "game/menus/Coins.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MenuBuild.h"
+#include "game/presentation/MOVT_Animation.h"
+#include "game/presentation/MOVT_Animator.h"
 #include "game/presentation/UiBuild.h"
-#include "platform/core/Engine.h"
+#include "platform/anim/AnimationCurve.h"
+#include "platform/app/Application.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Input.h"
+#include "platform/core/Resources.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
 namespace hh {
 
 namespace {
 
-// Enter starts a match with one human, 2 with two; the choice is kept for this run only.
-class MenuStandIn : public Component {
-public:
-    void Update() override {
-        int humans = 0;
-        if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
-            Input::GetKeyDown(KeyCode::Alpha1))
-            humans = 1;
-        else if (Input::GetKeyDown(KeyCode::Alpha2))
-            humans = 2;
-        if (humans == 0) return;
-        Settings::realPlayers().value = humans;
-        // The time trial needs its own run component; until then a match has company.
-        if (Settings::amountOfPlayers().value == 1) Settings::amountOfPlayers().value = 4;
-        if (Settings::amountOfPlayers().value < humans) Settings::amountOfPlayers().value = humans;
-        // A new match is pending whenever the menu is up: at start-up, and after the match
-        // manager's clean-up on the way back here.
-        Engine::Get().LoadScene(1);
+// A held weapon for the backdrop: the item's art hanging from the hand, and for the launcher
+// its loaded rocket.
+std::shared_ptr<PowerUpItem> BackdropGun(const char* sprite, bool withRocket) {
+    auto item = std::make_shared<PowerUpItem>();
+    item->name = sprite;
+    item->weapon = true;
+    item->powerUpObj = CodeTemplate(sprite, [sprite, withRocket](GameObject* o) {
+        auto* r = o->AddComponent<SpriteRenderer>();
+        r->sprite = Sprite::Find(sprite);
+        r->SetSortingLayerName("Player");
+        r->sortingOrder = 3;
+        if (withRocket) {
+            GameObject* b = GameObject::Create("Bullet", &o->GetTransform());
+            b->GetTransform().SetLocalPosition({0, -0.55f, 0});
+            b->GetTransform().SetLocalAngle(180);
+            auto* br = b->AddComponent<SpriteRenderer>();
+            br->sprite = Sprite::Find("rocket");
+            br->SetSortingLayerName("Player");
+            br->sortingOrder = 2;
+        }
+    });
+    return item;
+}
+
+ParticleSystem* Burst(const char* name, Vector2 pos, const char* sprite, const char* clip) {
+    GameObject* o = GameObject::Create(name);
+    // Configured before it wakes, so it waits for its cue.
+    o->SetActive(false);
+    o->GetTransform().SetPosition(pos);
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->sprite = Sprite::Find(sprite);
+    ps->looping = false;
+    ps->playOnAwake = false;
+    ps->duration = 0.6f;
+    ps->rateOverTime = 0;
+    ps->bursts = {ParticleBurst{0, 18, 26, 1, 0.01f}};
+    ps->startSpeed = FloatRange(1.5f, 4.5f);
+    ps->startLifetime = FloatRange(0.4f, 0.9f);
+    ps->startSize = FloatRange(0.25f, 0.6f);
+    ps->spread = 360;
+    ps->drag = 2;
+    ps->simulationSpace = ParticleSimulationSpace::World;
+    auto* s = o->AddComponent<AudioSource>();
+    s->clip = Audio::Find(clip);
+    s->playOnAwake = false;
+    s->volume = 0.5f;
+    o->SetActive(true);
+    return ps;
+}
+
+GameObject* Spot(Transform* spots, const char* name, Vector3 pos, float size, float curve, float speed) {
+    GameObject* o = GameObject::Create(name, spots);
+    o->GetTransform().SetPosition(pos);
+    auto* m = o->AddComponent<MenuCamera>();
+    m->cameraSize = size;
+    m->curveFactor = curve;
+    m->moveSpeed = speed;
+    return o;
+}
+
+// A stage's panel on the left of the screen: hidden off to the left, slid in by its animator
+// and out again in reverse, then hidden.
+GameObject* StagePanel(Transform* canvas, const char* name, Vector2 size, const std::string& title, float wait) {
+    constexpr float slide = 620;
+    GameObject* p = Element(name, canvas, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {60 - slide, 0}, size});
+    p->SetActive(false);
+    p->AddComponent<CanvasGroup>();
+    if (!title.empty()) {
+        PanelBack(p);
+        ShadowedText(Element("Title", &p->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {size.x - 40, 60}}),
+                     title, 40, TextAnchor::MiddleCenter, UiStyle::kGold);
     }
-};
+    auto* move = p->AddComponent<MOVT_UIPosition>();
+    move->targetPos = {slide, 0};
+    auto* anim = p->AddComponent<MOVT_Animator>();
+    anim->animationLength = 0.55f;
+    anim->animCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    anim->playOnEnable = false;
+    anim->waitTime = wait;
+    anim->deactivateOnEnd = true;
+    anim->deactivateOnReverseOnly = true;
+    return p;
+}
+
+template <class F>
+void OnClick(Button* b, Handle<MainMenu> menu, F f) {
+    b->onClick.AddListener([menu, f] {
+        if (MainMenu* m = menu.Get()) f(*m);
+    });
+}
+
+
+// Where the camera looks for each stage; spot 3 is also where it starts.
+GameObject* BuildCameraSpots() {
+    GameObject* spots = GameObject::Create("CameraSpots");
+    Transform* st = &spots->GetTransform();
+    Spot(st, "Title", {-1.6f, 2.3f, 0}, 4.5f, 0, 3);
+    Spot(st, "Players", {1.2f, 1.9f, 0}, 3.6f, 1.5f, 1.6f);
+    Spot(st, "TwoPlayers", {2.4f, 1.7f, 0}, 3.3f, 0, 1.6f);
+    Spot(st, "Start", {-7, 7.5f, 0}, 6, 0, 2.5f);
+    return spots;
+}
+
+// Stage 0: the title and the way into everything else.
+GameObject* BuildTitlePanel(Transform* c, Handle<MainMenu> m, Button*& focus) {
+    GameObject* main = StagePanel(c, "MainPanel", {440, 600}, "", 2.0f);
+    AddImage(Element("Logo", &main->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {440, 230}}), "logo")
+        ->preserveAspect = true;
+    Button* play = MenuButton(&main->GetTransform(), "Play", "Play", -20);
+    // The settings panel plugs in here: a "Settings" button below Play, leading to stage 3.
+    Button* follow = MenuButton(&main->GetTransform(), "Follow", "Follow us", -115, "button_blue");
+    Button* quit = MenuButton(&main->GetTransform(), "Quit", "Quit", -210, "button_red");
+    // Phones and tablets leave an app from the system, not from its menu.
+    if (Settings::IsMobile()) quit->GetGameObject()->SetActive(false);
+    OnClick(play, m, [](MainMenu& mm) { mm.SetMenuStage(1); });
+    OnClick(follow, m, [](MainMenu& mm) { mm.OpenURL(URLManager::profileURL); });
+    OnClick(quit, m, [](MainMenu& mm) { mm.Quit(); });
+    focus = play;
+    return main;
+}
+
+// Stage 1: who plays.
+GameObject* BuildPlayersPanel(Transform* c, Handle<MainMenu> m, Button*& focus) {
+    GameObject* players = StagePanel(c, "PlayersPanel", {440, 520}, "Who's playing?", 0.35f);
+    Button* one = MenuButton(&players->GetTransform(), "OnePlayer", "1 Player", 110);
+    Button* two = MenuButton(&players->GetTransform(), "TwoPlayers", "2 Players", 20, "button_yellow");
+    Button* trial = MenuButton(&players->GetTransform(), "TimeTrial", "Time Trial", -70, "button_purple");
+    Button* back = MenuButton(&players->GetTransform(), "Back", "Back", -190, "button_grey");
+    BackShortcut(back);
+    OnClick(one, m, [](MainMenu& mm) {
+        mm.SetPlayers(1);
+        mm.PlayGame();
+    });
+    OnClick(two, m, [](MainMenu& mm) {
+        mm.SetPlayers(2);
+        mm.SetMenuStage(2);
+    });
+    OnClick(trial, m, [](MainMenu& mm) {
+        mm.SetTimeTrial();
+        mm.PlayGame();
+    });
+    OnClick(back, m, [](MainMenu& mm) { mm.SetMenuStage(0); });
+    focus = one;
+    return players;
+}
+
+// The switch for computer players in a two-human match, showing the stored choice.
+Toggle* BotsSwitch(Transform* parent, Handle<MainMenu> m) {
+    GameObject* o = Element("Bots", parent, Centered({320, 76}, {0, 110}));
+    o->SetActive(false);
+    Image* img = AddImage(o, "button_grey");
+    img->type = ImageType::Sliced;
+    img->borderLeft = img->borderRight = img->borderTop = 26;
+    img->borderBottom = 30;
+    auto* bots = o->AddComponent<Toggle>();
+    bots->colors.normalColor = {0.86f, 0.86f, 0.86f, 1};
+    bots->colors.selectedColor = bots->colors.highlightedColor = {1, 1, 1, 1};
+    bots->SetIsOnWithoutNotify(Settings::amountOfPlayers().value != 2);
+    Text* text = ShadowedText(Element("Label", &o->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 3}, {0, 0}}), "", 24,
+                              TextAnchor::MiddleCenter);
+    auto label = [h = Handle<Text>(text)](bool on) {
+        if (Text* t = h.Get()) t->text = on ? "Computer players: On" : "Computer players: Off";
+    };
+    label(bots->IsOn());
+    o->AddComponent<TogglePushButton>()->pushDist = {0, -3};
+    PointAt(o, 320);
+    bots->onValueChanged.AddListener([m, label](bool on) {
+        label(on);
+        if (MainMenu* mm = m.Get()) mm->SetBots(on);
+    });
+    o->SetActive(true);
+    return bots;
+}
+
+// Stage 2: two humans, with or without computer players.
+GameObject* BuildTwoPlayerPanel(Transform* c, Handle<MainMenu> m, Toggle*& focus) {
+    GameObject* duo = StagePanel(c, "TwoPlayerPanel", {440, 520}, "Two players", 0.35f);
+    focus = BotsSwitch(&duo->GetTransform(), m);
+    Button* start = MenuButton(&duo->GetTransform(), "Start", "Start match", 20, "button_yellow");
+    Button* back = MenuButton(&duo->GetTransform(), "Back", "Back", -190, "button_grey");
+    BackShortcut(back);
+    OnClick(start, m, [](MainMenu& mm) { mm.PlayGame(); });
+    OnClick(back, m, [](MainMenu& mm) { mm.SetMenuStage(1); });
+    return duo;
+}
+
+// The balance, and the way to spend it once it buys a draw.
+void BuildShop(Transform* c, Handle<MainMenu> m) {
+    CoinUpdate* coins = BuildCoinCounter(c, {{1, 1}, {1, 1}, {1, 1}, {-24, -20}, {220, 64}});
+    NavButtonDef def;
+    def.name = "Unlock";
+    def.label = "Unlock characters";
+    def.anchor = {1, 1};
+    def.pos = {-154, -130};
+    def.sprite = "button_purple";
+    def.size = {280, 68};
+    def.fontSize = 26;
+    Button* unlock = AddNavButton(c, def);
+    OnClick(unlock, m, [](MainMenu& mm) { mm.BuyCharacter(); });
+    coins->buyCharacterButton = unlock->GetGameObject();
+    unlock->GetGameObject()->SetActive(false);
+}
+
+// The four armed characters standing on the ground right of the panels.
+void DressMenu(MainMenu& menu) {
+    GameObject* holder = GameObject::Create("PlayerHolder");
+    for (int i = 0; i < 4; ++i)
+        GameObject::Create("Stand" + std::to_string(i + 1), &holder->GetTransform())
+            ->GetTransform()
+            .SetPosition({0.9f + 1.5f * i, 0.02f, 0});
+    menu.player = MenuFigureTemplate();
+    menu.playerHolder = holder;
+    menu.playerGuns = {BackdropGun("pistol", false), BackdropGun("rocket_launcher", true), BackdropGun("shotgun", false),
+                       BackdropGun("uzi", false)};
+    // The figures face right, so their arms turn clockwise on screen: from held high to aimed.
+    menu.gunRotations = {250, 238, 258, 244};
+    menu.explosions = {Handle<ParticleSystem>(Burst("Explosion", {2.8f, 1.6f}, "smoke", "MenuWhoosh")),
+                       Handle<ParticleSystem>(Burst("Implosion", {2.8f, 1.6f}, "sparkle", "MenuWhoosh"))};
+}
 
 }  // namespace
 
-void BuildMenuStandInScene(Color sky) {
+void BuildMenuScene(Color sky) {
     GameObject* camObj = GameObject::Create("MenuCamera");
-    camObj->GetTransform().SetPosition({0, 0, -10});
-    camObj->AddComponent<Camera>()->backgroundColor = sky;
+    camObj->SetTag("MainCamera");
+    camObj->GetTransform().SetPosition({-7, 7.5f, MainMenu::cameraDepth});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->backgroundColor = sky;
+    // The standard zoom at start: the menu fits its spots to the view it sees now.
+    cam->orthographicSize = 4.5f;
+    BuildLandscape(-20, 30);
     MakeEventSystem();
+
     GameObject* canvas = MakeCanvas("MenuCanvas", 0);
+    canvas->SetTag("GameCanvas");
     Transform* c = &canvas->GetTransform();
-    AddImage(Element("Logo", c, Centered({620, 250}, {0, 130})), "logo")->preserveAspect = true;
-    ShadowedText(Element("Start", c, Centered({1000, 120}, {0, -110})),
-                 "Press Enter to race\nPress 2 for two players", 40, TextAnchor::MiddleCenter);
-    canvas->AddComponent<MenuStandIn>();
+
+    GameObject* ctl = GameObject::Create("MainMenu");
+    ctl->SetActive(false);
+    auto* menu = ctl->AddComponent<MainMenu>();
+    Handle<MainMenu> m(menu);
+    DressMenu(*menu);
+    menu->cameraSpots = BuildCameraSpots();
+    menu->canvas = canvas;
+
+    // The title panel is the canvas's first child: the menu finds "Play" there.
+    Button* play = nullptr;
+    Button* one = nullptr;
+    Toggle* bots = nullptr;
+    GameObject* main = BuildTitlePanel(c, m, play);
+    GameObject* players = BuildPlayersPanel(c, m, one);
+    GameObject* duo = BuildTwoPlayerPanel(c, m, bots);
+    BuildShop(c, m);
+    ShadowedText(Element("Version", c, {{1, 0}, {1, 0}, {1, 0}, {-16, 10}, {300, 30}}), "v" + Application::Version(), 18,
+                 TextAnchor::LowerRight, Color(1, 1, 1, 0.8f));
+
+    for (GameObject* p : {main, players, duo}) menu->stageUIAnimators.emplace_back(p->GetComponent<MOVT_Animator>());
+    menu->stageUISelectables = {Handle<Selectable>(play), Handle<Selectable>(one), Handle<Selectable>(bots)};
+
     canvas->SetActive(true);
+    ctl->SetActive(true);
+    // The title slides in while the camera flies to it.
+    main->GetComponent<MOVT_Animator>()->Play();
 }
 
 }  // namespace hh

@@ -3,8 +3,9 @@
 
 namespace hh {
 
-// Scene 0 until the main menu exists: a title card; Enter starts a match with one human, 2 with
-// two. The persistent objects are made before it by whoever registers the scene.
-void BuildMenuStandInScene(Color sky);
+// Scene 0: the main menu. The persistent objects are made before it by whoever registers it.
+void BuildMenuScene(Color sky);
+// Scene 2: 100 coins draw a random character.
+void BuildUnlockScene(Color sky);
 
 }  // namespace hh

@@ -32,16 +32,17 @@ signal_and_wait() {
 
 case "$what" in
 input)
-  # Return on the title card starts a match: the game scene loads after the menu.
-  printf '# start a match from the menu\n\n10 down Return\n12 up Return\n' >"$work/enter.txt"
-  run --headless --seed 1 --frames 60 --data-dir "$work/data" --print-scene --input "$work/enter.txt"
+  # Return on Play (focused once the title has flown in, 2.5 s) and again on "1 Player" starts
+  # a match: the game scene loads after the menu.
+  printf '# start a match from the menu\n\n160 down Return\n162 up Return\n180 down Return\n182 up Return\n' >"$work/enter.txt"
+  run --headless --seed 1 --frames 240 --data-dir "$work/data" --print-scene --input "$work/enter.txt"
   [ "$rc" -eq 0 ] || fail "script run exited $rc: $err"
   scenes=$(grep '^scene ' "$work/out" | tr '\n' ' ')
   [ "$scenes" = "scene 0 scene 1 " ] || fail "script run loaded '$scenes', expected 'scene 0 scene 1 '"
 
   # Without the key the menu stays: the scene change above came from the script.
   printf '# nothing\n' >"$work/empty.txt"
-  run --headless --seed 1 --frames 60 --data-dir "$work/data" --print-scene --input "$work/empty.txt"
+  run --headless --seed 1 --frames 240 --data-dir "$work/data" --print-scene --input "$work/empty.txt"
   scenes=$(grep '^scene ' "$work/out" | tr '\n' ' ')
   [ "$rc" -eq 0 ] && [ "$scenes" = "scene 0 " ] || fail "empty script: rc $rc, scenes '$scenes'"
 
@@ -59,9 +60,12 @@ input)
 windowed)
   # The same script in a real window under Xvfb: scripted keys reach the game without focus
   # or a keyboard, through the same source as headless runs.
-  printf '10 down Return\n12 up Return\n' >"$work/enter.txt"
+  # A window runs on real time at whatever rate it draws, so Return is pressed every 10 frames
+  # up to frame 1200: the first press after the title has flown in (2.5 s) opens the players'
+  # panel, the next starts the match.
+  for f in $(seq 10 10 1200); do printf '%d down Return\n%d up Return\n' "$f" $((f + 2)); done >"$work/enter.txt"
   xvfb-run -a -s "-screen 0 1280x720x24" env SDL_VIDEODRIVER=x11 \
-    "$exe" --seed 1 --frames 90 --data-dir "$work/data" --print-scene --input "$work/enter.txt" \
+    "$exe" --seed 1 --frames 1230 --data-dir "$work/data" --print-scene --input "$work/enter.txt" \
     >"$work/out" 2>"$work/err"
   rc=$?
   scenes=$(grep '^scene ' "$work/out" | tr '\n' ' ')

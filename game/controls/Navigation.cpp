@@ -1,0 +1,590 @@
+#include "game/controls/Navigation.h"
+
+#include "game/match/base/Settings.h"
+#include "game/presentation/UiBuild.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Time.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+
+namespace hh {
+
+namespace {
+// No input carries this name, so the platform's own submit never fires.
+constexpr const char* kNullSubmit = "NullSubmit";
+
+bool PrimaryPointerHeld() { return Input::GetMouseButton(0) || Input::TouchCount() > 0; }
+
+std::shared_ptr<AudioClip> ButtonSound() {
+    auto clip = Audio::Find("ButtonSound");
+    if (!clip) Log::Info("No clip 'ButtonSound'; buttons click silently");
+    return clip;
+}
+}  // namespace
+
+// ---- NavigationPos ----
+
+Vector2 NavigationPos::GetPosition(Transform* canvas) const {
+    if (auto* rt = GetComponent<RectTransform>()) rt->ApplyChain();
+    Vector2 world = GetTransform().GetPosition();
+    Vector2 local = canvas ? canvas->InverseTransformPoint(world) : world;
+    return local + offset;
+}
+
+Vector3 NavigationPos::GetScale() const {
+    return pointingDirection == Direction::Right ? Vector3{-1, 1, 1} : Vector3{1, 1, 1};
+}
+
+// ---- NavigationManager ----
+
+void NavigationManager::Awake() {
+    if (!Instance) Instance = this;
+}
+
+void NavigationManager::OnEnable() {
+    if (listener == 0) listener = Engine::Get().AddSceneLoadedListener([self = Handle<NavigationManager>(this)](int) {
+        if (NavigationManager* m = self.Get()) m->OnSceneLoaded();
+    });
+}
+
+void NavigationManager::OnDisable() {
+    if (listener != 0) Engine::Get().RemoveSceneLoadedListener(listener);
+    listener = 0;
+}
+
+void NavigationManager::OnDestroy() {
+    if (Instance.Get() == this) Instance.Reset();
+}
+
+void NavigationManager::OnSceneLoaded() {
+    selectedObj.Reset();
+    curNavPos.Reset();
+    cancelSubmit = false;
+    CreateIcon();
+    es = EventSystem::Current();
+    if (EventSystem* e = es.Get()) e->submitButton = kNullSubmit;
+}
+
+bool NavigationManager::isSubmitting() const { return Input::GetButton("Submit") && !cancelSubmit; }
+
+bool NavigationManager::IconShown() const {
+    RectTransform* r = iconRect.Get();
+    return r && r->GetGameObject()->ActiveSelf();
+}
+
+void NavigationManager::CreateIcon() {
+    iconRect.Reset();
+    GameObject* canvas = GameObject::FindWithTag("GameCanvas");
+    sceneCanvas = canvas;
+    // A scene without an interface root has nothing to point at.
+    if (!canvas) {
+        Log::Info("No \"GameCanvas\" in this scene; the navigation pointer is off");
+        return;
+    }
+    GameObject* icon = nullptr;
+    if (iconObj && *iconObj) {
+        icon = Instantiate(*iconObj, &canvas->GetTransform());
+    } else {
+        icon = GameObject::Create("NavigationIcon", &canvas->GetTransform());
+        auto* img = icon->AddComponent<Image>();
+        img->raycastTarget = false;
+        icon->GetComponent<RectTransform>()->sizeDelta = {56, 56};
+    }
+    if (!icon) return;
+    iconRect = RequireRectTransform(*icon);
+    // The pointer sits above every panel of the canvas.
+    icon->GetTransform().SetAsLastSibling();
+    if (auto* img = icon->GetComponent<Image>()) img->raycastTarget = false;
+    ResetIcon();
+    HideIcon();
+}
+
+void NavigationManager::HideIcon() {
+    if (RectTransform* r = iconRect.Get()) r->GetGameObject()->SetActive(false);
+}
+
+void NavigationManager::ShowIcon() {
+    if (RectTransform* r = iconRect.Get()) {
+        r->GetGameObject()->SetActive(true);
+        r->GetTransform().SetAsLastSibling();
+    }
+}
+
+void NavigationManager::Update() {
+    CheckSubmit();
+    UpdateSelectedObject();
+    if (Settings::IsMobile())
+        CheckMobileDelay();
+    else
+        UpdateIconPos();
+    UpdateIcon();
+}
+
+void NavigationManager::CheckSubmit() {
+    if (Input::GetButton("Submit") && Input::GetButtonDown("Cancel")) {
+        cancelSubmit = true;
+        SetPushButton(false);
+    }
+    GameObject* tracked = selectedObj.Get();
+    if (tracked && isSubmitting()) SetPushButton(true);
+    if (tracked && Input::GetButtonUp("Submit") && !cancelSubmit) {
+        SetPushButton(false);
+        BaseEventData data(es.Get());
+        ExecuteEvents::Execute<ISubmitHandler>(tracked, [&](ISubmitHandler& h) { h.OnSubmit(data); });
+    }
+    if (Input::GetButtonUp("Submit")) cancelSubmit = false;
+}
+
+void NavigationManager::UpdateSelectedObject() {
+    EventSystem* e = es.Get();
+    if (!e) {
+        e = EventSystem::Current();
+        es = e;
+        if (e) e->submitButton = kNullSubmit;
+    }
+    if (!e) return;
+    GameObject* sel = e->CurrentSelectedGameObject();
+    GameObject* tracked = selectedObj.Get();
+    if (sel && sel != tracked) {
+        UpdateSelectedObject(sel);
+    } else if (sel && sel == tracked && !sel->ActiveInHierarchy()) {
+        if (isSubmitting()) SetPushButton(false);
+        selectedObj.Reset();
+        curNavPos.Reset();
+        HideIcon();
+    } else if (!sel && tracked && tracked->ActiveInHierarchy() && !e->AlreadySelecting()) {
+        // A click on empty space never leaves the menu without a selection.
+        e->SetSelectedGameObject(tracked);
+    }
+}
+
+void NavigationManager::UpdateSelectedObject(GameObject* obj) {
+    if (!obj || !obj->ActiveInHierarchy()) return;
+    curNavPos = obj->GetComponent<NavigationPos>();
+    if (Settings::IsMobile()) {
+        mobileDelayTime = 0;
+        HideIcon();
+    }
+    SetPushButton(false);
+    // A submit held while the selection moved does not fire on the new element.
+    if (Input::GetButton("Submit")) cancelSubmit = true;
+    selectedObj = obj;
+    iconTime = 0;
+    curIcon = 0;
+    SetIcon(0);
+}
+
+void NavigationManager::SetPushButton(bool s) {
+    GameObject* o = selectedObj.Get();
+    if (!o) return;
+    if (auto* p = o->GetComponent<PushButton>()) s ? p->Down() : p->Up();
+    if (auto* p = o->GetComponent<PushInputButton>()) s ? p->Down() : p->Up();
+}
+
+void NavigationManager::UpdateIconPos() {
+    NavigationPos* pos = curNavPos.Get();
+    RectTransform* r = iconRect.Get();
+    if (!pos || !pos->IsActiveAndEnabled() || !selectedObj) {
+        HideIcon();
+        return;
+    }
+    if (!r) return;
+    GameObject* canvas = sceneCanvas.Get();
+    r->anchorMin = r->anchorMax = {0.5f, 0.5f};
+    r->anchoredPosition = pos->GetPosition(canvas ? &canvas->GetTransform() : nullptr);
+    r->GetTransform().SetLocalScale(pos->GetScale());
+    if (!IconShown()) ShowIcon();
+}
+
+void NavigationManager::CheckMobileDelay() {
+    mobileDelayTime += Time::UnscaledDeltaTime();
+    if (mobileDelayTime <= mobileIconDelay) return;
+    if (!IconShown()) ResetIcon();
+    UpdateIconPos();
+}
+
+void NavigationManager::UpdateIcon() {
+    if (PrimaryPointerHeld()) {
+        SetIcon(1);
+        iconTime = 1;
+        curIcon = 1;
+    } else if (Input::GetButton("Submit")) {
+        SetIcon(cancelSubmit ? 0 : 1);
+        iconTime = 0;
+        curIcon = 0;
+    } else if (cancelSubmit) {
+        ResetIcon();
+    } else {
+        iconTime += Time::UnscaledDeltaTime();
+        if (iconTime > iconFrameTime) {
+            iconTime = 0;
+            // An empty icon list has no frame to step to.
+            if (!icons.empty()) curIcon = (curIcon + 1) % static_cast<int>(icons.size());
+            SetIcon(curIcon);
+        }
+    }
+}
+
+void NavigationManager::SetIcon(int i) {
+    RectTransform* r = iconRect.Get();
+    if (!r || icons.empty()) return;
+    const auto k = static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(icons.size()) - 1));
+    if (auto* img = r->GetComponent<Image>()) img->sprite = icons[k];
+}
+
+void NavigationManager::ResetIcon() {
+    iconTime = 0;
+    curIcon = 0;
+    SetIcon(0);
+}
+
+// ---- PushButton ----
+
+void PushButton::Awake() { Setup(); }
+
+void PushButton::Setup() {
+    s = GetComponent<Shadow>();
+    if (affectImageSize && GetTransform().ChildCount() > 0)
+        t = GetTransform().GetChild(0)->GetGameObject()->GetComponent<RectTransform>();
+    else
+        t = RequireRectTransform(*GetGameObject());
+    if (Transform* target = GetTransform().Find("Target")) targetChild = target->GetGameObject()->GetComponent<RectTransform>();
+    image = GetComponent<Image>();
+    if (!soundClip) soundClip = ButtonSound();
+    auto* a = GetGameObject()->AddComponent<AudioSource>();
+    a->clip = soundClip;
+    a->playOnAwake = false;
+    aud = a;
+}
+
+void PushButton::OnDisable() {
+    // A hidden button comes back up, whatever held it.
+    const bool forced = forceDown;
+    forceDown = false;
+    if (isDown && !forced) {
+        const bool sound = playSound;
+        playSound = false;
+        Up();
+        playSound = sound;
+    }
+    forceDown = forced;
+}
+
+void PushButton::Down() {
+    if (isDown) return;
+    isDown = true;
+    RectTransform* rt = t.Get();
+    RectTransform* target = targetChild.Get();
+    Shadow* shadow = s.Get();
+    if (shadow && pushDist.SqrMagnitude() < 1e-10f) {
+        const Vector2 d = shadow->effectDistance;
+        if (rt) rt->anchoredPosition += d;
+        if (target) target->sizeDelta -= d * 2.0f;
+        shadow->SetEnabled(false);
+        pushed = Pushed::OntoShadow;
+        moved = d;
+    } else if (affectImageSize) {
+        if (rt) rt->sizeDelta.y += pushDist.y;
+        pushed = Pushed::Grown;
+        moved = pushDist;
+    } else {
+        if (rt) rt->anchoredPosition += pushDist;
+        if (target) target->sizeDelta -= pushDist * 2.0f;
+        pushed = Pushed::Moved;
+        moved = pushDist;
+    }
+    if (Image* img = image.Get(); img && downSprite) {
+        upSprite = img->sprite;
+        img->sprite = downSprite;
+    }
+}
+
+void PushButton::Up() {
+    if (!isDown || forceDown) return;
+    isDown = false;
+    RectTransform* rt = t.Get();
+    RectTransform* target = targetChild.Get();
+    switch (pushed) {
+        case Pushed::OntoShadow:
+            if (rt) rt->anchoredPosition -= moved;
+            if (target) target->sizeDelta += moved * 2.0f;
+            if (Shadow* shadow = s.Get()) shadow->SetEnabled(true);
+            break;
+        case Pushed::Grown:
+            if (rt) rt->sizeDelta.y -= moved.y;
+            break;
+        case Pushed::Moved:
+            if (rt) rt->anchoredPosition -= moved;
+            if (target) target->sizeDelta += moved * 2.0f;
+            break;
+        case Pushed::None: break;
+    }
+    pushed = Pushed::None;
+    if (Image* img = image.Get(); img && downSprite && upSprite) img->sprite = upSprite;
+    AudioSource* a = aud.Get();
+    if (a && a->IsEnabled() && playSound) a->Play();
+}
+
+void PushButton::OnPointerDown(const PointerEventData& e) {
+    if (e.button != InputButton::Left) return;
+    if (auto* sel = GetComponent<Selectable>(); sel && !sel->IsInteractable()) return;
+    Down();
+}
+
+void PushButton::OnPointerUp(const PointerEventData& e) {
+    if (e.button == InputButton::Left) Up();
+}
+
+// ---- TogglePushButton ----
+
+void TogglePushButton::Setup() {
+    PushButton::Setup();
+    if (auto* toggle = GetComponent<Toggle>()) {
+        UpdateButton(toggle->IsOn());
+        toggle->onValueChanged.AddListener([self = Handle<TogglePushButton>(this)](bool on) {
+            if (TogglePushButton* b = self.Get()) b->UpdateButton(on);
+        });
+    }
+}
+
+void TogglePushButton::UpdateButton(bool toggled) {
+    forceDown = toggled;
+    if (toggled)
+        Down();
+    else
+        Up();
+    SetColor(toggled);
+}
+
+void TogglePushButton::SetColor(bool toggled) {
+    const Color c = toggled ? onColor : offColor;
+    if (auto* img = GetComponent<Image>()) img->color = c;
+    if (Outline* o = outsideOutline.Get()) o->effectColor = c;
+}
+
+// ---- PushInputButton ----
+
+void PushInputButton::Start() {
+    if (GetTransform().ChildCount() > 0) {
+        Transform* child = GetTransform().GetChild(0);
+        t = child->GetGameObject()->GetComponent<RectTransform>();
+        if (child->ChildCount() > 0)
+            if (auto* img = child->GetChild(0)->GetGameObject()->GetComponent<Image>()) upSprite = img->sprite;
+    }
+    if (!PushButton::soundClip) PushButton::soundClip = ButtonSound();
+    if (playSound) {
+        auto* a = GetGameObject()->AddComponent<AudioSource>();
+        a->clip = PushButton::soundClip;
+        a->playOnAwake = false;
+        aud = a;
+    }
+}
+
+void PushInputButton::Down() {
+    if (isDown) return;
+    isDown = true;
+    RectTransform* rt = t.Get();
+    if (!rt) return;
+    rt->sizeDelta += pushDist;
+    if (rt->GetTransform().ChildCount() > 0)
+        if (auto* img = rt->GetTransform().GetChild(0)->GetGameObject()->GetComponent<Image>(); img && downSprite)
+            img->sprite = downSprite;
+}
+
+void PushInputButton::Up() {
+    if (!isDown) return;
+    isDown = false;
+    if (RectTransform* rt = t.Get()) {
+        rt->sizeDelta -= pushDist;
+        if (rt->GetTransform().ChildCount() > 0)
+            if (auto* img = rt->GetTransform().GetChild(0)->GetGameObject()->GetComponent<Image>(); img && upSprite)
+                img->sprite = upSprite;
+    }
+    if (AudioSource* a = aud.Get()) a->Play();
+}
+
+void PushInputButton::OnPointerDown(const PointerEventData& e) {
+    if (e.button == InputButton::Left) Down();
+}
+void PushInputButton::OnPointerUp(const PointerEventData& e) {
+    if (e.button == InputButton::Left) Up();
+}
+
+// ---- ButtonShortcut ----
+
+bool ButtonShortcut::InScreen() const {
+    auto* rt = GetComponent<RectTransform>();
+    Canvas* canvas = rt ? rt->GetRootCanvas() : nullptr;
+    if (!rt || !canvas) return true;
+    const Rect screen = canvas->GetRectTransform()->GetScreenRect();
+    rt->ApplyChain();
+    const Vector2 p = rt->GetScreenRect().Center();
+    return p.x >= screen.x && p.x <= screen.x + screen.width && p.y >= screen.y && p.y <= screen.y + screen.height;
+}
+
+void ButtonShortcut::Update() {
+    if (inputOnlyInScreen && !InScreen()) {
+        SetButton(false);
+        return;
+    }
+    if (cancelKey && Check(Input::GetButtonDown("Cancel"), Input::GetButtonUp("Cancel"))) return;
+    for (KeyCode k : shortcutKeys)
+        if (Check(Input::GetKeyDown(k), Input::GetKeyUp(k))) return;
+}
+
+bool ButtonShortcut::Check(bool inputDown, bool inputUp) {
+    if (down) {
+        if (Input::GetButton("Submit")) {
+            SetButton(false);
+            return true;
+        }
+        if (inputUp) {
+            SetButton(false);
+            if (auto* b = GetComponent<Button>()) b->Press();
+        }
+        return false;
+    }
+    if (inputDown && !Input::GetButton("Submit")) {
+        SetButton(true);
+        return true;
+    }
+    return false;
+}
+
+void ButtonShortcut::SetButton(bool b) {
+    if (b == down) return;
+    down = b;
+    if (auto* p = GetComponent<PushButton>()) b ? p->Down() : p->Up();
+    if (auto* p = GetComponent<PushInputButton>()) b ? p->Down() : p->Up();
+}
+
+void ButtonShortcut::OnDisable() { SetButton(false); }
+
+// ---- InvertButton ----
+
+void InvertButton::Start() {
+    shadows.clear();
+    for (Shadow* s : GetGameObject()->GetComponents<Shadow>()) shadows.emplace_back(s);
+    if (shadows.size() < 2) Log::Error("InvertButton '" + GetName() + "' needs two shadow effects");
+}
+
+void InvertButton::Swap() {
+    if (shadows.size() < 2) return;
+    Shadow* a = shadows[0].Get();
+    Shadow* b = shadows[1].Get();
+    if (!a || !b) return;
+    std::swap(a->effectColor, b->effectColor);
+    a->SetEnabled(!a->IsEnabled());
+}
+
+void InvertButton::OnPointerDown(const PointerEventData&) { Swap(); }
+
+void InvertButton::OnPointerUp(const PointerEventData&) {
+    Swap();
+    if (auto* a = GetComponent<AudioSource>()) a->Play();
+}
+
+// ---- ButtonClick, SelectOnEnable ----
+
+void ButtonClick::Click() {
+    if (auto* a = GetComponent<AudioSource>()) a->Play();
+}
+
+void SelectOnEnable::OnEnable() {
+    if (auto* s = GetComponent<Selectable>()) s->Select();
+}
+
+void SelectFirstActive::Update() {
+    EventSystem* e = EventSystem::Current();
+    if (!e || e->AlreadySelecting()) return;
+    GameObject* sel = e->CurrentSelectedGameObject();
+    if (sel && sel->ActiveInHierarchy()) return;
+    for (const Handle<Selectable>& h : candidates)
+        if (Selectable* s = h.Get(); s && s->IsActiveAndEnabled() && s->IsInteractable()) {
+            s->Select();
+            return;
+        }
+}
+
+// ---- building ----
+
+std::shared_ptr<Template> NavigationIconTemplate() {
+    return CodeTemplate("NavigationIcon", [](GameObject* o) {
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->sizeDelta = {60, 60};
+        Image* img = AddImage(o, "pointer_0");
+        img->preserveAspect = true;
+        img->raycastTarget = false;
+    });
+}
+
+NavigationPos* PointAt(GameObject* element, float width) {
+    auto* pos = element->AddComponent<NavigationPos>();
+    pos->offset = {-width / 2 - 30, 0};
+    pos->pointingDirection = Direction::Right;
+    return pos;
+}
+
+Button* AddNavButton(Transform* parent, const NavButtonDef& def) {
+    GameObject* o = Element(def.name, parent, {def.anchor, def.anchor, {0.5f, 0.5f}, def.pos, def.size});
+    o->SetActive(false);
+    Image* img = AddImage(o, def.sprite);
+    img->type = ImageType::Sliced;
+    // The art's rounded ends and lip stay whole however wide the button is.
+    img->borderLeft = img->borderRight = img->borderTop = 26;
+    img->borderBottom = 30;
+    auto* b = o->AddComponent<Button>();
+    // Resting buttons sit a shade darker, so the one under the pointer or the focus stands out.
+    b->colors.normalColor = {0.86f, 0.86f, 0.86f, 1};
+    b->colors.highlightedColor = {1, 1, 1, 1};
+    b->colors.selectedColor = {1, 1, 1, 1};
+    b->colors.pressedColor = {0.75f, 0.75f, 0.75f, 1};
+    auto* push = o->AddComponent<PushButton>();
+    push->pushDist = {0, -3};
+    push->downSprite = Sprite::Find(std::string(def.sprite) + "_pressed");
+    GameObject* label = Element("Label", &o->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 3}, {0, 0}});
+    ShadowedText(label, def.label, def.fontSize, TextAnchor::MiddleCenter);
+    PointAt(o, def.size.x);
+    o->SetActive(true);
+    return b;
+}
+
+// ---- content ----
+
+void RegisterNavigationComponents() {
+    using nlohmann::json;
+    ComponentRegistry::Register<NavigationPos>("NavigationPos", [](NavigationPos& p, const json& f, ContentContext& ctx) {
+        p.offset = ctx.Vec2(f, "offset", p.offset);
+        p.pointingDirection = ctx.Int(f, "pointingDirection", 0) == 1 ? Direction::Right : Direction::Left;
+    });
+    ComponentRegistry::Register<PushButton>("PushButton", [](PushButton& b, const json& f, ContentContext& ctx) {
+        b.pushDist = ctx.Vec2(f, "pushDist", b.pushDist);
+        b.affectImageSize = ctx.Bool(f, "affectImageSize", b.affectImageSize);
+        b.playSound = ctx.Bool(f, "playSound", b.playSound);
+    });
+    ComponentRegistry::Register<TogglePushButton>("TogglePushButton");
+    ComponentRegistry::Register<PushInputButton>("PushInputButton", [](PushInputButton& b, const json& f, ContentContext& ctx) {
+        b.pushDist = ctx.Vec2(f, "pushDist", b.pushDist);
+        b.playSound = ctx.Bool(f, "playSound", b.playSound);
+    });
+    ComponentRegistry::Register<ButtonShortcut>("ButtonShortcut", [](ButtonShortcut& b, const json& f, ContentContext& ctx) {
+        b.cancelKey = ctx.Bool(f, "cancelKey", b.cancelKey);
+        b.inputOnlyInScreen = ctx.Bool(f, "inputOnlyInScreen", b.inputOnlyInScreen);
+    });
+    ComponentRegistry::Register<InvertButton>("InvertButton");
+    ComponentRegistry::Register<ButtonClick>("ButtonClick");
+    ComponentRegistry::Register<SelectOnEnable>("SelectOnEnable");
+    ComponentRegistry::Method<ButtonClick>("ButtonClick", "Click", [](ButtonClick& b, const json&) { b.Click(); });
+}
+
+}  // namespace hh

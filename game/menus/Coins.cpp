@@ -1,0 +1,286 @@
+#include "game/menus/Coins.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/match/base/CharacterItem.h"
+#include "game/match/base/Settings.h"
+#include "game/menus/PlayerSpriteManager.h"
+#include "game/presentation/UiAnimations.h"
+#include "game/presentation/UiBuild.h"
+#include "platform/audio/Audio.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Time.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace hh {
+
+// ---- the payout ----
+
+int HumanPlacing(const std::vector<int>& playerRoundWins) {
+    if (playerRoundWins.empty()) return 0;
+    int p = 0;
+    for (std::size_t i = 1; i < playerRoundWins.size(); ++i)
+        if (playerRoundWins[i] > playerRoundWins[0]) ++p;
+    // A match has at most four players; the clamp keeps a malformed tally inside the tables.
+    return std::min(p, 3);
+}
+
+int KillDeathRatio(int kills, int deaths) {
+    if (deaths >= 1) return kills / deaths;
+    return kills >= 1 ? 1 : 0;
+}
+
+int SumRows(const std::vector<CoinRow>& rows) {
+    int s = 0;
+    for (const CoinRow& r : rows) s += r.amount;
+    return s;
+}
+
+std::vector<CoinRow> CountCoinRows(const MatchTally& m, const std::array<std::string, 4>& placingNames) {
+    std::vector<CoinRow> rows;
+    if (m.realPlayers > 1) return rows;
+    using C = Settings::Coins;
+    const int p = HumanPlacing(m.playerRoundWins);
+    const auto k = static_cast<std::size_t>(p);
+    rows.emplace_back(C::placingAmounts[k], std::to_string(p + 1) + "<size=20>" + placingNames[k] + "</size> Place");
+    if (m.kills != 0) rows.emplace_back(m.kills * C::coinsPerKill, "Kills x" + std::to_string(m.kills));
+    if (m.getaways != 0) rows.emplace_back(m.getaways * C::coinsPerGetaways, "Getaways x" + std::to_string(m.getaways));
+    if (m.deaths <= 0) rows.emplace_back(C::deathlessCoins, "Deathless");
+    if (KillDeathRatio(m.kills, m.deaths) >= 1) rows.emplace_back(C::positiveKD, "Positive KD");
+    const int s = SumRows(rows);
+    const int d = std::clamp(m.difficulty, 0, 2);
+    if (d != 0) {
+        char label[16];
+        std::snprintf(label, sizeof label, "%g", 1 + 0.25 * d);
+        rows.emplace_back(std::max(1, (s * d) / 4), std::string("Difficulty x") + label);
+    }
+    return rows;
+}
+
+// ---- the balance ----
+
+// The store writes once a frame and keeps retrying a failed write; it logs the failure itself.
+bool CoinUpdate::SaveFailed() { return Prefs::LastWriteFailed(); }
+
+void CoinUpdate::updateCoins(int change) {
+    coins += change;
+    Prefs::SetInt(kCoinsKey, coins);
+    changed = true;
+}
+
+void CoinUpdate::updateCoinsLate(int change) {
+    coins += change;
+    changed = true;
+}
+
+void CoinUpdate::AddToStored(int change) {
+    const int stored = Prefs::GetInt(kCoinsKey, 0);
+    Prefs::SetInt(kCoinsKey, stored + change);
+}
+
+void CoinUpdate::Start() {
+    coins = Prefs::GetInt(kCoinsKey, 0);
+    curCoins = coins;
+    if (!coinsText) coinsText = GetComponent<Text>();
+    ShowValue();
+    CheckBuyButton();
+}
+
+void CoinUpdate::ShowValue() {
+    const std::string s = std::to_string(curCoins);
+    if (Text* t = coinsText.Get()) t->text = s;
+    if (auto* rt = GetComponent<RectTransform>()) rt->sizeDelta.x = 30.0f * static_cast<float>(s.size());
+    if (GameObject* w = saveWarning.Get()) w->SetActive(SaveFailed());
+}
+
+void CoinUpdate::CheckBuyButton() {
+    if (GameObject* b = buyCharacterButton.Get()) b->SetActive(coins >= drawCost);
+}
+
+void CoinUpdate::Update() {
+    if (changed) {
+        StartCoroutine(CountUp());
+        changed = false;
+        CheckBuyButton();
+    }
+    if (GameObject* w = saveWarning.Get(); w && w->ActiveSelf() != SaveFailed()) w->SetActive(SaveFailed());
+}
+
+Task CoinUpdate::CountUp() {
+    const int start = curCoins;
+    float progress = 0;
+    if (auto* a = GetComponent<AudioSource>()) a->Play();
+    while (curCoins != coins) {
+        progress += Time::DeltaTime() / updateLength;
+        // nearbyint rounds halves to the even neighbour.
+        curCoins = static_cast<int>(std::nearbyint(start + (coins - start) * std::min(progress, 1.0f)));
+        ShowValue();
+        co_await NextFrame();
+    }
+}
+
+CoinUpdate* BuildCoinCounter(Transform* parent, const RectDef& where) {
+    GameObject* box = Element("Coins", parent, where);
+    Image* back = AddImage(box, "panel_dark");
+    back->type = ImageType::Sliced;
+    back->borderLeft = back->borderRight = back->borderTop = back->borderBottom = 28;
+    AddImage(Element("CoinIcon", &box->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {44, 44}}), "icon_coin")
+        ->preserveAspect = true;
+    GameObject* count = Element("CoinCount", &box->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {66, 2}, {30, 50}});
+    count->SetActive(false);
+    ShadowedText(count, "0", 36, TextAnchor::MiddleLeft, UiStyle::kGold);
+    auto* sound = count->AddComponent<AudioSource>();
+    sound->clip = Audio::Find("Coin");
+    sound->playOnAwake = false;
+    sound->volume = 0.5f;
+    auto* counter = count->AddComponent<CoinUpdate>();
+    GameObject* warn = Element("NotSaved", &box->GetTransform(), {{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -4}, {320, 28}});
+    ShadowedText(warn, "Not saved yet - retrying", 20, TextAnchor::UpperCenter, Color(1, 0.55f, 0.45f, 1));
+    warn->SetActive(false);
+    counter->saveWarning = warn;
+    count->SetActive(true);
+    return counter;
+}
+
+// ---- the unlock ----
+
+namespace {
+Text* ChildText(Transform& t, std::string_view path) {
+    Transform* c = t.Find(path);
+    return c ? c->GetGameObject()->GetComponent<Text>() : nullptr;
+}
+
+void SetSpriteAt(Transform* t, const std::shared_ptr<Sprite>& s) {
+    if (!t) return;
+    if (auto* img = t->GetGameObject()->GetComponent<Image>()) img->sprite = s;
+    if (auto* r = t->GetGameObject()->GetComponent<SpriteRenderer>()) r->sprite = s;
+}
+
+std::string CategoryName(CharacterItem::cats c) {
+    static const char* names[] = {"Standard", "Special", "Action", "Map_Player", "Athlete", "Animals", "Famous"};
+    const int i = static_cast<int>(c);
+    std::string s = i >= 0 && i < CharacterItem::catsCount ? names[i] : "Standard";
+    std::replace(s.begin(), s.end(), '_', ' ');
+    return s;
+}
+}  // namespace
+
+bool CharacterUnlock::AllUnlocked() {
+    PlayerSpriteManager* roster = PlayerSpriteManager::Instance.Get();
+    if (!roster) return true;
+    int skip = 0;
+    for (int k = 0; k < roster->categoryUnlockStart && k < static_cast<int>(roster->categoryCounts.size()); ++k)
+        skip += roster->categoryCounts[static_cast<std::size_t>(k)];
+    for (std::size_t i = static_cast<std::size_t>(std::max(skip, 0)); i < roster->characters.size(); ++i)
+        if (roster->characters[i] && Prefs::GetInt(UnlockKey(roster->characters[i]->playerID), 0) == 0) return false;
+    return true;
+}
+
+void CharacterUnlock::getCharacter() {
+    if (dropped || CoinUpdate::coins < CoinUpdate::drawCost) return;
+    PlayerSpriteManager* roster = PlayerSpriteManager::Instance.Get();
+    // Nothing left to win: say so and keep the coins.
+    if (AllUnlocked()) {
+        ShowNothingLeft();
+        return;
+    }
+    std::shared_ptr<CharacterItem> drawn = roster ? roster->getRandomCharacter(false) : nullptr;
+    if (!drawn) {
+        ShowNothingLeft();
+        return;
+    }
+    dropped = true;
+    for (const Handle<GameObject>& h : deactivateObjects)
+        if (GameObject* o = h.Get()) o->SetActive(false);
+    for (const Handle<Animator>& h : animators)
+        if (Animator* a = h.Get()) a->SetTrigger("Start");
+    character = drawn;
+
+    const std::string key = UnlockKey(character->playerID);
+    const int a = Prefs::GetInt(key, 0);
+    if (a != 1) Prefs::SetInt(key, 1);
+
+    if (GameObject* fig = characterObj.Get(); fig && fig->GetTransform().ChildCount() > 0) {
+        fig->SetActive(true);
+        Transform* first = fig->GetTransform().GetChild(0);
+        SetSpriteAt(first->Find("CharacterBody"), character->playerBody);
+        SetSpriteAt(first->Find("ArmPivot/CharacterArm"), character->playerArm);
+    }
+    CoinUpdate::updateCoins(-CoinUpdate::drawCost);
+
+    GameObject* menu = unlockMenu.Get();
+    if (!menu) return;
+    menu->SetActive(true);
+    Transform& m = menu->GetTransform();
+    if (Text* title = ChildText(m, "Title")) title->text = a != 0 ? "Try Again" : "Unlocked";
+    if (auto* src = GetComponent<AudioSource>()) {
+        src->clip = sounds[a != 0 ? 1 : 0];
+        if (src->clip) src->PlayDelayed(2);
+    }
+    if (Text* t = ChildText(m, "CharacterName")) t->text = character->playerName;
+    if (Text* t = ChildText(m, "Category")) t->text = CategoryName(character->category);
+    if (Transform* holder = m.Find("ButtonHolder"); holder && holder->ChildCount() > 0) {
+        GameObject* first = holder->GetChild(0)->GetGameObject();
+        GameObject* second = holder->ChildCount() > 1 ? holder->GetChild(1)->GetGameObject() : nullptr;
+        GameObject* pick = first;
+        if (CoinUpdate::coins < CoinUpdate::drawCost) {
+            if (second) second->SetActive(false);
+        } else if (second) {
+            pick = second;
+        }
+        if (auto* s = pick->GetComponent<Selectable>()) s->Select();
+    }
+    if (GameObject* p = particles.Get()) {
+        p->SetActive(true);
+        if (auto* ps = p->GetComponent<ParticleSystem>()) ps->Play();
+    }
+}
+
+void CharacterUnlock::ShowNothingLeft() {
+    Log::Info("Nothing left to unlock; no coins spent");
+    GameObject* menu = unlockMenu.Get();
+    if (!menu) return;
+    for (const Handle<GameObject>& h : deactivateObjects)
+        if (GameObject* o = h.Get()) o->SetActive(false);
+    menu->SetActive(true);
+    Transform& m = menu->GetTransform();
+    if (Text* title = ChildText(m, "Title")) title->text = kNothingLeft;
+    if (Text* t = ChildText(m, "CharacterName")) t->text = "You have them all";
+    if (Text* t = ChildText(m, "Category")) t->text.clear();
+    if (Transform* fig = characterObj.Get() ? &characterObj.Get()->GetTransform() : nullptr)
+        fig->GetGameObject()->SetActive(false);
+    if (Transform* holder = m.Find("ButtonHolder"); holder && holder->ChildCount() > 0) {
+        if (holder->ChildCount() > 1) holder->GetChild(1)->GetGameObject()->SetActive(false);
+        if (auto* s = holder->GetChild(0)->GetGameObject()->GetComponent<Selectable>()) s->Select();
+    }
+}
+
+void CharacterUnlock::LoadScene(int s) { Engine::Get().LoadScene(s); }
+
+void RegisterCoinComponents() {
+    using nlohmann::json;
+    ComponentRegistry::Register<CoinUpdate>("CoinUpdate", [](CoinUpdate& c, const json& f, ContentContext& ctx) {
+        c.updateLength = ctx.Float(f, "updateLength", c.updateLength);
+    });
+    ComponentRegistry::Register<CharacterUnlock>("CharacterUnlock");
+    ComponentRegistry::Method<CharacterUnlock>("CharacterUnlock", "getCharacter",
+                                               [](CharacterUnlock& u, const json&) { u.getCharacter(); });
+    ComponentRegistry::Method<CharacterUnlock>("CharacterUnlock", "LoadScene", [](CharacterUnlock& u, const json& a) {
+        u.LoadScene(a.is_number_integer() ? a.get<int>() : 0);
+    });
+}
+
+}  // namespace hh

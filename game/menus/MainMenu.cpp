@@ -1,0 +1,297 @@
+#include "game/menus/MainMenu.h"
+
+#include <cmath>
+
+#include "game/match/base/CharacterItem.h"
+#include "game/match/base/MapData.h"
+#include "game/match/base/PowerUpItem.h"
+#include "game/match/base/Settings.h"
+#include "game/match/map/MapManager.h"
+#include "game/menus/Coins.h"
+#include "game/menus/PlayerSpriteManager.h"
+#include "game/presentation/MOVT_Animator.h"
+#include "platform/anim/Animator.h"
+#include "platform/app/Application.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Selectable.h"
+
+namespace hh {
+
+bool URLManager::OpenLink(const std::string& s) {
+    const bool ok = Application::OpenURL(s);
+    if (!ok) Log::Error("Could not open " + s);
+    return ok;
+}
+
+namespace {
+float Angle360(float a) {
+    a = std::fmod(a, 360.0f);
+    return a < 0 ? a + 360.0f : a;
+}
+
+void SetSprite(Transform* t, const std::shared_ptr<Sprite>& s) {
+    if (!t) return;
+    if (auto* r = t->GetGameObject()->GetComponent<SpriteRenderer>()) r->sprite = s;
+}
+}  // namespace
+
+void MainMenu::CheckFirstStart(const std::string& version) {
+    Prefs::SetString("gameVersion", version);
+    if (!Prefs::HasKey("startVersion")) Prefs::SetString("startVersion", version);
+    if (Prefs::GetInt("NewUser", 0) != 1) {
+        Prefs::SetInt("NewUser", 1);
+        CoinUpdate::coins = Prefs::GetInt(CoinUpdate::kCoinsKey, 0);
+        CoinUpdate::updateCoins(welcomeGift);
+    }
+}
+
+Vector3 MainMenu::CurvePoint(Vector3 c, Vector3 m, float curveFactor) {
+    const Vector2 mid{(c.x + m.x) / 2, (c.y + m.y) / 2};
+    const Vector2 d{c.x - m.x, c.y - m.y};
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    if (len < 1e-6f) return {mid.x, mid.y, 0};
+    // A unit normal of the path, on the side a positive factor bulges to (towards -x), so a
+    // flight between spots at one height bends too instead of dividing by zero.
+    Vector2 n{-d.y / len, d.x / len};
+    if (n.x > 0 || (n.x == 0 && n.y < 0)) n = -n;
+    return {mid.x + n.x * curveFactor, mid.y + n.y * curveFactor, 0};
+}
+
+MenuCamera* MainMenu::Spot(int i) const {
+    GameObject* spots = cameraSpots.Get();
+    if (!spots || i < 0 || i >= spots->GetTransform().ChildCount()) return nullptr;
+    return spots->GetTransform().GetChild(i)->GetGameObject()->GetComponent<MenuCamera>();
+}
+
+void MainMenu::Start() {
+    cam = Camera::Main();
+    if (!cam) {
+        auto all = Camera::AllCameras();
+        if (!all.empty()) cam = all.front();
+    }
+    lastMc = Spot(3);
+    if (!lastMc) Log::Error("The menu needs four camera spots");
+    curStage = 0;
+    PrepareFlight();
+    DressBackdrop();
+    FitSpotTwo();
+    StartCoroutine(Aim());
+    CheckFirstStart(Application::Version());
+    Invoke("SelectPlay", selectDelay, [this] {
+        GameObject* c = canvas.Get();
+        if (!c || c->GetTransform().ChildCount() == 0) return;
+        Transform* first = c->GetTransform().GetChild(0);
+        if (auto* a = first->GetGameObject()->GetComponent<MOVT_Animator>()) a->waitTime = 1;
+        // A mouse or a finger may have moved on already; the focus stays where the player is.
+        if (curStage != 0) return;
+        if (Transform* play = first->Find("Play"))
+            if (auto* s = play->GetGameObject()->GetComponent<Selectable>()) s->Select();
+    });
+}
+
+void MainMenu::DressBackdrop() {
+    GameObject* holder = playerHolder.Get();
+    PlayerSpriteManager* roster = PlayerSpriteManager::Instance.Get();
+    if (!holder || !player || !*player) return;
+    for (int i = 0; i < 4 && i < holder->GetTransform().ChildCount(); ++i) {
+        Transform* spot = holder->GetTransform().GetChild(i);
+        GameObject* fig = Instantiate(*player, spot->GetPosition(), 0, spot);
+        if (!fig || fig->GetTransform().ChildCount() == 0) continue;
+        Transform* graphics = fig->GetTransform().GetChild(0);
+        if (std::shared_ptr<CharacterItem> c = roster ? roster->getRandomCharacter(true) : nullptr) {
+            SetSprite(graphics->Find("CharacterBody"), c->playerBody);
+            SetSprite(graphics->Find("ArmPivot/CharacterArm"), c->playerArm);
+        }
+        Transform* hold = graphics->Find("ArmPivot/HoldingSpot");
+        const auto k = static_cast<std::size_t>(i);
+        if (!hold || k >= playerGuns.size() || !playerGuns[k] || !playerGuns[k]->powerUpObj || !*playerGuns[k]->powerUpObj)
+            continue;
+        GameObject* gun = Instantiate(*playerGuns[k]->powerUpObj, hold->GetPosition(), hold->GetAngle(), hold);
+        if (!gun) continue;
+        gun->GetTransform().SetLocalPosition(gun->GetTransform().GetLocalPosition() + playerGuns[k]->offset);
+        if (i == 1)
+            if (Transform* b = gun->GetTransform().Find("Bullet")) rocket = b->GetGameObject();
+    }
+}
+
+void MainMenu::FitSpotTwo() {
+    Camera* c = cam.Get();
+    GameObject* spots = cameraSpots.Get();
+    if (!c || !spots || spots->GetTransform().ChildCount() < 3) return;
+    const float h = c->GetTransform().GetPosition().x - c->ScreenToWorldPoint({0, 0, 0}).x;
+    Transform* s = spots->GetTransform().GetChild(2);
+    const Vector3 p = s->GetPosition();
+    s->SetPosition({p.x - (8 - h) / 1.5f, p.y, 0});
+}
+
+Task MainMenu::Aim() {
+    co_await WaitForSeconds(aimDelay);
+    while (gunTime < 1) {
+        if (GameObject* holder = playerHolder.Get())
+            for (int i = 0; i < 4 && i < holder->GetTransform().ChildCount(); ++i) {
+                Transform* spot = holder->GetTransform().GetChild(i);
+                if (spot->ChildCount() == 0 || spot->GetChild(0)->ChildCount() == 0) continue;
+                Transform* arm = spot->GetChild(0)->GetChild(0)->Find("ArmPivot");
+                const auto k = static_cast<std::size_t>(i);
+                if (!arm || k >= gunRotations.size()) continue;
+                const float a = Angle360(arm->GetLocalAngle());
+                arm->SetLocalAngle(a + (gunRotations[k] - a) * gunTime);
+            }
+        gunTime += 2 * Time::DeltaTime();
+        co_await NextFrame();
+    }
+}
+
+void MainMenu::PrepareFlight() {
+    mc = Spot(curStage);
+    MenuCamera* to = mc.Get();
+    if (MenuCamera* from = lastMc.Get()) camSpeed = from->moveSpeed;
+    animationTime = 0;
+    inflationPoint = {};
+    Camera* c = cam.Get();
+    if (to && c && to->curveFactor != 0)
+        inflationPoint = CurvePoint(c->GetTransform().GetPosition(), to->GetTransform().GetPosition(), to->curveFactor);
+}
+
+void MainMenu::Update() {
+    Camera* c = cam.Get();
+    MenuCamera* to = mc.Get();
+    MenuCamera* from = lastMc.Get();
+    if (!c || !to) return;
+    const float dt = Time::DeltaTime();
+    if (animationTime < 1 && from) {
+        animationTime += camSpeed > 0 ? dt / camSpeed : 1;
+        const float k = Mathf::Clamp01(animationTime);
+        const Vector3 L = from->GetTransform().GetPosition();
+        const Vector3 M = to->GetTransform().GetPosition();
+        const Vector3 I = inflationPoint;
+        Vector3 p;
+        if (to->curveFactor == 0) {
+            p = {L.x + (M.x - L.x) * k, L.y + (M.y - L.y) * k, L.z + (cameraDepth - L.z) * k};
+        } else {
+            const Vector3 A = L + (I - L) * k;
+            const Vector2 B{I.x + (M.x - I.x) * k, I.y + (M.y - I.y) * k};
+            p = {A.x + (B.x - A.x) * k, A.y + (B.y - A.y) * k, A.z + (cameraDepth - A.z) * k};
+        }
+        c->GetTransform().SetPosition(p);
+        const float a0 = from->GetTransform().GetAngle();
+        const float a1 = to->GetTransform().GetAngle();
+        c->GetTransform().SetAngle(a0 + Mathf::DeltaAngle(a0, a1) * k);
+    }
+    c->orthographicSize += (to->cameraSize - c->orthographicSize) * std::min(3 * dt, 1.0f);
+}
+
+void MainMenu::SetMenuStage(int stage) {
+    if (stage == curStage) return;
+    if (stage > curStage) {
+        if (Animator* a = titleAnimator.Get()) a->SetTrigger("Explosion");
+        if (!explosions.empty())
+            if (ParticleSystem* e = explosions[0].Get()) {
+                e->Play();
+                if (auto* s = e->GetComponent<AudioSource>()) s->Play();
+            }
+        if (GameObject* r = rocket.Get()) r->SetActive(false);
+    } else {
+        if (Animator* a = titleAnimator.Get()) a->SetTrigger("Reverse");
+        if (explosions.size() > 1)
+            if (ParticleSystem* e = explosions[1].Get()) {
+                e->Play();
+                if (auto* s = e->GetComponent<AudioSource>()) s->PlayDelayed(0.5f);
+            }
+        Invoke("ShowRocket", 1, [this] {
+            if (GameObject* r = rocket.Get()) r->SetActive(true);
+        });
+    }
+    const auto from = static_cast<std::size_t>(curStage);
+    const auto to = static_cast<std::size_t>(stage);
+    // The panel sliding out takes no more presses, so the arrows never wander back onto it.
+    auto setInteractable = [](MOVT_Animator* a, bool on) {
+        if (auto* g = a->GetComponent<CanvasGroup>()) g->interactable = on;
+    };
+    if (from < stageUIAnimators.size())
+        if (MOVT_Animator* a = stageUIAnimators[from].Get()) {
+            setInteractable(a, false);
+            a->PlayReverse();
+        }
+    if (to < stageUIAnimators.size())
+        if (MOVT_Animator* a = stageUIAnimators[to].Get()) {
+            setInteractable(a, true);
+            a->GetGameObject()->SetActive(true);
+            a->Play();
+        }
+    if (to < stageUISelectables.size())
+        if (Selectable* s = stageUISelectables[to].Get()) s->Select();
+    lastMc = mc;
+    curStage = stage;
+    PrepareFlight();
+}
+
+void MainMenu::SetPlayers(int amountOfPlayers) {
+    Settings::realPlayers().SetValue(amountOfPlayers);
+    timeTrial = false;
+}
+
+void MainMenu::SetTimeTrial() {
+    timeTrial = true;
+    Settings::realPlayers().SetValue(1);
+}
+
+void MainMenu::SetBots(bool toggled) { Settings::amountOfPlayers().SetValue(toggled ? 4 : 2); }
+
+void MainMenu::PlayGame() {
+    if (timeTrial) {
+        Settings::amountOfPlayers().SetValue(1);
+        // Until a map is picked on the map screen the time trial races the first map.
+        if (!Settings::timeTrialMap)
+            if (MapManager* maps = MapManager::Instance.Get(); maps && !maps->maps.empty())
+                Settings::timeTrialMap = maps->maps.front();
+    } else if (Settings::realPlayers().value == 1) {
+        Settings::amountOfPlayers().SetValue(4);
+    }
+    Engine::Get().LoadScene(1);
+}
+
+void MainMenu::BuyCharacter() { Engine::Get().LoadScene(2); }
+
+void MainMenu::OpenURL(const std::string& URL) { URLManager::OpenLink(URL); }
+
+void MainMenu::Quit() { Application::Quit(); }
+
+void RegisterMainMenuComponents() {
+    using nlohmann::json;
+    ComponentRegistry::Register<MenuCamera>("MenuCamera", [](MenuCamera& m, const json& f, ContentContext& ctx) {
+        m.cameraSize = ctx.Float(f, "cameraSize", m.cameraSize);
+        m.curveFactor = ctx.Float(f, "curveFactor", m.curveFactor);
+        m.moveSpeed = ctx.Float(f, "moveSpeed", m.moveSpeed);
+    });
+    ComponentRegistry::Register<MainMenu>("MainMenu");
+    const char* t = "MainMenu";
+    ComponentRegistry::Method<MainMenu>(t, "SetMenuStage", [](MainMenu& m, const json& a) {
+        m.SetMenuStage(a.is_number_integer() ? a.get<int>() : 0);
+    });
+    ComponentRegistry::Method<MainMenu>(t, "SetPlayers", [](MainMenu& m, const json& a) {
+        m.SetPlayers(a.is_number_integer() ? a.get<int>() : 1);
+    });
+    ComponentRegistry::Method<MainMenu>(t, "SetTimeTrial", [](MainMenu& m, const json&) { m.SetTimeTrial(); });
+    ComponentRegistry::Method<MainMenu>(t, "SetBots", [](MainMenu& m, const json& a) {
+        m.SetBots(a.is_boolean() ? a.get<bool>() : true);
+    });
+    ComponentRegistry::Method<MainMenu>(t, "PlayGame", [](MainMenu& m, const json&) { m.PlayGame(); });
+    ComponentRegistry::Method<MainMenu>(t, "BuyCharacter", [](MainMenu& m, const json&) { m.BuyCharacter(); });
+    ComponentRegistry::Method<MainMenu>(t, "OpenURL", [](MainMenu& m, const json& a) {
+        if (a.is_string()) m.OpenURL(a.get<std::string>());
+    });
+}
+
+}  // namespace hh

@@ -1,0 +1,108 @@
+#pragma once
+// The menu scene's controller: panels in stages seen by a camera that flies between spots,
+// four backdrop characters with weapons, the first-start gift, and the choices that become
+// settings before a match or the unlock scene loads.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Task.h"
+
+namespace hh {
+
+class Animator;
+class Camera;
+class MOVT_Animator;
+class ParticleSystem;
+class PowerUpItem;
+class Selectable;
+struct Template;
+
+// One spot the menu camera flies to.
+class MenuCamera : public Component {
+public:
+    // Orthographic half-height at this spot.
+    float cameraSize = 4.5f;
+    // 0 flies straight here; otherwise how far a curved flight bulges to one side.
+    float curveFactor = 0;
+    // Seconds a flight leaving this spot takes.
+    float moveSpeed = 3;
+};
+
+// Opens web addresses through the platform, which opens only http(s) and never via a shell.
+class URLManager {
+public:
+    // The maker's pages; settings, not code, decide where they go.
+    static inline std::string profileURL = "https://hopheist.example/follow";
+    static inline std::string websiteURL = "https://hopheist.example";
+    static bool OpenLink(const std::string& s);
+};
+
+class MainMenu : public Component {
+public:
+    static constexpr int welcomeGift = 75;
+    static constexpr float selectDelay = 2.5f;
+    static constexpr float aimDelay = 2.8f;
+    // Every flight ends at this depth.
+    static constexpr float cameraDepth = -10;
+
+    Handle<Animator> titleAnimator;
+    // 0: played moving forward, 1: moving back; each with an audio source.
+    std::vector<Handle<ParticleSystem>> explosions;
+    std::shared_ptr<Template> player;
+    Handle<GameObject> playerHolder;
+    std::vector<std::shared_ptr<PowerUpItem>> playerGuns;
+    std::vector<float> gunRotations;
+    std::vector<Handle<MOVT_Animator>> stageUIAnimators;
+    std::vector<Handle<Selectable>> stageUISelectables;
+    Handle<GameObject> cameraSpots;
+    float camSpeed = 3;
+    Handle<GameObject> canvas;
+
+    void Start() override;
+    void Update() override;
+
+    void SetMenuStage(int stage);
+    void SetPlayers(int amountOfPlayers);
+    void SetTimeTrial();
+    void SetBots(bool toggled);
+    void PlayGame();
+    void BuyCharacter();
+    void OpenURL(const std::string& URL);
+    // Desktop only: leaves the game.
+    void Quit();
+
+    int CurrentStage() const { return curStage; }
+    bool IsTimeTrial() const { return timeTrial; }
+    bool IsFlying() const { return animationTime < 1; }
+    Vector3 InflationPoint() const { return inflationPoint; }
+
+    // Writes "gameVersion", "startVersion" once, and gives the welcome gift once ("NewUser").
+    static void CheckFirstStart(const std::string& version);
+    // The control point of a curved flight from c to m: beside the midpoint, at right angles.
+    static Vector3 CurvePoint(Vector3 c, Vector3 m, float curveFactor);
+
+private:
+    void PrepareFlight();
+    void DressBackdrop();
+    void FitSpotTwo();
+    Task Aim();
+    MenuCamera* Spot(int i) const;
+
+    float gunTime = 0;
+    Handle<GameObject> rocket;
+    int curStage = 0;
+    Vector3 inflationPoint{};
+    Handle<MenuCamera> mc, lastMc;
+    float animationTime = 1;
+    Handle<Camera> cam;
+    bool timeTrial = false;
+};
+
+// Content types "MainMenu" and "MenuCamera" with their button operations.
+void RegisterMainMenuComponents();
+
+}  // namespace hh

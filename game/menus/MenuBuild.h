@@ -1,0 +1,30 @@
+#pragma once
+// Pieces the menu-side scenes (the main menu and the unlock) are built from, so both look alike.
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace hh {
+
+class Button;
+class GameObject;
+class Image;
+class Transform;
+struct Template;
+
+// A sprite of the world by its art name.
+GameObject* WorldSprite(const char* name, Transform* parent, Vector2 pos, int layer, int order, float scale = 1);
+// Sky, hills, trees and a strip of ground the backdrop stands on, from fromX to toX.
+void BuildLandscape(float fromX, float toX);
+// The art's rounded panel, stretched without bending its corners.
+Image* PanelBack(GameObject* o, const char* sprite = "panel_dark", float alpha = 0.92f);
+// A menu button of the common size, centred at y in its parent.
+Button* MenuButton(Transform* parent, const char* name, const char* label, float y, const char* sprite = "button_green");
+// Escape, Backspace or the controller's B press the button: the way back.
+void BackShortcut(Button* b);
+// A character figure without a body of its own: "PlayerGraphics" holding "CharacterBody" and
+// "ArmPivot" with "CharacterArm" and "HoldingSpot", facing right, arm held high.
+std::shared_ptr<Template> MenuFigureTemplate();
+
+}  // namespace hh

@@ -1,0 +1,160 @@
+#include <string>
+
+#include "game/controls/Navigation.h"
+#include "game/menus/Coins.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MenuBuild.h"
+#include "game/menus/MenuScene.h"
+#include "game/presentation/MOVT_Animation.h"
+#include "game/presentation/MOVT_Animator.h"
+#include "game/presentation/UiAnimations.h"
+#include "platform/anim/AnimationCurve.h"
+#include "game/presentation/UiBuild.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Resources.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace hh {
+
+namespace {
+
+Button* UnlockButton(Transform* parent, const char* name, const char* label, float y, const char* sprite) {
+    NavButtonDef d;
+    d.name = name;
+    d.label = label;
+    d.pos = {0, y};
+    d.sprite = sprite;
+    d.size = {320, 76};
+    return AddNavButton(parent, d);
+}
+
+template <class F>
+void OnClick(Button* b, Handle<CharacterUnlock> u, F f) {
+    b->onClick.AddListener([u, f] {
+        if (CharacterUnlock* x = u.Get()) f(*x);
+    });
+}
+
+// The prize in the world: a box on the ground that gives way to the character drawn, and the
+// confetti that greets it.
+void BuildPrize(CharacterUnlock& unlock, GameObject*& box) {
+    box = WorldSprite("powerup_box", nullptr, {3, 0.42f}, SortingLayer::Default, 5, 1.6f);
+    box->AddComponent<Anim_RepeatPos>();
+    GameObject* figure = Instantiate(*MenuFigureTemplate(), Vector3{3, 0.02f, 0}, 0, nullptr);
+    // The prize stands at ease, and pops out of the box when it is shown.
+    if (Transform* arm = figure->GetTransform().Find("PlayerGraphics/ArmPivot")) arm->SetLocalAngle(0);
+    figure->SetActive(false);
+    figure->GetTransform().SetLocalScale({0.2f, 0.2f, 1});
+    figure->AddComponent<MOVT_Scale>()->targetScale = {1.8f, 1.8f};
+    auto* pop = figure->AddComponent<MOVT_Animator>();
+    pop->animationLength = 0.45f;
+    pop->animCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    unlock.characterObj = figure;
+
+    GameObject* confetti = GameObject::Create("Confetti");
+    confetti->SetActive(false);
+    confetti->GetTransform().SetPosition({3, 3.5f});
+    auto* ps = confetti->AddComponent<ParticleSystem>();
+    ps->sprite = Sprite::Find("confetti_1");
+    ps->playOnAwake = false;
+    ps->looping = false;
+    ps->duration = 1.5f;
+    ps->rateOverTime = 60;
+    ps->bursts = {ParticleBurst{0, 40, 50, 1, 0.01f}};
+    ps->startSpeed = FloatRange(2, 5);
+    ps->startLifetime = FloatRange(1.5f, 2.5f);
+    ps->startSize = FloatRange(0.12f, 0.25f);
+    ps->gravityModifier = 0.4f;
+    ps->spread = 360;
+    ps->simulationSpace = ParticleSimulationSpace::World;
+    unlock.particles = confetti;
+}
+
+// Before the draw: what it costs, and the button once the balance pays for it.
+GameObject* BuildOfferPanel(Transform* c, Handle<CharacterUnlock> u, CoinUpdate& coins) {
+    GameObject* offer = Element("Offer", c, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {60, 0}, {460, 460}});
+    PanelBack(offer);
+    ShadowedText(Element("Title", &offer->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {420, 60}}),
+                 "Unlock a character", 38, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShadowedText(Element("Pitch", &offer->GetTransform(), Centered({400, 120}, {0, 80})),
+                 "100 coins open the box:\na random character that\nis not free already", 24, TextAnchor::MiddleCenter);
+    GameObject* need = Element("NeedMore", &offer->GetTransform(), Centered({400, 70}, {0, -30}));
+    ShadowedText(need, "Win matches to earn coins", 24, TextAnchor::MiddleCenter, Color(1, 0.7f, 0.6f, 1));
+    // Shown only while the balance is short; the buy button takes its place otherwise.
+    need->SetActive(Prefs::GetInt(CoinUpdate::kCoinsKey, 0) < CoinUpdate::drawCost);
+    Button* buy = UnlockButton(&offer->GetTransform(), "Buy", "Open for 100", -40, "button_purple");
+    OnClick(buy, u, [](CharacterUnlock& x) { x.getCharacter(); });
+    coins.buyCharacterButton = buy->GetGameObject();
+    Button* back = UnlockButton(&offer->GetTransform(), "Back", "Back", -150, "button_grey");
+    BackShortcut(back);
+    OnClick(back, u, [](CharacterUnlock& x) { x.LoadScene(0); });
+    // The buy button, when shown, takes the focus; the back button otherwise.
+    offer->AddComponent<SelectFirstActive>()->candidates = {Handle<Selectable>(buy), Handle<Selectable>(back)};
+    return offer;
+}
+
+// After the draw: who it was, and where to go. The names are the ones the draw fills in.
+GameObject* BuildResultPanel(Transform* c, Handle<CharacterUnlock> u) {
+    GameObject* result = Element("UnlockMenu", c, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {60, 0}, {460, 460}});
+    PanelBack(result);
+    ShadowedText(Element("Title", &result->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {420, 60}}), "",
+                 44, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShadowedText(Element("CharacterName", &result->GetTransform(), Centered({420, 60}, {0, 90})), "", 36,
+                 TextAnchor::MiddleCenter);
+    ShadowedText(Element("Category", &result->GetTransform(), Centered({420, 40}, {0, 45})), "", 24,
+                 TextAnchor::MiddleCenter, Color(0.75f, 0.85f, 1, 1));
+    // Position 0 leads back to the menu, position 1 to another draw.
+    GameObject* buttons = Element("ButtonHolder", &result->GetTransform(), Centered({420, 200}, {0, -100}));
+    Button* toMenu = UnlockButton(&buttons->GetTransform(), "Menu", "Menu", -50, "button_blue");
+    BackShortcut(toMenu);
+    OnClick(toMenu, u, [](CharacterUnlock& x) { x.LoadScene(0); });
+    Button* again = UnlockButton(&buttons->GetTransform(), "Again", "Open another", 40, "button_purple");
+    OnClick(again, u, [](CharacterUnlock& x) { x.LoadScene(2); });
+    result->SetActive(false);
+    return result;
+}
+
+}  // namespace
+
+void BuildUnlockScene(Color sky) {
+    GameObject* camObj = GameObject::Create("UnlockCamera");
+    camObj->SetTag("MainCamera");
+    camObj->GetTransform().SetPosition({3, 2.0f, MainMenu::cameraDepth});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->backgroundColor = sky;
+    cam->orthographicSize = 3.2f;
+    BuildLandscape(-10, 20);
+    MakeEventSystem();
+
+    GameObject* ctl = GameObject::Create("CharacterUnlock");
+    ctl->SetActive(false);
+    auto* unlock = ctl->AddComponent<CharacterUnlock>();
+    auto* voice = ctl->AddComponent<AudioSource>();
+    voice->playOnAwake = false;
+    unlock->sounds = {Audio::Find("UnlockJingle"), Audio::Find("Tie")};
+    Handle<CharacterUnlock> u(unlock);
+    GameObject* box = nullptr;
+    BuildPrize(*unlock, box);
+
+    GameObject* canvas = MakeCanvas("UnlockCanvas", 0);
+    canvas->SetTag("GameCanvas");
+    Transform* c = &canvas->GetTransform();
+    CoinUpdate* coins = BuildCoinCounter(c, {{1, 1}, {1, 1}, {1, 1}, {-24, -20}, {220, 64}});
+    GameObject* offer = BuildOfferPanel(c, u, *coins);
+    unlock->unlockMenu = BuildResultPanel(c, u);
+    unlock->deactivateObjects = {Handle<GameObject>(offer), Handle<GameObject>(box)};
+
+    canvas->SetActive(true);
+    ctl->SetActive(true);
+}
+
+}  // namespace hh

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# What a new player does in the menus, played by input scripts through the real executable,
+# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|coins|unlock
+set -uo pipefail
+exe="$1"; work="$2"; what="$3"
+rm -rf "$work"; mkdir -p "$work"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Runs the executable headless on a data dir with a script; sets rc and scenes ("scene 0 scene 1 ").
+play() {
+  local data="$1" script="$2" frames="$3"
+  "$exe" --headless --seed 4 --frames "$frames" --data-dir "$data" --print-scene --input "$script" \
+    >"$work/out" 2>"$work/err"
+  rc=$?
+  scenes=$(grep '^scene ' "$work/out" | tr '\n' ' ')
+  [ "$rc" -eq 0 ] || fail "run exited $rc: $(tail -3 "$work/err")"
+}
+
+# A stored int of the preferences file, or "absent".
+pref() {
+  local v
+  v=$(grep -A1 "\"$2\": {" "$1/prefs.json" 2>/dev/null | grep -o '"i": -\?[0-9]*' | grep -o -- '-\?[0-9]*$')
+  echo "${v:-absent}"
+}
+
+# Key taps: "FRAME KEY" pairs become a press and, two frames later, a release.
+taps() {
+  while [ $# -ge 2 ]; do printf '%d down %s\n%d up %s\n' "$1" "$2" $(($1 + 2)) "$2"; shift 2; done
+}
+
+# The same for buttons of controller 0: "FRAME BUTTON" pairs with SDL's names.
+padtaps() {
+  while [ $# -ge 2 ]; do printf '%d pad 0 down %s\n%d pad 0 up %s\n' "$1" "$2" $(($1 + 2)) "$2"; shift 2; done
+}
+
+# Play gets the focus 2.5 s (150 frames) after the menu starts.
+case "$what" in
+flow)
+  # A fresh start shows the gift; Play, then "1 Player", starts a match against the computer.
+  taps 160 Return 190 Return >"$work/s"
+  play "$work/d" "$work/s" 240
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "menu to match loaded '$scenes'"
+  [ "$(pref "$work/d" Coins)" = 75 ] || fail "welcome gift: Coins $(pref "$work/d" Coins)"
+  [ "$(pref "$work/d" NewUser)" = 1 ] || fail "NewUser $(pref "$work/d" NewUser)"
+  [ "$(pref "$work/d" settings-numPlayers)" = 4 ] || fail "one human plays with three computers"
+  # A controller does the same: its A button, then the d-pad and A again.
+  padtaps 160 a 190 dpdown 210 dpup 230 a >"$work/s"
+  play "$work/pad" "$work/s" 260
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "controller: menu to match loaded '$scenes'"
+  # The gift is given once.
+  play "$work/d" "$work/s" 20
+  [ "$(pref "$work/d" Coins)" = 75 ] || fail "second start: Coins $(pref "$work/d" Coins)"
+  ;;
+
+release)
+  # "2 Players" acts when Return is released, not when it goes down.
+  { taps 160 Return 190 Down; printf '220 down Return\n'; } >"$work/s"
+  play "$work/held" "$work/s" 300
+  [ "$(pref "$work/held" settings-realPlayers)" = absent ] || fail "a held Return already chose"
+  { taps 160 Return 190 Down; printf '220 down Return\n250 up Return\n'; } >"$work/s"
+  play "$work/released" "$work/s" 300
+  [ "$(pref "$work/released" settings-realPlayers)" = 2 ] || fail "release did not choose two players"
+  # Escape while Return is held aborts the choice, and is not taken as the way back either.
+  { taps 160 Return 190 Down; printf '220 down Return\n230 down Escape\n232 up Escape\n250 up Return\n'; } >"$work/s"
+  play "$work/cancel" "$work/s" 300
+  [ "$(pref "$work/cancel" settings-realPlayers)" = absent ] || fail "Cancel did not abort the held choice"
+  # Still on the players' panel: one more Return starts a match with one player.
+  { taps 160 Return; printf '220 down Return\n230 down Escape\n232 up Escape\n250 up Return\n'; taps 280 Return; } >"$work/s"
+  play "$work/cancel2" "$work/s" 320
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "after a cancel the panel still works: '$scenes'"
+  ;;
+
+choices)
+  # Two players without computer players: Play, "2 Players", switch them off, start.
+  taps 160 Return 190 Down 200 Return 230 Return 250 Down 270 Return >"$work/s"
+  play "$work/d" "$work/s" 320
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "two-player match loaded '$scenes'"
+  [ "$(pref "$work/d" settings-realPlayers)" = 2 ] || fail "humans $(pref "$work/d" settings-realPlayers)"
+  [ "$(pref "$work/d" settings-numPlayers)" = 2 ] || fail "players $(pref "$work/d" settings-numPlayers)"
+  # The next start shows them switched off: one switch turns them back on.
+  taps 160 Return 190 Down 200 Return 230 Return 250 Down 270 Return >"$work/s"
+  play "$work/d" "$work/s" 320
+  [ "$(pref "$work/d" settings-numPlayers)" = 4 ] || fail "the next start did not read the choice"
+  ;;
+
+coins)
+  # A one-human match the computer players win; the end screen pays the human's coins.
+  mkdir -p "$work/d"
+  printf '{"settings-playUpTo": {"i": 3}, "settings-difficulty": {"i": 1}}\n' >"$work/d/prefs.json"
+  { taps 160 Return 190 Return; for f in $(seq 300 20 900); do taps "$f" W; done; } >"$work/s"
+  play "$work/d" "$work/s" 200000
+  [ "$scenes" != "${scenes#scene 0 scene 1 scene 1 }" ] || fail "no second round: '$scenes'"
+  coins=$(pref "$work/d" Coins)
+  # The gift, a placing of at least 1 and the Normal row of at least 1.
+  [ "$coins" != absent ] && [ "$coins" -ge 77 ] || fail "the end of the match paid nothing: Coins $coins"
+  grep -q 'Paid [0-9]* coins' "$work/err" "$work/out" || fail "no payout line"
+  ;;
+
+unlock)
+  # 100 coins: the menu offers the unlock, the draw spends them and saves the character.
+  mkdir -p "$work/d"
+  printf '{"Coins": {"i": 100}, "NewUser": {"i": 1}}\n' >"$work/d/prefs.json"
+  taps 160 Right 180 Return 240 Return 300 Return >"$work/s"
+  play "$work/d" "$work/s" 340
+  [ "$scenes" = "scene 0 scene 2 scene 0 " ] || fail "menu, unlock and back loaded '$scenes'"
+  [ "$(pref "$work/d" Coins)" = 0 ] || fail "Coins $(pref "$work/d" Coins) after the draw"
+  won=$(grep -c '"Characters_[0-9]*": {' "$work/d/prefs.json")
+  [ "$won" -eq 1 ] || fail "$won characters saved as unlocked"
+  # Straight into the unlock scene without coins: no draw, nothing written.
+  printf '{"Coins": {"i": 40}, "NewUser": {"i": 1}}\n' >"$work/d/prefs.json"
+  taps 30 Return 60 Return >"$work/s"
+  "$exe" --headless --frames 90 --data-dir "$work/d" --scene unlock --print-scene --input "$work/s" \
+    >"$work/out" 2>"$work/err"
+  [ "$(grep '^scene ' "$work/out" | tr '\n' ' ')" = "scene 2 scene 0 " ] || fail "unlock without coins: Back is the focus"
+  [ "$(pref "$work/d" Coins)" = 40 ] || fail "a draw without coins spent some"
+  ;;
+esac
+
+[ "$failures" -eq 0 ] || exit 1
+echo "menu $what: ok"

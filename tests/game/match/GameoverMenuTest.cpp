@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "game/match/GameoverMenu.h"
+#include "tests/game/match/MatchFixture.h"
+
+namespace hh::test {
+namespace {
+
+// A match of computer players brought to match point, then won by player 1 (ID 0); the
+// payout is for one human unless a case says otherwise.
+class GameoverTest : public MatchTest {
+protected:
+    Handle<Gamemanager> gm;
+
+    void WinMatch(int humans, int difficulty) {
+        LoadTestMaps();
+        StartMatch();
+        ASSERT_TRUE(RunUntilRacing());
+        gm = Gm();
+        Gamemanager::playerRoundWins = {2, 0, 2, 1};
+        Gamemanager::totalPlayerRoundWins = {2, 1, 2, 1};
+        PlayerStats::kills = 2;
+        PlayerStats::deaths = 0;
+        Settings::realPlayers().value = humans;
+        Settings::difficulty().value = difficulty;
+        Finish(0);
+        Seconds(1.1f);
+        ASSERT_TRUE(gm->IsMatchOver());
+    }
+    GameoverMenu* Menu() const { return gm->goMenu.Get(); }
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> out;
+        Transform& h = Menu()->coinHolder->GetTransform();
+        for (int i = 0; i < h.ChildCount(); ++i) {
+            Transform* r = h.GetChild(i);
+            out.push_back(r->GetChild(0)->GetGameObject()->GetComponent<Text>()->text + " " +
+                          r->GetChild(1)->GetGameObject()->GetComponent<Text>()->text);
+        }
+        return out;
+    }
+    static float Luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+};
+
+TEST_F(GameoverTest, OneHumanIsPaidRowByRowWithTheBalanceStoredBeforeTheFirstRow) {
+    WinMatch(1, 1);
+    // First, 2 kills, 3 getaways, deathless, a positive record: 5 + 4 + 21 + 5 + 3 = 38, and
+    // Normal adds 38 * 1 / 4 = 9.
+    EXPECT_EQ(Menu()->Total(), 47);
+    EXPECT_TRUE(Rows().empty());
+    int frames = 0;
+    while (Prefs::GetInt("Coins") == 0 && frames++ < 120) Frames(1);
+    EXPECT_EQ(Prefs::GetInt("Coins"), 47) << "stored in one piece, a second after the panel showed";
+    EXPECT_EQ(Rows().size(), 1u) << "before any row but the first";
+    Seconds(1);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"4 Kills x2", "5 1<size=20>st</size> Place"})) << "newest on top";
+    Seconds(5);
+    EXPECT_EQ(Rows().size(), 6u);
+    EXPECT_EQ(Rows().front(), "9 Difficulty x1.25");
+    Text* counter = Menu()->GetGameObject()->GetComponentInChildren<CoinUpdate>()->coinsText.Get();
+    EXPECT_EQ(counter->text, "47") << "the counter counted every row in";
+    EXPECT_EQ(Prefs::GetInt("Coins"), 47) << "the rows did not write again";
+}
+
+TEST_F(GameoverTest, TwoHumansEarnNothingButTheWinnerIsNamed) {
+    WinMatch(2, 2);
+    Seconds(4);
+    EXPECT_TRUE(Menu()->coins.empty());
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Prefs::GetInt("Coins"), 0);
+    Text* winner = Menu()->GetTransform().GetChild(0)->GetGameObject()->GetComponent<Text>();
+    EXPECT_EQ(winner->text, "Player 1\n Wins!");
+}
+
+TEST_F(GameoverTest, WinnerReadsInItsColourOnADarkerPanelAndPauseStaysAway) {
+    WinMatch(1, 0);
+    Text* winner = Menu()->GetTransform().GetChild(0)->GetGameObject()->GetComponent<Text>();
+    Image* panel = Menu()->GetComponent<Image>();
+    EXPECT_EQ(winner->color, Settings::playerColors[0]);
+    EXPECT_GT(Luminance(winner->color) - Luminance(panel->color), 0.4f) << "bright name, deep panel";
+    EXPECT_NE(winner->GetComponent<Outline>(), nullptr);
+    EXPECT_EQ(EventSystem::Current()->CurrentSelectedGameObject()->name, "PlayAgain")
+        << "a keyboard player is never stuck on the end screen";
+
+    Engine::Get().SetInputHook([] {
+        Input::BeginFrame();
+        Input::SetKey(KeyCode::Escape, Time::FrameCount() % 2 == 0);
+    });
+    Frames(6);
+    Engine::Get().SetInputHook([] { Input::BeginFrame(); });
+    EXPECT_FALSE(gm->gameCanvas->GetTransform().Find("PauseMenu")->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+
+// The pause panel and the end panel with keys only: Escape pauses with Resume focused, Return
+// resumes; at the end, Return on the focused "Play again" starts a new match.
+TEST_F(GameoverTest, PauseAndEndPanelsWorkWithKeysAlone) {
+    auto key = [](KeyCode k, bool down) {
+        Engine::Get().SetInputHook([k, down] {
+            Input::BeginFrame();
+            Input::SetKey(k, down);
+        });
+        Frames(1);
+        Engine::Get().SetInputHook([] { Input::BeginFrame(); });
+    };
+    LoadTestMaps();
+    StartMatch();
+    ASSERT_TRUE(RunUntilRacing());
+    GameObject* pause = Gm()->gameCanvas->GetTransform().Find("PauseMenu")->GetGameObject();
+    key(KeyCode::Escape, true);
+    key(KeyCode::Escape, false);
+    ASSERT_TRUE(pause->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    EXPECT_EQ(EventSystem::Current()->CurrentSelectedGameObject()->name, "Resume");
+    key(KeyCode::Return, true);
+    EXPECT_TRUE(pause->ActiveSelf()) << "acts on release";
+    key(KeyCode::Return, false);
+    EXPECT_FALSE(pause->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+
+    gm = Gm();
+    Gamemanager::playerRoundWins = {2, 0, 0, 0};
+    Finish(0);
+    Seconds(1.1f);
+    ASSERT_TRUE(gm->IsMatchOver());
+    key(KeyCode::Return, true);
+    key(KeyCode::Return, false);
+    ASSERT_TRUE(RunUntilReloaded(gm, 10));
+    Frames(2);
+    EXPECT_EQ(Gamemanager::playerRoundWins, (std::vector<int>{0, 0, 0, 0})) << "a new match";
+}
+
+}  // namespace
+}  // namespace hh::test
