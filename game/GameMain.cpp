@@ -8,6 +8,7 @@
 #include "game/presentation/UiBuild.h"
 #include "game/menus/MenuComponents.h"
 #include "game/menus/MenuScene.h"
+#include "game/menus/MusicAndSound.h"
 #include "game/player/PlayerComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/scenery/SceneryComponents.h"
@@ -90,6 +91,8 @@ void RegisterGameScenes(const GameSceneConfig& config) {
     Engine::Get().RegisterScene(0, "Menu", [config] {
         EnsurePersistentObjects(config);
         BuildMenuStandInScene(config.sky);
+        ApplySoundSettings();
+        AddMusic("menu");
     });
     RegisterGameScene(config);
 }

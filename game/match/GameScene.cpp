@@ -18,6 +18,7 @@
 #include "game/player/CameraMovement.h"
 #include "game/presentation/UiAnimations.h"
 #include "game/presentation/UiBuild.h"
+#include "game/menus/MusicAndSound.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -270,6 +271,7 @@ void BuildGameScene(const GameSceneConfig& config) {
     holder->AddComponent<ScriptObj>();
     holder->AddComponent<GamePoolManager>();
     auto* gm = holder->AddComponent<Gamemanager>();
+    holder->AddComponent<SoundManager>();
     for (std::size_t i = 0; i < 3; ++i) {
         gm->playerObjs[i] = Resources::Load<Template>(config.playerTemplates[i]);
         if (!gm->playerObjs[i]) Log::Error("No character template '" + config.playerTemplates[i] + "'");
@@ -301,6 +303,9 @@ void BuildGameScene(const GameSceneConfig& config) {
     });
     restart->onClick.AddListener([g] { if (Gamemanager* m = g.Get()) m->RestartTimeTrial(); });
     pauseMenuButton->onClick.AddListener([g] { if (Gamemanager* m = g.Get()) m->Menu(); });
+
+    ApplySoundSettings();
+    AddMusic("race");
 
     // The match manager starts first: the scoreboard and the log read the match it sets up.
     holder->SetActive(true);

@@ -1,6 +1,7 @@
 #include "game/menus/MenuComponents.h"
 
 #include "game/menus/PlayerSpriteManager.h"
+#include "game/menus/MusicAndSound.h"
 #include "game/menus/PlayerStage.h"
 #include "platform/content/ComponentRegistry.h"
 
@@ -10,6 +11,7 @@ void RegisterMenusComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterSoundComponents();
     PlayerSpriteManager::RegisterComponent();
     using nlohmann::json;
     ComponentRegistry::Register<PlayerStage>("PlayerStage", [](PlayerStage& s, const json& f, ContentContext& ctx) {
