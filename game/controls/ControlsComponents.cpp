@@ -5,6 +5,7 @@
 
 #include "game/controls/ButtonManager.h"
 #include "game/controls/TouchManager.h"
+#include "game/controls/Tutorial.h"
 #include "platform/content/ComponentRegistry.h"
 
 namespace hh {
@@ -63,6 +64,7 @@ void RegisterControlsComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterTutorialComponents();
     ComponentRegistry::Register<TouchManager>("TouchManager");
     ComponentRegistry::Register<TouchButton>("TouchButton", [](TouchButton& b, const nlohmann::json& f,
                                                                ContentContext& ctx) {

@@ -18,6 +18,7 @@
 #include "game/player/CameraMovement.h"
 #include "game/presentation/UiAnimations.h"
 #include "game/presentation/UiBuild.h"
+#include "game/controls/Tutorial.h"
 #include "game/menus/MusicAndSound.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -214,7 +215,11 @@ void BuildGameScene(const GameSceneConfig& config) {
     if (humans >= 2) hint += "\nPlayer 2: press I, O or P when ready";
     ShadowedText(finalMenu, hint, 24, TextAnchor::MiddleCenter, UiStyle::kGold);
     finalMenu->SetActive(false);
-    readyUp->AddComponent<ReadyUp>()->objectiveText = objective;
+    auto* readyUpPanel = readyUp->AddComponent<ReadyUp>();
+    readyUpPanel->objectiveText = objective;
+    // A player's first match opens with the how-to-play panel; the ready-up waits behind it.
+    if (Settings::realPlayers().value > 0 && !Tutorial::Seen())
+        BuildTutorial(&readyUp->GetTransform(), readyUpPanel)->GetGameObject()->SetActive(true);
     readyUp->SetActive(false);
 
     GameObject* announce = Element("SoundStartMenu", c, Centered({900, 220}, {0, 60}));

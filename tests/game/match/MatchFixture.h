@@ -27,6 +27,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "game/controls/Tutorial.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics2D.h"
@@ -47,6 +48,8 @@ protected:
     void SetUp() override {
         dir = UseFreshDataDir("match");
         Settings::Reload();
+        // The how-to-play panel has tests of its own; these start at the ready-up behind it.
+        Prefs::SetInt(Tutorial::kSeenKey, 1);
 
         EngineConfig c;
         c.fixedFrameTime = 1.0f / 60.0f;
