@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -221,6 +222,10 @@ bool Audio::StartCapture(const std::string& path) {
         Log::Error("Cannot record the mix to " + path + ": " + std::strerror(errno));
         return false;
     }
+    // mkstemp makes the file private; a recording is an ordinary file for the user to share.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     c.file = fdopen(fd, "wb");
     if (!c.file) {
         close(fd);

@@ -69,3 +69,13 @@ foreach(case IN LISTS HH_BROKEN_MAPS)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/broken-map.sh $<TARGET_FILE:hopheist> ${CMAKE_BINARY_DIR}/content
                    ${CMAKE_CURRENT_BINARY_DIR}/broken-map-${name} "${edit}" "${why}")
 endforeach()
+
+# The mix recorded with --audio-out: music in the menu and the race, silence when stored muted,
+# and no clipping over a whole race of computer players.
+add_executable(wavcheck ${CMAKE_CURRENT_SOURCE_DIR}/app/WavCheck.cpp)
+foreach(check menu race muted rounds)
+  add_test(NAME app_audio_out_${check}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/audio-out.sh $<TARGET_FILE:hopheist> $<TARGET_FILE:wavcheck>
+                   ${CMAKE_CURRENT_BINARY_DIR}/audio-out-${check} ${check})
+  set_tests_properties(app_audio_out_${check} PROPERTIES TIMEOUT 600)
+endforeach()

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# What the mixer plays, recorded with --audio-out by the real executable: music in the menu and
+# in the race, nothing of it when the stored settings say music or sound off (a restart must keep
+# a muted game muted), and never a sample at full scale.
+# Usage: audio-out.sh EXE WAVCHECK WORKDIR menu|race|muted|rounds
+set -uo pipefail
+exe="$1"; check="$2"; work="$3"; what="$4"
+rm -rf "$work"; mkdir -p "$work"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Sets stats to "seconds S rms R peak P clipped C" for FILE between FROM and TO seconds.
+measure() {
+  stats=$("$check" "$1" "$2" "$3") || { fail "$1 is not a WAV file the game wrote"; stats="seconds 0 rms 0 peak 0 clipped 0"; }
+  read -r _ seconds _ rms _ peak _ clipped <<<"$stats"
+}
+# Whether a decimal number is above another.
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# A data directory whose stored settings are the given JSON members.
+stored() {
+  mkdir -p "$work/$1"
+  printf '{%s}\n' "$2" >"$work/$1/prefs.json"
+}
+
+# Return on the title card at frame 10 starts a match.
+printf '10 down Return\n12 up Return\n' >"$work/enter.txt"
+
+case "$what" in
+menu)
+  "$exe" --headless --frames 600 --data-dir "$work/data" --audio-out "$work/menu.wav" >/dev/null 2>"$work/err" \
+    || fail "menu run exited $?: $(cat "$work/err")"
+  measure "$work/menu.wav" 0 2.7
+  above "$seconds" 9.9 || fail "menu recording holds $seconds s, not the 10 s played"
+  above "$rms" 0 && fail "music sounds before its 2.75 s start: rms $rms"
+  measure "$work/menu.wav" 3 10
+  above "$rms" 0.01 || fail "no music in the menu: rms $rms after 3 s"
+  [ "$clipped" -eq 0 ] || fail "menu mix clips: $clipped samples at full scale"
+  ;;
+race)
+  "$exe" --headless --seed 2 --frames 900 --data-dir "$work/data" --input "$work/enter.txt" --print-scene \
+    --audio-out "$work/race.wav" >"$work/out" 2>"$work/err" || fail "race run exited $?: $(cat "$work/err")"
+  grep -q '^scene 1$' "$work/out" || fail "the script did not reach the game scene"
+  # The game scene loads at frame 11; its race music starts 2.75 s later.
+  measure "$work/race.wav" 4 15
+  above "$rms" 0.01 || fail "no music in the race: rms $rms"
+  [ "$clipped" -eq 0 ] || fail "race mix clips: $clipped samples at full scale"
+  ;;
+muted)
+  # Music off: the menu's music is held silent, from the first frame of a fresh process.
+  stored music-off '"settings-music": {"i": 0}'
+  "$exe" --headless --frames 600 --data-dir "$work/music-off" --audio-out "$work/music-off.wav" >/dev/null 2>&1 \
+    || fail "music-off run failed"
+  measure "$work/music-off.wav" 0 10
+  [ "$rms" = "0.00000" ] || fail "stored music off, yet the menu makes sound: rms $rms"
+  # Sound off is the master switch: the race stays silent, music and effects alike.
+  stored sound-off '"settings-soundEffects": {"i": 0}'
+  "$exe" --headless --seed 2 --frames 900 --data-dir "$work/sound-off" --input "$work/enter.txt" \
+    --audio-out "$work/sound-off.wav" >/dev/null 2>&1 || fail "sound-off run failed"
+  measure "$work/sound-off.wav" 0 15
+  [ "$rms" = "0.00000" ] || fail "stored sound off, yet the race makes sound: rms $rms"
+  # A music volume of a quarter plays, quieter than full.
+  stored quarter '"settings-musicVolume": {"f": 0.25}'
+  "$exe" --headless --frames 600 --data-dir "$work/quarter" --audio-out "$work/quarter.wav" >/dev/null 2>&1 \
+    || fail "quarter-volume run failed"
+  "$exe" --headless --frames 600 --data-dir "$work/full" --audio-out "$work/full.wav" >/dev/null 2>&1
+  measure "$work/quarter.wav" 3 10; quarter=$rms
+  measure "$work/full.wav" 3 10; full=$rms
+  above "$quarter" 0.001 || fail "music at a quarter volume is silent"
+  above "$full" "$(awk -v q="$quarter" 'BEGIN { print q * 3.5 }')" || fail "music at a quarter ($quarter) is not a quarter of full ($full)"
+  ;;
+rounds)
+  # Four computer players race a whole round with every effect the race makes, over the music.
+  "$exe" --headless --seed 4 --players 4 --humans 0 --rounds 1 --round-limit 180 --data-dir "$work/data" \
+    --audio-out "$work/rounds.wav" >/dev/null 2>"$work/err" || fail "rounds run exited $?: $(cat "$work/err")"
+  measure "$work/rounds.wav" 3 1000000
+  above "$rms" 0.01 || fail "the race recording is silent: rms $rms"
+  [ "$clipped" -eq 0 ] || fail "race mix clips: $clipped samples at full scale (peak $peak)"
+  ;;
+esac
+
+[ "$failures" -eq 0 ] && echo "audio-out $what: ok"
+exit $((failures > 0))
