@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <utility>
@@ -36,6 +37,13 @@ std::set<std::string>& Reported() {
 void LogFallback(const std::string& key, const std::string& what, const std::string& fallback, bool once = false) {
     if (once && !Reported().insert(key + " " + what).second) return;
     Log::Error("Stored " + key + " " + what + "; using " + fallback);
+}
+
+// "0.5", not "0.500000".
+std::string Short(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
 }
 
 }  // namespace
@@ -113,8 +121,7 @@ float Settings::PropertyFloat::LoadValue(float defaultValue) {
         return defaultValue;
     }
     if (low < lo || low > hi) {
-        LogFallback(name, std::to_string(low) + " is not " + std::to_string(lo) + ".." + std::to_string(hi),
-                    std::to_string(defaultValue));
+        LogFallback(name, Short(low) + " is not " + Short(lo) + ".." + Short(hi), Short(defaultValue));
         return defaultValue;
     }
     return low;
