@@ -2,7 +2,7 @@
 # What the mixer plays, recorded with --audio-out by the real executable: music in the menu and
 # in the race, nothing of it when the stored settings say music or sound off (a restart must keep
 # a muted game muted), and never a sample at full scale.
-# Usage: audio-out.sh EXE WAVCHECK WORKDIR menu|race|muted|rounds
+# Usage: audio-out.sh EXE WAVCHECK WORKDIR menu|race|muted|rounds|windowed
 set -uo pipefail
 exe="$1"; check="$2"; work="$3"; what="$4"
 rm -rf "$work"; mkdir -p "$work"
@@ -69,6 +69,15 @@ muted)
   measure "$work/full.wav" 3 10; full=$rms
   above "$quarter" 0.001 || fail "music at a quarter volume is silent"
   above "$full" "$(awk -v q="$quarter" 'BEGIN { print q * 3.5 }')" || fail "music at a quarter ($quarter) is not a quarter of full ($full)"
+  ;;
+windowed)
+  # In a window frames take the time they take, and the recording follows the clock.
+  xvfb-run -a "$exe" --frames 6000 --data-dir "$work/data" --audio-out "$work/window.wav" >/dev/null 2>"$work/err" \
+    || fail "windowed run exited $?: $(cat "$work/err")"
+  measure "$work/window.wav" 3 1000000
+  above "$seconds" 3.3 || fail "the windowed run recorded $seconds s only, too short to reach the music"
+  above "$rms" 0.01 || fail "no music in the windowed menu: rms $rms"
+  [ "$clipped" -eq 0 ] || fail "windowed mix clips: $clipped samples at full scale"
   ;;
 rounds)
   # Four computer players race a whole round with every effect the race makes, over the music.

@@ -79,3 +79,10 @@ foreach(check menu race muted rounds)
                    ${CMAKE_CURRENT_BINARY_DIR}/audio-out-${check} ${check})
   set_tests_properties(app_audio_out_${check} PROPERTIES TIMEOUT 600)
 endforeach()
+if(HH_XVFB_RUN)
+  add_test(NAME app_audio_out_windowed
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/audio-out.sh $<TARGET_FILE:hopheist> $<TARGET_FILE:wavcheck>
+                   ${CMAKE_CURRENT_BINARY_DIR}/audio-out-windowed windowed)
+  # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+  set_tests_properties(app_audio_out_windowed PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
