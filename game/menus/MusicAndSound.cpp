@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "game/match/base/MapData.h"
 #include "game/match/base/Settings.h"
@@ -18,10 +20,16 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 
 namespace hh {
 
 namespace {
+std::vector<Camera*>& cameraBuffer() {
+    static std::vector<Camera*> cams;
+    return cams;
+}
+
 // Effects are made to peak near full scale; under the music and each other they get this much
 // of it, so a shot over an explosion over the music still stays below the point of clipping.
 constexpr float kEffectsHeadroom = 0.6f;
@@ -112,7 +120,27 @@ void SoundOverlay::Start() {
     DontDestroyOnLoad(GetGameObject());
 }
 
-void SoundOverlay::LateUpdate() { Follow(); }
+void SoundOverlay::LateUpdate() {
+    Follow();
+    Fade();
+}
+
+void SoundOverlay::Fade() {
+    auto* source = GetComponent<AudioSource>();
+    if (!source || silentDistance <= 0) return;
+    if (sourceVolume < 0) sourceVolume = source->volume;
+    std::vector<Camera*>& cams = cameraBuffer();
+    Camera::AllCameras(cams);
+    if (cams.empty()) return;
+    const Vector3 at = GetTransform().GetPosition();
+    float nearest = std::numeric_limits<float>::max();
+    for (Camera* c : cams) {
+        const Vector3 p = c->GetTransform().GetPosition();
+        nearest = std::min(nearest, std::hypot(p.x - at.x, p.y - at.y));
+    }
+    const float span = std::max(silentDistance - fullVolumeDistance, 1e-3f);
+    source->volume = sourceVolume * (1.0f - std::clamp((nearest - fullVolumeDistance) / span, 0.0f, 1.0f));
+}
 
 void SoundOverlay::Follow() {
     if (GameObject* t = targetObj.Get()) GetTransform().SetPosition(t->GetTransform().GetPosition());
@@ -221,7 +249,18 @@ void RegisterSoundComponents() {
     using nlohmann::json;
     MusicContrroller::RegisterComponent();
     SoundManager::RegisterComponent();
-    ComponentRegistry::Register<SoundOverlay>("SoundOverlay");
+    ComponentRegistry::Register<SoundOverlay>("SoundOverlay", [](SoundOverlay& o, const json& f, ContentContext& ctx) {
+        o.fullVolumeDistance = ctx.Float(f, "fullVolumeDistance", o.fullVolumeDistance);
+        o.silentDistance = ctx.Float(f, "silentDistance", o.silentDistance);
+        if (!(o.fullVolumeDistance >= 0) || !std::isfinite(o.fullVolumeDistance)) {
+            ctx.Error("fullVolumeDistance", "must be 0 or more; using 0");
+            o.fullVolumeDistance = 0;
+        }
+        if (o.silentDistance != 0 && !(o.silentDistance > o.fullVolumeDistance && std::isfinite(o.silentDistance))) {
+            ctx.Error("silentDistance", "must be 0 (no fading) or beyond fullVolumeDistance; the sound does not fade");
+            o.silentDistance = 0;
+        }
+    });
     ComponentRegistry::Register<CollisionSound>("CollisionSound", [](CollisionSound& c, const json& f, ContentContext& ctx) {
         Handle<CollisionSound> self(&c);
         ctx.ComponentRef<AudioSource>(f, "sound", [self](AudioSource* a) {

@@ -63,6 +63,12 @@ MusicContrroller* AddMusic(const std::string& trackName);
 // loads and follows its target while it has one.
 class SoundOverlay : public Component {
 public:
+    // Sound carries no direction here, so distance alone says where it is: within
+    // fullVolumeDistance of the nearest camera it plays at its source's volume, fading to silence
+    // at silentDistance. A silentDistance of 0 plays it at full volume everywhere.
+    float fullVolumeDistance = 0;
+    float silentDistance = 0;
+
     void SetTarget(GameObject* target);
     GameObject* GetTarget() const { return targetObj.Get(); }
 
@@ -71,8 +77,10 @@ public:
 
 private:
     void Follow();
+    void Fade();
 
     Handle<GameObject> targetObj;
+    float sourceVolume = -1;
 };
 
 // On the match manager's object: keeps the getaway's sound audible across the reload between

@@ -8,6 +8,7 @@
 #include "game/presentation/UiBuild.h"
 #include "tests/game/match/MatchFixture.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
 #include "tests/platform/audio/AudioTestClips.h"
 
 namespace hh::test {
@@ -152,6 +153,37 @@ TEST_F(MusicTest, CollisionKnocksWaitOutTheirCoolDown) {
         EXPECT_EQ(heard, c.knocks);
         Destroy(o);
         Engine::Get().Step(1);
+    }
+}
+
+TEST_F(MusicTest, AnOverlayFadesWithItsDistanceFromTheNearestCamera) {
+    GameObject* cam = GameObject::Create("Camera");
+    cam->GetTransform().SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>();
+    GameObject* far = GameObject::Create("FarCamera");
+    far->GetTransform().SetPosition({-100, 0, -10});
+    far->AddComponent<Camera>();
+    GameObject* o = GameObject::Create("Hum");
+    o->SetActive(false);
+    auto* s = o->AddComponent<AudioSource>();
+    s->clip = SineClip("hum", 5.0);
+    s->loop = true;
+    s->volume = 0.5f;
+    auto* overlay = o->AddComponent<SoundOverlay>();
+    overlay->fullVolumeDistance = 5;
+    overlay->silentDistance = 15;
+    o->SetActive(true);
+    GameObject* target = GameObject::Create("Getaway");
+    overlay->SetTarget(target);
+    struct Case {
+        Vector3 at;
+        float volume;
+    };
+    for (Case c : {Case{{3, 0, 0}, 0.5f}, Case{{0, 10, 0}, 0.25f}, Case{{20, 0, 0}, 0.0f}, Case{{-1, 4, 0}, 0.5f}}) {
+        target->GetTransform().SetPosition(c.at);
+        Engine::Get().Step(1);
+        EXPECT_NEAR(s->volume, c.volume, 1e-4f) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(o->GetTransform().GetPosition(), c.at) << "it follows its target";
     }
 }
 
