@@ -86,3 +86,8 @@ if(HH_XVFB_RUN)
   # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
   set_tests_properties(app_audio_out_windowed PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# The how-to-play panel of a new player's first match, through scripted keys.
+add_test(NAME app_tutorial_first_match
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/tutorial.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/tutorial)
+set_tests_properties(app_tutorial_first_match PROPERTIES TIMEOUT 300)
