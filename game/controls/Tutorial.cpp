@@ -201,9 +201,10 @@ GameObject* DemoCharacter(Transform* holder) {
 }  // namespace
 
 Tutorial* BuildTutorial(Transform* parent, Component* readyUp) {
-    GameObject* root = Element("Tutorial", parent, Fill());
+    // The whole reference canvas, over whatever its parent panel shows.
+    GameObject* root = Element("Tutorial", parent, Centered({1280, 720}));
     root->SetActive(false);
-    AddImage(root, nullptr, UiStyle::kPanel);
+    AddImage(root, nullptr, Color{0.08f, 0.1f, 0.16f, 0.97f});
     auto click = Audio::Find("ButtonSound");
     struct ColumnDef {
         const char* name;
