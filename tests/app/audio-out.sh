@@ -37,6 +37,11 @@ menu)
   measure "$work/menu.wav" 3 10
   above "$rms" 0.01 || fail "no music in the menu: rms $rms after 3 s"
   [ "$clipped" -eq 0 ] || fail "menu mix clips: $clipped samples at full scale"
+  # A recording that cannot be made is a failed run, not a silent success.
+  "$exe" --headless --frames 10 --data-dir "$work/data" --audio-out "$work/missing/x.wav" >/dev/null 2>"$work/err"
+  rc=$?
+  [ "$rc" -eq 1 ] || fail "a recording into a missing folder exited $rc, not 1"
+  grep -q 'cannot record the mix' "$work/err" || fail "no line says the recording failed: $(cat "$work/err")"
   ;;
 race)
   "$exe" --headless --seed 2 --frames 900 --data-dir "$work/data" --input "$work/enter.txt" --print-scene \
