@@ -64,6 +64,11 @@ void Tutorial::Press(GameObject* button, bool down) {
 }
 
 void Tutorial::Start() {
+    // Content that places the panel names no ready-up: it is the one on the parent.
+    if (!readyUp)
+        if (Transform* parent = GetTransform().GetParent())
+            for (Component* c : parent->GetGameObject()->GetComponents<Component>())
+                if (ComponentRegistry::NameOf(*c) == "ReadyUp") readyUp = c;
     if (Settings::IsMobile())
         if (Transform* r = GetTransform().Find("Title/ReadyText"))
             if (auto* text = r->GetGameObject()->GetComponent<Text>()) text->text = "Tap to continue";

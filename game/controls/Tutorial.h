@@ -32,8 +32,9 @@ public:
     int jumpDir = 1;
     bool deactive = true;
 
-    // The ready-up on the parent (kept disabled until the tutorial is dismissed); none for the
-    // menu's copy, which calls onDismissed instead.
+    // The ready-up on the parent (kept disabled until the tutorial is dismissed; when none is
+    // set, the parent's component registered as "ReadyUp"); none for the menu's copy, which
+    // calls onDismissed instead.
     Handle<Component> readyUp;
     std::function<void()> onDismissed;
 
