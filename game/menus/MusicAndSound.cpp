@@ -25,7 +25,7 @@
 namespace hh {
 
 namespace {
-std::vector<Camera*>& cameraBuffer() {
+std::vector<Camera*>& CameraBuffer() {
     static std::vector<Camera*> cams;
     return cams;
 }
@@ -129,7 +129,7 @@ void SoundOverlay::Fade() {
     auto* source = GetComponent<AudioSource>();
     if (!source || silentDistance <= 0) return;
     if (sourceVolume < 0) sourceVolume = source->volume;
-    std::vector<Camera*>& cams = cameraBuffer();
+    std::vector<Camera*>& cams = CameraBuffer();
     Camera::AllCameras(cams);
     if (cams.empty()) return;
     const Vector3 at = GetTransform().GetPosition();
