@@ -77,6 +77,17 @@ TEST_F(TutorialTest, EscapeAndClicksNeverDismiss) {
     EXPECT_TRUE(tutorial->IsDismissed());
 }
 
+TEST_F(TutorialTest, OnTouchScreensATapOnThePanelDismissesItFromOneAndAHalfSecondsOn) {
+    Settings::mobileOverride = true;
+    Show();
+    Seconds(1.0f);
+    Click({200, 650});
+    EXPECT_FALSE(tutorial->IsDismissed());
+    Seconds(1.0f);
+    Click({200, 650});
+    EXPECT_TRUE(tutorial->IsDismissed());
+}
+
 TEST_F(TutorialTest, DismissingTwiceSwitchesTheReadyUpOnOnce) {
     Show();
     Seconds(2.0f);
