@@ -89,10 +89,11 @@ void RegisterContentFaultScene(const std::string& message) {
 
 void RegisterGameScenes(const GameSceneConfig& config) {
     Engine::Get().RegisterScene(0, "Menu", [config] {
-        EnsurePersistentObjects(config);
-        BuildMenuStandInScene(config.sky);
+        // The stored sound choices hold from the scene's first frame; the menu has its own tune.
         ApplySoundSettings();
         AddMusic("menu");
+        EnsurePersistentObjects(config);
+        BuildMenuStandInScene(config.sky);
     });
     RegisterGameScene(config);
 }

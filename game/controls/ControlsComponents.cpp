@@ -64,7 +64,6 @@ void RegisterControlsComponents() {
     static bool done = false;
     if (done) return;
     done = true;
-    RegisterTutorialComponents();
     ComponentRegistry::Register<TouchManager>("TouchManager");
     ComponentRegistry::Register<TouchButton>("TouchButton", [](TouchButton& b, const nlohmann::json& f,
                                                                ContentContext& ctx) {
@@ -86,6 +85,7 @@ void RegisterControlsComponents() {
         m.ShowReady(a.is_number_integer() ? a.get<int>() : 0);
     });
     ComponentRegistry::Method<ButtonManager>("ButtonManager", "AllReady", [](ButtonManager& m, const nlohmann::json&) { m.AllReady(); });
+    RegisterTutorialComponents();
 }
 
 }  // namespace hh
