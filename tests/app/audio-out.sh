@@ -24,18 +24,24 @@ stored() {
   printf '{%s}\n' "$2" >"$work/$1/prefs.json"
 }
 
-# Return on the title card at frame 10 starts a match.
-printf '10 down Return\n12 up Return\n' >"$work/enter.txt"
+# The menu and the race sound effects of their own; with the effects volume at 0 only the
+# music is left to hear.
+music_only='"settings-soundEffectsVolume": {"f": 0}'
 
 case "$what" in
 menu)
-  "$exe" --headless --frames 600 --data-dir "$work/data" --audio-out "$work/menu.wav" >/dev/null 2>"$work/err" \
+  stored music "$music_only"
+  "$exe" --headless --frames 600 --data-dir "$work/music" --audio-out "$work/menu.wav" >/dev/null 2>"$work/err" \
     || fail "menu run exited $?: $(cat "$work/err")"
   measure "$work/menu.wav" 0 2.7
   above "$seconds" 9.9 || fail "menu recording holds $seconds s, not the 10 s played"
   above "$rms" 0 && fail "music sounds before its 2.75 s start: rms $rms"
   measure "$work/menu.wav" 3 10
   above "$rms" 0.01 || fail "no music in the menu: rms $rms after 3 s"
+  # Everything the menu plays, at full volume, stays below full scale.
+  "$exe" --headless --frames 600 --data-dir "$work/data" --audio-out "$work/full.wav" >/dev/null 2>&1 \
+    || fail "full-volume menu run failed"
+  measure "$work/full.wav" 0 10
   [ "$clipped" -eq 0 ] || fail "menu mix clips: $clipped samples at full scale"
   # A recording that cannot be made is a failed run, not a silent success.
   "$exe" --headless --frames 10 --data-dir "$work/data" --audio-out "$work/missing/x.wav" >/dev/null 2>"$work/err"
@@ -44,31 +50,36 @@ menu)
   grep -q 'cannot record the mix' "$work/err" || fail "no line says the recording failed: $(cat "$work/err")"
   ;;
 race)
-  "$exe" --headless --seed 2 --frames 900 --data-dir "$work/data" --input "$work/enter.txt" --print-scene \
-    --audio-out "$work/race.wav" >"$work/out" 2>"$work/err" || fail "race run exited $?: $(cat "$work/err")"
-  grep -q '^scene 1$' "$work/out" || fail "the script did not reach the game scene"
-  # The game scene loads at frame 11; its race music starts 2.75 s later.
-  measure "$work/race.wav" 4 15
+  stored music "$music_only"
+  "$exe" --headless --seed 2 --frames 900 --scene game --data-dir "$work/music" --audio-out "$work/race.wav" \
+    >/dev/null 2>"$work/err" || fail "race run exited $?: $(cat "$work/err")"
+  measure "$work/race.wav" 0 2.7
+  above "$rms" 0 && fail "race music sounds before its 2.75 s start: rms $rms"
+  measure "$work/race.wav" 3 15
   above "$rms" 0.01 || fail "no music in the race: rms $rms"
+  "$exe" --headless --seed 2 --frames 900 --scene game --data-dir "$work/data" --audio-out "$work/full.wav" \
+    >/dev/null 2>&1 || fail "full-volume race run failed"
+  measure "$work/full.wav" 0 15
   [ "$clipped" -eq 0 ] || fail "race mix clips: $clipped samples at full scale"
   ;;
 muted)
   # Music off: the menu's music is held silent, from the first frame of a fresh process.
-  stored music-off '"settings-music": {"i": 0}'
+  stored music-off "\"settings-music\": {\"i\": 0}, $music_only"
   "$exe" --headless --frames 600 --data-dir "$work/music-off" --audio-out "$work/music-off.wav" >/dev/null 2>&1 \
     || fail "music-off run failed"
   measure "$work/music-off.wav" 0 10
-  [ "$rms" = "0.00000" ] || fail "stored music off, yet the menu makes sound: rms $rms"
+  [ "$rms" = "0.00000" ] || fail "stored music off, yet the menu plays music: rms $rms"
   # Sound off is the master switch: the race stays silent, music and effects alike.
   stored sound-off '"settings-soundEffects": {"i": 0}'
-  "$exe" --headless --seed 2 --frames 900 --data-dir "$work/sound-off" --input "$work/enter.txt" \
+  "$exe" --headless --seed 2 --frames 900 --scene game --data-dir "$work/sound-off" \
     --audio-out "$work/sound-off.wav" >/dev/null 2>&1 || fail "sound-off run failed"
   measure "$work/sound-off.wav" 0 15
   [ "$rms" = "0.00000" ] || fail "stored sound off, yet the race makes sound: rms $rms"
   # A music volume of a quarter plays, quieter than full.
-  stored quarter '"settings-musicVolume": {"f": 0.25}'
+  stored quarter "\"settings-musicVolume\": {\"f\": 0.25}, $music_only"
   "$exe" --headless --frames 600 --data-dir "$work/quarter" --audio-out "$work/quarter.wav" >/dev/null 2>&1 \
     || fail "quarter-volume run failed"
+  stored full "$music_only"
   "$exe" --headless --frames 600 --data-dir "$work/full" --audio-out "$work/full.wav" >/dev/null 2>&1
   measure "$work/quarter.wav" 3 10; quarter=$rms
   measure "$work/full.wav" 3 10; full=$rms
@@ -77,7 +88,8 @@ muted)
   ;;
 windowed)
   # In a window frames take the time they take, and the recording follows the clock.
-  xvfb-run -a "$exe" --frames 6000 --data-dir "$work/data" --audio-out "$work/window.wav" >/dev/null 2>"$work/err" \
+  stored music "$music_only"
+  xvfb-run -a "$exe" --frames 6000 --data-dir "$work/music" --audio-out "$work/window.wav" >/dev/null 2>"$work/err" \
     || fail "windowed run exited $?: $(cat "$work/err")"
   measure "$work/window.wav" 3 1000000
   above "$seconds" 3.3 || fail "the windowed run recorded $seconds s only, too short to reach the music"
