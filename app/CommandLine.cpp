@@ -100,6 +100,11 @@ const Flag kFlags[] = {
          o.inputScript = std::string(a.value);
          return Outcome::Next;
      }},
+    {"--audio-out", "FILE", "record what the mixer plays as a WAV file (also headless)",
+     [](LaunchOptions& o, const Arg& a) {
+         o.audioOut = std::string(a.value);
+         return Outcome::Next;
+     }},
     {"--print-scene", "", "print \"scene N\" each time a scene loads",
      [](LaunchOptions& o, const Arg&) {
          o.printScene = true;

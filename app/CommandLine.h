@@ -26,6 +26,8 @@ struct LaunchOptions {
     // A script of input events (ScriptedInput's format); empty for none.
     std::string inputScript;
     bool printScene = false;
+    // Where --audio-out records the mix as a WAV file; empty for none.
+    std::string audioOut;
     bool runRounds = false;
     HeadlessOptions rounds;
     // --time-trial MAP: a map ID or name; empty for no trial.

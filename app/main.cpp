@@ -14,6 +14,7 @@
 #include "game/match/base/ScriptObj.h"
 #include "game/match/base/Settings.h"
 #include "platform/core/Time.h"
+#include "platform/audio/Audio.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/render/Renderer.h"
@@ -100,6 +101,13 @@ int main(int argc, char** argv) {
     if (!hh::Application::Start(o.app)) return 1;
     const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR);
     hh::StartEngine(o.app, o.config, contentDir);
+    // The recording starts before the first frame, so it holds the whole run.
+    if (!o.audioOut.empty() && !hh::Audio::StartCapture(o.audioOut)) {
+        std::fprintf(stderr, "cannot record the mix to %s\n", o.audioOut.c_str());
+        hh::StopEngine();
+        hh::Application::Stop();
+        return 1;
+    }
     hh::RegisterGameComponents();
     const std::string contentFault = hh::CheckGameContent(contentDir);
     if (!contentFault.empty() && o.app.headless) {
@@ -128,6 +136,7 @@ int main(int argc, char** argv) {
     if (o.runRounds) {
         o.rounds.seed = o.config.seed;
         int rc = hh::RunHeadlessRounds(o.rounds);
+        if (!o.audioOut.empty() && !hh::Audio::StopCapture() && rc == 0) rc = 1;
         hh::StopEngine();
         hh::Application::Stop();
         return rc;
@@ -171,11 +180,16 @@ int main(int argc, char** argv) {
         hh::Log::Info("Stopped by signal " + std::to_string(stopSignal) + " after " + std::to_string(played) + " frames");
     bool shotFailed = stopSignal == 0 && !o.screenshot.empty() &&
                       (!hh::Renderer::Instance() || !hh::Renderer::Instance()->LastScreenshotSaved());
+    const bool audioFailed = !o.audioOut.empty() && !hh::Audio::StopCapture();
     hh::StopEngine();
     hh::Application::Stop();
     if (stopSignal) return 128 + stopSignal;
     if (shotFailed) {
         std::fprintf(stderr, "screenshot was not saved: %s\n", o.screenshot.c_str());
+        return 1;
+    }
+    if (audioFailed) {
+        std::fprintf(stderr, "the recording of the mix was not saved: %s\n", o.audioOut.c_str());
         return 1;
     }
     return 0;

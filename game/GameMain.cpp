@@ -8,6 +8,7 @@
 #include "game/presentation/UiBuild.h"
 #include "game/menus/MenuComponents.h"
 #include "game/menus/MenuScene.h"
+#include "game/menus/MusicAndSound.h"
 #include "game/player/PlayerComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/scenery/SceneryComponents.h"
@@ -88,6 +89,9 @@ void RegisterContentFaultScene(const std::string& message) {
 
 void RegisterGameScenes(const GameSceneConfig& config) {
     Engine::Get().RegisterScene(0, "Menu", [config] {
+        // The stored sound choices hold from the scene's first frame; the menu has its own tune.
+        ApplySoundSettings();
+        AddMusic("menu");
         EnsurePersistentObjects(config);
         BuildMenuScene(config.sky);
     });

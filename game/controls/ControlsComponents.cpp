@@ -6,6 +6,7 @@
 #include "game/controls/ButtonManager.h"
 #include "game/controls/Navigation.h"
 #include "game/controls/TouchManager.h"
+#include "game/controls/Tutorial.h"
 #include "platform/content/ComponentRegistry.h"
 
 namespace hh {
@@ -86,6 +87,7 @@ void RegisterControlsComponents() {
         m.ShowReady(a.is_number_integer() ? a.get<int>() : 0);
     });
     ComponentRegistry::Method<ButtonManager>("ButtonManager", "AllReady", [](ButtonManager& m, const nlohmann::json&) { m.AllReady(); });
+    RegisterTutorialComponents();
 }
 
 }  // namespace hh

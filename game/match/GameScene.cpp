@@ -22,6 +22,8 @@
 #include "game/player/CameraMovement.h"
 #include "game/presentation/UiAnimations.h"
 #include "game/presentation/UiBuild.h"
+#include "game/controls/Tutorial.h"
+#include "game/menus/MusicAndSound.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -206,7 +208,11 @@ void BuildGameScene(const GameSceneConfig& config) {
     if (humans >= 2) hint += "\nPlayer 2: press I, O or P when ready";
     ShadowedText(finalMenu, hint, 24, TextAnchor::MiddleCenter, UiStyle::kGold);
     finalMenu->SetActive(false);
-    readyUp->AddComponent<ReadyUp>()->objectiveText = objective;
+    auto* readyUpPanel = readyUp->AddComponent<ReadyUp>();
+    readyUpPanel->objectiveText = objective;
+    // A player's first match opens with the how-to-play panel; the ready-up waits behind it.
+    if (Settings::realPlayers().value > 0 && !Tutorial::Seen())
+        BuildTutorial(&readyUp->GetTransform(), readyUpPanel)->GetGameObject()->SetActive(true);
     readyUp->SetActive(false);
 
     GameObject* announce = BuildAnnouncement(*c);
@@ -286,6 +292,7 @@ void BuildGameScene(const GameSceneConfig& config) {
     holder->AddComponent<ScriptObj>();
     holder->AddComponent<GamePoolManager>();
     auto* gm = holder->AddComponent<Gamemanager>();
+    holder->AddComponent<SoundManager>();
     for (std::size_t i = 0; i < 3; ++i) {
         gm->playerObjs[i] = Resources::Load<Template>(config.playerTemplates[i]);
         if (!gm->playerObjs[i]) Log::Error("No character template '" + config.playerTemplates[i] + "'");
@@ -323,6 +330,9 @@ void BuildGameScene(const GameSceneConfig& config) {
     });
     trialRestart->onClick.AddListener([g] { if (Gamemanager* m = g.Get()) m->RestartTimeTrial(); });
     trialMenu->onClick.AddListener([g] { if (Gamemanager* m = g.Get()) m->Menu(); });
+
+    ApplySoundSettings();
+    AddMusic("race");
 
     // The match manager starts first: the scoreboard and the log read the match it sets up.
     holder->SetActive(true);

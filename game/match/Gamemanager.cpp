@@ -22,6 +22,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerPowerUp.h"
 #include "game/presentation/UiAnimations.h"
+#include "game/menus/MusicAndSound.h"
 #include "game/timetrial/TimeTrialManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -79,6 +80,8 @@ void Gamemanager::Start() {
         if (Map* m = curMapObj.Get()) trial->mapObject = m->GetGameObject();
     }
     if (!curMapObj) return;
+    if (auto* sounds = GetComponent<SoundManager>())
+        sounds->SetupRound(firstPlay || Settings::IsTimeTrial(), curMap, curMapObj.Get(), MapManager::Instance.Get());
     CreatePlayers();
     SetCamera();
     if (!firstPlay || Settings::IsTimeTrial()) StartGame();
@@ -547,7 +550,7 @@ void Gamemanager::RestartTimeTrial() {
 
 void Gamemanager::CleanUpGame() {
     firstPlay = true;
-    // The sound overlays are destroyed here too once the sound manager exists.
+    SoundManager::DestroyOverlay();
     GamePoolManager::DestroyPools();
     Physics2D::SetGravity(StaticObj::created ? StaticObj::defaultGravity : Physics2D::DefaultGravity());
 }

@@ -3,6 +3,7 @@
 #include "game/menus/Coins.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PlayerSpriteManager.h"
+#include "game/menus/MusicAndSound.h"
 #include "game/menus/PlayerStage.h"
 #include "platform/content/ComponentRegistry.h"
 
@@ -12,6 +13,7 @@ void RegisterMenusComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterSoundComponents();
     PlayerSpriteManager::RegisterComponent();
     using nlohmann::json;
     ComponentRegistry::Register<PlayerStage>("PlayerStage", [](PlayerStage& s, const json& f, ContentContext& ctx) {

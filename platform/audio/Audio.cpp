@@ -42,9 +42,8 @@ std::unique_ptr<AudioBackend>& BackendSlot() {
 
 float listenerVolume = 1;
 bool listenerPaused = false;
-
-bool EffectivePaused(const Voice& v) { return v.paused || (listenerPaused && !v.ignoreListenerPause); }
-float EffectiveGain(const Voice& v) { return v.mute ? 0.0f : std::clamp(v.gain, 0.0f, 1.0f) * listenerVolume; }
+float musicBusVolume = 1;
+float effectsBusVolume = 1;
 
 void Sound(Voice& v) {
     v.sounding = true;
@@ -55,6 +54,12 @@ void Sound(Voice& v) {
 }
 
 }  // namespace
+
+bool EffectivePaused(const Voice& v) { return v.paused || (listenerPaused && !v.ignoreListenerPause); }
+float EffectiveGain(const Voice& v) {
+    if (v.mute) return 0.0f;
+    return std::clamp(v.gain, 0.0f, 1.0f) * (v.music ? musicBusVolume : effectsBusVolume) * listenerVolume;
+}
 
 AudioBackend& CurrentBackend() { return *BackendSlot(); }
 float ListenerVolume() { return listenerVolume; }
@@ -211,6 +216,8 @@ bool Audio::InstallMixer(bool allowDummyDriver) {
 }
 
 void Audio::Shutdown() {
+    // A run that ends without stopping the recording still leaves a whole file.
+    if (IsCapturing()) StopCapture();
     ForEachVoice([](Voice& v) { StopVoice(v); });
     ReplaceBackend(nullptr);
 }
@@ -262,8 +269,18 @@ int Audio::LoadFolder(const std::string& dir) {
 
 // ---- listener ----
 
-void AudioListener::SetVolume(float volume) { CheckVolume(volume, "Listener", listenerVolume); }
+void AudioListener::SetVolume(float volume) {
+    if (CheckVolume(volume, "Listener", listenerVolume)) ForEachVoice([](Voice& v) { SyncVoice(v); });
+}
 float AudioListener::GetVolume() { return listenerVolume; }
+void AudioListener::SetMusicVolume(float volume) {
+    if (CheckVolume(volume, "Music bus", musicBusVolume)) ForEachVoice([](Voice& v) { SyncVoice(v); });
+}
+float AudioListener::GetMusicVolume() { return musicBusVolume; }
+void AudioListener::SetEffectsVolume(float volume) {
+    if (CheckVolume(volume, "Effects bus", effectsBusVolume)) ForEachVoice([](Voice& v) { SyncVoice(v); });
+}
+float AudioListener::GetEffectsVolume() { return effectsBusVolume; }
 void AudioListener::SetPause(bool paused) { listenerPaused = paused; ForEachVoice([](Voice& v) { SyncVoice(v); }); }
 bool AudioListener::GetPause() { return listenerPaused; }
 
@@ -290,6 +307,7 @@ void Music::Play(std::shared_ptr<AudioClip> clip, bool loop) {
         return;
     }
     EnsureSystem();
+    musicVoice.music = true;
     musicVoice.loop = loop;
     musicVoice.gain = musicVolume;
     StartVoice(musicVoice, std::move(clip), 0, 0);
@@ -330,6 +348,8 @@ std::shared_ptr<AudioClip> Music::Current() { return musicVoice.active ? musicVo
 AudioSystem::AudioSystem() {
     listenerVolume = 1;
     listenerPaused = false;
+    musicBusVolume = 1;
+    effectsBusVolume = 1;
 }
 
 AudioSystem::~AudioSystem() {
@@ -338,12 +358,15 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::AfterLateUpdate() {
     const double dt = Time::UnscaledDeltaTime();
+    CaptureBeginFrame(dt);
     auto& list = LiveAudioSources();
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i)
         if (list[i]) list[i]->Tick(dt);
     SyncVoice(musicVoice);
+    CaptureVoice(musicVoice);
     AdvanceVoice(musicVoice, dt);
+    CaptureEndFrame();
     CurrentBackend().Update();
     if (LiveAudioSourcesDirty()) {
         std::erase(list, nullptr);
@@ -367,6 +390,7 @@ void RegisterAudioComponents() {
         s.playOnAwake = ctx.Bool(f, "playOnAwake", s.playOnAwake);
         s.mute = ctx.Bool(f, "mute", s.mute);
         s.ignoreListenerPause = ctx.Bool(f, "ignoreListenerPause", s.ignoreListenerPause);
+        s.music = ctx.Bool(f, "music", s.music);
     });
     ComponentRegistry::Method<AudioSource>("AudioSource", "Play", [](AudioSource& s, const nlohmann::json&) { s.Play(); });
     ComponentRegistry::Method<AudioSource>("AudioSource", "Stop", [](AudioSource& s, const nlohmann::json&) { s.Stop(); });

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,20 @@ public:
     static int LoadFolder(const std::string& dir);
     // "Audio/<name>", else "<name>"; null when neither exists.
     static std::shared_ptr<AudioClip> Find(const std::string& clipName);
+
+    // Records what the mixer plays, from now on, as a 16-bit stereo 44.1 kHz WAV file: the same
+    // voices at the same gains, mixed frame by frame on engine time whatever the backend (so a
+    // headless run records exactly what a windowed one would play). Samples past full scale are
+    // cut off there, as the device would. The file appears, whole, only at StopCapture (written
+    // through a temporary file and renamed). False, with an error line, when it cannot be made.
+    static bool StartCapture(const std::string& path);
+    // Ends the recording; false (with an error line) when the file could not be completed.
+    static bool StopCapture();
+    static bool IsCapturing();
+    // For tests: the largest magnitude captured so far (1 = full scale) and the samples that
+    // went past full scale and were cut.
+    static float CapturePeak();
+    static std::uint64_t CaptureClippedSamples();
 };
 
 // The one listener: master volume and pause of all sound.
@@ -37,6 +52,12 @@ class AudioListener {
 public:
     static void SetVolume(float volume);  // 0..1, music included
     static float GetVolume();
+    // Below the listener's volume: one for sources marked as music (and Music), one for all
+    // other sources. 0..1, both 1 when an engine starts.
+    static void SetMusicVolume(float volume);
+    static float GetMusicVolume();
+    static void SetEffectsVolume(float volume);
+    static float GetEffectsVolume();
     // Holds every source, one-shot, delay and the music where it is (except sources that
     // ignore the listener's pause) until unpaused.
     static void SetPause(bool paused);
@@ -71,7 +92,7 @@ public:
 };
 
 // "AudioSource" for content data: {"clip": "<name>", "volume": 1, "loop": false,
-// "playOnAwake": true, "mute": false, "ignoreListenerPause": false}; operations "Play",
+// "playOnAwake": true, "mute": false, "ignoreListenerPause": false, "music": false}; operations "Play",
 // "Stop", "Pause", "UnPause", "PlayDelayed" (seconds) and "PlayOneShot" (clip name).
 void RegisterAudioComponents();
 

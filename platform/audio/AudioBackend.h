@@ -40,6 +40,8 @@ struct Voice {
     bool loop = false;
     bool paused = false;
     bool ignoreListenerPause = false;
+    // Music and effects have volumes of their own under the listener's.
+    bool music = false;
     bool active = false;  // playing, waiting out its delay, or paused
     int backendId = -1;
     bool sounding = false;  // the backend was asked to play it
@@ -60,5 +62,15 @@ bool AdvanceVoice(Voice& v, double dt);
 AudioBackend& CurrentBackend();
 float ListenerVolume();
 bool ListenerPaused();
+// What the voice sounds at now: its gain under mute, its bus and the listener; and whether it
+// is held by its own pause or the listener's.
+float EffectiveGain(const Voice& v);
+bool EffectivePaused(const Voice& v);
+
+// The recording of the mix (Audio::StartCapture). Each frame of the audio system: Begin with
+// the frame's real time, every voice offered before it advances, then End.
+void CaptureBeginFrame(double dt);
+void CaptureVoice(const Voice& v);
+void CaptureEndFrame();
 
 }  // namespace hh::audio_detail

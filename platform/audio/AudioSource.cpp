@@ -65,9 +65,11 @@ void AudioSource::Sync() {
     main_.mute = mute;
     main_.loop = loop;
     main_.ignoreListenerPause = ignoreListenerPause;
+    main_.music = music;
     SyncVoice(main_);
     for (auto& v : oneShots_) {
         v.mute = mute;
+        v.music = music;
         v.ignoreListenerPause = ignoreListenerPause;
         SyncVoice(v);
     }
@@ -91,6 +93,7 @@ void AudioSource::PlayDelayed(float seconds) {
     main_.mute = mute;
     main_.loop = loop;
     main_.ignoreListenerPause = ignoreListenerPause;
+    main_.music = music;
     double at = startAt_;
     startAt_ = 0;
     StartVoice(main_, clip, at, seconds);
@@ -114,6 +117,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
     v.mute = mute;
     v.loop = false;
     v.ignoreListenerPause = ignoreListenerPause;
+    v.music = music;
     StartVoice(v, std::move(oneShot), 0, 0);
     if (paused_) {
         v.paused = true;
@@ -178,6 +182,8 @@ void AudioSource::SetTime(float seconds) {
 
 void AudioSource::Tick(double dt) {
     Sync();
+    CaptureVoice(main_);
+    for (const auto& v : oneShots_) CaptureVoice(v);
     AdvanceVoice(main_, dt);
     for (auto& v : oneShots_) AdvanceVoice(v, dt);
     std::erase_if(oneShots_, [](const Voice& v) { return !v.active; });

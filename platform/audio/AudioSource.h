@@ -23,6 +23,8 @@ public:
     bool playOnAwake = true;
     bool mute = false;  // plays on, silently
     bool ignoreListenerPause = false;
+    // On the music bus (AudioListener::SetMusicVolume) rather than the effects bus.
+    bool music = false;
 
     // Starts `clip` from the beginning, or from a time set while stopped.
     void Play();

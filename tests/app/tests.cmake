@@ -47,6 +47,28 @@ if(HH_XVFB_RUN)
   set_tests_properties(app_character_shots_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
+# The mix recorded with --audio-out: music in the menu and the race, silence when stored muted,
+# and no clipping over a whole race of computer players.
+add_executable(wavcheck ${CMAKE_CURRENT_SOURCE_DIR}/app/WavCheck.cpp)
+foreach(check menu race muted rounds)
+  add_test(NAME app_audio_out_${check}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/audio-out.sh $<TARGET_FILE:hopheist> $<TARGET_FILE:wavcheck>
+                   ${CMAKE_CURRENT_BINARY_DIR}/audio-out-${check} ${check})
+  set_tests_properties(app_audio_out_${check} PROPERTIES TIMEOUT 600)
+endforeach()
+if(HH_XVFB_RUN)
+  add_test(NAME app_audio_out_windowed
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/audio-out.sh $<TARGET_FILE:hopheist> $<TARGET_FILE:wavcheck>
+                   ${CMAKE_CURRENT_BINARY_DIR}/audio-out-windowed windowed)
+  # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+  set_tests_properties(app_audio_out_windowed PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
+
+# The how-to-play panel of a new player's first match, through scripted keys.
+add_test(NAME app_tutorial_first_match
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/tutorial.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/tutorial)
+set_tests_properties(app_tutorial_first_match PROPERTIES TIMEOUT 300)
+
 # Broken content fails loudly: a headless run without its content exits 1 before it plays.
 add_test(NAME app_headless_missing_content
          COMMAND sh -c "HOPHEIST_CONTENT_DIR=/nonexistent \"$0\" --headless --frames 30 --data-dir \"$1\"; test $? -eq 1"

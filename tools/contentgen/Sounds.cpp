@@ -318,6 +318,45 @@ Sound Boing() {
     });
 }
 
+// Getaway engines: loops of whole cycles, so they repeat without a seam.
+Sound EngineLoop(uint32_t seed, float seconds, float hz, float rumble, float cutoff) {
+    Noise n(seed);
+    Svf f;
+    OnePole lp;
+    Osc o, sub;
+    return Render(seconds, [=](float) mutable {
+        float saw = SawAt(o.Step(hz), hz / SampleRate);
+        float body = f.Run(saw, cutoff, 1.2f);
+        float grit = lp.Low(n.Next(), cutoff * 0.5f) * rumble;
+        return body * 0.8f + SineAt(sub.Step(hz * 0.5)) * 0.5f + grit;
+    });
+}
+
+Sound Helicopter() {
+    Noise n(21);
+    Svf f;
+    Osc blade;
+    return Render(4.0f, [=](float) mutable {
+        // Eight blade passes a second, each a chopped burst of air.
+        double ph = blade.Step(8);
+        float chop = float(std::pow(0.5 + 0.5 * std::cos(TwoPi * ph), 6));
+        float air = f.Run(n.Next(), 500 + 300 * chop, 0.9f);
+        return air * (0.25f + chop) + SineAt(ph * 6) * 0.15f * chop;
+    });
+}
+
+Sound Train() {
+    Noise n(22);
+    Svf f;
+    Osc o;
+    return Render(4.0f, [=](float t) mutable {
+        // Four chuffs a second under a low idle.
+        float beat = std::fmod(t * 4.0f, 1.0f);
+        float chuff = f.Run(n.Next(), 900, 0.8f) * Env(beat, 0.01f, 0.08f);
+        return chuff * 1.2f + SineAt(o.Step(55)) * 0.3f;
+    });
+}
+
 }  // namespace
 
 bool MakeSounds(const std::string& dir, std::vector<std::string>& written) {
@@ -359,6 +398,10 @@ bool MakeSounds(const std::string& dir, std::vector<std::string>& written) {
         {"CrateKnock", CrateKnock, 0.7f},
         {"DoorOpen", DoorOpen, 0.6f},
         {"Boing", Boing, 0.7f},
+        {"SpeedboatEngine", [] { return EngineLoop(18, 4.0f, 75, 0.6f, 900); }, 0.5f},
+        {"HelicopterRotor", Helicopter, 0.5f},
+        {"TrainChug", Train, 0.5f},
+        {"VanEngine", [] { return EngineLoop(19, 4.0f, 50, 0.4f, 600); }, 0.5f},
     };
     bool ok = true;
     for (const Entry& e : list) {

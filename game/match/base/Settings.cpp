@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <utility>
@@ -36,6 +37,13 @@ std::set<std::string>& Reported() {
 void LogFallback(const std::string& key, const std::string& what, const std::string& fallback, bool once = false) {
     if (once && !Reported().insert(key + " " + what).second) return;
     Log::Error("Stored " + key + " " + what + "; using " + fallback);
+}
+
+// "0.5", not "0.500000".
+std::string Short(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
 }
 
 }  // namespace
@@ -100,7 +108,8 @@ Settings::PropertyInt::PropertyInt(std::string key, int defaultValue, Allowed ra
 int Settings::PropertyInt::LoadValue(int defaultValue) { return LoadInt(name, defaultValue, allowed); }
 void Settings::PropertyInt::SaveValue() { SaveInt(name, value); }
 
-Settings::PropertyFloat::PropertyFloat(std::string key, float defaultValue) : Property<float>(std::move(key)) {
+Settings::PropertyFloat::PropertyFloat(std::string key, float defaultValue, float min, float max)
+    : Property<float>(std::move(key)), lo(min), hi(max) {
     value = LoadValue(defaultValue);
 }
 float Settings::PropertyFloat::LoadValue(float defaultValue) {
@@ -109,6 +118,10 @@ float Settings::PropertyFloat::LoadValue(float defaultValue) {
     const float low = Prefs::GetFloat(name, -inf);
     if (low != Prefs::GetFloat(name, inf) || !std::isfinite(low)) {
         LogFallback(name, "is not a number", std::to_string(defaultValue));
+        return defaultValue;
+    }
+    if (low < lo || low > hi) {
+        LogFallback(name, Short(low) + " is not " + Short(lo) + ".." + Short(hi), Short(defaultValue));
         return defaultValue;
     }
     return low;
@@ -161,6 +174,8 @@ struct Settings::Members {
         PropertyInt{"settings-playerCharacter2", 0, Allowed::Between(0, std::numeric_limits<int>::max())}};
     PropertyBool music{"settings-music", true};
     PropertyBool soundEffects{"settings-soundEffects", true};
+    PropertyFloat musicVolume{"settings-musicVolume", 1.0f, 0.0f, 1.0f};
+    PropertyFloat soundEffectsVolume{"settings-soundEffectsVolume", 1.0f, 0.0f, 1.0f};
 };
 
 Settings::Members& Settings::Get() {
@@ -181,6 +196,8 @@ Settings::PropertyInt& Settings::turnSensitivity() { return Get().turnSensitivit
 std::array<Settings::PropertyInt, 2>& Settings::playerCharacters() { return Get().playerCharacters; }
 Settings::PropertyBool& Settings::music() { return Get().music; }
 Settings::PropertyBool& Settings::soundEffects() { return Get().soundEffects; }
+Settings::PropertyFloat& Settings::musicVolume() { return Get().musicVolume; }
+Settings::PropertyFloat& Settings::soundEffectsVolume() { return Get().soundEffectsVolume; }
 
 bool Settings::IsTimeTrial() { return amountOfPlayers().value == 1; }
 

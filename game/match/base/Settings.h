@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -63,10 +64,13 @@ public:
         void SaveValue() override;
     };
 
-    // No key uses it, but content may.
+    // A stored float outside lo..hi, or not a number, reads as the default with a log line.
     class PropertyFloat : public Property<float> {
     public:
-        PropertyFloat(std::string key, float defaultValue);
+        float lo, hi;
+
+        PropertyFloat(std::string key, float defaultValue, float min = -std::numeric_limits<float>::max(),
+                      float max = std::numeric_limits<float>::max());
         float LoadValue(float defaultValue) override;
         void SaveValue() override;
     };
@@ -165,6 +169,10 @@ public:
     static std::array<PropertyInt, 2>& playerCharacters();
     static PropertyBool& music();
     static PropertyBool& soundEffects();
+    // Volumes under the on/off switches above, 0..1 (default 1): "settings-musicVolume" for the
+    // music, "settings-soundEffectsVolume" for every other sound.
+    static PropertyFloat& musicVolume();
+    static PropertyFloat& soundEffectsVolume();
 
     static constexpr std::array<Color, 4> playerColors{
         Color{1.0f, 0.502f, 0.502f, 1.0f}, Color{0.702f, 1.0f, 0.502f, 1.0f}, Color{0.502f, 0.671f, 1.0f, 1.0f},

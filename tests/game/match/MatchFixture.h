@@ -27,6 +27,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "game/controls/Tutorial.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics2D.h"
@@ -47,6 +48,8 @@ protected:
     void SetUp() override {
         dir = UseFreshDataDir("match");
         Settings::Reload();
+        // The how-to-play panel has tests of its own; these start at the ready-up behind it.
+        Prefs::SetInt(Tutorial::kSeenKey, 1);
 
         EngineConfig c;
         c.fixedFrameTime = 1.0f / 60.0f;
@@ -138,7 +141,8 @@ protected:
                  {"name": "W1", "position": [40, 0.6], "components": [{"type": "Waypoint", "x": [false, true], "spawnable": true}]},
                  {"name": "W2", "position": [70, 0.6], "components": [{"type": "Waypoint", "x": [false, true]}]}]},
                {"name": "Start", "position": [-6, 0.15],
-                "components": [{"type": "SPMoveTogether", "endPos": "StartEnd", "duration": 0.25, "playerSpacing": 1.5}]},
+                "components": [{"type": "SPMoveTogether", "endPos": "StartEnd", "duration": 0.25, "playerSpacing": 1.5,
+                                "soundParent": "StartEnd"}]},
                {"name": "StartEnd", "position": [1, 0.15]},
                {"name": "Getaway", "position": [70, 0], "components": [{"type": "TransportEventObj", "safeTimeZone": 1}],
                 "children": [{"name": "FinishArea", "tag": "Finish", "position": [0, 0.8],

@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 
+#include "game/controls/Tutorial.h"
 #include "game/match/MatchPanels.h"
 #include "game/match/map/StartPlayers.h"
 #include "game/presentation/UiAnimations.h"
@@ -338,6 +339,39 @@ TEST_F(MatchTest, FirstRoundWaitsForTheReadyUp) {
     });
     ASSERT_TRUE(RunUntilRacing(120));
     EXPECT_FALSE(gm->readyUpMenu->ActiveSelf());
+}
+
+// A new player's first match: the how-to-play panel first, the ready-up behind it only once the
+// panel is dismissed, and no panel in the player's next match.
+TEST_F(MatchTest, ANewPlayersFirstMatchOpensWithTheTutorial) {
+    Prefs::DeleteKey(Tutorial::kSeenKey);
+    LoadTestMaps();
+    Settings::realPlayers().value = 1;
+    StartMatch();
+    Gamemanager* gm = Gm();
+    auto* tutorial = gm->readyUpMenu->GetComponentInChildren<Tutorial>(true);
+    ASSERT_NE(tutorial, nullptr);
+    auto* readyUp = gm->readyUpMenu->GetComponent<ReadyUp>();
+    // Held E, as on the ready-up, does nothing while the panel is up: the panel waits for a key
+    // going down, and the ready-up is off.
+    Engine::Get().SetInputHook([] {
+        Input::BeginFrame();
+        Input::SetKey(KeyCode::E, Time::FrameCount() % 2 == 0);
+    });
+    Frames(60);
+    EXPECT_FALSE(readyUp->IsEnabled());
+    Frames(60);
+    EXPECT_TRUE(tutorial->IsDismissed()) << "a key from 1.5 s on dismisses it";
+    EXPECT_FALSE(gm->IsRacing());
+    ASSERT_TRUE(RunUntilRacing(240)) << "the ready-up takes the keys once the panel has gone";
+    EXPECT_TRUE(readyUp->IsEnabled() || !gm->readyUpMenu->ActiveSelf());
+    EXPECT_EQ(Prefs::GetInt(Tutorial::kSeenKey, 0), 1);
+
+    Engine::Get().SetInputHook([] { Input::BeginFrame(); });
+    gm->Menu();
+    Frames(2);
+    StartMatch();
+    EXPECT_EQ(Gm()->readyUpMenu->GetComponentInChildren<Tutorial>(true), nullptr) << "seen once is enough";
 }
 
 // The start announcement comes up 1.75 s before the start sequence ends (at once when the

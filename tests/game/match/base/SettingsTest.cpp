@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -189,6 +190,8 @@ int Screen2() { return Settings::GetButtonLayout(false).screenPadding; }
 int Button1() { return Settings::GetButtonLayout(true).buttonPadding; }
 int Button2() { return Settings::GetButtonLayout(false).buttonPadding; }
 int Inverted1() { return Settings::GetButtonLayout(true).inverted; }
+int MusicVolumePercent() { return static_cast<int>(std::lround(Settings::musicVolume().value * 100)); }
+int EffectsVolumePercent() { return static_cast<int>(std::lround(Settings::soundEffectsVolume().value * 100)); }
 
 TEST_P(BadStoredSettings, ReadTheDefaultWithOneLineAndKeepTheStore) {
     const BadStoredCase& c = GetParam();
@@ -262,7 +265,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadStoredCase{"button_padding_text", "settings-playerButtonPadding2", R"({"s": "wide"})", Button2, 20,
                       kWrongType},
         BadStoredCase{"inverted_2_is_not_inverted", "settings-playerButtonInverted1", R"({"i": 2})", Inverted1, 0,
-                      "settings-playerButtonInverted1 2 is not 0 or 1"}),
+                      "settings-playerButtonInverted1 2 is not 0 or 1"},
+        BadStoredCase{"music_volume_half_is_kept", "settings-musicVolume", R"({"f": 0.5})", MusicVolumePercent, 50,
+                      nullptr},
+        BadStoredCase{"music_volume_above_1", "settings-musicVolume", R"({"f": 1.5})", MusicVolumePercent, 100,
+                      "settings-musicVolume 1.5 is not 0..1; using 1"},
+        BadStoredCase{"effects_volume_negative", "settings-soundEffectsVolume", R"({"f": -0.25})",
+                      EffectsVolumePercent, 100, "settings-soundEffectsVolume -0.25 is not 0..1"},
+        BadStoredCase{"effects_volume_0_is_kept", "settings-soundEffectsVolume", R"({"f": 0})", EffectsVolumePercent,
+                      0, nullptr},
+        BadStoredCase{"music_volume_text", "settings-musicVolume", R"({"s": "loud"})", MusicVolumePercent, 100,
+                      "is not a number"}),
     [](const ::testing::TestParamInfo<BadStoredCase>& info) { return std::string(info.param.label); });
 
 TEST_F(SettingsTest, ABadTouchLayoutValueIsReportedOnceHoweverOftenItIsRead) {

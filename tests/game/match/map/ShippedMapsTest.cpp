@@ -6,6 +6,7 @@
 #include "game/match/HeadlessRunner.h"
 #include "game/match/map/MapManager.h"
 #include "game/match/map/StartPlayers.h"
+#include "game/menus/MusicAndSound.h"
 #include "game/match/race/Waypoint.h"
 #include "game/match/race/WaypointManager.h"
 #include "platform/physics/Collider2D.h"
@@ -127,6 +128,17 @@ TEST_F(ShippedMapsTest, EveryMapHasWhatARoundNeeds) {
         ASSERT_NE(area, nullptr) << "no \"Finish\" trigger on the getaway";
         // Computer players head for the last waypoint, so it must lie in the finish area.
         EXPECT_TRUE(Inside(area, wm->waypoints.back()->GetTransform().GetPosition()));
+        EXPECT_TRUE(start->soundParent) << "no place for the start sound";
+
+        // The getaway's sound, carried into the next round: a looping sound that can follow.
+        ASSERT_TRUE(data->levelEndSoundObj && *data->levelEndSoundObj) << "no getaway sound";
+        GameObject* sound = Instantiate(*data->levelEndSoundObj);
+        EXPECT_NE(sound->GetComponent<SoundOverlay>(), nullptr);
+        AudioSource* hum = sound->GetComponent<AudioSource>();
+        ASSERT_NE(hum, nullptr);
+        EXPECT_TRUE(hum->clip) << "its sound was not generated";
+        EXPECT_TRUE(hum->loop);
+        Engine::Get().DestroyImmediate(sound);
         Engine::Get().DestroyImmediate(root);
     }
     EXPECT_EQ(variants.size(), 4u) << "every start sequence variant should appear on some map";

@@ -1,0 +1,288 @@
+#include "game/controls/Tutorial.h"
+
+#include <algorithm>
+
+#include "game/match/base/Settings.h"
+#include "game/presentation/UiAnimations.h"
+#include "game/presentation/UiBuild.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace hh {
+
+namespace {
+constexpr float kStepDelay = 0.5f;
+constexpr float kReadyUpDelay = 0.75f;
+
+float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+int ClampDir(int d) { return std::clamp(d, 0, 1); }
+
+RectTransform* RectOf(GameObject* o) { return o ? o->GetComponent<RectTransform>() : nullptr; }
+}  // namespace
+
+bool Tutorial::Seen() { return Prefs::GetInt(kSeenKey, 0) == 1; }
+void Tutorial::MarkSeen() { Prefs::SetInt(kSeenKey, 1); }
+
+GameObject* Tutorial::Column(int i) const {
+    Transform& t = GetTransform();
+    return i < t.ChildCount() ? t.GetChild(i)->GetGameObject() : nullptr;
+}
+
+GameObject* Tutorial::Character(int column) const {
+    GameObject* c = Column(column);
+    Transform* holder = c ? c->GetTransform().Find("PlayerHolder") : nullptr;
+    return holder && holder->ChildCount() > 0 ? holder->GetChild(0)->GetGameObject() : nullptr;
+}
+
+GameObject* Tutorial::Button(int column, int index) const {
+    GameObject* c = Column(column);
+    Transform* buttons = c ? c->GetTransform().Find("PlayerButton") : nullptr;
+    return buttons && index < buttons->ChildCount() ? buttons->GetChild(index)->GetGameObject() : nullptr;
+}
+
+// A demonstration button shows its "Down" child while held and its "Up" child otherwise, and
+// clicks on release as a real button would.
+void Tutorial::Press(GameObject* button, bool down) {
+    if (!button) return;
+    Transform& t = button->GetTransform();
+    Transform* up = t.Find("Up");
+    Transform* dn = t.Find("Down");
+    const bool wasDown = dn && dn->GetGameObject()->ActiveSelf();
+    if (up) up->GetGameObject()->SetActive(!down);
+    if (dn) dn->GetGameObject()->SetActive(down);
+    if (wasDown && !down)
+        if (auto* s = button->GetComponent<AudioSource>(); s && s->IsActiveAndEnabled()) s->Play();
+}
+
+void Tutorial::Start() {
+    // Content that places the panel names no ready-up: it is the one on the parent.
+    if (!readyUp)
+        if (Transform* parent = GetTransform().GetParent())
+            for (Component* c : parent->GetGameObject()->GetComponents<Component>())
+                if (ComponentRegistry::NameOf(*c) == "ReadyUp") readyUp = c;
+    if (Settings::IsMobile())
+        if (Transform* r = GetTransform().Find("Title/ReadyText"))
+            if (auto* text = r->GetGameObject()->GetComponent<Text>()) text->text = "Tap to continue";
+    StartCoroutine(StartAnimations());
+}
+
+void Tutorial::Update() {
+    if (deactive || !Input::AnyKeyDown()) return;
+    // Clicks and taps are left to the tap target; Escape belongs to the menus.
+    for (int b = 0; b < 3; ++b)
+        if (Input::GetMouseButton(b)) return;
+    if (Input::GetKeyDown(KeyCode::Escape)) return;
+    ShowNextMenu();
+}
+
+void Tutorial::ShowNextMenu() {
+    if (deactive) return;
+    deactive = true;
+    dismissed = true;
+    MarkSeen();
+    if (Transform* title = GetTransform().Find("Title"))
+        if (auto* a = title->GetGameObject()->GetComponent<Anim_RectPos>()) a->ReverseMovement(0);
+    for (int i = 0; i < 3; ++i)
+        if (GameObject* c = Column(i))
+            if (auto* a = c->GetComponent<Anim_RectPos>()) a->MoveWithDeactivate(0.25f * static_cast<float>(i));
+    Invoke("EnableReadyUp", kReadyUpDelay, [this] { EnableReadyUp(); });
+}
+
+void Tutorial::EnableReadyUp() {
+    if (Component* r = readyUp.Get()) r->SetEnabled(true);
+    auto done = std::move(onDismissed);
+    onDismissed = nullptr;
+    GetGameObject()->SetActive(false);
+    if (done) done();
+}
+
+Task Tutorial::StartAnimations() {
+    co_await WaitForSeconds(kStepDelay);
+    StartCoroutine(TurnAnimation());
+    co_await WaitForSeconds(kStepDelay);
+    StartCoroutine(JumpAnimation());
+    co_await WaitForSeconds(kStepDelay);
+    StartCoroutine(PowerupAnimation());
+    deactive = false;
+}
+
+Task Tutorial::TurnAnimation() {
+    float& t = animationTimes[0];
+    Press(Button(0, 0), true);
+    for (;;) {
+        t += Time::DeltaTime();
+        GameObject* c = Character(0);
+        if (t <= 1) {
+            if (c) c->GetTransform().SetLocalAngle(static_cast<float>(turnDir) * 45.0f * Clamp01(t));
+            co_await NextFrame();
+            continue;
+        }
+        t = 0;
+        turnDir = -turnDir;
+        co_await WaitForSeconds(0.25f);
+        if ((c = Character(0))) {
+            c->GetTransform().SetLocalScale({static_cast<float>(turnDir), 1, 1});
+            c->GetTransform().SetLocalAngle(0);
+        }
+        const int i = ClampDir(turnDir);
+        Press(Button(0, i), false);
+        Press(Button(0, (i + 1) % 2), true);
+        co_await WaitForSeconds(0.25f);
+    }
+}
+
+Task Tutorial::JumpAnimation() {
+    float& t = animationTimes[1];
+    for (;;) {
+        const int a = (ClampDir(jumpDir) + 1) % 2;
+        Press(Button(1, a), true);
+        if (GameObject* c = Character(1)) {
+            c->GetTransform().SetLocalScale({static_cast<float>(jumpDir), 1, 1});
+            c->GetTransform().SetLocalAngle(static_cast<float>(jumpDir) * 45.0f);
+            if (RectTransform* r = RectOf(c)) r->anchoredPosition = {0, 0};
+        }
+        co_await WaitForSeconds(0.5f);
+        Press(Button(1, a), false);
+        while (t < 1) {
+            t += 4 * Time::DeltaTime();
+            const float k = Clamp01(t);
+            if (RectTransform* r = RectOf(Character(1))) r->anchoredPosition = {-static_cast<float>(jumpDir) * 20 * k, 40 * k};
+            if (t < 1) co_await NextFrame();
+        }
+        t = 0;
+        jumpDir = -jumpDir;
+        co_await WaitForSeconds(0.25f);
+    }
+}
+
+Task Tutorial::PowerupAnimation() {
+    for (;;) {
+        co_await WaitForSeconds(0.75f);
+        GameObject* c = Character(2);
+        GameObject* shot = c && c->GetTransform().ChildCount() > 0 ? c->GetTransform().GetChild(0)->GetGameObject() : nullptr;
+        Press(Button(2, 0), true);
+        if (shot) shot->SetActive(true);
+        co_await WaitForSeconds(0.125f);
+        if (shot) shot->SetActive(false);
+        co_await WaitForSeconds(0.25f);
+        Press(Button(2, 0), false);
+    }
+}
+
+// ---- building ----
+
+namespace {
+
+GameObject* DemoButton(Transform* parent, const std::string& name, const char* sprite, Vector2 pos,
+                       const std::shared_ptr<AudioClip>& click) {
+    GameObject* b = Element(name, parent, Centered({110, 110}, pos));
+    AddImage(Element("Up", &b->GetTransform(), Fill()), sprite);
+    GameObject* down = Element("Down", &b->GetTransform(), Fill());
+    AddImage(down, (std::string(sprite) + "_pressed").c_str());
+    down->SetActive(false);
+    if (click) {
+        auto* s = b->AddComponent<AudioSource>();
+        s->clip = click;
+        s->playOnAwake = false;
+    }
+    return b;
+}
+
+GameObject* DemoCharacter(Transform* holder) {
+    GameObject* c = Element("Character", holder, Centered({90, 120}, {0, 0}));
+    AddImage(c, "0_body");
+    return c;
+}
+
+}  // namespace
+
+Tutorial* BuildTutorial(Transform* parent, Component* readyUp) {
+    // The whole reference canvas, over whatever its parent panel shows.
+    GameObject* root = Element("Tutorial", parent, Centered({1280, 720}));
+    root->SetActive(false);
+    AddImage(root, nullptr, Color{0.08f, 0.1f, 0.16f, 0.97f});
+    auto click = Audio::Find("ButtonSound");
+    struct ColumnDef {
+        const char* name;
+        const char* caption;
+        float x;
+    };
+    const ColumnDef cols[3] = {{"Turn", "Hold to lean", -400}, {"Jump", "Let go to jump", 0}, {"PowerUp", "Use your item", 400}};
+    for (int i = 0; i < 3; ++i) {
+        const float x = cols[i].x;
+        // Each column rises into place, one after the other.
+        GameObject* col = Element(cols[i].name, &root->GetTransform(), Centered({360, 460}, {x, -700}));
+        auto* slide = col->AddComponent<Anim_RectPos>();
+        slide->targetPos = {x, -30};
+        slide->animationTime = 0.35f;
+        slide->waitTime = 0.1f + 0.15f * static_cast<float>(i);
+        ShadowedText(Element("Caption", &col->GetTransform(), Centered({340, 60}, {0, 190})), cols[i].caption, 34,
+                     TextAnchor::MiddleCenter);
+        GameObject* holder = Element("PlayerHolder", &col->GetTransform(), Centered({200, 200}, {0, 40}));
+        GameObject* character = DemoCharacter(&holder->GetTransform());
+        GameObject* buttons = Element("PlayerButton", &col->GetTransform(), Centered({340, 120}, {0, -150}));
+        if (i < 2) {
+            DemoButton(&buttons->GetTransform(), "Left", "touch_left", {-65, 0}, click);
+            DemoButton(&buttons->GetTransform(), "Right", "touch_right", {65, 0}, click);
+        } else {
+            DemoButton(&buttons->GetTransform(), "Power", "touch_item", {0, 0}, click);
+            GameObject* shot = Element("Shot", &character->GetTransform(), Centered({60, 60}, {70, 10}));
+            AddImage(shot, "muzzle_flash");
+            shot->SetActive(false);
+        }
+    }
+    GameObject* title = Element("Title", &root->GetTransform(), Centered({1100, 140}, {0, 500}));
+    auto* titleSlide = title->AddComponent<Anim_RectPos>();
+    titleSlide->targetPos = {0, 270};
+    titleSlide->animationTime = 0.35f;
+    ShadowedText(Element("HowTo", &title->GetTransform(), Centered({1100, 70}, {0, 25})), "How to play", 52,
+                 TextAnchor::MiddleCenter);
+    ShadowedText(Element("ReadyText", &title->GetTransform(), Centered({1100, 50}, {0, -40})),
+                 "Press any key to continue", 30, TextAnchor::MiddleCenter);
+    auto* tutorial = root->AddComponent<Tutorial>();
+    if (Settings::IsMobile()) {
+        // On touch screens a tap anywhere on the panel dismisses it.
+        auto* tap = root->AddComponent<hh::Button>();
+        Handle<Tutorial> self(tutorial);
+        tap->onClick.AddListener([self] {
+            if (Tutorial* t = self.Get()) t->ShowNextMenu();
+        });
+    }
+    if (readyUp) {
+        readyUp->SetEnabled(false);
+        tutorial->readyUp = readyUp;
+    }
+    return tutorial;
+}
+
+Tutorial* ShowHowToPlay(Transform* canvas, std::function<void()> onClosed) {
+    if (!canvas) {
+        Log::Error("How to play needs a canvas to show on");
+        return nullptr;
+    }
+    Tutorial* t = BuildTutorial(canvas);
+    Handle<GameObject> root(t->GetGameObject());
+    t->onDismissed = [root, onClosed = std::move(onClosed)] {
+        Destroy(root.Get());
+        if (onClosed) onClosed();
+    };
+    t->GetGameObject()->SetActive(true);
+    return t;
+}
+
+void RegisterTutorialComponents() {
+    ComponentRegistry::Register<Tutorial>("Tutorial");
+    ComponentRegistry::Method<Tutorial>("Tutorial", "ShowNextMenu", [](Tutorial& t, const nlohmann::json&) { t.ShowNextMenu(); });
+    ComponentRegistry::Method<Tutorial>("Tutorial", "EnableReadyUp", [](Tutorial& t, const nlohmann::json&) { t.EnableReadyUp(); });
+}
+
+}  // namespace hh

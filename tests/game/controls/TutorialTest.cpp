@@ -1,0 +1,148 @@
+#include <cmath>
+
+#include "game/controls/Tutorial.h"
+#include "platform/ui/Text.h"
+#include "tests/game/controls/ControlsFixture.h"
+
+namespace hh::test {
+namespace {
+
+// Stands in for the ready-up panel behind the tutorial: counts how often it is switched on.
+class ReadyUpStandIn : public Component {
+public:
+    int enables = 0;
+    void OnEnable() override { ++enables; }
+};
+
+class TutorialTest : public ControlsTest {
+protected:
+    Tutorial* tutorial = nullptr;
+    ReadyUpStandIn* readyUp = nullptr;
+
+    void SetUp() override {
+        ControlsTest::SetUp();
+        Settings::mobileOverride = false;
+    }
+    void Show() {
+        GameObject* panel = GameObject::Create("ReadyUp", Root());
+        panel->AddComponent<RectTransform>();
+        readyUp = panel->AddComponent<ReadyUpStandIn>();
+        tutorial = BuildTutorial(&panel->GetTransform(), readyUp);
+        readyUp->enables = 0;
+        tutorial->GetGameObject()->SetActive(true);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 60.0f))); }
+    GameObject* Find(const char* path) {
+        Transform* t = tutorial->GetTransform().Find(path);
+        return t ? t->GetGameObject() : nullptr;
+    }
+};
+
+TEST_F(TutorialTest, KeysDoNothingForOneAndAHalfSecondsThenOneDismisses) {
+    Show();
+    EXPECT_FALSE(readyUp->IsEnabled()) << "the ready-up waits behind the panel";
+    Seconds(1.0f);
+    Tap(KeyCode::Return);
+    Seconds(1.0f);
+    EXPECT_FALSE(tutorial->IsDismissed());
+    EXPECT_FALSE(Tutorial::Seen());
+    Tap(KeyCode::W);
+    EXPECT_TRUE(tutorial->IsDismissed());
+    Seconds(0.6f);
+    EXPECT_EQ(readyUp->enables, 0) << "the ready-up comes once the panel has slid away";
+    Seconds(0.3f);
+    EXPECT_EQ(readyUp->enables, 1);
+    EXPECT_TRUE(readyUp->IsEnabled());
+    EXPECT_FALSE(tutorial->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(Tutorial::Seen()) << "a player sees it before the first match only";
+}
+
+TEST_F(TutorialTest, EscapeAndClicksNeverDismiss) {
+    Show();
+    Seconds(2.0f);
+    Tap(KeyCode::Escape);
+    Click({640, 360});
+    FrameWith([] {
+        Input::SetMouseButton(1, true);
+        Input::SetKey(KeyCode::Space, true);
+    });
+    FrameWith([] {
+        Input::SetMouseButton(1, false);
+        Input::SetKey(KeyCode::Space, false);
+    });
+    Seconds(1.0f);
+    EXPECT_FALSE(tutorial->IsDismissed());
+    EXPECT_EQ(readyUp->enables, 0);
+    Tap(KeyCode::Space);
+    EXPECT_TRUE(tutorial->IsDismissed());
+}
+
+TEST_F(TutorialTest, OnTouchScreensATapOnThePanelDismissesItFromOneAndAHalfSecondsOn) {
+    Settings::mobileOverride = true;
+    Show();
+    Seconds(1.0f);
+    Click({200, 650});
+    EXPECT_FALSE(tutorial->IsDismissed());
+    Seconds(1.0f);
+    Click({200, 650});
+    EXPECT_TRUE(tutorial->IsDismissed());
+}
+
+TEST_F(TutorialTest, DismissingTwiceSwitchesTheReadyUpOnOnce) {
+    Show();
+    Seconds(2.0f);
+    tutorial->ShowNextMenu();
+    Seconds(0.25f);
+    tutorial->ShowNextMenu();
+    Tap(KeyCode::E);
+    Seconds(1.5f);
+    EXPECT_EQ(readyUp->enables, 1);
+}
+
+TEST_F(TutorialTest, TheReadyLineSaysTapOnTouchScreens) {
+    for (bool mobile : {false, true}) {
+        SCOPED_TRACE(mobile);
+        Settings::mobileOverride = mobile;
+        Show();
+        Frames(1);
+        auto* text = Find("Title/ReadyText")->GetComponent<Text>();
+        EXPECT_EQ(text->text == "Tap to continue", mobile) << text->text;
+        Destroy(tutorial->GetGameObject()->GetTransform().GetParent()->GetGameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(TutorialTest, TheColumnsDemonstrateLeaningAndShooting) {
+    Show();
+    // The turn loop starts at 0.5 s with the left button held: the character leans left.
+    Seconds(1.2f);
+    GameObject* turner = Find("Turn/PlayerHolder")->GetTransform().GetChild(0)->GetGameObject();
+    EXPECT_NEAR(turner->GetTransform().GetLocalAngle(), 45.0f * 0.7f, 2.0f);
+    EXPECT_TRUE(Find("Turn/PlayerButton/Left/Down")->ActiveSelf());
+    EXPECT_FALSE(Find("Turn/PlayerButton/Right/Down")->ActiveSelf());
+    // The power loop starts at 1.5 s; 0.75 s later the shot shows for an eighth of a second.
+    GameObject* character = Find("PowerUp/PlayerHolder")->GetTransform().GetChild(0)->GetGameObject();
+    GameObject* shot = character->GetTransform().GetChild(0)->GetGameObject();
+    Seconds(1.0f);
+    EXPECT_FALSE(shot->ActiveSelf());
+    Seconds(0.1f);
+    EXPECT_TRUE(shot->ActiveSelf());
+    EXPECT_TRUE(Find("PowerUp/PlayerButton/Power/Down")->ActiveSelf());
+    Seconds(0.1f);
+    EXPECT_FALSE(shot->ActiveSelf());
+}
+
+TEST_F(TutorialTest, HowToPlayFromTheMenuClosesItselfAndSaysSo) {
+    int closed = 0;
+    Tutorial* t = ShowHowToPlay(Root(), [&closed] { ++closed; });
+    ASSERT_NE(t, nullptr);
+    Handle<GameObject> panel(t->GetGameObject());
+    Seconds(2.0f);
+    Tap(KeyCode::Return);
+    Seconds(1.0f);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(panel) << "the panel is removed";
+}
+
+}  // namespace
+}  // namespace hh::test
