@@ -50,10 +50,12 @@ void PhysicsWeapon::Start() {
     if (GetTransform().ChildCount() > 0) shootPos = GetTransform().GetChild(0)->GetGameObject();
 }
 
-void PhysicsWeapon::Use() {
+void PhysicsWeapon::Use() { Launch(); }
+
+GameObject* PhysicsWeapon::Launch() {
     if (!projectile || !*projectile) {
         Log::Error("Launcher '" + GetGameObject()->name + "' has no projectile");
-        return;
+        return nullptr;
     }
     Transform* root = HolderRoot(GetTransform());
     Collider2D* thrower = root ? root->GetGameObject()->GetComponent<Collider2D>() : nullptr;
@@ -61,7 +63,7 @@ void PhysicsWeapon::Use() {
     const Vector3 at = spot ? spot->GetTransform().GetPosition() : GetTransform().GetPosition();
 
     GameObject* copy = projectile->build(nullptr);
-    if (!copy) return;
+    if (!copy) return nullptr;
     const float ownAngle = copy->GetTransform().GetAngle();
     copy->GetTransform().SetPosition(at);
     copy->GetTransform().SetAngle(GetTransform().GetAngle() - 90 + ownAngle);
@@ -82,6 +84,22 @@ void PhysicsWeapon::Use() {
                 rb->SetVelocity(rb->GetVelocity() + body->GetVelocity());
     }
     if (AudioSource* s = GetComponent<AudioSource>()) s->Play();
+    return copy;
+}
+
+void RemoteCharge::Use() {
+    if (Explode* charge = thrown.Get()) {
+        thrown.Reset();
+        if (Transform* t = GetTransform().Find("DetonateSound"))
+            if (auto* s = t->GetGameObject()->GetComponent<AudioSource>()) s->Play();
+        charge->ManualExplosion();
+        return;
+    }
+    GameObject* copy = Launch();
+    if (!copy) return;
+    thrown = copy->GetComponentInChildren<Explode>(true);
+    // The charge has left the hand.
+    if (Transform* inHand = GetTransform().Find("Bullet")) inHand->GetGameObject()->SetActive(false);
 }
 
 // ---- Explode ----

@@ -9,6 +9,7 @@
 namespace hh {
 
 class Collider2D;
+class Explode;
 class Rigidbody2D;
 struct Template;
 
@@ -25,6 +26,19 @@ public:
 
     void Use() override;
     void Start() override;
+
+protected:
+    // Throws one copy and returns it (none without a projectile).
+    GameObject* Launch();
+};
+
+// A charge thrown by the first use and set off by the next, wherever it lies by then. Its own
+// fuse (a long one) keeps contacts from setting it off.
+class RemoteCharge : public PhysicsWeapon {
+public:
+    Handle<Explode> thrown;
+
+    void Use() override;
 };
 
 // A charge on a projectile or a map object: goes off on its first contact (no fuse), after its

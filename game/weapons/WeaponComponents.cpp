@@ -58,12 +58,15 @@ void RegisterGuns() {
 }
 
 void RegisterExplosives() {
-    ComponentRegistry::Register<PhysicsWeapon>("PhysicsWeapon", [](PhysicsWeapon& w, const json& f, ContentContext& ctx) {
+    auto readLauncher = [](PhysicsWeapon& w, const json& f, ContentContext& ctx) {
         if (ctx.Has(f, "projectile")) w.projectile = ctx.TemplateRef(f, "projectile");
         w.power = ctx.Float(f, "power", w.power);
         w.inheritVelocity = ctx.Bool(f, "inheritVelocity", w.inheritVelocity);
-    });
-    ComponentRegistry::Method<PhysicsWeapon>("PhysicsWeapon", "Use", [](PhysicsWeapon& w, const json&) { w.Use(); });
+    };
+    ComponentRegistry::Register<PhysicsWeapon>("PhysicsWeapon", readLauncher);
+    ComponentRegistry::Register<RemoteCharge>("RemoteCharge", readLauncher);
+    for (const char* type : {"PhysicsWeapon", "RemoteCharge"})
+        ComponentRegistry::Method<PhysicsWeapon>(type, "Use", [](PhysicsWeapon& w, const json&) { w.Use(); });
     ComponentRegistry::Register<Explode>("Explode", [](Explode& e, const json& f, ContentContext& ctx) {
         e.weaponName = ctx.String(f, "weaponName", e.weaponName);
         e.range = NonNegative(ctx, f, "range", e.range);
