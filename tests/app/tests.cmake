@@ -85,3 +85,12 @@ foreach(check flow release choices coins unlock)
                    ${CMAKE_CURRENT_BINARY_DIR}/menu-${check} ${check})
   set_tests_properties(app_menu_${check} PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endforeach()
+
+# Twenty computer-only rounds with items: every effect an item asks the pool for exists, every
+# weapon that kills has its log icon, every thrown charge and knife knows its thrower, and boxes
+# hand out items in every round.
+add_test(NAME app_headless_item_rounds
+         COMMAND $<TARGET_FILE:hopheist> --headless --seed 7 --players 4 --humans 0 --rounds 20
+                 --round-limit 300 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/item-rounds-data)
+set_tests_properties(app_headless_item_rounds PROPERTIES TIMEOUT 900
+  FAIL_REGULAR_EXPRESSION "Pool key not found;No log icon;We have a null player;We didn't get player id;has no held object;content faults;[0-9]+ faults;items 0\n")
