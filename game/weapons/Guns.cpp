@@ -47,6 +47,10 @@ float Gun::FallOffFactor(float length, float bias, float distance) {
     return Mathf::Clamp01((length - (distance - bias)) / length);
 }
 
+int Gun::FallOffDamage(float length, float bias, int damage, float distance) {
+    return Mathf::RoundToInt(FallOffFactor(length, bias, distance) * static_cast<float>(damage));
+}
+
 void Gun::Start() {
     if (Transform* t = GetTransform().Find("ShotParticle")) shotParticle = t->GetGameObject()->GetComponent<Animator>();
     if (GetTransform().ChildCount() > 0) shootSpot = GetTransform().GetChild(0)->GetGameObject();
@@ -110,7 +114,7 @@ Vector2 Gun::ShootGun() {
 
 bool Gun::HitObject(const RaycastHit2D& hit) {
     const float a = fallOffDamage ? FallOffFactor(shotLength, fallOffBias, hit.distance) : 1.0f;
-    const int amount = fallOffDamage ? Mathf::RoundToInt(a * static_cast<float>(healthDamage)) : healthDamage;
+    const int amount = fallOffDamage ? FallOffDamage(shotLength, fallOffBias, healthDamage, hit.distance) : healthDamage;
     const float angle = GetTransform().GetAngle();
     const Vector2 down = -GetTransform().Up();
     Rigidbody2D* body = hit.rigidbody;

@@ -41,6 +41,8 @@ public:
 
     // Strength of a hit at a distance from the muzzle.
     static float FallOffFactor(float shotLength, float fallOffBias, float distance);
+    // The damage of a fall-off hit: the factor times full damage, halves rounded to even.
+    static int FallOffDamage(float shotLength, float fallOffBias, int healthDamage, float distance);
 
     void Use() override;
     // The shot itself; returns where the tracer ends.
