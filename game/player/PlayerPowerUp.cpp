@@ -46,6 +46,15 @@ Vector2 ArmPivotOf(Player& p) {
     return root.GetPosition();
 }
 
+// The angle to give the arm pivot so that the arm, as drawn, hangs along drawnAngle. A character
+// facing left is mirrored, and under a mirrored parent a child drawn at angle a has the bare
+// angle 2 * parent - a.
+float PivotAngleFor(const GameObject& pivot, float drawnAngle) {
+    const Transform* parent = pivot.GetTransform().GetParent();
+    if (!parent || parent->WorldMatrix().Determinant() >= 0) return drawnAngle;
+    return 2 * parent->GetAngle() - drawnAngle;
+}
+
 }  // namespace
 
 // ---- PlayerTarget ----
@@ -302,7 +311,7 @@ bool PlayerPowerUp::SearchTarget() {
             found = true;
         }
     if (!found || best.SqrMagnitude() < 1e-10f) return false;
-    curRot = Quaternion::AngleZ(std::atan2(best.y, best.x) * Mathf::Rad2Deg + 90.0f);
+    curRot = Quaternion::AngleZ(PivotAngleFor(*pivot, std::atan2(best.y, best.x) * Mathf::Rad2Deg + 90.0f));
     return true;
 }
 

@@ -66,7 +66,7 @@ GameObject* PhysicsWeapon::Launch() {
     if (!copy) return nullptr;
     const float ownAngle = copy->GetTransform().GetAngle();
     copy->GetTransform().SetPosition(at);
-    copy->GetTransform().SetAngle(GetTransform().GetAngle() - 90 + ownAngle);
+    copy->GetTransform().SetAngle(DrawnAngle(GetTransform()) - 90 + ownAngle);
     // Who threw it is known before anything of the copy wakes.
     if (auto* knife = copy->GetComponentInChildren<ThrowingKnife>(true)) knife->ourPlayer = thrower;
     if (auto* charge = copy->GetComponentInChildren<Explode>(true)) {
@@ -78,7 +78,7 @@ GameObject* PhysicsWeapon::Launch() {
     if (projectile->active) copy->SetActive(true);
 
     if (auto* rb = copy->GetComponent<Rigidbody2D>()) {
-        rb->AddForce(-GetTransform().Up() * power);
+        rb->AddForce(DrawnDown(GetTransform()) * power);
         if (inheritVelocity && root)
             if (auto* body = root->GetGameObject()->GetComponent<Rigidbody2D>())
                 rb->SetVelocity(rb->GetVelocity() + body->GetVelocity());

@@ -85,7 +85,7 @@ void Gun::Use() {
 
 Vector2 Gun::ShootGun() {
     const Vector2 origin = Muzzle();
-    const Vector2 dir = -GetTransform().Up();
+    const Vector2 dir = DrawnDown(GetTransform());
     Transform* root = HolderRoot(GetTransform());
     Collider2D* own = root ? root->GetGameObject()->GetComponent<Collider2D>() : nullptr;
     ourCollider = own;
@@ -115,8 +115,8 @@ Vector2 Gun::ShootGun() {
 bool Gun::HitObject(const RaycastHit2D& hit) {
     const float a = fallOffDamage ? FallOffFactor(shotLength, fallOffBias, hit.distance) : 1.0f;
     const int amount = fallOffDamage ? FallOffDamage(shotLength, fallOffBias, healthDamage, hit.distance) : healthDamage;
-    const float angle = GetTransform().GetAngle();
-    const Vector2 down = -GetTransform().Up();
+    const float angle = DrawnAngle(GetTransform());
+    const Vector2 down = DrawnDown(GetTransform());
     Rigidbody2D* body = hit.rigidbody;
     Handle<Rigidbody2D> bodyHandle(body);
     bool damageable = false;
@@ -137,7 +137,7 @@ bool Gun::HitObject(const RaycastHit2D& hit) {
 }
 
 void Gun::HitParticles(Vector2 point) {
-    const float angle = GetTransform().GetAngle() + 180;
+    const float angle = DrawnAngle(GetTransform()) + 180;
     GameObject* fx = GamePoolManager::ActivateObject("ShotHitParticles", {point.x, point.y, 0}, Quaternion::AngleZ(angle));
     if (!fx) return;
     auto* ps = fx->GetComponentInChildren<ParticleSystem>();
@@ -159,7 +159,7 @@ void TeleportGun::Play(int i) {
 void TeleportGun::Use() {
     Transform& self = GetTransform();
     const Vector2 origin = self.ChildCount() > 0 ? Vector2(self.GetChild(0)->GetPosition()) : Vector2(self.GetPosition());
-    const Vector2 dir = -self.Up();
+    const Vector2 dir = DrawnDown(self);
     Transform* root = HolderRoot(self);
     Collider2D* own = root ? root->GetGameObject()->GetComponent<Collider2D>() : nullptr;
     ourCollider = own;

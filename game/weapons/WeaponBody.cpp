@@ -1,6 +1,7 @@
 #include "game/weapons/WeaponBody.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -14,6 +15,16 @@ Transform* HolderRoot(Transform& item) {
     Transform* t = &item;
     for (int i = 0; i < 4 && t; ++i) t = t->GetParent();
     return t;
+}
+
+Vector2 DrawnDown(const Transform& t) {
+    const Vector2 d = t.WorldMatrix().ApplyVector({0, -1});
+    return d.SqrMagnitude() > 0 ? d.Normalized() : Vector2{0, -1};
+}
+
+float DrawnAngle(const Transform& t) {
+    const Vector2 down = DrawnDown(t);
+    return std::atan2(down.x, -down.y) * Mathf::Rad2Deg;
 }
 
 bool IsPartOf(const Collider2D* collider, const Transform* root, const Collider2D* rootCollider) {

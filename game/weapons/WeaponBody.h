@@ -16,6 +16,12 @@ constexpr int kShotTransparentLayer = 8;
 // "PlayerGraphics", "ArmPivot", the hand, the item). None for a shallower holder.
 Transform* HolderRoot(Transform& item);
 
+// The axis an item fires along, as drawn: its down axis through the whole world matrix. Under a
+// mirrored parent (a character facing left) that is not the axis its bare angle gives.
+Vector2 DrawnDown(const Transform& t);
+// The angle the drawn up axis makes (0 = up, anticlockwise), in degrees.
+float DrawnAngle(const Transform& t);
+
 // A character has several colliders (body, head, a held item's): a shot or a charge must treat
 // every one of them as its owner's. True when the collider sits on root or below it, or shares
 // the body of root's own collider.

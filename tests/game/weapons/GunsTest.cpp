@@ -17,10 +17,7 @@ protected:
         AimAt(p, aim);
         return p;
     }
-    static void AimAt(Player* p, float degrees) {
-        Aim(p, degrees);
-        p->GetComponent<PlayerPowerUp>()->curRot = Quaternion::AngleZ(degrees + 90);
-    }
+    static void AimAt(Player* p, float degrees) { Aim(p, degrees); }
     static Vector2 MuzzleOf(Player* p) { return Held(p)->GetTransform().GetChild(0)->GetPosition(); }
     // The end of the last tracer drawn.
     static Vector2 TracerEnd() {

@@ -120,7 +120,11 @@ protected:
     // Turns the character's arm so that its held item points along a world angle (0 = right).
     static void Aim(Player* p, float degrees) {
         Transform* pivot = p->GetTransform().GetChild(0)->Find("ArmPivot");
-        pivot->SetAngle(degrees + 90);
+        // Drawn angle: a mirrored character's arm turns the other way.
+        const Transform* parent = pivot->GetParent();
+        const float drawn = degrees + 90;
+        pivot->SetAngle(parent->WorldMatrix().Determinant() < 0 ? 2 * parent->GetAngle() - drawn : drawn);
+        if (auto* hand = p->GetComponent<PlayerPowerUp>()) hand->curRot = pivot->GetRotation();
         if (auto* rb = pivot->GetGameObject()->GetComponent<Rigidbody2D>()) {
             rb->SetFreezeRotation(true);
             rb->SetAngularVelocity(0);
