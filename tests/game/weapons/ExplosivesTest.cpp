@@ -111,7 +111,7 @@ TEST_F(ExplosivesTest, ContactChargeIgnoresEveryPartOfItsThrower) {
     Frames(1);
     auto* head = dynamic_cast<CircleCollider2D*>(thrower->GetGameObject()->GetComponents<Collider2D>()[1]);
     ASSERT_NE(head, nullptr);
-    Explode* e = Charge({0.35f, 1.0f}, thrower->GetComponent<Collider2D>());
+    Explode* e = Charge({0.2f, 1.0f}, thrower->GetComponent<Collider2D>());
     Handle<Explode> charge(e);
     e->GetComponent<Rigidbody2D>()->SetVelocity({-3, 0});
     Frames(10);
