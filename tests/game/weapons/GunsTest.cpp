@@ -54,13 +54,13 @@ TEST_F(GunsTest, AimedPistolHitsWhatItPointsAtWithItsDamage) {
     Health* right = Target(muzzle + Vector2{5, 0});
     Health* left = Target(muzzle + Vector2{-5, 0});
     Held(p)->Use();
-    EXPECT_EQ(Lost(right), 40);
+    EXPECT_EQ(Lost(right), 50);
     EXPECT_EQ(Lost(left), 0);
     EXPECT_NEAR(TracerEnd().x, right->GetTransform().GetPosition().x - 0.3f, 0.05f);
 
     AimAt(p, 180);
     Held(p)->Use();
-    EXPECT_EQ(Lost(left), 40);
+    EXPECT_EQ(Lost(left), 50);
 }
 
 TEST_F(GunsTest, LongGunHitsFallOffWithDistance) {
@@ -89,7 +89,7 @@ TEST_F(GunsTest, ShotNeverHitsItsShooterThroughHeadOrBody) {
         Health* beyond = Target(muzzle + Vector2{std::cos(a), std::sin(a)} * 4);
         Held(p)->Use();
         EXPECT_EQ(p->GetHealth(), 100);
-        EXPECT_EQ(Lost(beyond), 40);
+        EXPECT_EQ(Lost(beyond), 50);
         Engine::Get().DestroyImmediate(beyond->GetGameObject());
         Engine::Get().DestroyImmediate(p->GetGameObject());
     }
@@ -105,7 +105,7 @@ TEST_F(GunsTest, PointBlankShotHitsTheVictimItStartsIn) {
     Frames(1);
     AimAt(p, 0);
     Held(p)->Use();
-    EXPECT_EQ(victim->GetHealth(), 60);
+    EXPECT_EQ(victim->GetHealth(), 50);
     ASSERT_FALSE(host->logs.empty() && victim->GetHealth() <= 0);
 }
 
@@ -116,9 +116,9 @@ TEST_F(GunsTest, CollateralShotGoesThroughPlayersAndStopsAtAWall) {
         int lostFirst, lostSecond;
         float tracerEndsAt;  // x of the tracer's end, from the muzzle
     };
-    // The rifle (55 damage, collateral) passes both players and ends at the second; the pistol
-    // (40) stops at the first thing it meets.
-    const Case cases[] = {{"Rifle", false, 55, 55, 6}, {"Pistol", false, 40, 0, 3}, {"Rifle", true, 0, 0, 2}};
+    // The rifle (100 damage, collateral) passes both players and ends at the second; the pistol
+    // (50) stops at the first thing it meets.
+    const Case cases[] = {{"Rifle", false, 100, 100, 6}, {"Pistol", false, 50, 0, 3}, {"Rifle", true, 0, 0, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + (c.wallFirst ? " behind a wall" : ""));
         Player* p = Shooter(c.item, {0, 0}, 0);
