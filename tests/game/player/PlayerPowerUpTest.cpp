@@ -193,3 +193,50 @@ TEST_F(PlayerPowerUpTest, ItemRowCountsDownUsesTwoPerIcon) {
 
 }  // namespace
 }  // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+// A vault takes weapons and lets shields and medkits through. A zone that takes everything
+// cannot take a spent shield from the hand, but its callbacks still run.
+TEST_F(PlayerPowerUpTest, NoItemZonesTakeWhatTheyMayAndCallBackForAnyItem) {
+    struct Case {
+        const char* item;
+        bool weaponsOnly, spend, removed;
+        int calls;
+    };
+    for (Case c : {Case{"Pistol", true, false, true, 1}, Case{"Medkit", true, false, false, 0},
+                   Case{"Medkit", false, false, true, 1}, Case{"Sheild", false, true, false, 1}}) {
+        SCOPED_TRACE(c.item);
+        Player* p = Holding(c.item, {0, 0}, 0);
+        auto* hand = p->GetComponent<PlayerPowerUp>();
+        if (c.spend) hand->UsePowerUp();
+        GameObject* zone = GameObject::Create("Vault");
+        auto* z = zone->AddComponent<NoItemZone>();
+        z->ignoreNonWeapons = c.weaponsOnly;
+        int calls = 0;
+        z->itemRemoved.AddListener([&calls] { ++calls; });
+        z->PlayerEntered(p);
+        EXPECT_EQ(hand->GetCurPowerUp() == nullptr, c.removed);
+        EXPECT_EQ(calls, c.calls);
+        Engine::Get().DestroyImmediate(p->GetGameObject());
+        Engine::Get().DestroyImmediate(zone);
+        host->players.clear();
+        Frames(1);
+    }
+}
+
+TEST_F(PlayerPowerUpTest, SplitScreenPutsPlayerOnesItemsInItsHalf) {
+    Settings::realPlayers().value = 2;
+    GameObject* canvas = MakeCanvas("GameCanvas", 0);
+    PowerUpMenu* menu = BuildPowerUpMenu(canvas->GetTransform());
+    Handle<GameObject> split = menu->powerUpMenus[2];
+    canvas->SetActive(true);
+    Frames(1);
+    Holding("Pistol", {0, 0}, 0);
+    ASSERT_TRUE(split.Get());
+    EXPECT_EQ(split.Get()->GetTransform().ChildCount(), 3);
+}
+
+}  // namespace
+}  // namespace hh::test
