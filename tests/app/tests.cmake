@@ -16,11 +16,12 @@ if(HH_XVFB_RUN)
 endif()
 
 # Computer players finish a round on every map (the rotation covers all four in four rounds)
-# within three simulated minutes, for twenty seeds.
+# within 200 simulated seconds, for twenty seeds. Rounds are fights now: shots, blasts and
+# respawns add a few seconds to a race, and the party-round target is none above 200.
 foreach(seed RANGE 1 20)
   add_test(NAME app_headless_rounds_seed_${seed}
            COMMAND $<TARGET_FILE:hopheist> --headless --seed ${seed} --players 4 --humans 0 --rounds 4
-                   --round-limit 180 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/rounds-data-${seed})
+                   --round-limit 200 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/rounds-data-${seed})
   set_tests_properties(app_headless_rounds_seed_${seed} PROPERTIES TIMEOUT 600)
 endforeach()
 
