@@ -240,3 +240,22 @@ TEST_F(PlayerPowerUpTest, SplitScreenPutsPlayerOnesItemsInItsHalf) {
 
 }  // namespace
 }  // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+// A computer player empties any item within two to eight seconds: one use after 2..8 s.
+TEST_F(PlayerPowerUpTest, ComputerPlayerUsesItsItemWithinEightSeconds) {
+    Block("Ground", -50, 50, 0);
+    Player* p = Holding("Medkit", {0, 0.12f}, 1);
+    p->GetComponent<Rigidbody2D>()->SetGravityScale(1);
+    p->curHealth = 40;
+    Seconds(1.9f);
+    EXPECT_EQ(p->GetHealth(), 40);
+    Seconds(6.3f);
+    EXPECT_EQ(p->GetHealth(), 100);
+    EXPECT_EQ(p->GetComponent<PlayerPowerUp>()->GetCurPowerUp(), nullptr);
+}
+
+}  // namespace
+}  // namespace hh::test

@@ -211,6 +211,13 @@ TEST_F(TeleportTest, HitSwapsPlacesVelocitiesAndRaceProgress) {
     ASSERT_EQ(host->logs.size(), 1u);
     EXPECT_EQ(host->logs[0].item, "TeleportGun");
     EXPECT_EQ(t->GetHealth(), 100);
+    // Arms are bodies of their own, hinged at the shoulder: they go along with the swap.
+    Frames(3);
+    for (Player* q : {s, t}) {
+        const Vector2 root = q->GetTransform().GetPosition();
+        const Vector2 arm = q->GetTransform().GetChild(0)->Find("ArmPivot")->GetPosition();
+        EXPECT_LT((arm - root).Magnitude(), 1.0f);
+    }
 }
 
 // A finished player has boarded the getaway; an invincible one cannot be moved either.
