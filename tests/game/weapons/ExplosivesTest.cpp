@@ -177,3 +177,35 @@ TEST_F(KnifeTest, KnifeHurtsOthersAndSticksButSparesTheThrowersID) {
 
 }  // namespace
 }  // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+// The remote mine lies where it lands, contacts and all, until its thrower uses the item again.
+TEST_F(ExplosivesTest, RemoteMineWaitsForItsThrowersSecondUse) {
+    Block("Ground", -20, 20, -0.5f);
+    Player* p = Character("PlayerObjs/Player1", {0, 0}, 0);
+    Frames(1);
+    p->GetComponent<PlayerPowerUp>()->TakeItem(Item("RemoteMine"));
+    Frames(1);
+    Aim(p, -30);
+    auto* remote = dynamic_cast<RemoteCharge*>(Held(p));
+    ASSERT_NE(remote, nullptr);
+    remote->Use();
+    Handle<Explode> mine = remote->thrown;
+    ASSERT_TRUE(mine.Get());
+    Seconds(2);
+    ASSERT_TRUE(mine.Get()) << "went off on landing";
+    Player* victim = Character("PlayerObjs/Computer", Vector2(mine->GetTransform().GetPosition()) + Vector2{0.5f, 0}, 1);
+    Frames(5);
+    ASSERT_TRUE(mine.Get()) << "went off on a contact";
+    EXPECT_EQ(victim->GetHealth(), 100);
+    remote->Use();
+    Frames(2);
+    EXPECT_FALSE(mine.Get());
+    EXPECT_TRUE(victim->IsDead());
+    EXPECT_EQ(p->GetHealth(), 100);
+}
+
+}  // namespace
+}  // namespace hh::test
