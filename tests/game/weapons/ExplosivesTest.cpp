@@ -134,6 +134,7 @@ TEST_F(ExplosivesTest, FusedChargeIgnoresContactsUntilItsTime) {
 }
 
 TEST_F(ExplosivesTest, RocketFromALauncherFliesAndBurstsOnWhatItHits) {
+    Prefs::SetInt("Wea_RocketLauncher", 5);
     Player* p = Character("PlayerObjs/Player1", {0, 0}, 0);
     Frames(1);
     p->GetComponent<PlayerPowerUp>()->TakeItem(Item("RocketLauncher"));
@@ -142,6 +143,12 @@ TEST_F(ExplosivesTest, RocketFromALauncherFliesAndBurstsOnWhatItHits) {
     Player* victim = Character("PlayerObjs/Computer", {6, 0}, 1);
     Frames(1);
     Held(p)->Use();
+    // The rocket wears the launcher's camouflage.
+    GameObject* rocket = GameObject::Find("Rocket");
+    ASSERT_NE(rocket, nullptr);
+    Camo* camo = rocket->GetComponentInChildren<Camo>(true);
+    ASSERT_NE(camo, nullptr);
+    EXPECT_EQ(camo->GetCamo(), Sprite::TryFind("camo_1"));
     Seconds(1.5f);
     EXPECT_TRUE(victim->IsDead());
     EXPECT_EQ(p->GetHealth(), 100);
