@@ -1,6 +1,7 @@
 #include "game/weapons/Guns.h"
 
 #include "game/presentation/LineDrawing.h"
+#include "platform/render/SpriteRenderer.h"
 #include "tests/game/weapons/WeaponsFixture.h"
 
 namespace hh::test {
@@ -134,6 +135,19 @@ TEST_F(GunsTest, CollateralShotGoesThroughPlayersAndStopsAtAWall) {
         EXPECT_NEAR(TracerEnd().x - muzzle.x, c.tracerEndsAt, 0.01f);
         for (GameObject* o : {wall, a->GetGameObject(), b->GetGameObject(), p->GetGameObject()}) Engine::Get().DestroyImmediate(o);
     }
+}
+
+TEST_F(GunsTest, EveryShotFlashesAtTheMuzzleForAMoment) {
+    Player* p = Shooter("Pistol", {0, 0}, 0);
+    auto* flash = Held(p)->GetTransform().Find("ShotParticle")->GetGameObject()->GetComponent<SpriteRenderer>();
+    ASSERT_NE(flash, nullptr);
+    Frames(2);
+    EXPECT_FALSE(flash->IsEnabled());
+    Held(p)->Use();
+    Frames(2);
+    EXPECT_TRUE(flash->IsEnabled());
+    Frames(8);
+    EXPECT_FALSE(flash->IsEnabled());
 }
 
 TEST_F(GunsTest, OnlyPlayerOneShotsShakeTheView) {

@@ -18,6 +18,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerPowerUp.h"
 #include "game/weapons/WeaponStats.h"
+#include "platform/anim/Animator.h"
 #include "platform/render/NullRenderDevice.h"
 #include "platform/render/Sprite.h"
 #include "tests/game/player/CharacterFixture.h"
@@ -70,6 +71,7 @@ protected:
 
     void SetUp() override {
         CharacterTest::SetUp();
+        RegisterAnimationComponents();
         RegisterGameComponents();
         static NullRenderDevice device;
         if (!Sprite::TryFind("pistol")) LoadSpriteAtlases(device, HH_CONTENT_DIR);
