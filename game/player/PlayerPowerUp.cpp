@@ -149,8 +149,10 @@ std::shared_ptr<PowerUpItem> PowerUpBox::GetPowerUp() {
 }
 
 void PowerUpBox::ShowSprites(bool show) {
+    // Decorations hung below the icon or the spinner go with them.
     for (int i = 0; i < 2 && i < GetTransform().ChildCount(); ++i)
-        if (auto* r = GetTransform().GetChild(i)->GetGameObject()->GetComponent<SpriteRenderer>()) r->SetEnabled(show);
+        for (SpriteRenderer* r : GetTransform().GetChild(i)->GetGameObject()->GetComponentsInChildren<SpriteRenderer>(true))
+            r->SetEnabled(show);
 }
 
 void PowerUpBox::Deactivate() {

@@ -1,5 +1,6 @@
 #include "game/player/PowerUpMenu.h"
 #include "game/presentation/UiBuild.h"
+#include "platform/render/SpriteRenderer.h"
 #include "tests/game/weapons/WeaponsFixture.h"
 
 namespace hh::test {
@@ -142,6 +143,8 @@ TEST_F(PlayerPowerUpTest, BoxGivesItsItemOnceAndAFullHandTakesNothing) {
     ASSERT_TRUE(hand->GetCurPowerUp());
     EXPECT_EQ(hand->GetCurPowerUp()->name, "Medkit");
     EXPECT_TRUE(first->GetComponent<PowerUpBox>()->deactive);
+    // Nothing of a taken box shows: no icon, no spinner, no empty bubble.
+    for (SpriteRenderer* r : first->GetComponentsInChildren<SpriteRenderer>()) EXPECT_FALSE(r->IsEnabled()) << r->GetName();
 
     GameObject* second = Instantiate(*boxTemplate, {0, 0.8f});
     Frames(3);
@@ -150,6 +153,7 @@ TEST_F(PlayerPowerUpTest, BoxGivesItsItemOnceAndAFullHandTakesNothing) {
     // Back after its time, with the same item.
     Seconds(5.1f);
     EXPECT_FALSE(first->GetComponent<PowerUpBox>()->deactive);
+    for (SpriteRenderer* r : first->GetComponentsInChildren<SpriteRenderer>()) EXPECT_TRUE(r->IsEnabled()) << r->GetName();
 }
 
 TEST_F(PlayerPowerUpTest, AutomaticItemHeldDownFiresAtItsCoolDown) {
