@@ -7,6 +7,7 @@
 #include "game/match/race/WaypointManager.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerZipline.h"
 #include "game/presentation/LineDrawing.h"
 #include "game/weapons/WeaponBody.h"
 #include "platform/anim/Animator.h"
@@ -196,6 +197,12 @@ void TeleportGun::Use() {
             const Vector2 tVel = tBody ? tBody->GetVelocity() : Vector2{};
             s.SetPositionAndAngle(t.GetPosition(), t.GetAngle());
             if (sBody) sBody->SetVelocity(tVel);
+            // The shooter takes over the target's ride; the target drops off at the old place.
+            if (auto* tRider = target->GetComponent<PlayerZipline>(); tRider && tRider->IsRiding()) {
+                Zipline* zip = tRider->GetZiplineTarget();
+                tRider->ResetZipline();
+                if (auto* sRider = shooter->GetComponent<PlayerZipline>()) sRider->StartZipline(zip);
+            }
             t.SetPositionAndAngle(sPos, sAngle);
             if (tBody) tBody->SetVelocity(sVel);
             if (host) {

@@ -1,5 +1,6 @@
 #include "game/weapons/Guns.h"
 
+#include "game/player/PlayerZipline.h"
 #include "game/presentation/LineDrawing.h"
 #include "platform/render/SpriteRenderer.h"
 #include "tests/game/weapons/WeaponsFixture.h"
@@ -232,6 +233,27 @@ TEST_F(TeleportTest, HitSwapsPlacesVelocitiesAndRaceProgress) {
         const Vector2 arm = q->GetTransform().GetChild(0)->Find("ArmPivot")->GetPosition();
         EXPECT_LT((arm - root).Magnitude(), 1.0f);
     }
+}
+
+TEST_F(TeleportTest, ShooterTakesOverTheTargetsZiplineRide) {
+    Player* s = Shooter("TeleportGun", {0, 0}, 0);
+    const Vector2 muzzle = MuzzleOf(s);
+    Player* t = Character("PlayerObjs/Computer", {muzzle.x + 5, muzzle.y - 0.33f}, 2);
+    GameObject* cable = GameObject::Create("Cable");
+    cable->GetTransform().SetPosition({muzzle.x + 3, muzzle.y + 2, 0});
+    auto* zip = cable->AddComponent<Zipline>();
+    zip->endPos = {10, -2};
+    zip->Setup();
+    Frames(1);
+    AimAt(s, 0);
+    auto* tRider = t->GetComponent<PlayerZipline>();
+    ASSERT_NE(tRider, nullptr);
+    tRider->StartZipline(zip);
+    ASSERT_TRUE(tRider->IsRiding());
+    Held(s)->Use();
+    EXPECT_FALSE(tRider->IsRiding());
+    EXPECT_EQ(s->GetComponent<PlayerZipline>()->GetZiplineTarget(), zip);
+    EXPECT_EQ(t->GetComponent<Rigidbody2D>()->GetBodyType(), RigidbodyType2D::Dynamic);
 }
 
 // A finished player has boarded the getaway; an invincible one cannot be moved either.
