@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Headless simulation speed of a computer-only 4-player round on every map next to the bare-Box2D
+# Headless simulation speed of a computer-only 4-player round with items on every map next to the bare-Box2D
 # anchor's 180 s round, both pinned to one core, alternating three runs each; every figure is the
 # median over the runs. Usage: bench/headless/run.sh BUILD_DIR
 set -euo pipefail
@@ -46,6 +46,9 @@ t="$(median "${tick[@]}")"
 echo "headless-speed-x: $s"
 echo "headless-anchor-speed-x: $a"
 echo "headless-vs-anchor-ratio: $(awk -v s="$s" -v a="$a" 'BEGIN { printf "%.3f", s / a }')"
+# Every round here has boxes, items, shots and blasts: the same rounds are the item rounds.
+echo "items-round-speed-x: $s"
+echo "items-round-vs-anchor-ratio: $(awk -v s="$s" -v a="$a" 'BEGIN { printf "%.3f", s / a }')"
 # shellcheck disable=SC2086
 echo "frame-p99-us: $(median ${ours[frame-p99-us]})"
 # shellcheck disable=SC2086
@@ -56,4 +59,4 @@ echo "headless-physics-us-per-frame: $(median ${ours[headless-physics-us-per-fra
 echo "headless-rest-us-per-frame: $(median ${ours[headless-rest-us-per-frame]})"
 echo "headless-anchor-tick-us: $t"
 # shellcheck disable=SC2086
-echo "# targets: speed >= 350x and >= half the anchor's; p99 <= 10x the anchor's median tick ($(awk -v t="$t" 'BEGIN { printf "%.0f", 10 * t }') us); max <= 2000 us; frame median $(median ${ours[frame-median-us]}) us"
+echo "# targets: speed >= 350x and >= half the anchor's; items-round-speed-x >= 0.8 of the anchor's; p99 <= 10x the anchor's median tick ($(awk -v t="$t" 'BEGIN { printf "%.0f", 10 * t }') us); max <= 2000 us; frame median $(median ${ours[frame-median-us]}) us"

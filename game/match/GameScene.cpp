@@ -20,6 +20,10 @@
 #include "game/match/map/MapManager.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/player/CameraMovement.h"
+#include "game/player/PlayerPowerUp.h"
+#include "game/player/PowerUpMenu.h"
+#include "game/presentation/LineDrawing.h"
+#include "game/weapons/WeaponStats.h"
 #include "game/presentation/UiAnimations.h"
 #include "game/presentation/UiBuild.h"
 #include "game/controls/Tutorial.h"
@@ -82,6 +86,39 @@ std::shared_ptr<Template> FallbackRegistry() {
     });
 }
 
+// The pooled effects every weapon and character asks for by key.
+std::vector<GamePoolManager::ObjectPool> EffectPools() {
+    struct Def {
+        const char* key;
+        int size;
+    };
+    std::vector<GamePoolManager::ObjectPool> pools;
+    for (Def d : {Def{"Blood", 8}, Def{"ShootLine", 12}, Def{"ShotHitParticles", 8}, Def{"Bullet", 12}, Def{"Explosion", 4}}) {
+        GamePoolManager::ObjectPool pool;
+        pool.name = d.key;
+        pool.obj = Resources::Load<Template>(std::string("Effects/") + d.key);
+        if (!pool.obj) {
+            Log::Error(std::string("No effect template 'Effects/") + d.key + "'; that pool stays empty");
+            continue;
+        }
+        pool.initPoolSize = d.size;
+        pools.push_back(std::move(pool));
+    }
+    return pools;
+}
+
+// Item records, weapon kill counts and camouflage, beside the match manager.
+void AddItemServices(GameObject& holder) {
+    auto* items = holder.AddComponent<PowerUpManager>();
+    items->squareSprite = Sprite::TryFind("square");
+    BasicLineRenderer::squareSprite = items->squareSprite;
+    auto* stats = holder.AddComponent<WeaponStats>();
+    // Rank 0 (under five kills) shows no pattern.
+    stats->Camos = {nullptr};
+    for (int rank = 1; rank <= 4; ++rank) stats->Camos.push_back(Sprite::TryFind("camo_" + std::to_string(rank)));
+    stats->upgradeCamoObj = Resources::Load<Template>("Effects/CamoPopup");
+}
+
 }  // namespace
 
 void EnsurePersistentObjects(const GameSceneConfig& config) {
@@ -111,10 +148,13 @@ void BuildGameScene(const GameSceneConfig& config) {
     EnsurePersistentObjects(config);
     const int humans = std::clamp(Settings::realPlayers().value, 0, 2);
 
-    // Cameras: player 1 full screen until a second human takes the right half.
+    // Cameras: player 1 full screen until a second human takes the right half. They hang below
+    // the shake object, which rests at the origin and jitters for shots and blasts.
+    GameObject* shake = GameObject::Create("CameraShake");
+    shake->AddComponent<CameraShake>();
     std::array<Camera*, 2> cams{};
     for (int i = 0; i < 2; ++i) {
-        GameObject* o = GameObject::Create(i == 0 ? "Camera1" : "Camera2");
+        GameObject* o = GameObject::Create(i == 0 ? "Camera1" : "Camera2", &shake->GetTransform());
         o->GetTransform().SetPosition({0, 0, -10});
         auto* cam = o->AddComponent<Camera>();
         cam->orthographicSize = 7;
@@ -192,6 +232,8 @@ void BuildGameScene(const GameSceneConfig& config) {
     bar->SetActive(false);
     GameObject* twoCanvas = BuildSplitScreenLabels(*c, humans);
     BuildPlayerMarkers(*c, humans, cams);
+
+    BuildPowerUpMenu(*c);
 
     GameObject* buttons = Element("ButtonManager", c, Fill());
     auto* buttonManager = buttons->AddComponent<ButtonManager>();
@@ -290,7 +332,8 @@ void BuildGameScene(const GameSceneConfig& config) {
     GameObject* holder = GameObject::Create("ScriptObj");
     holder->SetActive(false);
     holder->AddComponent<ScriptObj>();
-    holder->AddComponent<GamePoolManager>();
+    holder->AddComponent<GamePoolManager>()->pools = EffectPools();
+    AddItemServices(*holder);
     auto* gm = holder->AddComponent<Gamemanager>();
     holder->AddComponent<SoundManager>();
     for (std::size_t i = 0; i < 3; ++i) {

@@ -8,8 +8,10 @@
 #include "game/match/base/GamePoolManager.h"
 #include "game/match/map/Map.h"
 #include "game/match/base/MapData.h"
+#include "game/match/base/RoundTally.h"
 #include "game/match/map/MapManager.h"
 #include "game/match/HudMarkers.h"
+#include "game/weapons/WeaponStats.h"
 #include "game/match/MatchPanels.h"
 #include "game/match/base/Settings.h"
 #include "game/match/base/StaticObj.h"
@@ -66,6 +68,7 @@ void SetSprite(Transform* t, const std::shared_ptr<Sprite>& sprite) {
 // ---- start-up ----
 
 void Gamemanager::Start() {
+    RoundTally::Reset();
     if (Settings::IsTimeTrial()) SetTimeTrial();
     if (GameObject* canvas = gameCanvas.Get()) log = canvas->GetComponentInChildren<GameLog>(true);
     if (firstPlay) {
@@ -368,6 +371,17 @@ Player* Gamemanager::GetPlayer(int i) const { return At(players, i); }
 
 CameraMovement* Gamemanager::GetCameraFollower(int i) const {
     return i >= 0 && static_cast<std::size_t>(i) < cameras.size() ? CamMove(cameras[static_cast<std::size_t>(i)]) : nullptr;
+}
+
+void Gamemanager::AddWeaponKill(const std::string& weaponName) {
+    if (WeaponStats* stats = GetComponent<WeaponStats>()) stats->addWeaponKill(weaponName);
+}
+
+void Gamemanager::DressWeapon(GameObject& heldObject, const std::string& itemName, bool human) {
+    Camo* camo = heldObject.GetComponentInChildren<Camo>(true);
+    WeaponStats* stats = GetComponent<WeaponStats>();
+    if (!camo || !stats) return;
+    camo->SetCamo(human ? stats->getWeaponCamo(itemName) : stats->getRandomCamo());
 }
 
 Map* Gamemanager::GetCurMapObj() const { return curMapObj.Get(); }

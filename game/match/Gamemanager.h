@@ -88,6 +88,9 @@ public:
     void CreateLog(int playerA, int playerB, const std::string& itemName, bool weapon, int icon) override;
     Player* GetPlayer(int i) const override;
     CameraMovement* GetCameraFollower(int i) const override;
+    // Weapon kill counts and camouflage, through the weapon statistics on this object.
+    void AddWeaponKill(const std::string& weaponName) override;
+    void DressWeapon(GameObject& heldObject, const std::string& itemName, bool human) override;
     static std::shared_ptr<MapData> GetCurMap() { return curMap; }
     Map* GetCurMapObj() const;
 

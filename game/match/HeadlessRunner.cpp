@@ -7,6 +7,7 @@
 #include "game/match/Gamemanager.h"
 #include "game/match/map/Map.h"
 #include "game/match/base/MapData.h"
+#include "game/match/base/RoundTally.h"
 #include "game/match/base/Settings.h"
 #include "game/match/map/TransportObj.h"
 #include "game/match/race/WaypointManager.h"
@@ -194,7 +195,8 @@ int RunHeadlessRounds(const HeadlessOptions& o) {
         std::string order;
         for (int id : RoundOrder(*gm)) order += (order.empty() ? "" : ",") + std::to_string(id);
         print("round " + std::to_string(round) + " map \"" + (map ? map->mapName : std::string()) + "\" order " +
-              order + " time " + Fixed2(gm->GetRaceTime()) + " s");
+              order + " time " + Fixed2(gm->GetRaceTime()) + " s kills " + std::to_string(RoundTally::kills) +
+              " deaths " + std::to_string(RoundTally::deaths) + " items " + std::to_string(RoundTally::items));
         if (round == o.rounds) break;
         // A won match goes on as a new one; otherwise the scene reloads by itself.
         if (gm->IsMatchOver()) gm->PlayAgain();

@@ -35,15 +35,16 @@ void CameraMovement::LateUpdate() {
     const float t = Mathf::Clamp01(Time::DeltaTime() * lerpSpeed);
     const Vector3 tp = target->GetTransform().GetPosition();
     const Vector3 goal{tp.x + offset.x, KeepAboveFloor(tp.y + offset.y), offset.z - 10.0f};
+    // Eased in the parent's space: a camera hung below the shake object shakes on top of it.
     Transform& self = GetTransform();
-    self.SetPosition(Ease(self.GetPosition(), goal, t));
+    self.SetLocalPosition(Ease(self.GetLocalPosition(), goal, t));
 }
 
 void CameraMovement::ForceSet(Transform* targetObj, Vector3 off) {
     targetPlayer = targetObj ? targetObj->GetGameObject() : nullptr;
     if (!targetObj) return;
     const Vector3 tp = targetObj->GetPosition();
-    GetTransform().SetPosition({tp.x + off.x + offset.x, KeepAboveFloor(tp.y + off.y + offset.y), -10.0f});
+    GetTransform().SetLocalPosition({tp.x + off.x + offset.x, KeepAboveFloor(tp.y + off.y + offset.y), -10.0f});
 }
 
 float CameraMovement::KeepAboveFloor(float y) const {

@@ -6,6 +6,8 @@
 #include "game/match/base/GamePoolManager.h"
 #include "game/match/base/HelperBehaviours.h"
 #include "game/match/base/RoundHost.h"
+#include "game/match/base/RoundTally.h"
+#include "game/match/base/Settings.h"
 #include "game/match/base/ScriptObj.h"
 #include "game/match/race/WaypointManager.h"
 #include "game/player/ComputerInput.h"
@@ -109,7 +111,13 @@ void Player::TakeDamage(int amount, std::string_view weaponName, int id) {
         LogDeathWithoutKiller();
         return;
     }
-    if (id == 0) PlayerStats::kills += 1;
+    RoundTally::kills += 1;
+    // Camouflage and match stats follow a human's kills; a computer player 0 in a run without
+    // humans earns nothing.
+    if (id == 0 && Settings::realPlayers().value > 0) {
+        if (RoundHost* host = RoundHost::Current()) host->AddWeaponKill(std::string(weaponName));
+        PlayerStats::kills += 1;
+    }
     CreateLog(id, playerID, weaponName, true);
 }
 
@@ -143,6 +151,7 @@ void Player::Die() {
 
     Invoke("Respawn", respawnTime, [this] { Respawn(); });
     if (Rigidbody2D* body = rb.Get()) body->RemoveAllConstraints();
+    RoundTally::deaths += 1;
     if (playerID == 0) PlayerStats::deaths += 1;
     if (AudioSource* s = deathSound.Get()) s->Play();
 }

@@ -11,6 +11,9 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerPowerUp.h"
 #include "game/player/PlayerZipline.h"
+#include "game/player/PowerUpMenu.h"
+#include "game/match/base/PowerUpItem.h"
+#include "platform/render/Sprite.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
 
@@ -192,6 +195,30 @@ void RegisterCameras() {
     });
 }
 
+void RegisterItems() {
+    ComponentRegistry::Register<PlayerTarget>("PlayerTarget", [](PlayerTarget& t, const json& f, ContentContext& ctx) {
+        t.range = ctx.Float(f, "range", t.range);
+        t.priority = ctx.Float(f, "priority", t.priority);
+        if (!(t.priority > 0)) {
+            ctx.Error("priority", "must be above 0; using 1");
+            t.priority = 1;
+        }
+    });
+    ComponentRegistry::Register<PowerUpManager>("PowerUpManager", [](PowerUpManager& m, const json& f, ContentContext& ctx) {
+        if (ctx.Has(f, "squareSprite")) m.squareSprite = ctx.Asset<Sprite>(f, "squareSprite");
+    });
+    ComponentRegistry::Register<PowerUpBox>("PowerUpBox", [](PowerUpBox& b, const json& f, ContentContext& ctx) {
+        if (ctx.Has(f, "overrideItem")) b.overrideItem = ctx.Asset<PowerUpItem>(f, "overrideItem");
+        b.rotateSpeed = ctx.Float(f, "rotateSpeed", b.rotateSpeed);
+        b.respawnTime = ctx.Float(f, "respawnTime", b.respawnTime);
+    });
+    ComponentRegistry::Register<NoItemZone>("NoItemZone", [](NoItemZone& z, const json& f, ContentContext& ctx) {
+        z.ignoreNonWeapons = ctx.Bool(f, "ignoreNonWeapons", z.ignoreNonWeapons);
+        ctx.Events(f, "itemRemoved", z.itemRemoved);
+    });
+    ComponentRegistry::Register<PowerUpMenu>("PowerUpMenu");
+}
+
 }  // namespace
 
 void RegisterPlayerComponents() {
@@ -201,6 +228,7 @@ void RegisterPlayerComponents() {
     RegisterCharacter();
     RegisterCameras();
     RegisterZiplineComponents();
+    RegisterItems();
 }
 
 }  // namespace hh

@@ -159,6 +159,7 @@ void RegisterLineDrawing() {
         ObjectField(l, &LineDraw::startLine, f, "startLine", ctx);
         ObjectField(l, &LineDraw::endLine, f, "endLine", ctx);
     });
+    ComponentRegistry::Register<BasicLineRenderer>("BasicLineRenderer");
 }
 
 void RegisterAnimator() {

@@ -161,21 +161,6 @@ void EnemyShooter::StopShoot() {
     if (TargetFinder* f = targetFinder.Get()) f->SetEnabled(false);
 }
 
-// ---- PlayerTarget ----
-
-void PlayerTarget::Start() {
-    auto* c = GetGameObject()->AddComponent<CircleCollider2D>();
-    c->SetIsTrigger(true);
-    c->SetRadius(range);
-}
-
-float PlayerTarget::CalcDistance(Vector2 p) const {
-    if (!GetGameObject()->ActiveInHierarchy()) return std::numeric_limits<float>::infinity();
-    const Vector3 at = GetTransform().GetPosition();
-    const float d2 = (p - Vector2{at.x, at.y}).SqrMagnitude();
-    return priority > 0 ? d2 / priority : std::numeric_limits<float>::infinity();
-}
-
 // ---- DeathPunch ----
 
 void DeathPunch::OnCollisionEnter2D(const Collision2D& collision) {

@@ -2,6 +2,8 @@
 #include <memory>
 #include <vector>
 
+// PlayerTarget, the map object aiming items point at, lives beside the hand that reads it.
+#include "game/player/PlayerPowerUp.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -66,18 +68,6 @@ public:
 
 private:
     Task Fire();
-};
-
-// A map object the players' aiming items point at when it is nearer than any opponent.
-class PlayerTarget : public Component {
-public:
-    float range = 5;
-    // Higher counts as nearer.
-    float priority = 1;
-
-    float CalcDistance(Vector2 playerPos) const;
-
-    void Start() override;
 };
 
 // A striking hazard: while armed, kills any character it hits and throws the body away.

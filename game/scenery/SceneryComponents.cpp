@@ -122,10 +122,7 @@ void RegisterHazards() {
         }
     });
     ComponentRegistry::Method<EnemyShooter>("EnemyShooter", "StopShoot", [](EnemyShooter& s, const json&) { s.StopShoot(); });
-    ComponentRegistry::Register<PlayerTarget>("PlayerTarget", [](PlayerTarget& t, const json& f, ContentContext& ctx) {
-        t.range = ctx.Float(f, "range", t.range);
-        t.priority = ctx.Float(f, "priority", t.priority);
-    });
+    // PlayerTarget registers with the hand that reads it (RegisterPlayerComponents).
     ComponentRegistry::Register<DeathPunch>("DeathPunch", [](DeathPunch& d, const json& f, ContentContext& ctx) {
         d.hitPower = ctx.Float(f, "hitPower", d.hitPower);
         d.active = ctx.Bool(f, "active", d.active);

@@ -132,7 +132,7 @@ signals)
     signal_and_wait "$pid" TERM
     [ "$rc" -eq 143 ] || fail "rounds after SIGTERM exited $rc: $(cat "$work/err")"
     [ "$(tail -c 1 "$work/rounds" | od -An -c | tr -d ' ')" = '\n' ] || fail "output does not end with a whole line"
-    grep -q '^round 1 map ".*" order [0-9,]* time [0-9.]* s$' "$work/rounds" || fail "no whole round line: $(cat "$work/rounds")"
+    grep -q '^round 1 map ".*" order [0-9,]* time [0-9.]* s kills [0-9]* deaths [0-9]* items [0-9]*$' "$work/rounds" || fail "no whole round line: $(cat "$work/rounds")"
     # The default action of SIGTERM gives 143 too: only this line shows the run ended itself.
     grep -q '^Stopped by signal 15 during round [0-9]*$' "$work/rounds" || fail "no clean stop: $(tail -3 "$work/rounds")"
   else

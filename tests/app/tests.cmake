@@ -16,11 +16,12 @@ if(HH_XVFB_RUN)
 endif()
 
 # Computer players finish a round on every map (the rotation covers all four in four rounds)
-# within three simulated minutes, for twenty seeds.
+# within 200 simulated seconds, for twenty seeds. Rounds are fights now: shots, blasts and
+# respawns add a few seconds to a race, and the party-round target is none above 200.
 foreach(seed RANGE 1 20)
   add_test(NAME app_headless_rounds_seed_${seed}
            COMMAND $<TARGET_FILE:hopheist> --headless --seed ${seed} --players 4 --humans 0 --rounds 4
-                   --round-limit 180 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/rounds-data-${seed})
+                   --round-limit 200 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/rounds-data-${seed})
   set_tests_properties(app_headless_rounds_seed_${seed} PROPERTIES TIMEOUT 600)
 endforeach()
 
@@ -107,3 +108,12 @@ foreach(check flow release choices coins unlock)
                    ${CMAKE_CURRENT_BINARY_DIR}/menu-${check} ${check})
   set_tests_properties(app_menu_${check} PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endforeach()
+
+# Twenty computer-only rounds with items: every effect an item asks the pool for exists, every
+# weapon that kills has its log icon, every thrown charge and knife knows its thrower, and boxes
+# hand out items in every round.
+add_test(NAME app_headless_item_rounds
+         COMMAND $<TARGET_FILE:hopheist> --headless --seed 7 --players 4 --humans 0 --rounds 20
+                 --round-limit 300 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/item-rounds-data)
+set_tests_properties(app_headless_item_rounds PROPERTIES TIMEOUT 900
+  FAIL_REGULAR_EXPRESSION "Pool key not found;No log icon;We have a null player;We didn't get player id;has no held object;content faults;[0-9]+ faults;items 0\n")

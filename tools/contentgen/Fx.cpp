@@ -105,9 +105,27 @@ Canvas Dust() {
     return k;
 }
 
+// A plain square one unit wide and high: stretched, it draws straight lines in world units.
+Canvas Square() {
+    Canvas k(100, 100);
+    k.Fill(RoundRect({50, 50}, 50, 50, 0), Hex("#ffffff"));
+    return k;
+}
+
+// A one-unit tracer streak: a bright core in a soft glow, thin across the middle of its square,
+// so a shot drawn at thickness 1 reads as a streak, not a bar.
+Canvas Tracer() {
+    Canvas k(100, 100);
+    k.Fill(RoundRect({50, 50}, 50, 4.5f, 0), Hex("#ffffff50"), 2.5f);
+    k.Fill(RoundRect({50, 50}, 50, 1.6f, 0), Hex("#ffffff"), 0.8f);
+    return k;
+}
+
 }  // namespace
 
 void DrawFx(Atlas& a) {
+    a.Add("square", Square());
+    a.Add("tracer", Tracer());
     a.Add("dot_soft", SoftDot());
     a.Add("dot_hard", HardDot());
     a.Add("spark", Spark());

@@ -137,6 +137,17 @@ Sound KnifeThrow() {
     });
 }
 
+// A heavier lob than a knife: lower, slower air, the pitch and length set per thing thrown.
+Sound Lob(uint32_t seed, float length, float low, float high) {
+    Noise n(seed);
+    Svf f;
+    return Render(length, [=](float t) mutable {
+        const float x = std::clamp(t / (length * 0.92f), 0.f, 1.f);
+        f.Run(n.Next(), Glide(low, high, std::sin(Pi * x)), 2.5f);
+        return f.band * std::sin(Pi * x) * 1.1f;
+    });
+}
+
 Sound KnifeStab() {
     Noise n(10);
     OnePole lp;
@@ -370,6 +381,9 @@ bool MakeSounds(const std::string& dir, std::vector<std::string>& written) {
         {"Land", Land, 0.8f},
         {"PistolShot", [] { return Gunshot(3, 0.35f, 160, 5000, 0.08f); }, 0.9f},
         {"RifleShot", [] { return Gunshot(4, 0.5f, 130, 8000, 0.14f); }, 0.9f},
+        {"UziShot", [] { return Gunshot(7, 0.16f, 210, 6500, 0.04f); }, 0.8f},
+        {"SniperShot", [] { return Gunshot(9, 0.8f, 95, 9500, 0.22f); }, 0.95f},
+        {"GrenadeLaunch", [] { return Gunshot(11, 0.35f, 70, 1800, 0.1f); }, 0.85f},
         {"Shotgun", Shotgun, 0.95f},
         {"Teleport", Laser, 0.75f},
         {"TeleportMiss", TeleportMiss, 0.6f},
@@ -377,6 +391,9 @@ bool MakeSounds(const std::string& dir, std::vector<std::string>& written) {
         {"Explosion", Explosion, 0.98f},
         {"KnifeThrow", KnifeThrow, 0.7f},
         {"KnifeStab", KnifeStab, 0.85f},
+        {"GrenadeThrow", [] { return Lob(21, 0.34f, 400, 2200); }, 0.7f},
+        {"BombThrow", [] { return Lob(22, 0.45f, 250, 1400); }, 0.75f},
+        {"MineThrow", [] { return Lob(23, 0.28f, 600, 3000); }, 0.65f},
         {"Pickup", Pickup, 0.6f},
         {"ShieldUp", ShieldUp, 0.7f},
         {"Heal", Heal, 0.6f},

@@ -34,6 +34,11 @@ public:
     virtual Player* GetPlayer(int /*i*/) const { return nullptr; }
     // The camera follower of camera number i (human player i), none when there is no such camera.
     virtual CameraMovement* GetCameraFollower(int /*i*/) const { return nullptr; }
+    // A human player 0 killed someone with the named weapon: its camouflage count goes up.
+    virtual void AddWeaponKill(const std::string& /*weaponName*/) {}
+    // Puts the camouflage on a freshly picked-up weapon: the pattern the humans earned with it,
+    // or a random one for a computer player.
+    virtual void DressWeapon(GameObject& /*heldObject*/, const std::string& /*itemName*/, bool /*human*/) {}
 
 protected:
     ~RoundHost() = default;

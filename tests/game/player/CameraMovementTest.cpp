@@ -164,3 +164,31 @@ TEST_F(Cameras, ViewStopsAtTheBottomOfTheMapWhileTheTargetFallsOn) {
 
 }  // namespace
 }  // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+// The game's cameras hang below the shake object; following must not undo the shake.
+TEST_F(Shake, ACameraBelowTheShakeFollowsAndStillShakes) {
+    GameObject* cam = GameObject::Create("Camera1", &shake->GetTransform());
+    cam->AddComponent<Camera>();
+    auto* follow = cam->AddComponent<CameraMovement>();
+    follow->lerpSpeed = 60;
+    GameObject* target = GameObject::Create("Target");
+    target->GetTransform().SetPosition({5, 1});
+    follow->targetPlayer = target;
+    Frames(2);
+    EXPECT_EQ(cam->GetTransform().GetPosition(), Vector3(5, 3, -10));
+    shake->ShakeCamera(0.5f, 1);
+    float moved = 0;
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        const Vector3 off = cam->GetTransform().GetPosition() - Vector3(5, 3, -10);
+        EXPECT_NEAR((off - shake->GetTransform().GetPosition()).Magnitude(), 0, 1e-4f);
+        moved = std::max(moved, off.Magnitude());
+    }
+    EXPECT_GT(moved, 0.05f);
+}
+
+}  // namespace
+}  // namespace hh::test

@@ -22,8 +22,10 @@ protected:
         static NullRenderDevice device;
         LoadSpriteAtlases(device, HH_CONTENT_DIR);
         std::vector<std::string> files{std::string(HH_SOURCE_DIR) + "/content/characters/characters.json"};
-        for (const auto& e : std::filesystem::directory_iterator(std::string(HH_SOURCE_DIR) + "/content/maps"))
-            if (e.path().extension() == ".json") files.push_back(e.path().string());
+        // Maps place item boxes, so the items and their effects come along.
+        for (const char* folder : {"/content/maps", "/content/items", "/content/effects"})
+            for (const auto& e : std::filesystem::directory_iterator(std::string(HH_SOURCE_DIR) + folder))
+                if (e.path().extension() == ".json") files.push_back(e.path().string());
         ASSERT_TRUE(ContentLoader::LoadFiles(files).Ok());
     }
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <cstdio>
 #include <set>
@@ -9,6 +10,7 @@
 #include "game/menus/MusicAndSound.h"
 #include "game/match/race/Waypoint.h"
 #include "game/match/race/WaypointManager.h"
+#include "game/player/PlayerPowerUp.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/NullRenderDevice.h"
 #include "tests/game/match/MatchFixture.h"
@@ -25,8 +27,9 @@ protected:
         static NullRenderDevice device;
         LoadSpriteAtlases(device, HH_CONTENT_DIR);
         std::vector<std::string> files{std::string(HH_SOURCE_DIR) + "/content/characters/characters.json"};
-        for (const auto& e : std::filesystem::directory_iterator(std::string(HH_SOURCE_DIR) + "/content/maps"))
-            if (e.path().extension() == ".json") files.push_back(e.path().string());
+        for (const char* folder : {"/content/maps", "/content/items", "/content/effects"})
+            for (const auto& e : std::filesystem::directory_iterator(std::string(HH_SOURCE_DIR) + folder))
+                if (e.path().extension() == ".json") files.push_back(e.path().string());
         loaded = ContentLoader::LoadFiles(files);
         for (const Log::Line& l : Log::Captured())
             if (l.level == LogLevel::Error && l.text.find(".json") != std::string::npos) ADD_FAILURE() << l.text;
@@ -40,13 +43,15 @@ const Collider2D* FinishArea(GameObject* getaway) {
     return nullptr;
 }
 
-// "round 2 map "Docks" order 3,0,1,2 time 81.40 s", taken apart; ok is false for anything else.
+// "round 2 map "Docks" order 3,0,1,2 time 81.40 s kills 6 deaths 8 items 21", taken apart;
+// ok is false for anything else.
 struct RoundLine {
     bool ok = false;
     int round = 0;
     std::string map;
     std::vector<int> order;
     std::string time;
+    int kills = -1, deaths = -1, items = -1;
 };
 
 RoundLine Parse(const std::string& s) {
@@ -68,6 +73,13 @@ RoundLine Parse(const std::string& s) {
         r.order.push_back(item[0] - '0');
     }
     r.time = rest.substr(t + 6);
+    const std::size_t tally = r.time.find(" kills ");
+    if (tally == std::string::npos) return r;
+    char tail = 0;
+    if (std::sscanf(r.time.c_str() + tally, " kills %d deaths %d items %d%c", &r.kills, &r.deaths, &r.items, &tail) != 3)
+        return r;
+    if (r.kills < 0 || r.deaths < r.kills || r.items < 0) return r;
+    r.time = r.time.substr(0, tally);
     const std::size_t dot = r.time.find('.');
     r.ok = r.time.size() > 2 && r.time.substr(r.time.size() - 2) == " s" && dot != std::string::npos &&
            r.time.size() - dot == 5;
@@ -92,6 +104,7 @@ TEST_F(ShippedMapsTest, EveryMapHasWhatARoundNeeds) {
 
     std::set<std::string> variants;
     int otherGravity = 0;
+    int noItemZones = 0;
     for (const std::shared_ptr<MapData>& data : registry->maps) {
         ASSERT_TRUE(data);
         SCOPED_TRACE(data->mapName);
@@ -139,10 +152,22 @@ TEST_F(ShippedMapsTest, EveryMapHasWhatARoundNeeds) {
         EXPECT_TRUE(hum->clip) << "its sound was not generated";
         EXPECT_TRUE(hum->loop);
         Engine::Get().DestroyImmediate(sound);
+
+        // Boxes all along the course: several pick-ups a racer, none far from the next.
+        std::vector<float> boxes;
+        for (PowerUpBox* box : root->GetComponentsInChildren<PowerUpBox>(true)) {
+            EXPECT_TRUE(box->GetGameObject()->CompareTag("PowerUp"));
+            boxes.push_back(box->GetTransform().GetPosition().x);
+        }
+        std::sort(boxes.begin(), boxes.end());
+        EXPECT_GE(boxes.size(), 8u);
+        for (std::size_t i = 1; i < boxes.size(); ++i) EXPECT_LE(boxes[i] - boxes[i - 1], 40) << "box " << i;
+        if (!root->GetComponentsInChildren<NoItemZone>(true).empty()) ++noItemZones;
         Engine::Get().DestroyImmediate(root);
     }
     EXPECT_EQ(variants.size(), 4u) << "every start sequence variant should appear on some map";
     EXPECT_GE(otherGravity, 1);
+    EXPECT_GE(noItemZones, 1);
 }
 
 // Two rounds through the real game scene on the shipped maps, in rotation order; the runner
