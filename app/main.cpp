@@ -17,6 +17,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineSetup.h"
+#include "platform/app/FramePacer.h"
 #include "platform/render/Renderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
@@ -169,11 +170,15 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())
             r->RequestScreenshotAtFrame(o.screenshot, static_cast<std::uint64_t>(o.frames));
+    // A window sleeps out the rest of each frame; headless runs go as fast as they can.
+    hh::FramePacer pacer;
+    if (!o.app.headless) pacer.ConfigureForWindow();
     long long played = 0;
     for (; o.frames < 0 || played < o.frames; ++played) {
         if (hh::Application::StopSignal()) break;
         engine.Frame();
         if (hh::Application::QuitRequested()) break;
+        if (!o.app.headless) pacer.Wait();
     }
     const int stopSignal = hh::Application::StopSignal();
     if (stopSignal)

@@ -29,6 +29,8 @@ void StartEngine(const AppOptions& app, const EngineConfig& config, const std::s
     Files::RemoveLeftoverTemporaryFiles(Files::PersistentDataPath());
     Engine::Init(config);
     Physics2D::Install();
+    // Only a window shows motion between steps; headless runs skip the work.
+    Physics2D::SetDrawInterpolation(!app.headless);
     Animation::Install();
     SdlDeviceOptions device;
     device.vsync = !app.headless;

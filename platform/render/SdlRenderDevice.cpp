@@ -225,8 +225,10 @@ bool SdlRenderDevice::Init(SDL_Renderer* renderer) {
     SDL_GetRendererInfo(renderer, &info);
     driverName_ = info.name ? info.name : "";
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || driverName_ == "software";
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     RefreshSize();
-    Log::Info("Renderer: " + driverName_ + " " + std::to_string(width_) + "x" + std::to_string(height_));
+    Log::Info("Renderer: " + driverName_ + " " + std::to_string(width_) + "x" + std::to_string(height_) +
+              (vsync_ ? " (vertical sync)" : ""));
     return true;
 }
 

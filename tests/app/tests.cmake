@@ -107,3 +107,13 @@ foreach(check flow release choices coins unlock)
                    ${CMAKE_CURRENT_BINARY_DIR}/menu-${check} ${check})
   set_tests_properties(app_menu_${check} PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endforeach()
+
+# Headless round lines recorded before drawing learnt to interpolate: they must not move.
+foreach(seed 1 7 42)
+  add_test(NAME app_headless_rounds_unchanged_seed_${seed}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/rounds-unchanged.sh $<TARGET_FILE:hopheist> ${seed}
+                   ${CMAKE_CURRENT_SOURCE_DIR}/app/expected/rounds-seed-${seed}.txt
+                   ${CMAKE_CURRENT_BINARY_DIR}/rounds-unchanged-${seed})
+  set_tests_properties(app_headless_rounds_unchanged_seed_${seed} PROPERTIES TIMEOUT 600
+                       ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endforeach()
