@@ -18,6 +18,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/FramePacer.h"
+#include "platform/app/Screenshots.h"
 #include "platform/render/Renderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
         int w = 0, h = 0;
         hh::Application::WindowSize(w, h);
         script.Apply(scriptFrame++, {static_cast<float>(w), static_cast<float>(h)});
+        hh::CheckScreenshotKey();
     });
     hh::Application::SetFocusListener(PauseOnFocusLoss);
     if (o.printScene)

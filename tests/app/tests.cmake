@@ -117,3 +117,10 @@ foreach(seed 1 7 42)
   set_tests_properties(app_headless_rounds_unchanged_seed_${seed} PROPERTIES TIMEOUT 600
                        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endforeach()
+if(HH_XVFB_RUN)
+  # F12 screenshots and the window coming back at its stored size.
+  add_test(NAME app_desktop_under_xvfb
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/desktop.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/app-desktop)
+  # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+  set_tests_properties(app_desktop_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
