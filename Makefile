@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: play test bench deps build-release build-asan clean
+.PHONY: play test bench soak install deps build-release build-asan clean
+PREFIX ?= /usr/local
 
 deps:
 	@tools/setup-deps.sh
@@ -20,6 +21,11 @@ test:
 	cmake --build build/asan -j$(JOBS)
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j$(CTEST_JOBS)
+
+# Installs the release build under PREFIX: bin/hopheist, share/hopheist/content, the desktop
+# entry, the AppStream metainfo and the icons.
+install: build-release
+	cmake --install build/release --prefix "$(PREFIX)"
 
 bench: deps
 	cmake --preset bench >/dev/null

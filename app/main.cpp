@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     }
     hh::Application::CatchStopSignals();
     if (!hh::Application::Start(o.app)) return 1;
-    const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR);
+    const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR, HH_CONTENT_FROM_BIN);
     hh::StartEngine(o.app, o.config, contentDir);
     // The recording starts before the first frame, so it holds the whole run.
     if (!o.audioOut.empty() && !hh::Audio::StartCapture(o.audioOut)) {

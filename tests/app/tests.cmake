@@ -124,3 +124,8 @@ if(HH_XVFB_RUN)
   # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
   set_tests_properties(app_desktop_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# Installed into a temporary prefix, the game starts from there and its desktop files validate.
+add_test(NAME app_install_into_prefix
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/install.sh ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/app-install)
+set_tests_properties(app_install_into_prefix PROPERTIES TIMEOUT 300)
