@@ -32,5 +32,14 @@ bench: deps
 	cmake --build build/bench -j$(JOBS)
 	bench/run.sh build/bench
 
+# Many seeded computer-only rounds under the sanitizer build, SOAK_JOBS processes at once.
+SOAK_SEEDS ?= 40
+SOAK_ROUNDS ?= 5
+SOAK_JOBS ?= 4
+soak: deps
+	cmake --preset asan >/dev/null
+	cmake --build build/asan -j$(JOBS) --target hopheist
+	tools/soak.sh build/asan $(SOAK_SEEDS) $(SOAK_ROUNDS) $(SOAK_JOBS)
+
 clean:
 	rm -rf build
