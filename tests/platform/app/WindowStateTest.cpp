@@ -1,10 +1,15 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/app/Application.h"
 #include "platform/app/Screenshots.h"
 #include "platform/app/WindowState.h"
+#include "platform/core/Prefs.h"
+#include "tests/TestDataDir.h"
 
 namespace hh::test {
 namespace {
@@ -79,6 +84,45 @@ TEST(ScreenshotFileName, StampedWithTheTimeAndNeverOverwrites) {
     EXPECT_EQ(ScreenshotFileName(dir.string(), t), "hopheist-2026-12-04_09-05-07-2.png");
     std::ofstream(dir / "hopheist-2026-12-04_09-05-07-2.png") << "x";
     EXPECT_EQ(ScreenshotFileName(dir.string(), t), "hopheist-2026-12-04_09-05-07-3.png");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+// A real window on SDL's dummy video driver: a resize and a move reach the preferences, and the
+// next start opens the window as it was left.
+TEST(WindowState, AResizedWindowOpensAtThatSizeNextTime) {
+    const std::string dir = UseFreshDataDir("window");
+    AppOptions o;
+    o.headless = false;
+    if (!Application::Start(o) || !Application::Window()) {
+        Application::Stop();
+        GTEST_SKIP() << "no window on this video driver";
+    }
+    SDL_SetWindowSize(Application::Window(), 800, 500);
+    SDL_SetWindowPosition(Application::Window(), 30, 20);
+    Application::PumpEvents();
+    EXPECT_EQ(Prefs::GetInt("window-width"), 800);
+    EXPECT_EQ(Prefs::GetInt("window-height"), 500);
+    EXPECT_EQ(Prefs::GetInt("window-fullscreen", -1), 0);
+    Application::Stop();
+    ASSERT_TRUE(Prefs::Flush());
+    Prefs::Reload();
+
+    ASSERT_TRUE(Application::Start(o));
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(Application::Window(), &w, &h);
+    SDL_GetWindowPosition(Application::Window(), &x, &y);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 500);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 20);
+    Application::Stop();
+    Prefs::Reload();
     std::filesystem::remove_all(dir);
 }
 
