@@ -582,6 +582,7 @@ void Engine::Frame(float realDt) {
     }
 
     // 8. render, end of frame
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeforeRender();
     for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->Render();
     for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterRender();
     ResumeRoutines(WaitKind::EndOfFrame);

@@ -17,8 +17,10 @@ public:
     virtual void FixedStep(float /*dt*/) {}
     // Runs after LateUpdate (animation sampling, particles, audio bookkeeping).
     virtual void AfterLateUpdate() {}
+    // Before any system's Render, and after every one, before sequences waiting for the end of
+    // the frame: what drawing alone may change (poses between steps) is set and put back here.
+    virtual void BeforeRender() {}
     virtual void Render() {}
-    // After every system's Render, before sequences waiting for the end of the frame.
     virtual void AfterRender() {}
     // Before a scene's objects are destroyed for a scene load.
     virtual void BeforeSceneUnload() {}

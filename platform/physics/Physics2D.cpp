@@ -91,7 +91,7 @@ void Physics2D::FixedStep(float dt) {
 void Physics2D::SetDrawInterpolation(bool on) { drawInterpolation_ = on; }
 bool Physics2D::GetDrawInterpolation() { return drawInterpolation_; }
 
-void Physics2D::Render() {
+void Physics2D::BeforeRender() {
     if (drawInterpolation_) world_->BeginDrawPoses(Engine::Get().InterpolationAlpha());
 }
 

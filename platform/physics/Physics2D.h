@@ -162,7 +162,7 @@ public:
     static bool GetDrawInterpolation();
 
     void FixedStep(float dt) override;
-    void Render() override;
+    void BeforeRender() override;
     void AfterRender() override;
     const char* Name() const override { return "Physics2D"; }
 
