@@ -22,7 +22,10 @@ figure() { sed -n "s/^$1: //p"; }
 
 menu="$("${windowed[@]}" "$here/measure.py" 3 10 -- "$game" --data-dir "$data")"
 echo "menu-cpu-percent: $(figure cpu-percent <<<"$menu")"
-race="$("${windowed[@]}" "$here/measure.py" 0 0 -- "$game" --scene game --seed 5 --frames 1800 --data-dir "$data")"
+# Player 1 readies up at once, so 30 s of the race itself run, start sequence and all.
+printf '20 down W\n24 up W\n' >"$data/ready.txt"
+race="$("${windowed[@]}" "$here/measure.py" 0 0 -- "$game" --scene game --seed 5 --frames 1800 --input "$data/ready.txt" \
+        --data-dir "$data")"
 echo "rss-windowed-mb: $(figure peak-rss-mb <<<"$race")"
 headless="$("$here/measure.py" 0 0 -- "$game" --headless --seed 5 --players 4 --humans 0 --rounds 2 --data-dir "$data")"
 echo "rss-headless-mb: $(figure peak-rss-mb <<<"$headless")"
