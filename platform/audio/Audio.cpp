@@ -267,7 +267,6 @@ int Audio::LoadFolder(const std::string& dir) {
         if (!clip) continue;
         if (!inMusic && clip->Length() > 30.0f) clip = AudioClip::FromMemory(clip->name, clip->Data(), true);
         if (!clip) continue;
-        if (!keepClipBytes || (clip->IsStreamed() && !clip->Path().empty())) clip->ReleaseBytes();
         Resources::Register<AudioClip>("Audio/" + clipName, clip);
         Resources::Register<AudioClip>(clipName, clip);
         ++loaded;

@@ -336,23 +336,6 @@ TEST_F(AudioFolder, RegistersEveryClipByNameAndStreamsMusic) {
     EXPECT_EQ(Log::EndCapture().size(), 1u);
 }
 
-// A silent run only times its sounds, so it keeps no sound's bytes, only what the header said.
-TEST_F(AudioFolder, ASilentRunKeepsOnlyTheHeaders) {
-    Log::BeginCapture();
-    Audio::LoadFolder(dir.string());
-    Log::EndCapture();
-    for (const char* name : {"ButtonSound", "Jump", "Theme"}) {
-        ASSERT_TRUE(Audio::Find(name)) << name;
-        EXPECT_TRUE(Audio::Find(name)->Data().empty()) << name;
-    }
-    EXPECT_NEAR(Audio::Find("Jump")->Length(), 0.6f, 1e-4f);
-    EXPECT_NEAR(Audio::Find("Theme")->Length(), 2.0f, 1e-4f);
-    auto* s = GameObject::Create("src")->AddComponent<AudioSource>();
-    s->clip = Audio::Find("Jump");
-    s->Play();
-    EXPECT_TRUE(s->IsPlaying());
-}
-
 TEST_F(AudioFolder, DataReaderAndOperations) {
     Log::BeginCapture();
     Audio::LoadFolder(dir.string());
