@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: play test bench deps build-release build-asan clean
+.PHONY: play test bench soak install deps build-release build-asan clean
+PREFIX ?= /usr/local
 
 deps:
 	@tools/setup-deps.sh
@@ -21,10 +22,24 @@ test:
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j$(CTEST_JOBS)
 
+# Installs the release build under PREFIX: bin/hopheist, share/hopheist/content, the desktop
+# entry, the AppStream metainfo and the icons.
+install: build-release
+	cmake --install build/release --prefix "$(PREFIX)"
+
 bench: deps
 	cmake --preset bench >/dev/null
 	cmake --build build/bench -j$(JOBS)
 	bench/run.sh build/bench
+
+# Many seeded computer-only rounds under the sanitizer build, SOAK_JOBS processes at once.
+SOAK_SEEDS ?= 40
+SOAK_ROUNDS ?= 5
+SOAK_JOBS ?= 4
+soak: deps
+	cmake --preset asan >/dev/null
+	cmake --build build/asan -j$(JOBS) --target hopheist
+	tools/soak.sh build/asan $(SOAK_SEEDS) $(SOAK_ROUNDS) $(SOAK_JOBS)
 
 clean:
 	rm -rf build

@@ -17,6 +17,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineSetup.h"
+#include "platform/app/FramePacer.h"
+#include "platform/app/Screenshots.h"
 #include "platform/render/Renderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
     }
     hh::Application::CatchStopSignals();
     if (!hh::Application::Start(o.app)) return 1;
-    const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR);
+    const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR, HH_CONTENT_FROM_BIN);
     hh::StartEngine(o.app, o.config, contentDir);
     // The recording starts before the first frame, so it holds the whole run.
     if (!o.audioOut.empty() && !hh::Audio::StartCapture(o.audioOut)) {
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
         int w = 0, h = 0;
         hh::Application::WindowSize(w, h);
         script.Apply(scriptFrame++, {static_cast<float>(w), static_cast<float>(h)});
+        hh::CheckScreenshotKey();
     });
     hh::Application::SetFocusListener(PauseOnFocusLoss);
     if (o.printScene)
@@ -169,11 +172,15 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())
             r->RequestScreenshotAtFrame(o.screenshot, static_cast<std::uint64_t>(o.frames));
+    // A window sleeps out the rest of each frame; headless runs go as fast as they can.
+    hh::FramePacer pacer;
+    if (!o.app.headless) pacer.ConfigureForWindow();
     long long played = 0;
     for (; o.frames < 0 || played < o.frames; ++played) {
         if (hh::Application::StopSignal()) break;
         engine.Frame();
         if (hh::Application::QuitRequested()) break;
+        if (!o.app.headless) pacer.Wait();
     }
     const int stopSignal = hh::Application::StopSignal();
     if (stopSignal)

@@ -10,8 +10,8 @@ pkgs=(
   xvfb xauth
 )
 if [ "${1:-}" = "--test" ]; then
-  # The interoperability check and the fuzzers only run in the test command.
-  pkgs+=(mono-devel clang libclang-rt-14-dev)
+  # The interoperability check, the fuzzers and the install check only run in the test command.
+  pkgs+=(mono-devel clang libclang-rt-14-dev desktop-file-utils appstream)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 
+#include "platform/app/WindowState.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 
@@ -101,10 +102,13 @@ bool Application::Start(const AppOptions& options) {
         return false;
     }
     if (headless) return true;
+    // Where the player left the window last time, as long as it still fits the displays.
+    const WindowPlacement place =
+        ChooseWindowPlacement(WindowState::Load(), WindowState::Displays(), options.width, options.height);
     Uint32 wflags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) wflags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, wflags);
+    if (options.fullscreen || place.fullscreen) wflags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow(options.title.c_str(), place.centred ? SDL_WINDOWPOS_CENTERED : place.x,
+                              place.centred ? SDL_WINDOWPOS_CENTERED : place.y, place.width, place.height, wflags);
     if (!window) {
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return false;
@@ -137,6 +141,7 @@ void Application::ToggleFullscreen() {
     if (!window) return;
     bool fs = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    WindowState::Remember(window);
 }
 
 void Application::PumpEvents() {
@@ -234,6 +239,8 @@ void Application::PumpEvents() {
                 break;
             }
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    WindowState::Remember(window);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     focused = false;
                     if (focusListener) focusListener(false);

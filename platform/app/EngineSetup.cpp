@@ -13,13 +13,20 @@
 
 namespace hh {
 
-std::string FindContentDirectory(const char* argv0, const std::string& buildContentDir) {
+std::string FindContentDirectory(const char* argv0, const std::string& buildContentDir,
+                                 const std::string& installedFromBin) {
     if (const char* env = std::getenv("HOPHEIST_CONTENT_DIR"); env && *env) return env;
     std::error_code ec;
-    if (argv0) {
-        auto exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
-        auto beside = exe.parent_path() / "content";
-        if (!ec && std::filesystem::is_directory(beside / "sprites", ec)) return beside.string();
+    // The running binary itself, whatever PATH entry or symlink started it.
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
+    if (!ec && !exe.empty()) {
+        const std::filesystem::path bin = exe.parent_path();
+        if (std::filesystem::is_directory(bin / "content" / "sprites", ec)) return (bin / "content").string();
+        if (!installedFromBin.empty()) {
+            const std::filesystem::path installed = (bin / installedFromBin).lexically_normal();
+            if (std::filesystem::is_directory(installed / "sprites", ec)) return installed.string();
+        }
     }
     return buildContentDir;
 }
@@ -29,6 +36,8 @@ void StartEngine(const AppOptions& app, const EngineConfig& config, const std::s
     Files::RemoveLeftoverTemporaryFiles(Files::PersistentDataPath());
     Engine::Init(config);
     Physics2D::Install();
+    // Only a window shows motion between steps; headless runs skip the work.
+    Physics2D::SetDrawInterpolation(!app.headless);
     Animation::Install();
     SdlDeviceOptions device;
     device.vsync = !app.headless;
@@ -47,6 +56,7 @@ void StartEngine(const AppOptions& app, const EngineConfig& config, const std::s
         Log::Error("Content folder not found: " + contentDir + " (the game will draw placeholders)");
         return;
     }
+    Log::Info("Content folder: " + contentDir);
     if (Renderer* r = Renderer::Instance()) LoadSpriteAtlases(r->Device(), contentDir);
     Audio::LoadFolder(Files::Join(contentDir, "sounds"));
     Audio::LoadFolder(Files::Join(contentDir, "music"));

@@ -7,8 +7,11 @@
 namespace hh {
 
 // Where the generated art and sound and the content data files are at run time:
-// HOPHEIST_CONTENT_DIR, else "content" next to the executable, else the build's content folder.
-std::string FindContentDirectory(const char* argv0, const std::string& buildContentDir);
+// HOPHEIST_CONTENT_DIR, else "content" next to the executable, else installedFromBin (relative to
+// the executable's folder, "../share/hopheist/content" for an installed game), else the build's
+// content folder.
+std::string FindContentDirectory(const char* argv0, const std::string& buildContentDir,
+                                 const std::string& installedFromBin = {});
 
 // Brings up the engine and every engine system in the order the frame needs them: engine,
 // physics, animation, rendering (SDL device or the null one when headless), audio (the silent

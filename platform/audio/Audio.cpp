@@ -198,7 +198,13 @@ std::string Lower(std::string s) {
 
 // ---- Audio ----
 
+namespace {
+// A headless run never decodes a sound, so its clips keep only their headers.
+bool keepClipBytes = true;
+}  // namespace
+
 bool Audio::Install(bool headless) {
+    keepClipBytes = !headless;
     if (headless) {
         if (!CurrentBackend().IsNull()) ReplaceBackend(nullptr);
     } else if (CurrentBackend().IsNull()) {
@@ -209,6 +215,7 @@ bool Audio::Install(bool headless) {
 }
 
 bool Audio::InstallMixer(bool allowDummyDriver) {
+    keepClipBytes = true;
     ReplaceBackend(nullptr);
     ReplaceBackend(OpenMixer(allowDummyDriver, ++mixerGeneration));
     EnsureSystem();

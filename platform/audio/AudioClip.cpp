@@ -168,7 +168,9 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, bool streame
         Log::Error("Cannot read audio clip " + path);
         return nullptr;
     }
-    return FromMemory(std::filesystem::path(path).stem().string(), std::move(*bytes), streamed);
+    auto clip = FromMemory(std::filesystem::path(path).stem().string(), std::move(*bytes), streamed);
+    if (clip) clip->path_ = path;
+    return clip;
 }
 
 std::string AudioClip::EncodeWav(const std::int16_t* samples, std::size_t frames, int channels, int frequency) {

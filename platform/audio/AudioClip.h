@@ -27,6 +27,14 @@ public:
     // Streamed clips are decoded while they play (music) instead of once into memory.
     bool IsStreamed() const { return streamed_; }
     const std::string& Data() const { return data_; }
+    // The file a clip was loaded from ("" for one made in memory).
+    const std::string& Path() const { return path_; }
+    // Drops the bytes and keeps what the header said: for runs that never decode (silent), and
+    // for streamed clips with a file, which the audible backend then streams from the file.
+    void ReleaseBytes() {
+        data_.clear();
+        data_.shrink_to_fit();
+    }
 
     // The audible backend's decoded form, made on first play.
     std::shared_ptr<void> decoded;
@@ -34,6 +42,7 @@ public:
 
 private:
     std::string data_;
+    std::string path_;
     double length_ = 0;
     int frequency_ = 0;
     int channels_ = 0;

@@ -491,6 +491,12 @@ void Engine::DoSceneLoad(int index) {
 
 // ---- the frame ----
 
+float Engine::InterpolationAlpha() const {
+    const double fixedDt = Time::fixedDeltaTime;
+    if (fixedDt <= 0) return 1.0f;
+    return static_cast<float>(std::clamp(accumulator_ / fixedDt, 0.0, 1.0));
+}
+
 void Engine::Frame(float realDt) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point frameStart = profiling_ ? Clock::now() : Clock::time_point{};
@@ -576,7 +582,9 @@ void Engine::Frame(float realDt) {
     }
 
     // 8. render, end of frame
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeforeRender();
     for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->Render();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterRender();
     ResumeRoutines(WaitKind::EndOfFrame);
     CompactBehaviours();
 

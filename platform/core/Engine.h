@@ -17,7 +17,11 @@ public:
     virtual void FixedStep(float /*dt*/) {}
     // Runs after LateUpdate (animation sampling, particles, audio bookkeeping).
     virtual void AfterLateUpdate() {}
+    // Before any system's Render, and after every one, before sequences waiting for the end of
+    // the frame: what drawing alone may change (poses between steps) is set and put back here.
+    virtual void BeforeRender() {}
     virtual void Render() {}
+    virtual void AfterRender() {}
     // Before a scene's objects are destroyed for a scene load.
     virtual void BeforeSceneUnload() {}
     virtual void AfterSceneLoad() {}
@@ -44,7 +48,7 @@ struct EngineConfig {
 //   5. LateUpdate, then systems' AfterLateUpdate
 //   6. deferred destroys
 //   7. a requested scene load
-//   8. render, then sequences waiting for the end of the frame
+//   8. render (bodies drawn between their last two steps), then sequences waiting for the end of the frame
 //   9. changed preferences written to their file in one write (also after LoadSceneNow and at Shutdown)
 class Engine {
 public:
@@ -59,6 +63,9 @@ public:
     void SetInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
     const EngineConfig& Config() const { return config_; }
     void SetFixedFrameTime(float dt) { config_.fixedFrameTime = dt; }
+    // How far this frame's time has gone past the last fixed step, in steps (0..1): drawing
+    // places bodies that far between their last two physics poses.
+    float InterpolationAlpha() const;
 
     // Safe during a frame: the loop walks systems by index, so a new one joins at once.
     EngineSystem* AddSystem(std::unique_ptr<EngineSystem> system);

@@ -73,6 +73,19 @@ void Transform::SetPositionAndAngle(Vector3 p, float degrees) {
     SetAngle(degrees);
 }
 
+void Transform::SetDrawPose(Vector2 worldPosition, float worldAngle) {
+    if (!parent_) {
+        localPosition_.x = worldPosition.x;
+        localPosition_.y = worldPosition.y;
+        localAngle_ = Mathf::NormalizeAngle(worldAngle);
+        return;
+    }
+    const Vector2 local = parent_->WorldMatrix().Inverse().Apply(worldPosition);
+    localPosition_.x = local.x;
+    localPosition_.y = local.y;
+    localAngle_ = Mathf::NormalizeAngle(worldAngle - parent_->GetAngle());
+}
+
 Vector3 Transform::GetLocalEulerAngles() const {
     float a = std::fmod(localAngle_, 360.0f);
     if (a < 0) a += 360.0f;

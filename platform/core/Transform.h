@@ -86,6 +86,16 @@ public:
     // Bumped by every change here or in an ancestor; lets physics notice teleports cheaply.
     std::uint32_t Version() const;
 
+    // Drawing only: puts the object at a world pose without bumping Version, so the physics layer
+    // does not take the drawn pose for a teleport. The caller puts the local pose it read before
+    // back with RestoreLocalPose before any game code runs again.
+    void SetDrawPose(Vector2 worldPosition, float worldAngle);
+    void RestoreLocalPose(Vector3 localPosition, float localAngle) {
+        localPosition_ = localPosition;
+        localAngle_ = localAngle;
+    }
+    float RawLocalAngle() const { return localAngle_; }
+
 private:
     friend class GameObject;
     friend class Engine;

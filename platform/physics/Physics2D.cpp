@@ -88,6 +88,15 @@ void Physics2D::FixedStep(float dt) {
     if (dt > 0) world_->Step(dt);
 }
 
+void Physics2D::SetDrawInterpolation(bool on) { drawInterpolation_ = on; }
+bool Physics2D::GetDrawInterpolation() { return drawInterpolation_; }
+
+void Physics2D::BeforeRender() {
+    if (drawInterpolation_) world_->BeginDrawPoses(Engine::Get().InterpolationAlpha());
+}
+
+void Physics2D::AfterRender() { world_->EndDrawPoses(); }
+
 Vector2 Physics2D::GetGravity() {
     detail::PhysicsWorld* w = W();
     return w ? detail::FromB2(w->world.GetGravity()) : PhysicsSettings2D{}.gravity;

@@ -773,6 +773,10 @@ void PhysicsWorld::WriteOne(Rigidbody2D* rb) {
     Transform& t = rb->GetGameObject()->GetTransform();
     const b2Vec2& p = b->GetPosition();
     const float degrees = b->GetAngle() * Mathf::Rad2Deg;
+    // A teleport before the step already moved the transform, so drawing starts from there.
+    const Vector3 before = t.GetPosition();
+    rb->drawFrom_ = {before.x, before.y};
+    rb->drawFromAngle_ = t.GetAngle();
     // A reparent is a transform change, so parent_ is current after the pre-step sync.
     if (!rb->parent_) {
         const float angle = degrees > -180.0f && degrees <= 180.0f ? degrees : Mathf::NormalizeAngle(degrees);
@@ -787,7 +791,37 @@ void PhysicsWorld::WriteOne(Rigidbody2D* rb) {
     }
     rb->syncedVersion_ = t.Version();
     rb->wrote_ = true;
+    rb->drawTo_ = rb->writtenPosition_;
+    rb->drawToAngle_ = rb->writtenAngle_;
+    rb->drawStep_ = stepCount_;
     written_.push_back(rb);
+}
+
+void PhysicsWorld::BeginDrawPoses(float alpha) {
+    drawn_.clear();
+    if (stepCount_ == 0) return;
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    auto draw = [&](Rigidbody2D* rb) {
+        if (!rb->interpolate_ || rb->drawStep_ != stepCount_ || rb->type_ == RigidbodyType2D::Static) return;
+        Transform& t = rb->GetGameObject()->GetTransform();
+        // Moved by game code after the step (a respawn, a reset): draw it where it is.
+        if (t.Version() != rb->syncedVersion_) return;
+        rb->heldLocalPosition_ = t.GetLocalPosition();
+        rb->heldLocalAngle_ = t.RawLocalAngle();
+        const Vector2 p = rb->drawFrom_ + (rb->drawTo_ - rb->drawFrom_) * alpha;
+        t.SetDrawPose(p, Mathf::LerpAngle(rb->drawFromAngle_, rb->drawToAngle_, alpha));
+        drawn_.push_back(rb);
+    };
+    // Outer bodies first: a nested body's world pose is set over its ancestor's drawn pose.
+    for (Rigidbody2D* rb : bodies)
+        if (!rb->ancestorBody_) draw(rb);
+    for (Rigidbody2D* rb : nested_) draw(rb);
+}
+
+void PhysicsWorld::EndDrawPoses() {
+    for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it)
+        (*it)->GetGameObject()->GetTransform().RestoreLocalPose((*it)->heldLocalPosition_, (*it)->heldLocalAngle_);
+    drawn_.clear();
 }
 
 void PhysicsWorld::WriteBack() {

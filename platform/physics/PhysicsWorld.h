@@ -53,6 +53,12 @@ public:
     void Teleport(Rigidbody2D* rb);
     void MarkMass(Rigidbody2D* rb);
 
+    // Drawing: moves the bodies the last step wrote to alpha (0..1) of the way from their pose
+    // before that step to the pose after it, without counting as moves; EndDrawPoses puts the
+    // step's poses back exactly. Nothing but drawing may run in between.
+    void BeginDrawPoses(float alpha);
+    void EndDrawPoses();
+
     // Colliders.
     void EnableCollider(Collider2D* c);
     void DisableCollider(Collider2D* c);
@@ -178,6 +184,7 @@ private:
     std::vector<Rigidbody2D*> moving_;
     std::vector<Rigidbody2D*> written_;
     std::vector<Rigidbody2D*> awake_;
+    std::vector<Rigidbody2D*> drawn_;
     std::vector<Rigidbody2D*> massDirty_;
     std::vector<Collider2D*> all_;
     // Colliders off their body's object, checked for moves each step; kept dense so the check

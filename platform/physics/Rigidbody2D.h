@@ -103,6 +103,11 @@ public:
     // Colliders that currently make up this body.
     const std::vector<Collider2D*>& AttachedColliders() const { return colliders_; }
 
+    // Drawn between its last two physics poses (on by default), so a 50 Hz step looks smooth on
+    // a faster display. Only the drawing moves; the simulation and every read see the step's pose.
+    bool GetInterpolation() const { return interpolate_; }
+    void SetInterpolation(bool on) { interpolate_ = on; }
+
 protected:
     void OnEngineEnable() override;
     void OnEngineDisable() override;
@@ -148,6 +153,15 @@ private:
     std::optional<float> moveRotation_;
     Vector2 savedVelocity_{};
     float savedAngularVelocity_ = 0;
+
+    // The world pose before and after the last step that wrote this body, and that step.
+    Vector2 drawFrom_{}, drawTo_{};
+    float drawFromAngle_ = 0, drawToAngle_ = 0;
+    std::uint64_t drawStep_ = 0;
+    // The local pose drawing replaced, put back bit for bit once the frame is drawn.
+    Vector3 heldLocalPosition_{};
+    float heldLocalAngle_ = 0;
+    bool interpolate_ = true;
 
     int index_ = -1;
     int watchedColliders_ = 0;

@@ -97,10 +97,12 @@ void Renderer::SetOverlayDrawer(OverlayDrawer drawer) {
     singleOverlayId_ = drawer ? AddOverlayDrawer(std::move(drawer)) : 0;
 }
 
-void Renderer::RequestScreenshot(std::string path) { shots_.push_back({std::move(path), 0}); }
+void Renderer::RequestScreenshot(std::string path, std::function<void(bool)> done) {
+    shots_.push_back({std::move(path), 0, std::move(done)});
+}
 
 void Renderer::RequestScreenshotAtFrame(std::string path, std::uint64_t frame) {
-    shots_.push_back({std::move(path), frame});
+    shots_.push_back({std::move(path), frame, {}});
 }
 
 bool Renderer::CamerasCoverScreen(Vector2 screen) const {
@@ -140,12 +142,15 @@ void Renderer::Render() {
     if (!drawing_) {
         stats_ = {};
         const std::uint64_t frame = Time::FrameCount();
-        std::erase_if(shots_, [&](const Shot& s) {
+        std::vector<std::function<void(bool)>> failed;
+        std::erase_if(shots_, [&](Shot& s) {
             if (s.frame != 0 && s.frame > frame) return false;
             Log::Error("Screenshot " + s.path + " not written: drawing is off");
             lastShotOk_ = false;
+            if (s.done) failed.push_back(std::move(s.done));
             return true;
         });
+        for (auto& f : failed) f(false);
         return;
     }
     RenderDevice& d = *device_;
@@ -211,6 +216,7 @@ void Renderer::Render() {
 
     if (!shots_.empty()) {
         const std::uint64_t frame = Time::FrameCount();
+        std::vector<std::pair<std::function<void(bool)>, bool>> told;
         for (auto it = shots_.begin(); it != shots_.end();) {
             if (it->frame != 0 && it->frame > frame) {
                 ++it;
@@ -223,8 +229,11 @@ void Renderer::Render() {
             }
             lastShotOk_ = d.SaveScreenshot(it->path);
             if (lastShotOk_) Log::Info("Screenshot saved: " + it->path);
+            if (it->done) told.emplace_back(std::move(it->done), lastShotOk_);
             it = shots_.erase(it);
         }
+        // After the loop: a listener may ask for another shot.
+        for (auto& [f, ok] : told) f(ok);
     }
     d.EndFrame();
 }

@@ -50,8 +50,9 @@ public:
     void SetDrawing(bool on) { drawing_ = on; }
     bool IsDrawing() const { return drawing_; }
 
-    // Saves this frame, as finally drawn, at the end of Render.
-    void RequestScreenshot(std::string path);
+    // Saves this frame, as finally drawn, at the end of Render; done (if given) hears whether
+    // the file was written, also when drawing is off.
+    void RequestScreenshot(std::string path, std::function<void(bool saved)> done = {});
     // Saves the frame whose Time::FrameCount() is `frame` (for --screenshot after --frames N).
     void RequestScreenshotAtFrame(std::string path, std::uint64_t frame);
     // Outcome of the last screenshot saved.
@@ -89,6 +90,7 @@ private:
     struct Shot {
         std::string path;
         std::uint64_t frame;  // 0: this frame
+        std::function<void(bool)> done;
     };
 
     bool CamerasCoverScreen(Vector2 screen) const;

@@ -110,6 +110,20 @@ bool IsSoftwareGl(SDL_Renderer* r) {
     return false;
 }
 
+// A Linux machine without a GPU device node can only have a software GL, so asking for one
+// would just load it (the LLVM behind llvmpipe alone is some 50 MB resident) to turn it down.
+bool NoGpuDevice() {
+#ifdef __linux__
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/dri", ec) && !std::filesystem::is_empty("/dev/dri", ec)) return false;
+    for (const auto& e : std::filesystem::directory_iterator("/dev", ec))
+        if (e.path().filename().string().starts_with("nvidia")) return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
 void SoftwareHints() {
     // On X11 SDL would otherwise present the software frame through a GL texture (a software GL
     // under Xvfb), and a driver requested by hint turns command batching off.
@@ -150,6 +164,10 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateForWindow(SDL_Window* wi
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* r = nullptr;
     if (driver == "software") {
+        SoftwareHints();
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
+    } else if (driver == "auto" && NoGpuDevice()) {
+        Log::Info("No GPU device; drawing with SDL's software renderer");
         SoftwareHints();
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
     } else if (driver == "auto") {
@@ -225,8 +243,10 @@ bool SdlRenderDevice::Init(SDL_Renderer* renderer) {
     SDL_GetRendererInfo(renderer, &info);
     driverName_ = info.name ? info.name : "";
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || driverName_ == "software";
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     RefreshSize();
-    Log::Info("Renderer: " + driverName_ + " " + std::to_string(width_) + "x" + std::to_string(height_));
+    Log::Info("Renderer: " + driverName_ + " " + std::to_string(width_) + "x" + std::to_string(height_) +
+              (vsync_ ? " (vertical sync)" : ""));
     return true;
 }
 
@@ -277,22 +297,34 @@ std::shared_ptr<Texture> SdlRenderDevice::LoadTexture(const std::string& path) {
         Log::Error("Cannot load texture " + path + ": " + IMG_GetError());
         return nullptr;
     }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    // Straight to the texture's own format: an atlas is large, and each extra copy of it made
+    // on the way would add to the game's peak memory.
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!s) {
         Log::Error("Cannot convert texture " + path + ": " + SDL_GetError());
         return nullptr;
     }
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4);
+    const std::string name = std::filesystem::path(path).filename().string();
     SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) * 4,
-                    static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch),
-                    static_cast<std::size_t>(s->w) * 4);
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                                 static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch));
+        for (int x = 0; x < s->w && opaque; ++x) opaque = (row[x] >> 24) == 0xff;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    if (t) SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch);
     SDL_UnlockSurface(s);
-    int w = s->w, h = s->h;
+    const int w = s->w, h = s->h;
     SDL_FreeSurface(s);
-    return CreateTexture(w, h, rgba.data(), std::filesystem::path(path).filename().string());
+    if (!t) {
+        Log::Error("Cannot create texture '" + name + "': " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return std::make_shared<SdlTexture>(t, w, h, opaque, shared_, name);
 }
 
 void SdlRenderDevice::BeginFrame(Color clear) {

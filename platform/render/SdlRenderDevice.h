@@ -54,6 +54,8 @@ public:
     // RGBA8 pixels of the current target, rows top to bottom.
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
     bool IsSoftware() const { return software_; }
+    // The renderer waits for the display when it presents (as SDL reports it).
+    bool HasVsync() const { return vsync_; }
     const std::string& DriverName() const { return driverName_; }
 
     struct Shared;
@@ -84,6 +86,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;
     bool software_ = false;
+    bool vsync_ = false;
     std::string driverName_;
     int width_ = 0, height_ = 0;
     Rect viewport_{}, clip_{};

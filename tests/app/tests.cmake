@@ -117,3 +117,25 @@ add_test(NAME app_headless_item_rounds
                  --round-limit 300 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/item-rounds-data)
 set_tests_properties(app_headless_item_rounds PROPERTIES TIMEOUT 900
   FAIL_REGULAR_EXPRESSION "Pool key not found;No log icon;We have a null player;We didn't get player id;has no held object;content faults;[0-9]+ faults;items 0\n")
+
+# Headless round lines recorded before drawing learnt to interpolate: they must not move.
+foreach(seed 1 7 42)
+  add_test(NAME app_headless_rounds_unchanged_seed_${seed}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/rounds-unchanged.sh $<TARGET_FILE:hopheist> ${seed}
+                   ${CMAKE_CURRENT_SOURCE_DIR}/app/expected/rounds-seed-${seed}.txt
+                   ${CMAKE_CURRENT_BINARY_DIR}/rounds-unchanged-${seed})
+  set_tests_properties(app_headless_rounds_unchanged_seed_${seed} PROPERTIES TIMEOUT 600
+                       ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endforeach()
+if(HH_XVFB_RUN)
+  # F12 screenshots and the window coming back at its stored size.
+  add_test(NAME app_desktop_under_xvfb
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/desktop.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/app-desktop)
+  # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+  set_tests_properties(app_desktop_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
+
+# Installed into a temporary prefix, the game starts from there and its desktop files validate.
+add_test(NAME app_install_into_prefix
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/install.sh ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/app-install)
+set_tests_properties(app_install_into_prefix PROPERTIES TIMEOUT 300)

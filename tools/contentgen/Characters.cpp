@@ -844,6 +844,8 @@ std::vector<CharacterLook> LoadCharacters(const std::string& path) {
     return ParseCharacters(doc, path);
 }
 
+Canvas DrawCard(const CharacterLook& c) { return DrawIcon(c, DrawBody(c)); }
+
 void DrawCharacters(const std::vector<CharacterLook>& chars, Atlas& atlas) {
     for (const CharacterLook& c : chars) {
         std::string id = std::to_string(c.playerID);

@@ -65,5 +65,7 @@ nlohmann::ordered_json RosterRecords(const std::vector<CharacterLook>& chars);
 // A single character's body with its head; the preview adds the arm hanging at the shoulder.
 Canvas DrawBody(const CharacterLook& c);
 Canvas DrawPreview(const CharacterLook& c);
+// The character's 96-pixel roster card, which the game's desktop icon is made from.
+Canvas DrawCard(const CharacterLook& c);
 
 }  // namespace hh::gen

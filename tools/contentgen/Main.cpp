@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "tools/contentgen/Characters.h"
 #include "tools/contentgen/Generators.h"
+#include "tools/contentgen/Icons.h"
 
 namespace fs = std::filesystem;
 using namespace hh;
@@ -92,6 +93,8 @@ bool Generate(const std::string& out, const std::string& data, const std::string
             });
         }
         ok &= WriteJson(UiSlices(), out, "sprites/ui.slices.json", written);
+        // The desktop icon is the first character's roster card.
+        if (!chars.empty()) ok &= stage("icons", [&] { return WriteDesktopIcons(DrawCard(chars.front()), out, written); });
     }
     if (only.empty() || only == "sounds") ok &= stage("sounds", [&] { return MakeSounds(out + "/sounds", written); });
     if (only.empty() || only == "music")

@@ -1,4 +1,8 @@
 #include <SDL.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/audio/Audio.h"
 #include "tests/platform/audio/AudioTestClips.h"
@@ -89,6 +93,24 @@ TEST_F(MixerTest, SoundsPlaySeekLoopAndStreamOnTheMixer) {
     EXPECT_EQ(Audio::SoundingVoices(), 1);
     EXPECT_TRUE(looper->IsPlaying());
     EXPECT_EQ(Errors(), 0);
+}
+
+// Music from a folder is streamed from its file, so its bytes are not kept; sounds keep theirs.
+TEST_F(MixerTest, FolderMusicStreamsFromItsFile) {
+    if (!Audio::InstallMixer(true)) GTEST_SKIP() << "SDL_mixer cannot open even the dummy driver here";
+    const auto dir = std::filesystem::temp_directory_path() / ("hh_mixer_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "music");
+    std::ofstream(dir / "music" / "Theme.wav", std::ios::binary) << SineWav(2.0);
+    std::ofstream(dir / "Knock.wav", std::ios::binary) << SineWav(0.2);
+    ASSERT_EQ(Audio::LoadFolder(dir.string()), 2);
+    auto theme = Audio::Find("Theme");
+    ASSERT_TRUE(theme);
+    Music::Play(theme, true);
+    Frames(2);
+    EXPECT_EQ(Errors(), 0) << "the file streamed";
+    EXPECT_EQ(Audio::SoundingVoices(), 1);
+    Music::Stop();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(MixerTest, SwitchingBackendsKeepsVoicesWhereTheyAre) {

@@ -1,0 +1,76 @@
+#include "platform/app/FramePacer.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <SDL.h>
+
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SdlRenderDevice.h"
+
+namespace hh {
+
+PaceStep NextFrameSleep(double now, double frameStart, double period) {
+    if (!(period > 0)) return {0, now};
+    const double next = frameStart + period;
+    // Late, or a clock that went back past the frame's start: start the schedule again.
+    if (now >= next || now < frameStart) return {0, now};
+    return {next - now, next};
+}
+
+double FrameLimitRate(int setting, int displayHz, bool vsync) {
+    if (setting == 0) return 0;
+    if (setting >= kMinFrameLimit && setting <= kMaxFrameLimit) return setting;
+    const double display = displayHz > 0 ? displayHz : 60;
+    return vsync ? display * 1.1 : display;
+}
+
+int FramePacer::StoredSetting() {
+    if (!Prefs::HasKey(kPrefKey)) return kFrameLimitDisplay;
+    const int v = Prefs::GetInt(kPrefKey, kFrameLimitDisplay);
+    if (v == kFrameLimitDisplay || v == 0 || (v >= kMinFrameLimit && v <= kMaxFrameLimit)) return v;
+    Log::Error(std::string(kPrefKey) + " out of range (" + std::to_string(v) +
+               "); limiting frames to the display's rate");
+    return kFrameLimitDisplay;
+}
+
+void FramePacer::Configure(int setting, int displayHz, bool vsync) {
+    rate_ = FrameLimitRate(setting, displayHz, vsync);
+    frameStart_ = -1;
+    if (rate_ > 0)
+        Log::Info("Frames limited to " + std::to_string(static_cast<int>(rate_ + 0.5)) + " per second" +
+                  (vsync ? " (vertical sync on)" : ""));
+    else
+        Log::Info(std::string("Frame limit off") + (vsync ? " (vertical sync on)" : ""));
+}
+
+void FramePacer::ConfigureForWindow() {
+    int hz = 0;
+    if (SDL_Window* w = Application::Window()) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(w);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
+    }
+    bool vsync = false;
+    if (Renderer* r = Renderer::Instance())
+        if (auto* sdl = dynamic_cast<SdlRenderDevice*>(&r->Device())) vsync = sdl->HasVsync();
+    Configure(StoredSetting(), hz, vsync);
+}
+
+void FramePacer::Wait() {
+    using Clock = std::chrono::steady_clock;
+    const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    if (frameStart_ < 0) {
+        frameStart_ = now;
+        return;
+    }
+    const PaceStep step = NextFrameSleep(now, frameStart_, rate_ > 0 ? 1.0 / rate_ : 0);
+    if (step.sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(step.sleep));
+    frameStart_ = step.frameStart;
+}
+
+}  // namespace hh

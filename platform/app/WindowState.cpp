@@ -1,0 +1,109 @@
+#include "platform/app/WindowState.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+
+namespace hh {
+namespace {
+
+constexpr int kMinWidth = 480, kMinHeight = 270;
+// How much of the top edge must lie on a display for the window to be grabbed and moved.
+constexpr int kGrabMargin = 48;
+
+bool Contains(const ScreenRect& d, int x, int y) { return x >= d.x && x < d.x + d.w && y >= d.y && y < d.y + d.h; }
+
+std::optional<int> Stored(const char* key) {
+    if (!Prefs::HasKey(key)) return std::nullopt;
+    return Prefs::GetInt(key, 0);
+}
+
+}  // namespace
+
+WindowPlacement ChooseWindowPlacement(const StoredWindow& stored, const std::vector<ScreenRect>& displays,
+                                      int defaultWidth, int defaultHeight) {
+    WindowPlacement p;
+    int maxW = 0, maxH = 0;
+    for (const ScreenRect& d : displays) {
+        maxW = std::max(maxW, d.w);
+        maxH = std::max(maxH, d.h);
+    }
+    // No display known (a driver that cannot say): trust the default only.
+    if (maxW <= 0 || maxH <= 0) {
+        maxW = std::max(defaultWidth, kMinWidth);
+        maxH = std::max(defaultHeight, kMinHeight);
+    }
+    p.width = std::clamp(defaultWidth, kMinWidth, std::max(kMinWidth, maxW));
+    p.height = std::clamp(defaultHeight, kMinHeight, std::max(kMinHeight, maxH));
+    if (stored.width || stored.height) {
+        const int w = stored.width.value_or(0), h = stored.height.value_or(0);
+        if (w >= kMinWidth && h >= kMinHeight && w <= maxW && h <= maxH) {
+            p.width = w;
+            p.height = h;
+        } else {
+            Log::Error("Stored window size " + std::to_string(w) + "x" + std::to_string(h) +
+                       " fits no display; using " + std::to_string(p.width) + "x" + std::to_string(p.height));
+        }
+    }
+    if (stored.x && stored.y) {
+        const int x = *stored.x, y = *stored.y;
+        // Either end of the top edge on a display is enough to reach the window and drag it.
+        const int inset = std::min(kGrabMargin, p.width / 2);
+        bool onScreen = false;
+        for (const ScreenRect& d : displays)
+            onScreen |= Contains(d, x + inset, y + 8) || Contains(d, x + p.width - inset, y + 8);
+        if (onScreen) {
+            p.centred = false;
+            p.x = x;
+            p.y = y;
+        } else {
+            Log::Error("Stored window position " + std::to_string(x) + "," + std::to_string(y) +
+                       " is on no display; centring the window");
+        }
+    }
+    if (stored.fullscreen) {
+        if (*stored.fullscreen == 0 || *stored.fullscreen == 1) p.fullscreen = *stored.fullscreen == 1;
+        else Log::Error("Stored window-fullscreen is " + std::to_string(*stored.fullscreen) + ", not 0 or 1; windowed");
+    }
+    return p;
+}
+
+StoredWindow WindowState::Load() {
+    return {Stored("window-width"), Stored("window-height"), Stored("window-x"), Stored("window-y"),
+            Stored("window-fullscreen")};
+}
+
+std::vector<ScreenRect> WindowState::Displays() {
+    std::vector<ScreenRect> out;
+    const int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+}
+
+void WindowState::Remember(SDL_Window* window) {
+    if (!window) return;
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    const bool fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    if (Prefs::GetInt("window-fullscreen", -1) != (fullscreen ? 1 : 0)) Prefs::SetInt("window-fullscreen", fullscreen ? 1 : 0);
+    // A fullscreen or maximised window's size is the display's; keep the windowed one to return to.
+    if (fullscreen || (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) return;
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowPosition(window, &x, &y);
+    auto put = [](const char* key, int v) {
+        if (!Prefs::HasKey(key) || Prefs::GetInt(key) != v) Prefs::SetInt(key, v);
+    };
+    put("window-width", w);
+    put("window-height", h);
+    put("window-x", x);
+    put("window-y", y);
+}
+
+}  // namespace hh

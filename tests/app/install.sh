@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and plays from there: the installed game finds its
+# content under its own share/ (not the build tree), keeps its data in the per-user directory,
+# and its desktop entry and AppStream metainfo validate.
+set -euo pipefail
+build="$1"; out="$2"
+rm -rf "$out"; mkdir -p "$out/home"
+prefix="$out/prefix"
+cmake --install "$build" --prefix "$prefix" >"$out/install.log"
+id=com.hopheist.HopHeist
+for f in bin/hopheist share/hopheist/content/sprites share/hopheist/content/data share/applications/$id.desktop \
+         share/metainfo/$id.metainfo.xml share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/128x128/apps/$id.png; do
+  [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+[ ! -e "$prefix/share/hopheist/content/icons" ] || { echo "icons belong in the icon theme, not the content"; exit 1; }
+
+for tool in desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || { echo "$tool missing: run tools/setup-deps.sh --test as root"; exit 1; }
+done
+desktop-file-validate "$prefix/share/applications/$id.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+
+# No --data-dir and no content override: everything as a player's own start would be.
+env -u HOPHEIST_CONTENT_DIR -u HOPHEIST_DATA_DIR -u XDG_DATA_HOME HOME="$out/home" \
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  "$prefix/bin/hopheist" --headless --seed 2 --players 4 --humans 0 --rounds 1 >"$out/run.log" 2>&1 ||
+  { echo "installed game failed"; cat "$out/run.log"; exit 1; }
+grep -q "^Content folder: $prefix/share/hopheist/content$" "$out/run.log" ||
+  { echo "content not taken from the prefix"; cat "$out/run.log"; exit 1; }
+grep -q '^round 1 map ' "$out/run.log" || { echo "no round played"; cat "$out/run.log"; exit 1; }
+[ -d "$out/home/.local/share/HopHeist" ] || { echo "no per-user data directory"; exit 1; }
+echo "install ok"
