@@ -87,9 +87,10 @@ muted)
   above "$full" "$(awk -v q="$quarter" 'BEGIN { print q * 3.5 }')" || fail "music at a quarter ($quarter) is not a quarter of full ($full)"
   ;;
 windowed)
-  # In a window frames take the time they take, and the recording follows the clock.
-  stored music "$music_only"
-  xvfb-run -a "$exe" --frames 6000 --data-dir "$work/music" --audio-out "$work/window.wav" >/dev/null 2>"$work/err" \
+  # In a window frames take the time they take, and the recording follows the clock; a fixed
+  # 60 Hz limit makes 420 frames about 7 s, past the music's start.
+  stored music "$music_only, \"settings-frameLimit\": {\"i\": 60}"
+  xvfb-run -a "$exe" --frames 420 --data-dir "$work/music" --audio-out "$work/window.wav" >/dev/null 2>"$work/err" \
     || fail "windowed run exited $?: $(cat "$work/err")"
   measure "$work/window.wav" 3 1000000
   above "$seconds" 3.3 || fail "the windowed run recorded $seconds s only, too short to reach the music"
