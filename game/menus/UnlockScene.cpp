@@ -27,16 +27,6 @@ namespace hh {
 
 namespace {
 
-Button* UnlockButton(Transform* parent, const char* name, const char* label, float y, const char* sprite) {
-    NavButtonDef d;
-    d.name = name;
-    d.label = label;
-    d.pos = {0, y};
-    d.sprite = sprite;
-    d.size = {320, 76};
-    return AddNavButton(parent, d);
-}
-
 template <class F>
 void OnClick(Button* b, Handle<CharacterUnlock> u, F f) {
     b->onClick.AddListener([u, f] {
@@ -91,10 +81,10 @@ GameObject* BuildOfferPanel(Transform* c, Handle<CharacterUnlock> u, CoinUpdate&
     ShadowedText(need, "Win matches to earn coins", 24, TextAnchor::MiddleCenter, Color(1, 0.7f, 0.6f, 1));
     // Shown only while the balance is short; the buy button takes its place otherwise.
     need->SetActive(Prefs::GetInt(CoinUpdate::kCoinsKey, 0) < CoinUpdate::drawCost);
-    Button* buy = UnlockButton(&offer->GetTransform(), "Buy", "Open for 100", -40, "button_purple");
+    Button* buy = MenuButton(&offer->GetTransform(), "Buy", "Open for 100", -40, "button_purple");
     OnClick(buy, u, [](CharacterUnlock& x) { x.getCharacter(); });
     coins.buyCharacterButton = buy->GetGameObject();
-    Button* back = UnlockButton(&offer->GetTransform(), "Back", "Back", -150, "button_grey");
+    Button* back = MenuButton(&offer->GetTransform(), "Back", "Back", -150, "button_grey");
     BackShortcut(back);
     OnClick(back, u, [](CharacterUnlock& x) { x.LoadScene(0); });
     // The buy button, when shown, takes the focus; the back button otherwise.
@@ -114,10 +104,10 @@ GameObject* BuildResultPanel(Transform* c, Handle<CharacterUnlock> u) {
                  TextAnchor::MiddleCenter, Color(0.75f, 0.85f, 1, 1));
     // Position 0 leads back to the menu, position 1 to another draw.
     GameObject* buttons = Element("ButtonHolder", &result->GetTransform(), Centered({420, 200}, {0, -100}));
-    Button* toMenu = UnlockButton(&buttons->GetTransform(), "Menu", "Menu", -50, "button_blue");
+    Button* toMenu = MenuButton(&buttons->GetTransform(), "Menu", "Menu", -50, "button_blue");
     BackShortcut(toMenu);
     OnClick(toMenu, u, [](CharacterUnlock& x) { x.LoadScene(0); });
-    Button* again = UnlockButton(&buttons->GetTransform(), "Again", "Open another", 40, "button_purple");
+    Button* again = MenuButton(&buttons->GetTransform(), "Again", "Open another", 40, "button_purple");
     OnClick(again, u, [](CharacterUnlock& x) { x.LoadScene(2); });
     result->SetActive(false);
     return result;
