@@ -192,6 +192,7 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     if (Settings::IsMobile()) {
         GameObject* layoutRow = Element("ButtonLayout", a, Centered({560, 48}, {0, 25 - kRowStep}));
         Button* edit = ButtonRow(&layoutRow->GetTransform(), "EditLayout", "Touch buttons", 0, "button_green");
+        if (Text* t = Caption(edit)) t->text = "Edit";
         Handle<GameObject> panelH(panel);
         Handle<Button> editH(edit);
         edit->onClick.AddListener([panelH, editH] {
