@@ -454,7 +454,10 @@ bool ButtonShortcut::Check(bool inputDown, bool inputUp) {
         }
         return false;
     }
-    if (inputDown && !Input::GetButton("Submit")) {
+    // A button that takes no presses now (its panel covered or sliding away) does not arm
+    // either, so the key that closes a panel over it is not also taken by it.
+    const auto* button = GetComponent<Button>();
+    if (inputDown && !Input::GetButton("Submit") && (!button || button->IsInteractable())) {
         SetButton(true);
         return true;
     }

@@ -116,6 +116,18 @@ settings)
   taps 160 Down 180 Return 240 Escape 300 Up 320 Return 350 Return >"$work/s"
   play "$work/d" "$work/s" 420
   [ "$scenes" = "scene 0 scene 1 " ] || fail "back to the title and into a match: '$scenes'"
+  # On a touch screen the entry below the turn speed opens the button layout editor: one step
+  # right on the edge spacing (130 to 131), then Escape for Done.
+  taps 160 Down 180 Return 240 Down 255 Down 270 Down 285 Return 320 Right 340 Escape >"$work/s"
+  "$exe" --headless --touch --seed 4 --frames 380 --data-dir "$work/t" --input "$work/s" >"$work/out" 2>"$work/err" \
+    || fail "touch run exited $?: $(tail -3 "$work/err")"
+  [ "$(pref "$work/t" settings-playerScreenPadding1)" = 131 ] || fail "edge spacing: $(pref "$work/t" settings-playerScreenPadding1)"
+  # Opening it again and leaving writes nothing new.
+  taps 160 Down 180 Return 240 Down 255 Down 270 Down 285 Return 340 Escape >"$work/s"
+  "$exe" --headless --touch --seed 4 --frames 380 --data-dir "$work/t" --input "$work/s" >"$work/out" 2>"$work/err" \
+    || fail "second touch run exited $?"
+  [ "$(pref "$work/t" settings-playerScreenPadding1)" = 131 ] || fail "reopening changed the edge spacing"
+  [ "$(pref "$work/t" settings-playerButtonPadding1)" = absent ] || fail "opening the editor wrote the button spacing"
   ;;
 
 unlock)
