@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
         }
     }
     hh::Application::CatchStopSignals();
+    // The window mode chosen in the settings, unless this run asked for fullscreen itself.
+    if (!o.app.headless && !o.app.fullscreen && hh::Settings::fullscreen().value) o.app.fullscreen = true;
     if (!hh::Application::Start(o.app)) return 1;
     const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR, HH_CONTENT_FROM_BIN);
     hh::StartEngine(o.app, o.config, contentDir);

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "game/controls/ButtonLayoutEditor.h"
 #include "game/controls/ButtonManager.h"
 #include "game/controls/Navigation.h"
 #include "game/controls/TouchManager.h"
@@ -88,6 +89,7 @@ void RegisterControlsComponents() {
     });
     ComponentRegistry::Method<ButtonManager>("ButtonManager", "AllReady", [](ButtonManager& m, const nlohmann::json&) { m.AllReady(); });
     RegisterTutorialComponents();
+    RegisterButtonLayoutEditorComponents();
 }
 
 }  // namespace hh

@@ -454,7 +454,10 @@ bool ButtonShortcut::Check(bool inputDown, bool inputUp) {
         }
         return false;
     }
-    if (inputDown && !Input::GetButton("Submit")) {
+    // A button that takes no presses now (its panel covered or sliding away) does not arm
+    // either, so the key that closes a panel over it is not also taken by it.
+    const auto* button = GetComponent<Button>();
+    if (inputDown && !Input::GetButton("Submit") && (!button || button->IsInteractable())) {
         SetButton(true);
         return true;
     }
@@ -557,6 +560,64 @@ Button* AddNavButton(Transform* parent, const NavButtonDef& def) {
     PointAt(o, def.size.x);
     o->SetActive(true);
     return b;
+}
+
+Slider* AddNavSlider(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, float lo, float hi,
+                     bool wholeNumbers) {
+    GameObject* o = Element(name, parent, Centered(size, pos));
+    o->SetActive(false);
+    AddImage(o, nullptr, Color(0.05f, 0.06f, 0.1f, 0.9f));
+    GameObject* fill = Element("Fill", &o->GetTransform(), Fill());
+    AddImage(fill, nullptr, UiStyle::kGold);
+    GameObject* handle = Element("Handle", &o->GetTransform(), {{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {26, 22}});
+    Image* knob = AddImage(handle, nullptr, Color(0.9f, 0.9f, 0.9f, 1));
+    auto* s = o->AddComponent<Slider>();
+    s->fillRect = Handle<RectTransform>(fill->GetComponent<RectTransform>());
+    s->handleRect = Handle<RectTransform>(handle->GetComponent<RectTransform>());
+    s->targetGraphic = Handle<Graphic>(knob);
+    s->colors.normalColor = {0.75f, 0.75f, 0.75f, 1};
+    s->colors.highlightedColor = s->colors.selectedColor = {1, 1, 1, 1};
+    s->SetMinValue(lo);
+    s->SetMaxValue(hi);
+    s->SetWholeNumbers(wholeNumbers);
+    PointAt(o, size.x);
+    o->SetActive(true);
+    return s;
+}
+
+Toggle* AddNavToggle(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, const std::string& onLabel,
+                     const std::string& offLabel) {
+    GameObject* o = Element(name, parent, Centered(size, pos));
+    o->SetActive(false);
+    Image* img = AddImage(o, "button_grey");
+    img->type = ImageType::Sliced;
+    img->borderLeft = img->borderRight = img->borderTop = 26;
+    img->borderBottom = 30;
+    auto* t = o->AddComponent<Toggle>();
+    t->colors.normalColor = {0.86f, 0.86f, 0.86f, 1};
+    t->colors.selectedColor = t->colors.highlightedColor = {1, 1, 1, 1};
+    Text* text = ShadowedText(Element("Label", &o->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 3}, {0, 0}}), offLabel,
+                              24, TextAnchor::MiddleCenter);
+    // The caption follows the value however it is set, also without notifying.
+    auto* caption = o->AddComponent<ToggleCaption>();
+    caption->text = text;
+    caption->onLabel = onLabel;
+    caption->offLabel = offLabel;
+    o->AddComponent<TogglePushButton>()->pushDist = {0, -3};
+    PointAt(o, size.x);
+    o->SetActive(true);
+    return t;
+}
+
+void ToggleCaption::LateUpdate() {
+    auto* t = GetComponent<Toggle>();
+    Text* x = text.Get();
+    if (!t || !x) return;
+    const std::string& want = t->IsOn() ? onLabel : offLabel;
+    if (x->text != want) x->text = want;
+    // A value set without notifying reaches the pressed look here.
+    if (auto* push = GetComponent<TogglePushButton>())
+        if (push->IsDown() != t->IsOn()) push->UpdateButton(t->IsOn());
 }
 
 // ---- content ----

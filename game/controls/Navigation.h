@@ -198,6 +198,15 @@ public:
     void Click();
 };
 
+class Text;
+// The caption of a toggle built by AddNavToggle, kept in step with its value every frame.
+class ToggleCaption : public Component {
+public:
+    Handle<Text> text;
+    std::string onLabel = "On", offLabel = "Off";
+    void LateUpdate() override;
+};
+
 // Selects the element on its object whenever it is shown.
 class SelectOnEnable : public Component {
 public:
@@ -229,6 +238,15 @@ struct NavButtonDef {
     Vector2 anchor{0.5f, 0.5f};
 };
 Button* AddNavButton(Transform* parent, const NavButtonDef& def);
+class Slider;
+// A horizontal slider of the same family: a dark track, a gold fill and a knob that lights up
+// with the focus; Left and Right move it while it has the focus.
+Slider* AddNavSlider(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, float lo, float hi,
+                     bool wholeNumbers);
+// An on/off switch in the button art, pressed and green while on, red while off; its caption
+// reads onLabel or offLabel.
+Toggle* AddNavToggle(Transform* parent, const std::string& name, Vector2 pos, Vector2 size,
+                     const std::string& onLabel = "On", const std::string& offLabel = "Off");
 // The pointer icon: the art's hand, drawn over everything and never in the pointer's way.
 std::shared_ptr<Template> NavigationIconTemplate();
 // The pointer beside an element: just left of its left edge, pointing at it.

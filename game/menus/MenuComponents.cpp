@@ -2,6 +2,7 @@
 
 #include "game/menus/Coins.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/MenuSettings.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/menus/MusicAndSound.h"
 #include "game/menus/PlayerStage.h"
@@ -41,6 +42,7 @@ void RegisterMenusComponents() {
     });
     RegisterCoinComponents();
     RegisterMainMenuComponents();
+    RegisterMenuSettingsComponents();
 }
 
 }  // namespace hh

@@ -9,6 +9,7 @@
 #include "game/menus/Coins.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuBuild.h"
+#include "game/menus/MenuSettings.h"
 #include "game/presentation/MOVT_Animation.h"
 #include "game/presentation/MOVT_Animator.h"
 #include "game/presentation/UiBuild.h"
@@ -140,13 +141,14 @@ GameObject* BuildTitlePanel(Transform* c, Handle<MainMenu> m, Button*& focus) {
     GameObject* main = StagePanel(c, "MainPanel", {440, 600}, "", 2.0f);
     AddImage(Element("Logo", &main->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {440, 230}}), "logo")
         ->preserveAspect = true;
-    Button* play = MenuButton(&main->GetTransform(), "Play", "Play", -20);
-    // The settings panel plugs in here: a "Settings" button below Play, leading to stage 3.
-    Button* follow = MenuButton(&main->GetTransform(), "Follow", "Follow us", -115, "button_blue");
-    Button* quit = MenuButton(&main->GetTransform(), "Quit", "Quit", -210, "button_red");
+    Button* play = MenuButton(&main->GetTransform(), "Play", "Play", -5);
+    Button* settings = MenuButton(&main->GetTransform(), "Settings", "Settings", -85, "button_yellow");
+    Button* follow = MenuButton(&main->GetTransform(), "Follow", "Follow us", -165, "button_blue");
+    Button* quit = MenuButton(&main->GetTransform(), "Quit", "Quit", -245, "button_red");
     // Phones and tablets leave an app from the system, not from its menu.
     if (Settings::IsMobile()) quit->GetGameObject()->SetActive(false);
     OnClick(play, m, [](MainMenu& mm) { mm.SetMenuStage(1); });
+    OnClick(settings, m, [](MainMenu& mm) { mm.SetMenuStage(3); });
     OnClick(follow, m, [](MainMenu& mm) { mm.OpenURL(URLManager::profileURL); });
     OnClick(quit, m, [](MainMenu& mm) { mm.Quit(); });
     focus = play;
@@ -284,12 +286,16 @@ void BuildMenuScene(Color sky) {
     GameObject* main = BuildTitlePanel(c, m, play);
     GameObject* players = BuildPlayersPanel(c, m, one);
     GameObject* duo = BuildTwoPlayerPanel(c, m, bots);
+    GameObject* settingsPanel = StagePanel(c, "SettingsPanel", {560, 680}, "Settings", 0.35f);
+    Selectable* settingsFocus = BuildSettingsPanel(settingsPanel, m);
     BuildShop(c, m);
     ShadowedText(Element("Version", c, {{1, 0}, {1, 0}, {1, 0}, {-16, 10}, {300, 30}}), "v" + Application::Version(), 18,
                  TextAnchor::LowerRight, Color(1, 1, 1, 0.8f));
 
-    for (GameObject* p : {main, players, duo}) menu->stageUIAnimators.emplace_back(p->GetComponent<MOVT_Animator>());
-    menu->stageUISelectables = {Handle<Selectable>(play), Handle<Selectable>(one), Handle<Selectable>(bots)};
+    for (GameObject* p : {main, players, duo, settingsPanel})
+        menu->stageUIAnimators.emplace_back(p->GetComponent<MOVT_Animator>());
+    menu->stageUISelectables = {Handle<Selectable>(play), Handle<Selectable>(one), Handle<Selectable>(bots),
+                                Handle<Selectable>(settingsFocus)};
 
     canvas->SetActive(true);
     ctl->SetActive(true);

@@ -137,6 +137,15 @@ void Application::WindowSize(int& w, int& h) {
     }
 }
 
+bool Application::IsFullscreen() {
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Application::SetFullscreen(bool on) {
+    if (!window || IsFullscreen() == on) return;
+    SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 void Application::ToggleFullscreen() {
     if (!window) return;
     bool fs = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

@@ -40,6 +40,9 @@ public:
     static void PumpEvents();
     static SDL_Window* Window() { return window; }
     static void ToggleFullscreen();
+    // Headless runs have no window: nothing to switch, and IsFullscreen answers false.
+    static void SetFullscreen(bool on);
+    static bool IsFullscreen();
     static bool HasFocus() { return focused; }
     // Called with false when the window loses focus and true when it gets it back.
     static void SetFocusListener(std::function<void(bool)> listener) { focusListener = std::move(listener); }

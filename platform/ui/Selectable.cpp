@@ -1,6 +1,7 @@
 #include "platform/ui/Selectable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/core/Time.h"
@@ -275,7 +276,12 @@ void Toggle::OnSubmit(const BaseEventData&) {
 float Slider::ClampValue(float v) const {
     float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);
     v = Mathf::Clamp(v, lo, hi);
-    if (wholeNumbers_) v = Mathf::Round(v);
+    if (wholeNumbers_) {
+        v = Mathf::Round(v);
+        // Rounding must not step past a fractional end of the range.
+        if (v > hi) v = std::floor(hi);
+        if (v < lo) v = std::ceil(lo);
+    }
     return v;
 }
 

@@ -98,6 +98,38 @@ coins)
   grep -q 'Paid [0-9]* coins' "$work/err" "$work/out" || fail "no payout line"
   ;;
 
+settings)
+  # Settings below Play: one press of "Play up to" (3 to 4), then up past the effects volume,
+  # the sound switch and the music volume to the music switch, off.
+  taps 160 Down 180 Return 240 Return 270 Up 285 Up 300 Up 315 Up 330 Return >"$work/s"
+  play "$work/d" "$work/s" 370
+  [ "$scenes" = "scene 0 " ] || fail "settings loaded '$scenes'"
+  [ "$(pref "$work/d" settings-playUpTo)" = 4 ] || fail "play up to: $(pref "$work/d" settings-playUpTo)"
+  [ "$(pref "$work/d" settings-music)" = 0 ] || fail "music: $(pref "$work/d" settings-music)"
+  [ "$(pref "$work/d" settings-soundEffects)" = absent ] || fail "the walk up changed the sound switch"
+  # The next start reads both: one more press goes on from 4 to 5, and the music stays off.
+  taps 160 Down 180 Return 240 Return >"$work/s"
+  play "$work/d" "$work/s" 280
+  [ "$(pref "$work/d" settings-playUpTo)" = 5 ] || fail "the next start did not read 4: $(pref "$work/d" settings-playUpTo)"
+  [ "$(pref "$work/d" settings-music)" = 0 ] || fail "music came back on after a restart"
+  # Back (Escape) returns to the title, where Play starts a match that waits for five getaways.
+  taps 160 Down 180 Return 240 Escape 300 Up 320 Return 350 Return >"$work/s"
+  play "$work/d" "$work/s" 420
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "back to the title and into a match: '$scenes'"
+  # On a touch screen the entry below the turn speed opens the button layout editor: one step
+  # right on the edge spacing (130 to 131), then Escape for Done.
+  taps 160 Down 180 Return 240 Down 255 Down 270 Down 285 Return 320 Right 340 Escape >"$work/s"
+  "$exe" --headless --touch --seed 4 --frames 380 --data-dir "$work/t" --input "$work/s" >"$work/out" 2>"$work/err" \
+    || fail "touch run exited $?: $(tail -3 "$work/err")"
+  [ "$(pref "$work/t" settings-playerScreenPadding1)" = 131 ] || fail "edge spacing: $(pref "$work/t" settings-playerScreenPadding1)"
+  # Opening it again and leaving writes nothing new.
+  taps 160 Down 180 Return 240 Down 255 Down 270 Down 285 Return 340 Escape >"$work/s"
+  "$exe" --headless --touch --seed 4 --frames 380 --data-dir "$work/t" --input "$work/s" >"$work/out" 2>"$work/err" \
+    || fail "second touch run exited $?"
+  [ "$(pref "$work/t" settings-playerScreenPadding1)" = 131 ] || fail "reopening changed the edge spacing"
+  [ "$(pref "$work/t" settings-playerButtonPadding1)" = absent ] || fail "opening the editor wrote the button spacing"
+  ;;
+
 unlock)
   # 100 coins: the menu offers the unlock, the draw spends them and saves the character.
   mkdir -p "$work/d"

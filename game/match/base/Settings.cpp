@@ -176,6 +176,7 @@ struct Settings::Members {
     PropertyBool soundEffects{"settings-soundEffects", true};
     PropertyFloat musicVolume{"settings-musicVolume", 1.0f, 0.0f, 1.0f};
     PropertyFloat soundEffectsVolume{"settings-soundEffectsVolume", 1.0f, 0.0f, 1.0f};
+    PropertyBool fullscreen{"settings-fullscreen", false};
 };
 
 Settings::Members& Settings::Get() {
@@ -198,6 +199,7 @@ Settings::PropertyBool& Settings::music() { return Get().music; }
 Settings::PropertyBool& Settings::soundEffects() { return Get().soundEffects; }
 Settings::PropertyFloat& Settings::musicVolume() { return Get().musicVolume; }
 Settings::PropertyFloat& Settings::soundEffectsVolume() { return Get().soundEffectsVolume; }
+Settings::PropertyBool& Settings::fullscreen() { return Get().fullscreen; }
 
 bool Settings::IsTimeTrial() { return amountOfPlayers().value == 1; }
 

@@ -173,6 +173,8 @@ public:
     // music, "settings-soundEffectsVolume" for every other sound.
     static PropertyFloat& musicVolume();
     static PropertyFloat& soundEffectsVolume();
+    // "settings-fullscreen": desktops start in the window mode last chosen in the settings.
+    static PropertyBool& fullscreen();
 
     static constexpr std::array<Color, 4> playerColors{
         Color{1.0f, 0.502f, 0.502f, 1.0f}, Color{0.702f, 1.0f, 0.502f, 1.0f}, Color{0.502f, 0.671f, 1.0f, 1.0f},

@@ -60,6 +60,9 @@ TEST_F(Controls, SliderClampsRoundsAndReportsChanges) {
     s->SetMaxValue(10);
     EXPECT_EQ(s->Value(), 10);
     EXPECT_EQ(reported.back(), 10);
+    // A fractional maximum: whole numbers stay inside it (9.5 holds 9, never 10).
+    s->SetMaxValue(9.5f);
+    EXPECT_EQ(s->Value(), 9);
 
     // Pressing on the track sets the value under the pointer; dragging follows.
     s->SetMaxValue(100);

@@ -1,0 +1,271 @@
+#include "game/menus/MenuSettings.h"
+
+#include <cmath>
+
+#include "game/controls/ButtonLayoutEditor.h"
+#include "game/controls/Navigation.h"
+#include "game/controls/Tutorial.h"
+#include "game/match/base/Settings.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MenuBuild.h"
+#include "game/menus/MusicAndSound.h"
+#include "game/presentation/UiBuild.h"
+#include "platform/app/Application.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace hh {
+
+namespace {
+
+Text* Caption(Button* b) {
+    if (!b) return nullptr;
+    Transform* label = b->GetTransform().Find("Label");
+    return label ? label->GetGameObject()->GetComponent<Text>() : nullptr;
+}
+
+}  // namespace
+
+void MenuSettings::Start() {
+    ShowValues();
+    // Attached only now, so showing the stored values runs none of them.
+    Handle<MenuSettings> self(this);
+    auto bind = [self](auto f) {
+        return [self, f](auto v) {
+            if (MenuSettings* m = self.Get()) (m->*f)(v);
+        };
+    };
+    if (Slider* s = turnSlider.Get()) s->onValueChanged.AddListener(bind(&MenuSettings::OnChangeTurnSensitivity));
+    if (Toggle* t = musicToggle.Get()) t->onValueChanged.AddListener(bind(&MenuSettings::OnMusicToggle));
+    if (Toggle* t = soundEffectsToggle.Get()) t->onValueChanged.AddListener(bind(&MenuSettings::OnSoundEffectToggle));
+    if (Button* b = playToButton.Get())
+        b->onClick.AddListener([self] {
+            if (MenuSettings* m = self.Get()) m->OnPlayToClick();
+        });
+    if (Button* b = difficultyButton.Get())
+        b->onClick.AddListener([self] {
+            if (MenuSettings* m = self.Get()) m->OnDifficultyClick();
+        });
+    if (Slider* s = musicVolumeSlider.Get()) s->onValueChanged.AddListener(bind(&MenuSettings::OnMusicVolumeChange));
+    if (Slider* s = soundEffectsVolumeSlider.Get())
+        s->onValueChanged.AddListener(bind(&MenuSettings::OnSoundEffectsVolumeChange));
+    if (Toggle* t = fullscreenToggle.Get()) t->onValueChanged.AddListener(bind(&MenuSettings::OnFullscreenToggle));
+
+    if (!Settings::IsMobile())
+        if (GameObject* adv = advancedMenu.Get()) {
+            if (Transform* turn = adv->GetTransform().Find("TurnSensitivity"))
+                turn->SetLocalPosition({0, 25, 0});
+            if (Transform* layout = adv->GetTransform().Find("ButtonLayout")) layout->GetGameObject()->SetActive(false);
+        }
+}
+
+void MenuSettings::ShowValues() {
+    if (Slider* s = turnSlider.Get()) s->SetValueWithoutNotify(static_cast<float>(Settings::turnSensitivity().value));
+    if (Toggle* t = musicToggle.Get()) t->SetIsOnWithoutNotify(Settings::music().value);
+    if (Toggle* t = soundEffectsToggle.Get()) t->SetIsOnWithoutNotify(Settings::soundEffects().value);
+    if (Slider* s = musicVolumeSlider.Get()) s->SetValueWithoutNotify(Settings::musicVolume().value);
+    if (Slider* s = soundEffectsVolumeSlider.Get()) s->SetValueWithoutNotify(Settings::soundEffectsVolume().value);
+    if (Toggle* t = fullscreenToggle.Get()) t->SetIsOnWithoutNotify(Settings::fullscreen().value);
+    RefreshCaptions();
+}
+
+std::string MenuSettings::PlayToCaption() const { return std::to_string(Settings::playUpTo().value) + " Getaways"; }
+std::string MenuSettings::DifficultyCaption() const { return Settings::difficulty().GetArrayValue(); }
+
+void MenuSettings::RefreshCaptions() {
+    if (Text* t = Caption(playToButton.Get())) t->text = PlayToCaption();
+    if (Text* t = Caption(difficultyButton.Get())) t->text = DifficultyCaption();
+}
+
+void MenuSettings::OnChangeTurnSensitivity(float val) { Settings::turnSensitivity().SetValue(Mathf::RoundToInt(val)); }
+
+void MenuSettings::OnMusicToggle(bool val) {
+    Settings::music().SetValue(val);
+    MusicContrroller::EnableMusic(val);
+}
+
+void MenuSettings::OnSoundEffectToggle(bool val) {
+    Settings::soundEffects().SetValue(val);
+    ApplySoundSettings();
+}
+
+void MenuSettings::OnPlayToClick() {
+    Settings::playUpTo().IncrementIndex();
+    RefreshCaptions();
+}
+
+void MenuSettings::OnDifficultyClick() {
+    Settings::difficulty().IncrementIndex();
+    RefreshCaptions();
+}
+
+void MenuSettings::OnMusicVolumeChange(float val) {
+    Settings::musicVolume().SetValue(Mathf::Clamp(val, 0.0f, 1.0f));
+    ApplySoundSettings();
+}
+
+void MenuSettings::OnSoundEffectsVolumeChange(float val) {
+    Settings::soundEffectsVolume().SetValue(Mathf::Clamp(val, 0.0f, 1.0f));
+    ApplySoundSettings();
+}
+
+void MenuSettings::OnFullscreenToggle(bool val) {
+    Settings::fullscreen().SetValue(val);
+    Application::SetFullscreen(val);
+}
+
+void MenuSettings::OpenWebsite(const std::string& url) { URLManager::OpenLink(url); }
+
+// ---- the panel ----
+
+namespace {
+
+constexpr float kRowStep = 54;
+constexpr float kFirstRow = 215;
+constexpr float kLabelX = -122;
+constexpr float kControlX = 130;
+constexpr Vector2 kControlSize{250, 48};
+
+void RowLabel(Transform* parent, const std::string& name, const std::string& label, float y) {
+    ShadowedText(Element(name + "Label", parent, Centered({250, 48}, {kLabelX, y})), label, 24, TextAnchor::MiddleLeft);
+}
+
+Slider* SliderRow(Transform* parent, const std::string& name, const std::string& label, float y, float lo, float hi,
+                  bool whole) {
+    RowLabel(parent, name, label, y);
+    return AddNavSlider(parent, name, {kControlX, y}, {kControlSize.x - 30, 18}, lo, hi, whole);
+}
+
+Toggle* ToggleRow(Transform* parent, const std::string& name, const std::string& label, float y) {
+    RowLabel(parent, name, label, y);
+    return AddNavToggle(parent, name, {kControlX, y}, kControlSize);
+}
+
+Button* ButtonRow(Transform* parent, const std::string& name, const std::string& label, float y, const char* sprite) {
+    RowLabel(parent, name, label, y);
+    NavButtonDef d;
+    d.name = name;
+    d.pos = {kControlX, y};
+    d.size = kControlSize;
+    d.sprite = sprite;
+    d.fontSize = 24;
+    return AddNavButton(parent, d);
+}
+
+}  // namespace
+
+Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
+    Transform* p = &panel->GetTransform();
+    GameObject* ctl = GameObject::Create("MenuSettings", p);
+    ctl->SetActive(false);
+    auto* settings = ctl->AddComponent<MenuSettings>();
+
+    float y = kFirstRow;
+    Toggle* music = ToggleRow(p, "Music", "Music", y);
+    y -= kRowStep;
+    Slider* musicVol = SliderRow(p, "MusicVolume", "Music volume", y, 0, 1, false);
+    y -= kRowStep;
+    Toggle* sound = ToggleRow(p, "SoundEffects", "Sound", y);
+    y -= kRowStep;
+    Slider* soundVol = SliderRow(p, "SoundEffectsVolume", "Effects volume", y, 0, 1, false);
+    y -= kRowStep;
+    Button* playTo = ButtonRow(p, "PlayTo", "Play up to", y, "button_yellow");
+    y -= kRowStep;
+    Button* difficulty = ButtonRow(p, "Difficulty", "Computer players", y, "button_blue");
+    y -= kRowStep;
+    // The advanced section: the lean rate and, on touch screens, the button layout below it,
+    // where desktops show the fullscreen switch instead.
+    GameObject* adv = Element("Advanced", p, Centered({560, 108}, {0, y - 25}));
+    Transform* a = &adv->GetTransform();
+    GameObject* turnRow = Element("TurnSensitivity", a, Centered({560, 48}, {0, 25}));
+    Slider* turn = SliderRow(&turnRow->GetTransform(), "Turn", "Turn speed", 0,
+                             static_cast<float>(Settings::minTurnSensitivity),
+                             static_cast<float>(Settings::maxTurnSensitivity), true);
+    y -= kRowStep;
+    if (Settings::IsMobile()) {
+        GameObject* layoutRow = Element("ButtonLayout", a, Centered({560, 48}, {0, 25 - kRowStep}));
+        Button* edit = ButtonRow(&layoutRow->GetTransform(), "EditLayout", "Touch buttons", 0, "button_green");
+        if (Text* t = Caption(edit)) t->text = "Edit";
+        Handle<GameObject> panelH(panel);
+        Handle<Button> editH(edit);
+        edit->onClick.AddListener([panelH, editH] {
+            GameObject* pnl = panelH.Get();
+            if (!pnl) return;
+            if (auto* g = pnl->GetComponent<CanvasGroup>()) g->interactable = false;
+            OpenButtonLayoutEditor(pnl->GetTransform().GetParent(), [panelH, editH] {
+                if (GameObject* q = panelH.Get())
+                    if (auto* g = q->GetComponent<CanvasGroup>()) g->interactable = true;
+                if (Button* b = editH.Get()) b->Select();
+            });
+        });
+    } else {
+        settings->fullscreenToggle = ToggleRow(p, "Fullscreen", "Fullscreen", y);
+    }
+    settings->advancedMenu = adv;
+    settings->turnSlider = turn;
+    settings->musicToggle = music;
+    settings->musicVolumeSlider = musicVol;
+    settings->soundEffectsToggle = sound;
+    settings->soundEffectsVolumeSlider = soundVol;
+    settings->playToButton = playTo;
+    settings->difficultyButton = difficulty;
+
+    NavButtonDef how;
+    how.name = "HowToPlay";
+    how.label = "How to play";
+    how.pos = {-135, -232};
+    how.size = {250, 60};
+    how.sprite = "button_purple";
+    how.fontSize = 24;
+    Button* howTo = AddNavButton(p, how);
+    NavButtonDef web = how;
+    web.name = "Website";
+    web.label = "Website";
+    web.pos = {135, -232};
+    web.sprite = "button_blue";
+    Button* site = AddNavButton(p, web);
+    Button* back = MenuButton(p, "Back", "Back", -298, "button_grey");
+    BackShortcut(back);
+
+    Handle<MenuSettings> s(settings);
+    site->onClick.AddListener([s] {
+        if (MenuSettings* m = s.Get()) m->OpenWebsite(URLManager::websiteURL);
+    });
+    back->onClick.AddListener([menu] {
+        if (MainMenu* m = menu.Get()) m->SetMenuStage(0);
+    });
+    Handle<GameObject> panelH(panel);
+    Handle<Button> howH(howTo);
+    howTo->onClick.AddListener([panelH, howH] {
+        GameObject* pnl = panelH.Get();
+        if (!pnl) return;
+        // The panel takes no keys while the how-to-play shows, so the key that closes it
+        // presses nothing behind it.
+        auto* group = pnl->GetComponent<CanvasGroup>();
+        if (group) group->interactable = false;
+        Transform* canvas = pnl->GetTransform().GetParent();
+        ShowHowToPlay(canvas, [panelH, howH] {
+            if (GameObject* q = panelH.Get())
+                if (auto* g = q->GetComponent<CanvasGroup>()) g->interactable = true;
+            if (Button* b = howH.Get()) b->Select();
+        });
+    });
+    ctl->SetActive(true);
+    return playTo;
+}
+
+void RegisterMenuSettingsComponents() {
+    ComponentRegistry::Register<MenuSettings>("MenuSettings");
+    ComponentRegistry::Method<MenuSettings>("MenuSettings", "OpenWebsite", [](MenuSettings& m, const nlohmann::json& a) {
+        m.OpenWebsite(a.is_string() ? a.get<std::string>() : URLManager::websiteURL);
+    });
+}
+
+}  // namespace hh

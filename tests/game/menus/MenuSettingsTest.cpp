@@ -1,0 +1,135 @@
+#include "game/menus/MenuSettings.h"
+
+#include <filesystem>
+
+#include "game/match/base/Settings.h"
+#include "game/menus/MainMenu.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Prefs.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "tests/TestDataDir.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace hh::test {
+namespace {
+
+class SettingsPanel : public UiTest {
+protected:
+    std::string dir;
+    MenuSettings* settings = nullptr;
+    GameObject* panel = nullptr;
+
+    void SetUp() override {
+        dir = UseFreshDataDir("menusettings");
+        Settings::Reload();
+        UiTest::SetUp();
+        AudioListener::SetVolume(1);
+    }
+    void TearDown() override {
+        UiTest::TearDown();
+        Settings::mobileOverride = false;
+        AudioListener::SetVolume(1);
+        std::filesystem::remove_all(dir);
+        Prefs::Reload();
+        Settings::Reload();
+    }
+    // Values a previous run stored, read by a fresh process.
+    static void Stored(const char* key, int value) {
+        Prefs::SetInt(key, value);
+        Settings::Reload();
+    }
+    void Open() {
+        panel = GameObject::Create("SettingsPanel", Root());
+        panel->AddComponent<RectTransform>()->sizeDelta = {560, 680};
+        panel->AddComponent<CanvasGroup>();
+        BuildSettingsPanel(panel, Handle<MainMenu>());
+        Frames(2);
+        settings = panel->GetTransform().Find("MenuSettings")->GetGameObject()->GetComponent<MenuSettings>();
+    }
+    static std::string Caption(Button* b) {
+        return b->GetTransform().Find("Label")->GetGameObject()->GetComponent<Text>()->text;
+    }
+};
+
+TEST_F(SettingsPanel, OpeningShowsTheStoredValuesAndChangesNothing) {
+    Stored("settings-music", 0);
+    Stored("settings-turnSensitivity", 3);
+    Stored("settings-playUpTo", 4);
+    Stored("settings-difficulty", 2);
+    Open();
+    EXPECT_FALSE(settings->musicToggle.Get()->IsOn());
+    EXPECT_TRUE(settings->soundEffectsToggle.Get()->IsOn());
+    EXPECT_FLOAT_EQ(settings->turnSlider.Get()->Value(), 3);
+    EXPECT_EQ(Caption(settings->playToButton.Get()), "4 Getaways");
+    EXPECT_EQ(Caption(settings->difficultyButton.Get()), "Hard");
+    // Nothing written, nothing muted.
+    EXPECT_FALSE(Prefs::HasKey("settings-soundEffects"));
+    EXPECT_FALSE(Prefs::HasKey("settings-musicVolume"));
+    EXPECT_FLOAT_EQ(AudioListener::GetVolume(), 1);
+    EXPECT_FALSE(settings->fullscreenToggle.Get()->IsOn());
+}
+
+TEST_F(SettingsPanel, PlayToAndDifficultyCycleAndSaveAtOnce) {
+    Open();
+    Button* playTo = settings->playToButton.Get();
+    const char* expected[] = {"4 Getaways", "5 Getaways", "3 Getaways"};
+    for (const char* e : expected) {
+        playTo->Press();
+        EXPECT_EQ(Caption(playTo), e);
+        EXPECT_EQ(Prefs::GetInt("settings-playUpTo"), Settings::playUpTo().value);
+    }
+    EXPECT_EQ(Settings::playUpTo().value, 3);
+    Button* difficulty = settings->difficultyButton.Get();
+    const char* names[] = {"Hard", "Easy", "Normal"};
+    for (const char* n : names) {
+        difficulty->Press();
+        EXPECT_EQ(Caption(difficulty), n);
+    }
+}
+
+TEST_F(SettingsPanel, SwitchesAndSlidersStoreAndApply) {
+    Open();
+    struct {
+        float val;
+        int stored;
+    } turns[] = {{2.5f, 2}, {3.5f, 4}, {0.4f, 0}};
+    for (auto t : turns) {
+        settings->OnChangeTurnSensitivity(t.val);
+        EXPECT_EQ(Prefs::GetInt("settings-turnSensitivity"), t.stored) << t.val;
+    }
+    // Sound off is the master switch.
+    settings->soundEffectsToggle.Get()->SetIsOn(false);
+    EXPECT_EQ(Prefs::GetInt("settings-soundEffects", -1), 0);
+    EXPECT_FLOAT_EQ(AudioListener::GetVolume(), 0);
+    settings->soundEffectsToggle.Get()->SetIsOn(true);
+    EXPECT_FLOAT_EQ(AudioListener::GetVolume(), 1);
+    // No music in this scene: the switch is still stored.
+    settings->musicToggle.Get()->SetIsOn(false);
+    EXPECT_EQ(Prefs::GetInt("settings-music", -1), 0);
+    settings->musicVolumeSlider.Get()->SetValue(0.25f);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("settings-musicVolume", -1), 0.25f);
+    EXPECT_FLOAT_EQ(AudioListener::GetMusicVolume(), 0.25f);
+    settings->fullscreenToggle.Get()->SetIsOn(true);
+    EXPECT_EQ(Prefs::GetInt("settings-fullscreen", -1), 1);
+}
+
+TEST_F(SettingsPanel, TheLayoutEditorEntryShowsOnTouchScreensOnly) {
+    for (bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "desktop");
+        Settings::mobileOverride = touch;
+        Open();
+        Transform* adv = &settings->advancedMenu.Get()->GetTransform();
+        Transform* layout = adv->Find("ButtonLayout");
+        EXPECT_EQ(layout != nullptr && layout->GetGameObject()->ActiveSelf(), touch);
+        EXPECT_EQ(adv->Find("TurnSensitivity")->GetLocalPosition(), Vector3(0, 25, 0));
+        EXPECT_EQ(settings->fullscreenToggle.Get() != nullptr, !touch);
+        Destroy(panel);
+        Frames(1);
+    }
+}
+
+}  // namespace
+}  // namespace hh::test
