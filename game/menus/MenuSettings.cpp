@@ -72,7 +72,9 @@ void MenuSettings::ShowValues() {
     if (Toggle* t = soundEffectsToggle.Get()) t->SetIsOnWithoutNotify(Settings::soundEffects().value);
     if (Slider* s = musicVolumeSlider.Get()) s->SetValueWithoutNotify(Settings::musicVolume().value);
     if (Slider* s = soundEffectsVolumeSlider.Get()) s->SetValueWithoutNotify(Settings::soundEffectsVolume().value);
-    if (Toggle* t = fullscreenToggle.Get()) t->SetIsOnWithoutNotify(Settings::fullscreen().value);
+    // F11 may have switched the window since the stored value was read: show the window as it is.
+    if (Toggle* t = fullscreenToggle.Get())
+        t->SetIsOnWithoutNotify(Application::IsHeadless() ? Settings::fullscreen().value : Application::IsFullscreen());
     RefreshCaptions();
 }
 

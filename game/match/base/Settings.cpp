@@ -176,7 +176,7 @@ struct Settings::Members {
     PropertyBool soundEffects{"settings-soundEffects", true};
     PropertyFloat musicVolume{"settings-musicVolume", 1.0f, 0.0f, 1.0f};
     PropertyFloat soundEffectsVolume{"settings-soundEffectsVolume", 1.0f, 0.0f, 1.0f};
-    PropertyBool fullscreen{"settings-fullscreen", false};
+    PropertyBool fullscreen{"window-fullscreen", false};
 };
 
 Settings::Members& Settings::Get() {

@@ -173,7 +173,8 @@ public:
     // music, "settings-soundEffectsVolume" for every other sound.
     static PropertyFloat& musicVolume();
     static PropertyFloat& soundEffectsVolume();
-    // "settings-fullscreen": desktops start in the window mode last chosen in the settings.
+    // "window-fullscreen": the key the window remembers its mode by, so the settings switch,
+    // F11 and the next start all agree.
     static PropertyBool& fullscreen();
 
     static constexpr std::array<Color, 4> playerColors{

@@ -113,7 +113,7 @@ TEST_F(SettingsPanel, SwitchesAndSlidersStoreAndApply) {
     EXPECT_FLOAT_EQ(Prefs::GetFloat("settings-musicVolume", -1), 0.25f);
     EXPECT_FLOAT_EQ(AudioListener::GetMusicVolume(), 0.25f);
     settings->fullscreenToggle.Get()->SetIsOn(true);
-    EXPECT_EQ(Prefs::GetInt("settings-fullscreen", -1), 1);
+    EXPECT_EQ(Prefs::GetInt("window-fullscreen", -1), 1);
 }
 
 TEST_F(SettingsPanel, TheLayoutEditorEntryShowsOnTouchScreensOnly) {
