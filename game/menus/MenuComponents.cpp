@@ -1,5 +1,6 @@
 #include "game/menus/MenuComponents.h"
 
+#include "game/menus/CharacterSelect.h"
 #include "game/menus/Coins.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PlayerSpriteManager.h"
@@ -41,6 +42,7 @@ void RegisterMenusComponents() {
     });
     RegisterCoinComponents();
     RegisterMainMenuComponents();
+    RegisterCharacterSelectComponents();
 }
 
 }  // namespace hh
