@@ -139,6 +139,11 @@ characters)
   [ "$scenes" = "scene 0 scene 1 " ] || fail "two humans' choices loaded '$scenes'"
   [ "$(pref "$work/two" settings-playerCharacter1)" = 1 ] || fail "player 1 got $(pref "$work/two" settings-playerCharacter1)"
   [ "$(pref "$work/two" settings-playerCharacter2)" = 2 ] || fail "player 2 got $(pref "$work/two" settings-playerCharacter2)"
+  # A controller picks too: the d-pad steps right once and A plays.
+  { taps 160 Return 190 Return; padtaps 230 dpright 260 a; } >"$work/s"
+  play "$work/back" "$work/s" 380
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "controller pick loaded '$scenes'"
+  [ "$(pref "$work/back" settings-playerCharacter1)" = 1 ] || fail "controller pick stored $(pref "$work/back" settings-playerCharacter1)"
   ;;
 esac
 
