@@ -5,6 +5,7 @@
 
 #include "game/controls/ButtonLayoutEditor.h"
 #include "game/controls/ButtonManager.h"
+#include "game/controls/ItemSelectUI.h"
 #include "game/controls/Navigation.h"
 #include "game/controls/TouchManager.h"
 #include "game/controls/Tutorial.h"
@@ -74,6 +75,9 @@ void RegisterControlsComponents() {
     });
     ComponentRegistry::Register<ButtonManager>("ButtonManager");
     ComponentRegistry::Register<ButtonPlatformLabel>("ButtonPlatformLabel");
+    ComponentRegistry::Register<ItemSelectUI>("ItemSelectUI", [](ItemSelectUI& c, const nlohmann::json& f, ContentContext& ctx) {
+        c.selectedSizeMultiplier = ctx.Float(f, "selectedSizeMultiplier", c.selectedSizeMultiplier);
+    });
 
     ComponentRegistry::Method<TouchButton>("TouchButton", "SetDown", [](TouchButton& b, const nlohmann::json&) { b.SetDown(); });
     ComponentRegistry::Method<TouchButton>("TouchButton", "SetUp", [](TouchButton& b, const nlohmann::json&) { b.SetUp(); });

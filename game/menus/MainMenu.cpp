@@ -262,6 +262,32 @@ void MainMenu::PlayGame() {
     Engine::Get().LoadScene(1);
 }
 
+namespace {
+// The stage panel behind the character screen takes no presses while the screen is up.
+void SetStageInteractable(const std::vector<Handle<MOVT_Animator>>& stages, int stage, bool on) {
+    if (stage < 0 || static_cast<std::size_t>(stage) >= stages.size()) return;
+    if (MOVT_Animator* a = stages[static_cast<std::size_t>(stage)].Get())
+        if (auto* g = a->GetComponent<CanvasGroup>()) g->interactable = on;
+}
+}  // namespace
+
+void MainMenu::ChooseCharacters() {
+    GameObject* screen = characterScreen.Get();
+    if (!screen) {
+        PlayGame();
+        return;
+    }
+    SetStageInteractable(stageUIAnimators, curStage, false);
+    screen->SetActive(true);
+}
+
+void MainMenu::ReturnFromSelection() {
+    SetStageInteractable(stageUIAnimators, curStage, true);
+    const auto s = static_cast<std::size_t>(curStage);
+    if (s < stageUISelectables.size())
+        if (Selectable* sel = stageUISelectables[s].Get()) sel->Select();
+}
+
 void MainMenu::BuyCharacter() { Engine::Get().LoadScene(2); }
 
 void MainMenu::OpenURL(const std::string& URL) { URLManager::OpenLink(URL); }
@@ -288,6 +314,7 @@ void RegisterMainMenuComponents() {
         m.SetBots(a.is_boolean() ? a.get<bool>() : true);
     });
     ComponentRegistry::Method<MainMenu>(t, "PlayGame", [](MainMenu& m, const json&) { m.PlayGame(); });
+    ComponentRegistry::Method<MainMenu>(t, "ChooseCharacters", [](MainMenu& m, const json&) { m.ChooseCharacters(); });
     ComponentRegistry::Method<MainMenu>(t, "BuyCharacter", [](MainMenu& m, const json&) { m.BuyCharacter(); });
     ComponentRegistry::Method<MainMenu>(t, "OpenURL", [](MainMenu& m, const json& a) {
         if (a.is_string()) m.OpenURL(a.get<std::string>());

@@ -61,6 +61,7 @@ public:
     Handle<GameObject> cameraSpots;
     float camSpeed = 3;
     Handle<GameObject> canvas;
+    Handle<GameObject> characterScreen;
 
     void Start() override;
     void Update() override;
@@ -70,6 +71,10 @@ public:
     void SetTimeTrial();
     void SetBots(bool toggled);
     void PlayGame();
+    // Shows the character screen before the match; without one the match starts at once.
+    void ChooseCharacters();
+    // Back from the character screen to the stage it was opened from.
+    void ReturnFromSelection();
     void BuyCharacter();
     void OpenURL(const std::string& URL);
     // Desktop only: leaves the game.

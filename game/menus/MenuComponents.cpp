@@ -1,5 +1,6 @@
 #include "game/menus/MenuComponents.h"
 
+#include "game/menus/CharacterSelect.h"
 #include "game/menus/Coins.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuSettings.h"
@@ -43,6 +44,7 @@ void RegisterMenusComponents() {
     RegisterCoinComponents();
     RegisterMainMenuComponents();
     RegisterMenuSettingsComponents();
+    RegisterCharacterSelectComponents();
 }
 
 }  // namespace hh

@@ -6,6 +6,8 @@
 #include "game/controls/Navigation.h"
 #include "game/match/base/PowerUpItem.h"
 #include "game/match/base/Settings.h"
+#include "game/menus/CharacterScreen.h"
+#include "game/menus/CharacterSelect.h"
 #include "game/menus/Coins.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuBuild.h"
@@ -165,7 +167,7 @@ GameObject* BuildPlayersPanel(Transform* c, Handle<MainMenu> m, Button*& focus) 
     BackShortcut(back);
     OnClick(one, m, [](MainMenu& mm) {
         mm.SetPlayers(1);
-        mm.PlayGame();
+        mm.ChooseCharacters();
     });
     OnClick(two, m, [](MainMenu& mm) {
         mm.SetPlayers(2);
@@ -215,7 +217,7 @@ GameObject* BuildTwoPlayerPanel(Transform* c, Handle<MainMenu> m, Toggle*& focus
     Button* start = MenuButton(&duo->GetTransform(), "Start", "Start match", 20, "button_yellow");
     Button* back = MenuButton(&duo->GetTransform(), "Back", "Back", -190, "button_grey");
     BackShortcut(back);
-    OnClick(start, m, [](MainMenu& mm) { mm.PlayGame(); });
+    OnClick(start, m, [](MainMenu& mm) { mm.ChooseCharacters(); });
     OnClick(back, m, [](MainMenu& mm) { mm.SetMenuStage(1); });
     return duo;
 }
@@ -289,6 +291,7 @@ void BuildMenuScene(Color sky) {
     GameObject* settingsPanel = StagePanel(c, "SettingsPanel", {560, 680}, "Settings", 0.35f);
     Selectable* settingsFocus = BuildSettingsPanel(settingsPanel, m);
     BuildShop(c, m);
+    menu->characterScreen = BuildCharacterScreen(c, menu)->GetGameObject();
     ShadowedText(Element("Version", c, {{1, 0}, {1, 0}, {1, 0}, {-16, 10}, {300, 30}}), "v" + Application::Version(), 18,
                  TextAnchor::LowerRight, Color(1, 1, 1, 0.8f));
 

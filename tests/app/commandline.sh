@@ -32,9 +32,9 @@ signal_and_wait() {
 
 case "$what" in
 input)
-  # Return on Play (focused once the title has flown in, 2.5 s) and again on "1 Player" starts
-  # a match: the game scene loads after the menu.
-  printf '# start a match from the menu\n\n160 down Return\n162 up Return\n180 down Return\n182 up Return\n' >"$work/enter.txt"
+  # Return on Play (focused once the title has flown in, 2.5 s), on "1 Player" and on the
+  # character screen starts a match: the game scene loads after the menu.
+  printf '# start a match from the menu\n\n160 down Return\n162 up Return\n180 down Return\n182 up Return\n210 down Return\n212 up Return\n' >"$work/enter.txt"
   run --headless --seed 1 --frames 240 --data-dir "$work/data" --print-scene --input "$work/enter.txt"
   [ "$rc" -eq 0 ] || fail "script run exited $rc: $err"
   scenes=$(grep '^scene ' "$work/out" | tr '\n' ' ')

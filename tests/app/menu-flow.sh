@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a new player does in the menus, played by input scripts through the real executable,
-# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|coins|unlock
+# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|coins|unlock|characters
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
 rm -rf "$work"; mkdir -p "$work"
@@ -35,19 +35,20 @@ padtaps() {
   while [ $# -ge 2 ]; do printf '%d pad 0 down %s\n%d pad 0 up %s\n' "$1" "$2" $(($1 + 2)) "$2"; shift 2; done
 }
 
-# Play gets the focus 2.5 s (150 frames) after the menu starts.
+# Play gets the focus 2.5 s (150 frames) after the menu starts. Every match is entered through
+# the character screen, whose carousel has the focus as soon as it shows: a Return there plays.
 case "$what" in
 flow)
-  # A fresh start shows the gift; Play, then "1 Player", starts a match against the computer.
-  taps 160 Return 190 Return >"$work/s"
-  play "$work/d" "$work/s" 240
+  # A fresh start shows the gift; Play, "1 Player" and a character start a match against the computer.
+  taps 160 Return 190 Return 230 Return >"$work/s"
+  play "$work/d" "$work/s" 280
   [ "$scenes" = "scene 0 scene 1 " ] || fail "menu to match loaded '$scenes'"
   [ "$(pref "$work/d" Coins)" = 75 ] || fail "welcome gift: Coins $(pref "$work/d" Coins)"
   [ "$(pref "$work/d" NewUser)" = 1 ] || fail "NewUser $(pref "$work/d" NewUser)"
   [ "$(pref "$work/d" settings-numPlayers)" = 4 ] || fail "one human plays with three computers"
   # A controller does the same: its A button, then the d-pad and A again.
-  padtaps 160 a 190 dpdown 210 dpup 230 a >"$work/s"
-  play "$work/pad" "$work/s" 260
+  padtaps 160 a 190 dpdown 210 dpup 230 a 270 a >"$work/s"
+  play "$work/pad" "$work/s" 300
   [ "$scenes" = "scene 0 scene 1 " ] || fail "controller: menu to match loaded '$scenes'"
   # The gift is given once.
   play "$work/d" "$work/s" 20
@@ -67,21 +68,22 @@ release)
   play "$work/cancel" "$work/s" 300
   [ "$(pref "$work/cancel" settings-realPlayers)" = absent ] || fail "Cancel did not abort the held choice"
   # Still on the players' panel: one more Return starts a match with one player.
-  { taps 160 Return; printf '220 down Return\n230 down Escape\n232 up Escape\n250 up Return\n'; taps 280 Return; } >"$work/s"
-  play "$work/cancel2" "$work/s" 320
+  { taps 160 Return; printf '220 down Return\n230 down Escape\n232 up Escape\n250 up Return\n'; taps 280 Return 320 Return; } >"$work/s"
+  play "$work/cancel2" "$work/s" 360
   [ "$scenes" = "scene 0 scene 1 " ] || fail "after a cancel the panel still works: '$scenes'"
   ;;
 
 choices)
-  # Two players without computer players: Play, "2 Players", switch them off, start.
-  taps 160 Return 190 Down 200 Return 230 Return 250 Down 270 Return >"$work/s"
-  play "$work/d" "$work/s" 320
+  # Two players without computer players: Play, "2 Players", switch them off, start, and each
+  # human confirms a character.
+  taps 160 Return 190 Down 200 Return 230 Return 250 Down 270 Return 310 Return 340 Return >"$work/s"
+  play "$work/d" "$work/s" 380
   [ "$scenes" = "scene 0 scene 1 " ] || fail "two-player match loaded '$scenes'"
   [ "$(pref "$work/d" settings-realPlayers)" = 2 ] || fail "humans $(pref "$work/d" settings-realPlayers)"
   [ "$(pref "$work/d" settings-numPlayers)" = 2 ] || fail "players $(pref "$work/d" settings-numPlayers)"
   # The next start shows them switched off: one switch turns them back on.
-  taps 160 Return 190 Down 200 Return 230 Return 250 Down 270 Return >"$work/s"
-  play "$work/d" "$work/s" 320
+  taps 160 Return 190 Down 200 Return 230 Return 250 Down 270 Return 310 Return 340 Return >"$work/s"
+  play "$work/d" "$work/s" 380
   [ "$(pref "$work/d" settings-numPlayers)" = 4 ] || fail "the next start did not read the choice"
   ;;
 
@@ -89,7 +91,7 @@ coins)
   # A one-human match the computer players win; the end screen pays the human's coins.
   mkdir -p "$work/d"
   printf '{"settings-playUpTo": {"i": 3}, "settings-difficulty": {"i": 1}}\n' >"$work/d/prefs.json"
-  { taps 160 Return 190 Return; for f in $(seq 300 20 900); do taps "$f" W; done; } >"$work/s"
+  { taps 160 Return 190 Return 230 Return; for f in $(seq 300 20 900); do taps "$f" W; done; } >"$work/s"
   play "$work/d" "$work/s" 200000
   [ "$scenes" != "${scenes#scene 0 scene 1 scene 1 }" ] || fail "no second round: '$scenes'"
   coins=$(pref "$work/d" Coins)
@@ -112,9 +114,10 @@ settings)
   play "$work/d" "$work/s" 280
   [ "$(pref "$work/d" settings-playUpTo)" = 5 ] || fail "the next start did not read 4: $(pref "$work/d" settings-playUpTo)"
   [ "$(pref "$work/d" settings-music)" = 0 ] || fail "music came back on after a restart"
-  # Back (Escape) returns to the title, where Play starts a match that waits for five getaways.
-  taps 160 Down 180 Return 240 Escape 300 Up 320 Return 350 Return >"$work/s"
-  play "$work/d" "$work/s" 420
+  # Back (Escape) returns to the title, where Play and the character screen's PLAY start a
+  # match that waits for five getaways.
+  taps 160 Down 180 Return 240 Escape 300 Up 320 Return 350 Return 400 Return >"$work/s"
+  play "$work/d" "$work/s" 480
   [ "$scenes" = "scene 0 scene 1 " ] || fail "back to the title and into a match: '$scenes'"
   # On a touch screen the entry below the turn speed opens the button layout editor: one step
   # right on the edge spacing (130 to 131), then Escape for Done.
@@ -147,6 +150,33 @@ unlock)
     >"$work/out" 2>"$work/err"
   [ "$(grep '^scene ' "$work/out" | tr '\n' ' ')" = "scene 2 scene 0 " ] || fail "unlock without coins: Back is the focus"
   [ "$(pref "$work/d" Coins)" = 40 ] || fail "a draw without coins spent some"
+  ;;
+characters)
+  # Two steps right and Return: the third character is stored for player 1 and the match starts.
+  taps 160 Return 190 Return 230 Right 250 Right 280 Return >"$work/s"
+  play "$work/d" "$work/s" 320
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "picking a character loaded '$scenes'"
+  [ "$(pref "$work/d" settings-playerCharacter1)" = 2 ] || fail "stored character $(pref "$work/d" settings-playerCharacter1)"
+  # After a restart the screen opens on that character: Return alone keeps it.
+  taps 160 Return 190 Return 230 Return >"$work/s"
+  play "$work/d" "$work/s" 280
+  [ "$(pref "$work/d" settings-playerCharacter1)" = 2 ] || fail "the restart lost the choice: $(pref "$work/d" settings-playerCharacter1)"
+  # The first character past the seven free ones is locked on a fresh start: Return does nothing.
+  { taps 160 Return 190 Return; for f in 230 240 250 260 270 280 290; do taps "$f" Right; done; taps 310 Return; } >"$work/s"
+  play "$work/locked" "$work/s" 360
+  [ "$scenes" = "scene 0 " ] || fail "a locked character started: '$scenes'"
+  [ "$(pref "$work/locked" settings-playerCharacter1)" = absent ] || fail "a locked character was stored"
+  # Two humans choose in turn: one step right for player 1, two for player 2.
+  taps 160 Return 190 Down 200 Return 250 Down 270 Return 310 Right 330 Return 360 Right 370 Right 390 Return >"$work/s"
+  play "$work/two" "$work/s" 430
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "two humans' choices loaded '$scenes'"
+  [ "$(pref "$work/two" settings-playerCharacter1)" = 1 ] || fail "player 1 got $(pref "$work/two" settings-playerCharacter1)"
+  [ "$(pref "$work/two" settings-playerCharacter2)" = 2 ] || fail "player 2 got $(pref "$work/two" settings-playerCharacter2)"
+  # A controller picks too: the d-pad steps right once and A plays.
+  { taps 160 Return 190 Return; padtaps 230 dpright 260 a; } >"$work/s"
+  play "$work/back" "$work/s" 380
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "controller pick loaded '$scenes'"
+  [ "$(pref "$work/back" settings-playerCharacter1)" = 1 ] || fail "controller pick stored $(pref "$work/back" settings-playerCharacter1)"
   ;;
 esac
 

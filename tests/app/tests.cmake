@@ -101,9 +101,10 @@ set_tests_properties(app_time_trial PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDE
 
 # A new player's way through the menus, by input scripts: into a match with keys and with a
 # controller, choices acting on release and Cancel aborting them, choices read by the next
-# start, the coin screen after a one-human match, an unlock bought with 100 coins, and settings
-# changed with keys and read back by the next start.
-foreach(check flow release choices coins unlock settings)
+# start, the coin screen after a one-human match, an unlock bought with 100 coins, settings
+# changed with keys and read back by the next start, and characters chosen (one and two humans,
+# a locked one refused) and kept across a restart.
+foreach(check flow release choices coins unlock settings characters)
   add_test(NAME app_menu_${check}
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/menu-flow.sh $<TARGET_FILE:hopheist>
                    ${CMAKE_CURRENT_BINARY_DIR}/menu-${check} ${check})

@@ -129,7 +129,14 @@ TEST_F(MainMenuTest, KeysWalkTheStagesAndStartAOnePlayerMatch) {
     Tap(KeyCode::UpArrow);
     Tap(KeyCode::Return);
     Frames(1);
+    EXPECT_EQ(Engine::Get().ActiveSceneIndex(), 0) << "the character comes first";
+    ASSERT_NE(Selected(), nullptr);
+    EXPECT_EQ(Selected()->name, "CharacterCarousel");
+    Tap(KeyCode::RightArrow);
+    Tap(KeyCode::Return);
+    Frames(1);
     EXPECT_EQ(Engine::Get().ActiveSceneIndex(), 1);
+    EXPECT_EQ(Settings::playerCharacters()[0].value, 1) << "the second Standard character was confirmed";
     EXPECT_EQ(Settings::realPlayers().value, 1);
     EXPECT_EQ(Settings::amountOfPlayers().value, 4);
 }
@@ -160,8 +167,12 @@ TEST_F(MainMenuTest, MouseOrTouchAloneStartsAMatch) {
     const Vector2 one = centre("OnePlayer");
     input([one] { Input::TouchDown(0, one); });
     input([one] { Input::TouchUp(0, one); });
+    Frames(30);
+    const Vector2 next = centre("Next");
+    input([next] { Input::TouchDown(0, next); });
+    input([next] { Input::TouchUp(0, next); });
     Frames(1);
-    EXPECT_EQ(Engine::Get().ActiveSceneIndex(), 1) << "a tap on 1 Player";
+    EXPECT_EQ(Engine::Get().ActiveSceneIndex(), 1) << "a tap on 1 Player, then on PLAY";
 }
 
 TEST_F(MainMenuTest, ForwardExplodesAndHidesTheRocketBackImplodesAndReturnsIt) {

@@ -1,0 +1,139 @@
+#include "game/menus/CharacterScreen.h"
+
+#include <string>
+
+#include "game/controls/ItemSelectUI.h"
+#include "game/controls/Navigation.h"
+#include "game/menus/CharacterSelect.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MenuBuild.h"
+#include "game/presentation/UiBuild.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Resources.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace hh {
+
+namespace {
+constexpr float kTile = 150;
+constexpr float kTileSpacing = 70;
+constexpr float kLabelWidth = 220;
+
+// One roster tile: the figure is the part that grows when current.
+std::shared_ptr<Template> TileTemplate() {
+    return CodeTemplate("CharacterTile", [](GameObject* o) {
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->sizeDelta = {kTile, kTile};
+        GameObject* figure = Element("Figure", &o->GetTransform(), Fill());
+        for (const char* part : {"Character", "CharacterArm"}) {
+            Image* img = AddImage(Element(part, &figure->GetTransform(), Fill()), "");
+            img->preserveAspect = true;
+        }
+    });
+}
+
+std::shared_ptr<Template> LabelTemplate() {
+    return CodeTemplate("CategoryLabel", [](GameObject* o) {
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0.5f};
+        rt->sizeDelta = {kLabelWidth, 50};
+        ShadowedText(Element("Label", &o->GetTransform(), Fill()), "", 20, TextAnchor::MiddleCenter);
+    });
+}
+
+ItemSelectUI* BuildCarousel(Transform* parent) {
+    GameObject* o = Element("CharacterCarousel", parent, Centered({kTile, kTile}, {0, 50}));
+    o->SetActive(false);
+    // Catches the finger or the mouse anywhere along the row.
+    GameObject* directions = Element("Directions", &o->GetTransform(), Centered({1200, 330}));
+    AddImage(directions, "", Color(0, 0, 0, 0));
+    ShadowedText(Element("Swipe", &directions->GetTransform(), {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, -6}, {600, 30}}),
+                 "<   arrows or swipe   >", 20, TextAnchor::MiddleCenter, Color(1, 1, 1, 0.8f));
+    GameObject* row = Element("Row", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {kTile, kTile}});
+    auto* layout = row->AddComponent<HorizontalLayoutGroup>();
+    layout->spacing = kTileSpacing;
+    layout->childAlignment = TextAnchor::MiddleLeft;
+    layout->childForceExpandWidth = layout->childForceExpandHeight = false;
+    auto* scroll = o->AddComponent<ScrollRect>();
+    scroll->content = row->GetComponent<RectTransform>();
+    scroll->vertical = false;
+    scroll->inertia = false;
+    scroll->movementType = ScrollMovementType::Unrestricted;
+    auto* carousel = o->AddComponent<ItemSelectUI>();
+    carousel->directionsObj = directions;
+    carousel->transition = SelectableTransition::None;
+    // Left and right step through the row; up and down leave it for the buttons.
+    carousel->navigation.mode = NavigationMode::Vertical;
+    return carousel;
+}
+
+CategorySelect* BuildCategoryBar(Transform* parent) {
+    GameObject* o = Element("Categories", parent, Centered({kLabelWidth, 56}, {0, 285}));
+    o->SetActive(false);
+    AddImage(Element("Current", &o->GetTransform(), Fill()), "panel_dark", Color(1, 1, 1, 0.6f));
+    Element("Labels", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {kLabelWidth, 50}});
+    auto* bar = o->AddComponent<CategorySelect>();
+    bar->categoryObj = LabelTemplate();
+    bar->categoryWidth = kLabelWidth;
+    bar->padding = 10;
+    bar->textColors = {Color(1, 1, 1, 0.7f), UiStyle::kGold};
+    o->SetActive(true);
+    return bar;
+}
+}  // namespace
+
+CharacterSelect* BuildCharacterScreen(Transform* canvas, MainMenu* menu) {
+    GameObject* screen = Element("CharacterScreen", canvas, Fill());
+    screen->SetActive(false);
+    Transform* s = &screen->GetTransform();
+    // Child 0: the backdrop, which also keeps the pointer off the panels behind.
+    PanelBack(Element("Backdrop", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -40}}), "panel_dark", 0.95f);
+    // Child 1: the carousel.
+    ItemSelectUI* carousel = BuildCarousel(s);
+    auto* select = screen->AddComponent<CharacterSelect>();
+    select->characterObj = TileTemplate();
+    select->mainMenu = menu;
+    select->cs = BuildCategoryBar(s);
+    select->playerText = ShadowedText(Element("PlayerText", s, {{0, 1}, {0, 1}, {0, 1}, {60, -40}, {300, 50}}), "Player 1", 34,
+                                      TextAnchor::MiddleLeft, UiStyle::kGold);
+    select->characterText = ShadowedText(Element("CharacterName", s, Centered({700, 50}, {0, -145})), "", 36,
+                                         TextAnchor::MiddleCenter);
+    select->summaryText = ShadowedText(Element("Summary", s, Centered({900, 60}, {0, -195})), "", 20,
+                                       TextAnchor::MiddleCenter, Color(1, 1, 1, 0.85f));
+
+    Handle<CharacterSelect> h(select);
+    Button* next = AddNavButton(s, {"Next", "PLAY", {0, -280}, "button_green"});
+    next->onClick.AddListener([h] {
+        if (CharacterSelect* c = h.Get()) c->Next();
+    });
+    select->nextButton = next->GetGameObject();
+    select->buttonColors = {Color::White(), Color(0.35f, 0.35f, 0.35f, 1)};
+    Button* back = AddNavButton(s, {"Back", "Back", {-330, -280}, "button_grey", {220, 72}});
+    BackShortcut(back);
+    Handle<GameObject> screenHandle(screen);
+    Handle<MainMenu> m(menu);
+    back->onClick.AddListener([h, screenHandle, m] {
+        if (CharacterSelect* c = h.Get()) c->ExitMenu();
+        if (GameObject* o = screenHandle.Get()) o->SetActive(false);
+        if (MainMenu* mm = m.Get()) mm->ReturnFromSelection();
+    });
+    Button* follow = AddNavButton(s, {"Follow", "Follow to unlock", {330, -280}, "button_blue", {280, 72}, 24});
+    follow->onClick.AddListener([h] {
+        if (CharacterSelect* c = h.Get()) c->TwitterUnlock();
+    });
+    follow->GetGameObject()->SetActive(false);
+    select->specialButtons = {Handle<GameObject>(follow->GetGameObject())};
+    carousel->onSubmit.AddListener([h] {
+        if (CharacterSelect* c = h.Get()) c->Next();
+    });
+    carousel->GetGameObject()->SetActive(true);
+    return select;
+}
+
+}  // namespace hh
