@@ -92,6 +92,8 @@ CharacterSelect* BuildCharacterScreen(Transform* canvas, MainMenu* menu) {
     GameObject* screen = Element("CharacterScreen", canvas, Fill());
     screen->SetActive(false);
     Transform* s = &screen->GetTransform();
+    // A dim over the whole view, so the menu panel behind does not show through the backdrop.
+    AddImage(screen, nullptr, Color(0.04f, 0.05f, 0.09f, 0.8f));
     // Child 0: the backdrop, which also keeps the pointer off the panels behind.
     PanelBack(Element("Backdrop", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -40}}), "panel_dark", 0.95f);
     // Child 1: the carousel.
