@@ -66,6 +66,11 @@ void ItemSelectUI::RefreshItems() {
 }
 
 void ItemSelectUI::OnEnable() {
+    // Shown again, it must see the stick at rest before it acts: otherwise the release of the
+    // Return that opened it, or a direction still held, would count as a choice made here.
+    hasSelection = false;
+    keyHeld = false;
+    keyWaitTime = 0;
     Select();
 }
 

@@ -177,6 +177,12 @@ characters)
   play "$work/back" "$work/s" 380
   [ "$scenes" = "scene 0 scene 1 " ] || fail "controller pick loaded '$scenes'"
   [ "$(pref "$work/back" settings-playerCharacter1)" = 1 ] || fail "controller pick stored $(pref "$work/back" settings-playerCharacter1)"
+  # Out with Escape and back in with Return: the Return that opens the screen again is not a
+  # choice, and the arrows still move the carousel.
+  taps 160 Return 190 Return 230 Escape 270 Return 310 Right 340 Return >"$work/s"
+  play "$work/again" "$work/s" 400
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "back in and pick loaded '$scenes'"
+  [ "$(pref "$work/again" settings-playerCharacter1)" = 1 ] || fail "back in and one step right stored $(pref "$work/again" settings-playerCharacter1)"
   ;;
 esac
 
