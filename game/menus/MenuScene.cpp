@@ -184,29 +184,11 @@ GameObject* BuildPlayersPanel(Transform* c, Handle<MainMenu> m, Button*& focus) 
 
 // The switch for computer players in a two-human match, showing the stored choice.
 Toggle* BotsSwitch(Transform* parent, Handle<MainMenu> m) {
-    GameObject* o = Element("Bots", parent, Centered({320, 76}, {0, 110}));
-    o->SetActive(false);
-    Image* img = AddImage(o, "button_grey");
-    img->type = ImageType::Sliced;
-    img->borderLeft = img->borderRight = img->borderTop = 26;
-    img->borderBottom = 30;
-    auto* bots = o->AddComponent<Toggle>();
-    bots->colors.normalColor = {0.86f, 0.86f, 0.86f, 1};
-    bots->colors.selectedColor = bots->colors.highlightedColor = {1, 1, 1, 1};
+    Toggle* bots = AddNavToggle(parent, "Bots", {0, 110}, {320, 76}, "Computer players: On", "Computer players: Off");
     bots->SetIsOnWithoutNotify(Settings::amountOfPlayers().value != 2);
-    Text* text = ShadowedText(Element("Label", &o->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 3}, {0, 0}}), "", 24,
-                              TextAnchor::MiddleCenter);
-    auto label = [h = Handle<Text>(text)](bool on) {
-        if (Text* t = h.Get()) t->text = on ? "Computer players: On" : "Computer players: Off";
-    };
-    label(bots->IsOn());
-    o->AddComponent<TogglePushButton>()->pushDist = {0, -3};
-    PointAt(o, 320);
-    bots->onValueChanged.AddListener([m, label](bool on) {
-        label(on);
+    bots->onValueChanged.AddListener([m](bool on) {
         if (MainMenu* mm = m.Get()) mm->SetBots(on);
     });
-    o->SetActive(true);
     return bots;
 }
 

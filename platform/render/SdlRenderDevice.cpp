@@ -10,6 +10,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/render/PngFile.h"
 
 namespace hh {
 
@@ -131,23 +132,6 @@ void SoftwareHints() {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
 }
 
-// Collects what IMG_SavePNG_RW writes, so the file can be replaced atomically.
-struct MemoryWriter {
-    static Sint64 Size(SDL_RWops* rw) { return static_cast<Sint64>(Buffer(rw).size()); }
-    static Sint64 Seek(SDL_RWops* rw, Sint64, int whence) {
-        return whence == RW_SEEK_CUR || whence == RW_SEEK_END ? Size(rw) : -1;
-    }
-    static size_t Read(SDL_RWops*, void*, size_t, size_t) { return 0; }
-    static size_t Write(SDL_RWops* rw, const void* p, size_t size, size_t n) {
-        Buffer(rw).append(static_cast<const char*>(p), size * n);
-        return n;
-    }
-    static int Close(SDL_RWops* rw) {
-        SDL_FreeRW(rw);
-        return 0;
-    }
-    static std::string& Buffer(SDL_RWops* rw) { return *static_cast<std::string*>(rw->hidden.unknown.data1); }
-};
 
 }  // namespace
 
@@ -648,32 +632,7 @@ bool SdlRenderDevice::SaveScreenshot(const std::string& path) {
     }
     // The frame is opaque; an alpha channel read back from the target would only confuse viewers.
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        Log::Error("Screenshot " + path + " not written: " + SDL_GetError());
-        return false;
-    }
-    std::string png;
-    SDL_RWops* rw = SDL_AllocRW();
-    bool ok = rw != nullptr;
-    if (ok) {
-        rw->size = MemoryWriter::Size;
-        rw->seek = MemoryWriter::Seek;
-        rw->read = MemoryWriter::Read;
-        rw->write = MemoryWriter::Write;
-        rw->close = MemoryWriter::Close;
-        rw->type = SDL_RWOPS_UNKNOWN;
-        rw->hidden.unknown.data1 = &png;
-        ok = IMG_SavePNG_RW(s, rw, 1) == 0 && !png.empty();
-    }
-    SDL_FreeSurface(s);
-    if (!ok) {
-        Log::Error("Screenshot " + path + " not written: " + IMG_GetError());
-        return false;
-    }
-    std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty() && !Files::Exists(parent.string())) Files::CreateDirectories(parent.string());
-    return Files::WriteAtomic(path, png);
+    return SavePng(path, rgba, w, h);
 }
 
 }  // namespace hh
