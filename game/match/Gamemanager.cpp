@@ -129,6 +129,9 @@ void Gamemanager::SetCharacters() {
         int index = 0;
         if (i < humans) {
             index = Settings::playerCharacters()[static_cast<std::size_t>(i)].value;
+            const bool watching = i == 0 && Settings::IsTimeTrial() && Settings::viewGhost;
+            if (watching && Settings::ghostViewCharacter >= 0 && Settings::ghostViewCharacter < count)
+                index = Settings::ghostViewCharacter;
         } else {
             const int free = count - static_cast<int>(taken.size());
             if (free <= 0) {

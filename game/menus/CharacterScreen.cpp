@@ -52,7 +52,7 @@ ItemSelectUI* BuildCarousel(Transform* parent) {
     o->SetActive(false);
     // Catches the finger or the mouse anywhere along the row.
     GameObject* directions = Element("Directions", &o->GetTransform(), Centered({1200, 330}));
-    AddImage(directions, "", Color(0, 0, 0, 0));
+    AddImage(directions, nullptr, Color(0, 0, 0, 0));
     ShadowedText(Element("Swipe", &directions->GetTransform(), {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, -6}, {600, 30}}),
                  "<   arrows or swipe   >", 20, TextAnchor::MiddleCenter, Color(1, 1, 1, 0.8f));
     GameObject* row = Element("Row", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {kTile, kTile}});
@@ -76,6 +76,8 @@ ItemSelectUI* BuildCarousel(Transform* parent) {
 CategorySelect* BuildCategoryBar(Transform* parent) {
     GameObject* o = Element("Categories", parent, Centered({kLabelWidth, 56}, {0, 285}));
     o->SetActive(false);
+    // The labels beside the current one, and any label longer than the bar, stay inside it.
+    o->AddComponent<RectMask2D>();
     AddImage(Element("Current", &o->GetTransform(), Fill()), "panel_dark", Color(1, 1, 1, 0.6f));
     Element("Labels", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {kLabelWidth, 50}});
     auto* bar = o->AddComponent<CategorySelect>();

@@ -252,7 +252,7 @@ void MainMenu::SetBots(bool toggled) { Settings::amountOfPlayers().SetValue(togg
 void MainMenu::PlayGame() {
     if (timeTrial) {
         Settings::amountOfPlayers().SetValue(1);
-        // Until a map is picked on the map screen the time trial races the first map.
+        // Started without the map screen (a scene that has none): the first map.
         if (!Settings::timeTrialMap)
             if (MapManager* maps = MapManager::Instance.Get(); maps && !maps->maps.empty())
                 Settings::timeTrialMap = maps->maps.front();
@@ -281,7 +281,25 @@ void MainMenu::ChooseCharacters() {
     screen->SetActive(true);
 }
 
+void MainMenu::ChooseMap() {
+    GameObject* screen = mapScreen.Get();
+    if (!screen) {
+        PlayGame();
+        return;
+    }
+    backToMapScreen = false;
+    SetStageInteractable(stageUIAnimators, curStage, false);
+    screen->SetActive(true);
+}
+
 void MainMenu::ReturnFromSelection() {
+    if (backToMapScreen) {
+        backToMapScreen = false;
+        if (GameObject* screen = mapScreen.Get()) {
+            screen->SetActive(true);
+            return;
+        }
+    }
     SetStageInteractable(stageUIAnimators, curStage, true);
     const auto s = static_cast<std::size_t>(curStage);
     if (s < stageUISelectables.size())
@@ -315,6 +333,7 @@ void RegisterMainMenuComponents() {
     });
     ComponentRegistry::Method<MainMenu>(t, "PlayGame", [](MainMenu& m, const json&) { m.PlayGame(); });
     ComponentRegistry::Method<MainMenu>(t, "ChooseCharacters", [](MainMenu& m, const json&) { m.ChooseCharacters(); });
+    ComponentRegistry::Method<MainMenu>(t, "ChooseMap", [](MainMenu& m, const json&) { m.ChooseMap(); });
     ComponentRegistry::Method<MainMenu>(t, "BuyCharacter", [](MainMenu& m, const json&) { m.BuyCharacter(); });
     ComponentRegistry::Method<MainMenu>(t, "OpenURL", [](MainMenu& m, const json& a) {
         if (a.is_string()) m.OpenURL(a.get<std::string>());

@@ -62,6 +62,10 @@ public:
     float camSpeed = 3;
     Handle<GameObject> canvas;
     Handle<GameObject> characterScreen;
+    // The time trial's map screen; the character screen follows it.
+    Handle<GameObject> mapScreen;
+    // The character screen was opened from the map screen, so its Back leads there again.
+    bool backToMapScreen = false;
 
     void Start() override;
     void Update() override;
@@ -73,7 +77,10 @@ public:
     void PlayGame();
     // Shows the character screen before the match; without one the match starts at once.
     void ChooseCharacters();
-    // Back from the character screen to the stage it was opened from.
+    // Shows the map screen for the time trial; without one the trial starts at once.
+    void ChooseMap();
+    // Back from a selection screen: to the map screen when the character screen came after it,
+    // otherwise to the stage it was opened from.
     void ReturnFromSelection();
     void BuyCharacter();
     void OpenURL(const std::string& URL);

@@ -3,6 +3,7 @@
 #include "game/menus/CharacterSelect.h"
 #include "game/menus/Coins.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/MapSelect.h"
 #include "game/menus/MenuSettings.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/menus/MusicAndSound.h"
@@ -45,6 +46,7 @@ void RegisterMenusComponents() {
     RegisterMainMenuComponents();
     RegisterMenuSettingsComponents();
     RegisterCharacterSelectComponents();
+    RegisterMapSelectComponents();
 }
 
 }  // namespace hh

@@ -10,6 +10,8 @@
 #include "game/menus/CharacterSelect.h"
 #include "game/menus/Coins.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/MapScreen.h"
+#include "game/menus/MapSelect.h"
 #include "game/menus/MenuBuild.h"
 #include "game/menus/MenuSettings.h"
 #include "game/presentation/MOVT_Animation.h"
@@ -175,7 +177,7 @@ GameObject* BuildPlayersPanel(Transform* c, Handle<MainMenu> m, Button*& focus) 
     });
     OnClick(trial, m, [](MainMenu& mm) {
         mm.SetTimeTrial();
-        mm.PlayGame();
+        mm.ChooseMap();
     });
     OnClick(back, m, [](MainMenu& mm) { mm.SetMenuStage(0); });
     focus = one;
@@ -274,6 +276,7 @@ void BuildMenuScene(Color sky) {
     Selectable* settingsFocus = BuildSettingsPanel(settingsPanel, m);
     BuildShop(c, m);
     menu->characterScreen = BuildCharacterScreen(c, menu)->GetGameObject();
+    menu->mapScreen = BuildMapScreen(c, menu, menu->characterScreen.Get())->GetGameObject();
     ShadowedText(Element("Version", c, {{1, 0}, {1, 0}, {1, 0}, {-16, 10}, {300, 30}}), "v" + Application::Version(), 18,
                  TextAnchor::LowerRight, Color(1, 1, 1, 0.8f));
 

@@ -66,6 +66,10 @@ void TimeTrialManager::Start() {
     if (setUp) return;
     setUp = true;
     if (!curMap) curMap = Settings::timeTrialMap;
+    // Says which map the menus or the command line led to.
+    if (curMap)
+        Log::Info("Time trial on map \"" + curMap->mapName + "\" (ID " + curMap->GetMapID() + ")" +
+                  (Settings::viewGhost ? ", watching the record's ghost" : ""));
     if (GameObject* m = mapObject.Get()) {
         const Vector3 p = m->GetTransform().GetPosition();
         mapOffset = {p.x, p.y};

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a new player does in the menus, played by input scripts through the real executable,
-# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|coins|unlock|characters
+# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|coins|unlock|characters|maps|ghost
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
 rm -rf "$work"; mkdir -p "$work"
@@ -183,6 +183,48 @@ characters)
   play "$work/again" "$work/s" 400
   [ "$scenes" = "scene 0 scene 1 " ] || fail "back in and pick loaded '$scenes'"
   [ "$(pref "$work/again" settings-playerCharacter1)" = 1 ] || fail "back in and one step right stored $(pref "$work/again" settings-playerCharacter1)"
+  ;;
+maps)
+  # Time Trial sits two below "1 Player"; it opens the map screen, whose carousel has the focus.
+  # One step right and Return choose the second map, the character screen's Return starts it.
+  taps 160 Return 190 Down 200 Down 220 Return 260 Right 290 Return 330 Return >"$work/s"
+  play "$work/d" "$work/s" 380
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "map screen to trial loaded '$scenes'"
+  grep -q '^Time trial on map "Rooftops" (ID 1)$' "$work/out" || fail "the trial is not on the second map: $(grep 'Time trial' "$work/out")"
+  [ "$(pref "$work/d" settings-numPlayers)" = 1 ] || fail "a time trial has one player: $(pref "$work/d" settings-numPlayers)"
+  # Escape on the map screen returns to the players' panel: its "1 Player" starts a match.
+  taps 160 Return 190 Down 200 Down 220 Return 260 Escape 300 Return 340 Return >"$work/s"
+  play "$work/back" "$work/s" 390
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "back from the map screen and into a match loaded '$scenes'"
+  grep -q '^Time trial on map' "$work/out" && fail "back from the map screen still started a trial"
+  [ "$(pref "$work/back" settings-numPlayers)" = 4 ] || fail "one human plays with three computers after Back"
+  # Back on the character screen leads to the map screen again, where the third map is chosen.
+  taps 160 Return 190 Down 200 Down 220 Return 260 Return 300 Escape 340 Right 360 Right 380 Return 420 Return >"$work/s"
+  play "$work/again" "$work/s" 470
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "characters, back to the maps and on loaded '$scenes'"
+  grep -q '^Time trial on map "Glacier" (ID 2)$' "$work/out" || fail "the trial after going back: $(grep 'Time trial' "$work/out")"
+  ;;
+
+ghost)
+  # A record on the first map from a computer run, and a stored character of the player's own.
+  mkdir -p "$work/d"
+  printf '{"NewUser": {"i": 1}, "settings-playerCharacter1": {"i": 2}}\n' >"$work/d/prefs.json"
+  "$exe" --headless --seed 3 --time-trial 0 --computer --data-dir "$work/d" >"$work/out" 2>"$work/err" ||
+    fail "the computer's trial exited $?: $(tail -3 "$work/err")"
+  [ -f "$work/d/hist-0-1.data" ] || fail "the computer's trial stored no run"
+  # On the map screen Down reaches NEXT, Right the ghost button beside it.
+  taps 160 Return 190 Down 200 Down 220 Return 260 Down 280 Right 300 Return >"$work/s"
+  play "$work/d" "$work/s" 900
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "ghost view loaded '$scenes'"
+  grep -q '^Time trial on map "Docks" (ID 0), watching the record.s ghost$' "$work/out" || fail "no ghost view: $(grep 'Time trial' "$work/out")"
+  grep -q '^Racing the ghost of the' "$work/out" || fail "the ghost did not appear"
+  [ "$(pref "$work/d" settings-playerCharacter1)" = 2 ] || fail "the ghost view changed the stored character to $(pref "$work/d" settings-playerCharacter1)"
+  # A damaged stored run: the screen offers no ghost, so the same keys end on NEXT's side and
+  # the character screen, not in a trial.
+  printf 'damaged' >"$work/d/hist-0-1.data"
+  play "$work/d" "$work/s" 400
+  [ "$scenes" = "scene 0 " ] || fail "a ghost view started without a run that loads: '$scenes'"
+  grep -q 'Map "Docks" has a record but no stored run that loads' "$work/err" || fail "no line about the damaged run"
   ;;
 esac
 

@@ -185,6 +185,9 @@ public:
     static inline bool viewGhost = false;
     static inline bool mobileOverride = false;
     static inline std::shared_ptr<MapData> timeTrialMap;
+    // The roster index player 0 wears while a stored ghost is watched (-1: their own). Never
+    // stored, so watching a ghost leaves the player's own character choice as it was.
+    static inline int ghostViewCharacter = -1;
 
     static bool IsTimeTrial();
     static bool IsMobile();

@@ -9,6 +9,8 @@
 #include "game/menus/CharacterSelect.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "platform/core/Prefs.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "tests/game/controls/ControlsFixture.h"
@@ -130,6 +132,32 @@ TEST_F(CharacterSelectTest, FollowUnlockWinsTheCharacterUnderTheCursorAtThePress
     EXPECT_FALSE(screen->IsLocked(4));
     EXPECT_EQ(Prefs::GetInt("Characters_104", 0), 1);
     EXPECT_FALSE(follow->ActiveSelf());
+}
+
+// The bar shows one category at a time: every label draws clipped to the bar, and the ones
+// beside the current label lie wholly outside it.
+TEST_F(CharacterSelectTest, CategoryLabelsAreClippedToTheBar) {
+    Open(1);
+    Carousel()->MoveToItem(4);
+    Frames(1);
+    CategorySelect* bar = screen->cs.Get();
+    auto* barRect = bar->GetComponent<RectTransform>();
+    barRect->ApplyChain();
+    const Rect area = barRect->GetScreenRect();
+    Transform* labels = bar->GetTransform().GetChild(1);
+    ASSERT_GT(labels->ChildCount(), 2);
+    for (int i = 0; i < labels->ChildCount(); ++i) {
+        GameObject* text = labels->GetChild(i)->GetChild(0)->GetGameObject();
+        Rect clip;
+        ASSERT_TRUE(RectMask2D::ClipRectFor(*text, clip)) << "label " << i;
+        EXPECT_GE(clip.x, area.x - 0.5f);
+        EXPECT_LE(clip.x + clip.width, area.x + area.width + 0.5f);
+        auto* rt = labels->GetChild(i)->GetGameObject()->GetComponent<RectTransform>();
+        rt->ApplyChain();
+        const Rect r = rt->GetScreenRect();
+        const bool overlaps = r.x < clip.x + clip.width && clip.x < r.x + r.width;
+        EXPECT_EQ(overlaps, i == 1) << "only the current category's label shows; label " << i;
+    }
 }
 
 }  // namespace
