@@ -43,7 +43,7 @@ ItemSelectUI* BuildCarousel(Transform* parent) {
     GameObject* o = Element("MapSelect", parent, Centered(kTile, {0, 80}));
     o->SetActive(false);
     // Catches the finger or the mouse anywhere along the row.
-    GameObject* directions = Element("Directions", &o->GetTransform(), Centered({1200, 270}));
+    GameObject* directions = Element("Directions", &o->GetTransform(), Centered({1200, 300}));
     AddImage(directions, nullptr, Color(0, 0, 0, 0));
     ShadowedText(Element("Swipe", &directions->GetTransform(), {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, -4}, {600, 30}}),
                  "<   arrows or swipe   >", 20, TextAnchor::MiddleCenter, Color(1, 1, 1, 0.8f));
@@ -73,14 +73,14 @@ void BuildHistoryPanel(Transform* s, Handle<MapSelect> h) {
     panel->SetActive(false);
     AddImage(panel, nullptr, Color(0.02f, 0.03f, 0.06f, 0.6f));
     panel->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
-    GameObject* box = Element("Box", &panel->GetTransform(), Centered({560, 420}, {0, 20}));
+    GameObject* box = Element("Box", &panel->GetTransform(), Centered({520, 360}, {0, 20}));
     PanelBack(box, "panel_dark", 0.98f);
     Transform* b = &box->GetTransform();
     ShadowedText(Element("Title", b, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -26}, {500, 50}}), "Best times", 34,
                  TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("Lines", b, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -96}, {360, 220}}), "", 26,
+    ShadowedText(Element("Lines", b, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -92}, {330, 190}}), "", 26,
                  TextAnchor::UpperLeft);
-    Button* close = AddNavButton(b, {"Close", "OK", {0, -160}, "button_green", {200, 68}});
+    Button* close = AddNavButton(b, {"Close", "OK", {0, -128}, "button_green", {200, 68}});
     close->navigation.mode = NavigationMode::None;
     BackShortcut(close);
     close->onClick.AddListener([h] {
@@ -95,11 +95,14 @@ MapSelect* BuildMapScreen(Transform* canvas, MainMenu* menu, GameObject* charact
     screen->AddComponent<CanvasGroup>();
     Transform* s = &screen->GetTransform();
     // A dim over the whole view, as on the character screen.
-    AddImage(screen, nullptr, Color(0.04f, 0.05f, 0.09f, 0.8f));
+    AddImage(screen, nullptr, Color(0.04f, 0.05f, 0.09f, 0.85f));
     PanelBack(Element("Backdrop", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -40}}), "panel_dark", 0.95f);
     ShadowedText(Element("Heading", s, {{0, 1}, {0, 1}, {0, 1}, {60, -40}, {500, 50}}), "Time trial", 34,
                  TextAnchor::MiddleLeft, UiStyle::kGold);
-    ItemSelectUI* carousel = BuildCarousel(s);
+    // The row runs past the screen's edges; the tiles beside the current one end at the backdrop.
+    GameObject* viewport = Element("Viewport", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-76, -56}});
+    viewport->AddComponent<RectMask2D>();
+    ItemSelectUI* carousel = BuildCarousel(&viewport->GetTransform());
     ShadowedText(Element("MapName", s, Centered({700, 50}, {0, -115})), "", 38, TextAnchor::MiddleCenter);
     ShadowedText(Element("MapTime", s, Centered({700, 40}, {0, -162})), "", 28, TextAnchor::MiddleCenter);
 
@@ -126,7 +129,7 @@ MapSelect* BuildMapScreen(Transform* canvas, MainMenu* menu, GameObject* charact
         if (MapSelect* m = h.Get()) m->ViewGhost();
     });
     ghost->GetGameObject()->SetActive(false);
-    Button* history = AddNavButton(s, {"MapHistoryButton", "Earlier versions", {440, -162}, "button_purple", {250, 54}, 22});
+    Button* history = AddNavButton(s, {"MapHistoryButton", "Earlier versions", {330, -180}, "button_purple", {250, 54}, 22});
     history->onClick.AddListener([h] {
         if (MapSelect* m = h.Get()) m->ShowHistory();
     });

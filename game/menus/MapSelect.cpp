@@ -31,6 +31,20 @@ Text* TextAt(Transform* t) { return t ? t->GetGameObject()->GetComponent<Text>()
 
 Transform* ChildAt(Transform* t, int i) { return t && i >= 0 && i < t->ChildCount() ? t->GetChild(i) : nullptr; }
 
+// The screen's parts by name at any depth: a layout may wrap them (the carousel sits in a clip).
+Transform* FindNamed(Transform& root, const std::string& name) {
+    std::vector<Transform*> open{&root};
+    for (std::size_t k = 0; k < open.size(); ++k) {
+        Transform* t = open[k];
+        for (int i = 0; i < t->ChildCount(); ++i) {
+            Transform* c = t->GetChild(i);
+            if (c->GetGameObject()->name == name) return c;
+            open.push_back(c);
+        }
+    }
+    return nullptr;
+}
+
 void SetActive(const Handle<GameObject>& h, bool on) {
     if (GameObject* o = h.Get()) o->SetActive(on);
 }
@@ -68,7 +82,7 @@ void MapSelect::Start() {
 void MapSelect::OnEnable() {
     // A run since the last showing may have set a record or stored a path.
     std::fill(ghostLoads.begin(), ghostLoads.end(), -1);
-    if (Transform* panel = GetTransform().Find("MapHistory")) panel->GetGameObject()->SetActive(false);
+    if (Transform* panel = FindNamed(GetTransform(), "MapHistory")) panel->GetGameObject()->SetActive(false);
     SetInteractable(GetGameObject(), true);
     if (built)
         if (ItemSelectUI* carousel = selectUI.Get()) OnMapChange(carousel->curItem);
@@ -78,11 +92,11 @@ void MapSelect::Setup() {
     if (built) return;
     built = true;
     Transform& t = GetTransform();
-    if (Transform* c = t.Find("MapSelect")) selectUI = c->GetGameObject()->GetComponent<ItemSelectUI>();
-    mapNameText = TextAt(t.Find("MapName"));
-    mapTimeText = TextAt(t.Find("MapTime"));
-    if (Transform* b = t.Find("MapHistoryButton")) viewHistoryButton = b->GetGameObject();
-    if (Transform* b = t.Find("ViewGhost")) viewGhostButton = b->GetGameObject();
+    if (Transform* c = FindNamed(t, "MapSelect")) selectUI = c->GetGameObject()->GetComponent<ItemSelectUI>();
+    mapNameText = TextAt(FindNamed(t, "MapName"));
+    mapTimeText = TextAt(FindNamed(t, "MapTime"));
+    if (Transform* b = FindNamed(t, "MapHistoryButton")) viewHistoryButton = b->GetGameObject();
+    if (Transform* b = FindNamed(t, "ViewGhost")) viewGhostButton = b->GetGameObject();
     ItemSelectUI* carousel = selectUI.Get();
     if (!carousel) {
         Log::Error("The map screen has no carousel \"MapSelect\"");
@@ -163,7 +177,7 @@ void MapSelect::Next() {
 
 void MapSelect::ShowHistory() {
     std::shared_ptr<MapData> map = CurrentMap();
-    Transform* panel = GetTransform().Find("MapHistory");
+    Transform* panel = FindNamed(GetTransform(), "MapHistory");
     if (!map || !panel) return;
     std::string list;
     if (auto records = TimeTrialStore::GetMapHistory(*map)) list = HistoryText(*records);
@@ -177,7 +191,7 @@ void MapSelect::ShowHistory() {
 }
 
 void MapSelect::HideHistory() {
-    if (Transform* panel = GetTransform().Find("MapHistory")) panel->GetGameObject()->SetActive(false);
+    if (Transform* panel = FindNamed(GetTransform(), "MapHistory")) panel->GetGameObject()->SetActive(false);
     SetInteractable(GetGameObject(), true);
     if (ItemSelectUI* carousel = selectUI.Get()) carousel->Select();
 }

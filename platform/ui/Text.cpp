@@ -19,6 +19,16 @@ struct Char {
     bool hasColor;
 };
 
+// A tab moves on to the next multiple of eight spaces from the line's start, so columns of a
+// table line up whatever the widths of the text before them.
+constexpr float kTabSpaces = 8;
+float TabStop(const Char& c) { return kTabSpaces * c.font->Advance(' ') * c.units; }
+float TabAdvance(const Char& c, float lineWidth) {
+    const float stop = TabStop(c);
+    if (!(stop > 0)) return 0;
+    return stop - std::fmod(lineWidth, stop);
+}
+
 struct Line {
     size_t begin, end;  // chars [begin, end)
     float width;
@@ -44,7 +54,8 @@ void BreakLines(std::vector<Char>& chars, const std::vector<RichTextRun>& runs, 
         float units = size * sizeMul / static_cast<float>(f.PixelSize());
         for (std::uint32_t cp : DecodeUtf8(r.text)) {
             if (cp == '\r') continue;
-            float adv = cp == '\n' ? 0 : f.Advance(cp) * units;
+            // A tab's width depends on where it falls in its line: set while breaking lines.
+            float adv = cp == '\n' || cp == '\t' ? 0 : f.Advance(cp) * units;
             chars.push_back({cp, &f, units, adv, r.color, r.hasColor});
         }
     }
@@ -69,7 +80,8 @@ void BreakLines(std::vector<Char>& chars, const std::vector<RichTextRun>& runs, 
     float width = 0;
     size_t lastSpace = SIZE_MAX;
     for (size_t i = 0; i < chars.size(); ++i) {
-        const Char& c = chars[i];
+        Char& c = chars[i];
+        if (c.cp == '\t') c.advance = TabAdvance(c, width);
         if (c.cp == '\n') {
             finish(lineStart, i);
             lineStart = i + 1;
@@ -86,8 +98,12 @@ void BreakLines(std::vector<Char>& chars, const std::vector<RichTextRun>& runs, 
                 lineStart = i;
             }
             width = 0;
-            for (size_t k = lineStart; k < i; ++k) width += chars[k].advance;
+            for (size_t k = lineStart; k < i; ++k) {
+                if (chars[k].cp == '\t') chars[k].advance = TabAdvance(chars[k], width);
+                width += chars[k].advance;
+            }
             lastSpace = SIZE_MAX;
+            if (c.cp == '\t') c.advance = TabAdvance(c, width);
         }
         if (c.cp == ' ') lastSpace = i;
         width += c.advance;
@@ -153,7 +169,7 @@ TextLayout Text::Layout(const std::vector<RichTextRun>& runs, const Rect& rect, 
         float baseline = top - l.ascent;
         for (size_t i = l.begin; i < l.end; ++i) {
             const Char& c = chars[i];
-            if (c.cp != ' ' && c.cp != '\n')
+            if (c.cp != ' ' && c.cp != '\n' && c.cp != '\t')
                 out.glyphs.push_back({c.font, c.cp, x, baseline, c.units, c.color, c.hasColor});
             x += c.advance;
         }

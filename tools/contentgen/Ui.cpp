@@ -358,8 +358,8 @@ Canvas MapPreview(int theme) {
     V2 c{128, 72};
     Shape card = RoundRect(c, 124, 68, 16);
     Canvas pic(256, 144);
-    static const char* skyTop[] = {"#5aa8f0", "#ff9a6a", "#9fc4e8"};
-    static const char* skyLow[] = {"#cfeaff", "#ffd9a0", "#eef6ff"};
+    static const char* skyTop[] = {"#5aa8f0", "#ff9a6a", "#9fc4e8", "#4f9be6", "#62b4ee"};
+    static const char* skyLow[] = {"#cfeaff", "#ffd9a0", "#eef6ff", "#d6efff", "#dff4ff"};
     pic.Fill(RoundRect(c, 130, 74, 0), LinearGradient({0, 144}, Hex(skyTop[theme]), {0, 40}, Hex(skyLow[theme])));
     if (theme == 0) {
         pic.Fill(Circle({200, 110}, 18), Hex("#ffd34d"));
@@ -376,6 +376,56 @@ Canvas MapPreview(int theme) {
         }
         pic.Fill(HalfPlane({0, 24}, {0, 1}), Hex("#5d6470"));
         for (int i = 0; i < 6; ++i) pic.Fill(RoundRect({20 + i * 44.f, 12}, 10, 1.5f, 1), Hex("#f2c14e"));
+    } else if (theme == 3) {
+        // The harbour: a quay stacked with containers under a crane, a freighter on the water.
+        pic.Fill(Circle({214, 112}, 15), Hex("#fff1a8"));
+        pic.Fill(HalfPlane({0, 38}, {0, 1}), Hex("#2f78c4"));
+        for (int i = 0; i < 4; ++i)
+            pic.Fill(Wobble(Intersect(HalfPlane({0, 34.f - i * 8}, {0, 1}), HalfPlane({0, 32.f - i * 8}, {0, -1})), 1.2f, 14, i * 0.7f),
+                     Hex("#7fb8ea"));
+        pic.Fill(Polygon({{150, 40}, {248, 40}, {238, 22}, {160, 22}}), Hex("#a8323a"));
+        pic.Fill(Polygon({{150, 40}, {248, 40}, {246, 36}, {152, 36}}), Hex("#f4f4f4"));
+        pic.Fill(RoundRect({222, 50}, 16, 10, 2), Hex("#f4f4f4"));
+        for (int w = 0; w < 3; ++w) pic.Fill(RoundRect({212 + w * 10.f, 52}, 3, 3, 1), Hex("#3a4a66"));
+        pic.Fill(RoundRect({232, 66}, 3, 8, 1), Hex("#3a4a66"));
+        pic.Fill(RoundRect({70, 26}, 74, 16, 0), Hex("#8d949e"));
+        pic.Fill(RoundRect({70, 11}, 74, 2, 0), Hex("#5d6470"));
+        static const char* boxes[] = {"#e2463a", "#3f7de0", "#3fae5a", "#f2b13a", "#8a5ad6"};
+        for (int i = 0; i < 5; ++i) {
+            const V2 c{18 + i * 23.f, 50};
+            pic.Fill(RoundRect(c, 10, 8, 1), Hex(boxes[i]));
+            for (int r = -1; r <= 1; ++r) pic.Fill(RoundRect(c + V2{r * 5.f, 0}, 0.8f, 6, 0.4f), Hex("#00000030"));
+        }
+        for (int i = 0; i < 3; ++i) pic.Fill(RoundRect({30 + i * 23.f, 66}, 10, 8, 1), Hex(boxes[(i + 3) % 5]));
+        pic.Fill(RoundRect({118, 84}, 3.5f, 44, 1), Hex("#f2c14e"));
+        pic.Fill(RoundRect({96, 126}, 44, 3.5f, 1), Hex("#f2c14e"));
+        pic.Fill(Polygon({{114, 124}, {122, 124}, {118, 136}}), Hex("#f2c14e"));
+        pic.Fill(RoundRect({74, 112}, 0.8f, 13, 0.4f), Hex("#3a3350"));
+        pic.Fill(RoundRect({74, 98}, 6, 2, 1), Hex("#3a3350"));
+    } else if (theme == 4) {
+        // The bank: columns under a gable with a gold coin sign, the getaway van at the kerb.
+        pic.Fill(Wobble(HalfPlane({0, 58}, {0, 1}), 8, 110), Hex("#a6dcae"));
+        pic.Fill(HalfPlane({0, 26}, {0, 1}), Hex("#5fbf52"));
+        pic.Fill(HalfPlane({0, 16}, {0, 1}), Hex("#8d949e"));
+        pic.Fill(RoundRect({100, 30}, 66, 4, 0), Hex("#c9ced8"));
+        pic.Fill(RoundRect({100, 36}, 60, 3, 0), Hex("#dde2ea"));
+        pic.Fill(RoundRect({100, 70}, 56, 31, 0), Hex("#e9e4d8"));
+        for (int i = 0; i < 5; ++i) {
+            const float x = 56 + i * 22.f;
+            pic.Fill(RoundRect({x, 68}, 5, 28, 1), Hex("#fbfaf5"));
+            pic.Fill(RoundRect({x, 68}, 1, 26, 0.5f), Hex("#d8d2c4"));
+        }
+        pic.Fill(RoundRect({100, 52}, 9, 13, 2), Hex("#5a3f2e"));
+        pic.Fill(RoundRect({100, 103}, 62, 4, 1), Hex("#d8d2c4"));
+        pic.Fill(Polygon({{34, 106}, {166, 106}, {100, 134}}), Hex("#f0ebe0"));
+        pic.Fill(Circle({100, 118}, 8), Hex("#f2c14e"));
+        pic.Fill(Offset(Text("$", {96.5f, 112}, 12, 2.2f), 0.2f), Hex("#8a5a14"));
+        pic.Fill(RoundRect4({206, 34}, 28, 13, 8, 3, 2, 2), Hex("#2f3a4a"));
+        pic.Fill(RoundRect4({222, 38}, 9, 6, 0, 5, 0, 0), Hex("#9fd4f5"));
+        for (float x : {190.f, 224.f}) {
+            pic.Fill(Circle({x, 20}, 6), Hex("#1f1d2a"));
+            pic.Fill(Circle({x, 20}, 2.5f), Hex("#c9ced8"));
+        }
     } else {
         pic.Fill(Polygon({{-10, 40}, {60, 120}, {120, 50}, {180, 126}, {270, 40}}), Hex("#a9b7d6"));
         pic.Fill(Intersect(Polygon({{-10, 40}, {60, 120}, {120, 50}, {180, 126}, {270, 40}}), HalfPlane({0, 100}, {0, -1})), Hex("#f4fbff"));
@@ -461,8 +511,8 @@ void DrawUi(Atlas& a) {
     a.Add("marker_arrow", MarkerArrow());
     a.Add("head_disc", HeadDisc());
     a.Add("logo", Logo());
-    const char* themes[] = {"grass", "city", "snow"};
-    for (int t = 0; t < 3; ++t) a.Add(std::string("map_preview_") + themes[t], MapPreview(t));
+    const char* themes[] = {"grass", "city", "snow", "docks", "bank"};
+    for (int t = 0; t < 5; ++t) a.Add(std::string("map_preview_") + themes[t], MapPreview(t));
 }
 
 }  // namespace hh::gen

@@ -95,6 +95,28 @@ TEST_F(TextAndDraw, SizeTagsMakeTheirLineTaller) {
     EXPECT_EQ(t->GetLayout().glyphs.size(), std::string("a<size=40>b</size>").size());
 }
 
+// Tabs draw nothing and line up what follows them on one column, however long the text before
+// them is, as long as it stays short of the stop.
+TEST_F(TextAndDraw, TabsLineTheTextAfterThemUpOnAColumn) {
+    Text* t = MakeText("T", {0, 0}, {600, 300}, "");
+    t->alignment = TextAnchor::UpperLeft;
+    auto columnOfZ = [t](const char* s) {
+        t->text = s;
+        const TextLayout& l = t->GetLayout();
+        for (const auto& g : l.glyphs) EXPECT_NE(g.codepoint, static_cast<std::uint32_t>('\t')) << s;
+        return l.glyphs.back().penX;
+    };
+    const float start = columnOfZ("z");
+    const float column = columnOfZ("VERSION 1:\tz");
+    EXPECT_GT(column, t->GetLayout().glyphs[t->GetLayout().glyphs.size() - 2].penX);
+    EXPECT_FLOAT_EQ(columnOfZ("VERSION 10:\tz"), column);
+    const float first = columnOfZ("\tz");
+    EXPECT_GT(first, start) << "a tab at the start of a line moves to the first stop";
+    EXPECT_LT(first, column);
+    EXPECT_FLOAT_EQ(columnOfZ("V:\tz"), first);
+    EXPECT_FLOAT_EQ(columnOfZ("VERSION 10:\nV:\tz"), first) << "stops count from each line's own start";
+}
+
 TEST_F(TextAndDraw, TwentyTextsShareOneGlyphTexture) {
     for (int i = 0; i < 20; ++i) MakeText("T", {0, -300.0f + 30 * i}, {600, 30}, "Player " + std::to_string(i + 1));
     if (!FontLibrary::Get(FontLibrary::kDefaultFamily, 20, false, false).HasFace()) GTEST_SKIP() << "no font installed";
