@@ -11,6 +11,7 @@
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/player/ComputerInput.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
@@ -97,6 +98,44 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawCase{"TwoHumansApart", 4, 2, {0, 5}}, DrawCase{"ComputersOnly", 4, 0, {}},
                       DrawCase{"OneHumanOneComputer", 2, 1, {5}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The ghost character is worn only while a stored ghost is watched, and never stored; any other
+// run, or an override the roster does not have, plays the human's own pick.
+TEST_F(MatchTest, PlayerOneWearsTheGhostCharacterOnlyInAGhostView) {
+    struct Case {
+        const char* name;
+        int players;
+        bool viewGhost;
+        int ghostCharacter;
+        int expected;
+    };
+    const Case cases[] = {{"watching a ghost", 1, true, 4, 4},
+                          {"racing the trial", 1, false, 4, 2},
+                          {"a match", 4, true, 4, 2},
+                          {"no ghost character", 1, true, -1, 2},
+                          {"past the roster", 1, true, 6, 2}};
+    GameObject::Create("Roster")->AddComponent<PlayerSpriteManager>();
+    PlayerSpriteManager* roster = PlayerSpriteManager::Instance.Get();
+    Gamemanager* gm = GameObject::Create("ScriptObj")->AddComponent<Gamemanager>();
+    Settings::realPlayers().value = 1;
+    Settings::playerCharacters()[0].value = 2;
+    for (const Case& c : cases) {
+        Settings::amountOfPlayers().value = c.players;
+        Settings::viewGhost = c.viewGhost;
+        Settings::ghostViewCharacter = c.ghostCharacter;
+        GamemanagerTestAccess::ResetGame(*gm);
+        GamemanagerTestAccess::SetCharacters(*gm);
+        if (Gamemanager::characters.empty()) {
+            ADD_FAILURE() << c.name << ": no characters";
+            continue;
+        }
+        EXPECT_EQ(Gamemanager::characters[0], roster->characters[static_cast<std::size_t>(c.expected)]) << c.name;
+        EXPECT_EQ(Settings::playerCharacters()[0].value, 2) << c.name;
+    }
+    EXPECT_FALSE(Prefs::HasKey("settings-playerCharacter1")) << "nothing was stored";
+    Settings::viewGhost = false;
+    Settings::ghostViewCharacter = -1;
+}
 
 // ---- inserting into the taken list ----
 
