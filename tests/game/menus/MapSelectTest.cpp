@@ -143,7 +143,7 @@ TEST_F(MapSelectTest, EachMapShowsItsNameBestTimeHistoryAndGhostFromTheStore) {
     Log::EndCapture();
 }
 
-TEST_F(MapSelectTest, HistoryListsEveryVersionInStoredOrder) {
+TEST_F(MapSelectTest, HistoryListsEveryVersionInStoredOrderAndEscapeClosesItAlone) {
     StoreCases();
     Open();
     screen->Carousel()->MoveToItem(3);
@@ -153,8 +153,12 @@ TEST_F(MapSelectTest, HistoryListsEveryVersionInStoredOrder) {
     Transform* box = panel->GetChild(0);
     EXPECT_EQ(box->GetChild(0)->GetGameObject()->GetComponent<Text>()->text, "Best times: Bank Job");
     EXPECT_EQ(box->GetChild(1)->GetGameObject()->GetComponent<Text>()->text, "VERSION 1:\t1:10.000\nVERSION 3:\t1:05.250\n");
-    screen->HideHistory();
+    // Escape closes the panel alone: the screen's own Back, behind it, does not take it too.
+    Frames(1);
+    Tap(KeyCode::Escape);
+    Frames(1);
     EXPECT_FALSE(panel->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(screen->GetGameObject()->ActiveSelf());
     EXPECT_EQ(EventSystem::Current()->CurrentSelectedGameObject(), screen->Carousel()->GetGameObject())
         << "the carousel has the focus again";
 }
