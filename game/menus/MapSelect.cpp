@@ -11,6 +11,7 @@
 #include "game/presentation/UiAnimations.h"
 #include "game/timetrial/TimeTrialManager.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -136,11 +137,17 @@ bool MapSelect::GhostLoads(int m) {
     if (i >= ghostLoads.size()) ghostLoads.resize(i + 1, -1);
     if (ghostLoads[i] < 0) {
         // A missing or damaged path would start a "ghost view" with no ghost in it.
+        const std::string path = TimeTrialStore::GetHistoryPath(*map);
+        const bool stored = Files::Exists(path);
         std::optional<PlayerPathHistory> h = TimeTrialStore::LoadPlayerHistory(*map);
         const bool ok = h && h->HasRecordedHistory() && !h->posScalePointsArray->empty();
-        if (!ok)
-            Log::Error("Map \"" + map->mapName + "\" has a record but no stored run that loads (" +
-                       TimeTrialStore::GetHistoryPath(*map) + "); there is no ghost to watch");
+        // A record without a stored run is normal (its run was too long to keep); one that
+        // does not load is a fault.
+        if (!stored)
+            Log::Info("Map \"" + map->mapName + "\" has a record but no stored run; no ghost to watch");
+        else if (!ok)
+            Log::Error("Map \"" + map->mapName + "\" has a stored run that does not load (" + path +
+                       "); no ghost to watch");
         ghostLoads[i] = ok ? 1 : 0;
     }
     return ghostLoads[i] == 1;

@@ -224,7 +224,7 @@ ghost)
   printf 'damaged' >"$work/d/hist-0-1.data"
   play "$work/d" "$work/s" 400
   [ "$scenes" = "scene 0 " ] || fail "a ghost view started without a run that loads: '$scenes'"
-  grep -q 'Map "Docks" has a record but no stored run that loads' "$work/err" || fail "no line about the damaged run"
+  grep -q 'Map "Docks" has a stored run that does not load' "$work/err" || fail "no line about the damaged run"
   ;;
 esac
 

@@ -138,8 +138,8 @@ TEST_F(MapSelectTest, EachMapShowsItsNameBestTimeHistoryAndGhostFromTheStore) {
         EXPECT_EQ(Shown("ViewGhost"), c.ghost) << c.name;
         EXPECT_EQ(Shown("MapHistoryButton"), c.history) << c.name;
     }
-    EXPECT_TRUE(Log::Contains("Map \"Harbour\" has a record but no stored run that loads"));
-    EXPECT_TRUE(Log::Contains("Map \"Quarry\" has a record but no stored run that loads"));
+    EXPECT_TRUE(Log::Contains("Map \"Harbour\" has a record but no stored run; no ghost to watch"));
+    EXPECT_TRUE(Log::Contains("Map \"Quarry\" has a stored run that does not load"));
     Log::EndCapture();
 }
 
