@@ -12,6 +12,7 @@
 #include "game/match/map/MapManager.h"
 #include "game/match/map/Map.h"
 #include "game/match/race/WaypointManager.h"
+#include "game/menus/MapSelect.h"
 #include "game/timetrial/GhostPicture.h"
 #include "game/timetrial/Inspector.h"
 #include "game/timetrial/TimeTrialManager.h"
@@ -71,6 +72,8 @@ void ChooseTimeTrial(const std::shared_ptr<MapData>& map, bool viewGhost, bool c
     Settings::realPlayers().value = computer ? 0 : 1;
     Settings::timeTrialMap = map;
     Settings::viewGhost = viewGhost;
+    // A watched ghost wears the ghost character, as it does from the map screen.
+    Settings::ghostViewCharacter = viewGhost && !computer ? MapSelect::GhostCharacter() : -1;
     Gamemanager::firstPlay = true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/controls/ItemSelectUI.h"
+#include "game/match/base/CharacterItem.h"
 #include "game/match/base/MapData.h"
 #include "game/match/base/Settings.h"
 #include "game/match/map/MapManager.h"
@@ -130,6 +131,14 @@ void MapSelect::Setup() {
     carousel->RefreshItems();
 }
 
+int MapSelect::GhostCharacter() {
+    if (PlayerSpriteManager* roster = PlayerSpriteManager::Instance.Get())
+        for (std::size_t i = 0; i < roster->characters.size(); ++i)
+            if (roster->characters[i] && roster->characters[i]->playerID == ghostPlayerID) return static_cast<int>(i);
+    Log::Error("No ghost character (playerID " + std::to_string(ghostPlayerID) + "); the ghost wears the player's own");
+    return -1;
+}
+
 bool MapSelect::GhostLoads(int m) {
     std::shared_ptr<MapData> map = Map(m);
     if (!map || !TimeTrialStore::HasRecord(*map)) return false;
@@ -212,12 +221,7 @@ void MapSelect::ViewGhost() {
     if (!carousel || !GhostLoads(carousel->curItem)) return;
     Settings::viewGhost = true;
     // Worn for this run only: the player's own stored choice stays as it is.
-    Settings::ghostViewCharacter = -1;
-    if (PlayerSpriteManager* roster = PlayerSpriteManager::Instance.Get()) {
-        const int i = roster->PlayerIDToCharacterID(ghostPlayerID);
-        if (i >= 0) Settings::ghostViewCharacter = i;
-        else Log::Error("No ghost character (playerID " + std::to_string(ghostPlayerID) + "); the ghost wears the player's own");
-    }
+    Settings::ghostViewCharacter = GhostCharacter();
     if (onPlay) onPlay();
     else if (MainMenu* m = mainMenu.Get()) m->PlayGame();
 }

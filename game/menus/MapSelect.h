@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "game/controls/ItemSelectUI.h"
 #include "game/timetrial/TimeTrialStore.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 
 namespace hh {
 
-class ItemSelectUI;
 class MainMenu;
 class MapData;
 class RectTransform;
@@ -51,6 +51,8 @@ public:
     // there a ghost to watch. Read once per showing of the screen.
     bool GhostLoads(int map);
 
+    // The roster index of the ghost character; -1, with a log line, when the roster has none.
+    static int GhostCharacter();
     // "VERSION 1:\t42.500\n" per record, in stored order.
     static std::string HistoryText(const std::vector<TimeTrialStore::MapRecord>& records);
 

@@ -190,6 +190,11 @@ TEST_F(MapSelectTest, WatchingAGhostWearsTheGhostWithoutTouchingTheStoredCharact
     EXPECT_EQ(Settings::playerCharacters()[0].value, 1);
     ASSERT_TRUE(Prefs::Save());
     EXPECT_EQ(Files::ReadAll(Files::Join(dir, "prefs.json")).value_or(""), before);
+    // A roster without the ghost character: the ghost is still shown, in the player's own.
+    roster->characters.pop_back();
+    screen->ViewGhost();
+    EXPECT_EQ(plays, 2);
+    EXPECT_EQ(Settings::ghostViewCharacter, -1);
 }
 
 TEST_F(MapSelectTest, NoGhostViewWithoutARecordOrWithoutARunThatLoads) {
