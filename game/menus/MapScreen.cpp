@@ -129,7 +129,7 @@ MapSelect* BuildMapScreen(Transform* canvas, MainMenu* menu, GameObject* charact
         if (MapSelect* m = h.Get()) m->ViewGhost();
     });
     ghost->GetGameObject()->SetActive(false);
-    Button* history = AddNavButton(s, {"MapHistoryButton", "Earlier versions", {330, -180}, "button_purple", {250, 54}, 22});
+    Button* history = AddNavButton(s, {"MapHistoryButton", "Earlier versions", {330, -162}, "button_purple", {250, 54}, 22});
     history->onClick.AddListener([h] {
         if (MapSelect* m = h.Get()) m->ShowHistory();
     });
