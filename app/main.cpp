@@ -176,13 +176,16 @@ int main(int argc, char** argv) {
             r->RequestScreenshotAtFrame(o.screenshot, static_cast<std::uint64_t>(o.frames));
     // A window sleeps out the rest of each frame; headless runs go as fast as they can.
     hh::FramePacer pacer;
-    if (!o.app.headless) pacer.ConfigureForWindow();
+    if (!o.app.headless) pacer.ConfigureForWindow(hh::Settings::frameLimit().value);
     long long played = 0;
     for (; o.frames < 0 || played < o.frames; ++played) {
         if (hh::Application::StopSignal()) break;
         engine.Frame();
         if (hh::Application::QuitRequested()) break;
-        if (!o.app.headless) pacer.Wait();
+        if (o.app.headless) continue;
+        // The settings menu changes the limit while the game runs.
+        if (pacer.Setting() != hh::Settings::frameLimit().value) pacer.ConfigureForWindow(hh::Settings::frameLimit().value);
+        pacer.Wait();
     }
     const int stopSignal = hh::Application::StopSignal();
     if (stopSignal)

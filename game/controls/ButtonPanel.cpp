@@ -4,6 +4,8 @@
 
 #include "game/controls/ButtonManager.h"
 #include "game/controls/TouchManager.h"
+#include "game/match/base/KeyNames.h"
+#include "game/match/base/Settings.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"
@@ -74,19 +76,20 @@ void BuildButtonPanel(ButtonManager& panel) {
         const char* left;
         const char* right;
         const char* power;
-        const char* jumpKeys;
-        const char* powerKey;
         float x0, x1;
     };
     // Player 2's group keeps the right half; player 1's is widened by the layout with one human.
-    const Side sides[2] = {{"Player1", "JL1", "JR1", "P1", "W      E", "R", 0, 0.5f},
-                           {"Player2", "JL2", "JR2", "P2", "I      O", "P", 0.5f, 1}};
-    for (const Side& s : sides) {
+    const Side sides[2] = {{"Player1", "JL1", "JR1", "P1", 0, 0.5f}, {"Player2", "JL2", "JR2", "P2", 0.5f, 1}};
+    for (int player = 0; player < 2; ++player) {
+        const Side& s = sides[player];
+        // The keys as chosen in the settings; the gap keeps each over its own jump button.
+        const auto keys = Settings::keyBindings().PlayerKeys(player);
         RectTransform* g = Element(s.name, root, {s.x0, 0}, {s.x1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         Transform* group = &g->GetTransform();
         RectTransform* labels = Element("Labels", group, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        Label(&labels->GetTransform(), "JumpLabel", s.jumpKeys, "hold to lean, let go to jump");
-        Label(&labels->GetTransform(), "PowerLabel", s.powerKey, "item");
+        Label(&labels->GetTransform(), "JumpLabel", KeyLabel(keys[0]) + "      " + KeyLabel(keys[1]),
+              "hold to lean, let go to jump");
+        Label(&labels->GetTransform(), "PowerLabel", KeyLabel(keys[2]), "item");
         Pad(group, s.left, "touch_left", ButtonManager::jumpButtonWidth);
         Pad(group, s.right, "touch_right", ButtonManager::jumpButtonWidth);
         Pad(group, s.power, "touch_item", ButtonManager::powerButtonWidth);

@@ -9,20 +9,12 @@
 #include "game/controls/Navigation.h"
 #include "game/controls/TouchManager.h"
 #include "game/controls/Tutorial.h"
+#include "game/match/base/KeyNames.h"
 #include "platform/content/ComponentRegistry.h"
 
 namespace hh {
 
 namespace {
-constexpr std::pair<std::string_view, KeyCode> kKeyNames[] = {
-    {"Space", KeyCode::Space}, {"Return", KeyCode::Return}, {"KeypadEnter", KeyCode::KeypadEnter},
-    {"Escape", KeyCode::Escape}, {"Backspace", KeyCode::Backspace}, {"Tab", KeyCode::Tab},
-    {"LeftShift", KeyCode::LeftShift}, {"RightShift", KeyCode::RightShift}, {"LeftControl", KeyCode::LeftControl},
-    {"RightControl", KeyCode::RightControl}, {"LeftAlt", KeyCode::LeftAlt}, {"RightAlt", KeyCode::RightAlt},
-    {"UpArrow", KeyCode::UpArrow}, {"DownArrow", KeyCode::DownArrow}, {"LeftArrow", KeyCode::LeftArrow},
-    {"RightArrow", KeyCode::RightArrow}, {"Comma", KeyCode::Comma}, {"Period", KeyCode::Period},
-    {"Minus", KeyCode::Minus}, {"Equals", KeyCode::Equals}, {"Slash", KeyCode::Slash},
-};
 constexpr std::pair<std::string_view, KeyCode> kPadNames[] = {
     {"A", KeyCode::PadA}, {"B", KeyCode::PadB}, {"X", KeyCode::PadX}, {"Y", KeyCode::PadY},
     {"Back", KeyCode::PadBack}, {"Guide", KeyCode::PadGuide}, {"Start", KeyCode::PadStart},
@@ -36,18 +28,8 @@ constexpr std::pair<std::string_view, KeyCode> kPadNames[] = {
 
 std::optional<KeyCode> KeyCodeFromName(std::string_view name) {
     if (name == "None") return KeyCode::None;
-    if (name.size() == 1) {
-        const char c = name[0];
-        if (c >= 'A' && c <= 'Z') return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (c - 'A'));
-        if (c >= '0' && c <= '9') return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (c - '0'));
-    }
-    if (name.size() == 2 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9')
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (name[1] - '1'));
-    if (name == "F10") return KeyCode::F10;
-    if (name == "F11") return KeyCode::F11;
-    if (name == "F12") return KeyCode::F12;
-    for (const auto& [n, k] : kKeyNames)
-        if (n == name) return k;
+    // Keyboard names are shared with the stored key bindings.
+    if (std::optional<KeyCode> k = KeyboardKeyFromName(name)) return k;
     // "PadX" is any controller's button, "Pad1X" the second controller's.
     if (name.size() > 3 && name.substr(0, 3) == "Pad") {
         std::string_view rest = name.substr(3);

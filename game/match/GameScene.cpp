@@ -60,14 +60,17 @@ std::shared_ptr<Template> WinnerTextTemplate() {
     });
 }
 
-// Escape pauses and resumes through the match manager, showing the pause panel meanwhile.
+// Escape (or the pause key chosen in the settings) pauses and resumes through the match
+// manager, showing the pause panel meanwhile. Escape always works, so a player who moved pause
+// elsewhere and forgot where still gets to the pause panel.
 class PauseKey : public Component {
 public:
     Handle<GameObject> pauseMenu;
     Handle<Gamemanager> gm;
 
     void Update() override {
-        if (!Input::GetButtonDown("Pause")) return;
+        if (!Input::GetButtonDown("Pause") && !Input::GetKeyDown(Settings::keyBindings().Get(KeyBindings::Pause)))
+            return;
         GameObject* menu = pauseMenu.Get();
         Gamemanager* g = gm.Get();
         // The end-of-match panel has its own buttons; a pause on top of it would hide them.

@@ -51,6 +51,9 @@ void ReadyUp::Start() {
         gm = g;
         buttonManager = g->buttonManager;
     }
+    // Each human readies up with any of the keys they race with, as chosen in the settings.
+    playerOneButtons = Settings::keyBindings().PlayerKeys(0);
+    playerTwoButtons = Settings::keyBindings().PlayerKeys(1);
     if (Transform* fin = GetTransform().Find("FinalMenu")) fin->GetGameObject()->SetActive(true);
     if (ButtonManager* b = buttonManager.Get()) b->ShowButtons(true);
     if (Text* t = objectiveText.Get())
@@ -74,6 +77,7 @@ void ReadyUp::Update() {
 
 void ReadyUp::PlayerReadyUp(int id) {
     ready[static_cast<std::size_t>(id)] = true;
+    Log::Info("Player " + std::to_string(id + 1) + " is ready");
     if (ButtonManager* b = buttonManager.Get()) b->ShowReady(id);
     CheckReady();
 }

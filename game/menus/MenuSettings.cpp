@@ -8,9 +8,11 @@
 #include "game/match/base/Settings.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuBuild.h"
+#include "game/menus/MenuControls.h"
 #include "game/menus/MusicAndSound.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/app/Application.h"
+#include "platform/app/FramePacer.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -53,6 +55,10 @@ void MenuSettings::Start() {
         b->onClick.AddListener([self] {
             if (MenuSettings* m = self.Get()) m->OnDifficultyClick();
         });
+    if (Button* b = frameLimitButton.Get())
+        b->onClick.AddListener([self] {
+            if (MenuSettings* m = self.Get()) m->OnFrameLimitClick();
+        });
     if (Slider* s = musicVolumeSlider.Get()) s->onValueChanged.AddListener(bind(&MenuSettings::OnMusicVolumeChange));
     if (Slider* s = soundEffectsVolumeSlider.Get())
         s->onValueChanged.AddListener(bind(&MenuSettings::OnSoundEffectsVolumeChange));
@@ -81,9 +87,27 @@ void MenuSettings::ShowValues() {
 std::string MenuSettings::PlayToCaption() const { return std::to_string(Settings::playUpTo().value) + " Getaways"; }
 std::string MenuSettings::DifficultyCaption() const { return Settings::difficulty().GetArrayValue(); }
 
+std::string MenuSettings::FrameLimitCaption() const {
+    const int v = Settings::frameLimit().value;
+    if (v == 0) return "No limit";
+    if (v > 0) return std::to_string(v) + " a second";
+    const int hz = FramePacer::DisplayRefreshRate();
+    return hz > 0 ? "Display (" + std::to_string(hz) + ")" : "Display";
+}
+
+int MenuSettings::NextFrameLimit(int setting) {
+    static constexpr int kRates[] = {30, 60, 120, 144};
+    if (setting == Settings::frameLimitDisplay) return kRates[0];
+    if (setting == 0) return Settings::frameLimitDisplay;
+    for (int r : kRates)
+        if (r > setting) return r;
+    return 0;
+}
+
 void MenuSettings::RefreshCaptions() {
     if (Text* t = Caption(playToButton.Get())) t->text = PlayToCaption();
     if (Text* t = Caption(difficultyButton.Get())) t->text = DifficultyCaption();
+    if (Text* t = Caption(frameLimitButton.Get())) t->text = FrameLimitCaption();
 }
 
 void MenuSettings::OnChangeTurnSensitivity(float val) { Settings::turnSensitivity().SetValue(Mathf::RoundToInt(val)); }
@@ -123,17 +147,23 @@ void MenuSettings::OnFullscreenToggle(bool val) {
     Application::SetFullscreen(val);
 }
 
+void MenuSettings::OnFrameLimitClick() {
+    // The game's main loop sees the new value and paces the window by it from the next frame.
+    Settings::frameLimit().SetValue(NextFrameLimit(Settings::frameLimit().value));
+    RefreshCaptions();
+}
+
 void MenuSettings::OpenWebsite(const std::string& url) { URLManager::OpenLink(url); }
 
 // ---- the panel ----
 
 namespace {
 
-constexpr float kRowStep = 54;
-constexpr float kFirstRow = 215;
+constexpr float kRowStep = 48;
+constexpr float kFirstRow = 228;
 constexpr float kLabelX = -122;
 constexpr float kControlX = 130;
-constexpr Vector2 kControlSize{250, 48};
+constexpr Vector2 kControlSize{250, 44};
 
 void RowLabel(Transform* parent, const std::string& name, const std::string& label, float y) {
     ShadowedText(Element(name + "Label", parent, Centered({250, 48}, {kLabelX, y})), label, 24, TextAnchor::MiddleLeft);
@@ -184,15 +214,15 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     y -= kRowStep;
     // The advanced section: the lean rate and, on touch screens, the button layout below it,
     // where desktops show the fullscreen switch instead.
-    GameObject* adv = Element("Advanced", p, Centered({560, 108}, {0, y - 25}));
+    GameObject* adv = Element("Advanced", p, Centered({560, 2 * kRowStep}, {0, y - 25}));
     Transform* a = &adv->GetTransform();
-    GameObject* turnRow = Element("TurnSensitivity", a, Centered({560, 48}, {0, 25}));
+    GameObject* turnRow = Element("TurnSensitivity", a, Centered({560, kControlSize.y}, {0, 25}));
     Slider* turn = SliderRow(&turnRow->GetTransform(), "Turn", "Turn speed", 0,
                              static_cast<float>(Settings::minTurnSensitivity),
                              static_cast<float>(Settings::maxTurnSensitivity), true);
     y -= kRowStep;
     if (Settings::IsMobile()) {
-        GameObject* layoutRow = Element("ButtonLayout", a, Centered({560, 48}, {0, 25 - kRowStep}));
+        GameObject* layoutRow = Element("ButtonLayout", a, Centered({560, kControlSize.y}, {0, 25 - kRowStep}));
         Button* edit = ButtonRow(&layoutRow->GetTransform(), "EditLayout", "Touch buttons", 0, "button_green");
         if (Text* t = Caption(edit)) t->text = "Edit";
         Handle<GameObject> panelH(panel);
@@ -209,6 +239,9 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
         });
     } else {
         settings->fullscreenToggle = ToggleRow(p, "Fullscreen", "Fullscreen", y);
+        y -= kRowStep;
+        // Only a window sleeps between frames.
+        settings->frameLimitButton = ButtonRow(p, "FrameLimit", "Frame limit", y, "button_purple");
     }
     settings->advancedMenu = adv;
     settings->turnSlider = turn;
@@ -222,15 +255,21 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     NavButtonDef how;
     how.name = "HowToPlay";
     how.label = "How to play";
-    how.pos = {-135, -232};
-    how.size = {250, 60};
+    how.pos = {-178, -228};
+    how.size = {170, 56};
     how.sprite = "button_purple";
-    how.fontSize = 24;
+    how.fontSize = 22;
     Button* howTo = AddNavButton(p, how);
+    NavButtonDef keys = how;
+    keys.name = "Controls";
+    keys.label = "Controls";
+    keys.pos = {0, -228};
+    keys.sprite = "button_green";
+    Button* controls = AddNavButton(p, keys);
     NavButtonDef web = how;
     web.name = "Website";
     web.label = "Website";
-    web.pos = {135, -232};
+    web.pos = {178, -228};
     web.sprite = "button_blue";
     Button* site = AddNavButton(p, web);
     Button* back = MenuButton(p, "Back", "Back", -298, "button_grey");
@@ -257,6 +296,18 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
             if (GameObject* q = panelH.Get())
                 if (auto* g = q->GetComponent<CanvasGroup>()) g->interactable = true;
             if (Button* b = howH.Get()) b->Select();
+        });
+    });
+    Handle<Button> controlsH(controls);
+    controls->onClick.AddListener([panelH, controlsH] {
+        GameObject* pnl = panelH.Get();
+        if (!pnl) return;
+        // As with the how-to-play: the panel behind takes no keys while the controls show.
+        if (auto* g = pnl->GetComponent<CanvasGroup>()) g->interactable = false;
+        OpenControlsPanel(pnl->GetTransform().GetParent(), [panelH, controlsH] {
+            if (GameObject* q = panelH.Get())
+                if (auto* g = q->GetComponent<CanvasGroup>()) g->interactable = true;
+            if (Button* b = controlsH.Get()) b->Select();
         });
     });
     ctl->SetActive(true);

@@ -1,7 +1,8 @@
 #pragma once
 // The menu's settings panel: turn sensitivity, music and sound (on/off and volume), how many
-// getaways win a match, the computer players' difficulty and, on desktops, fullscreen. Every
-// change is stored at once and applied to the running game.
+// getaways win a match, the computer players' difficulty, the keys (the controls panel) and, on
+// desktops, fullscreen and the frame limit. Every change is stored at once and applied to the
+// running game.
 #include <functional>
 #include <string>
 
@@ -30,6 +31,8 @@ public:
     Handle<Slider> musicVolumeSlider;
     Handle<Slider> soundEffectsVolumeSlider;
     Handle<Toggle> fullscreenToggle;
+    // How many frames a second a window draws (desktops only).
+    Handle<Button> frameLimitButton;
 
     void Start() override;
 
@@ -41,10 +44,16 @@ public:
     void OnMusicVolumeChange(float val);
     void OnSoundEffectsVolumeChange(float val);
     void OnFullscreenToggle(bool val);
+    // The next choice players expect: the display's rate, 30, 60, 120, 144, no limit, and round.
+    void OnFrameLimitClick();
     void OpenWebsite(const std::string& url);
 
     std::string PlayToCaption() const;
     std::string DifficultyCaption() const;
+    std::string FrameLimitCaption() const;
+    // The frame limit after setting, in the button's cycle; a hand-stored rate goes on to the
+    // next choice above it.
+    static int NextFrameLimit(int setting);
 
 private:
     void ShowValues();

@@ -28,8 +28,14 @@ void PlayerMovement::Start() {
     Transform& t = GetTransform();
     if (t.ChildCount() > 0)
         if (Transform* pivot = t.GetChild(0)->Find("ArmPivot")) armPivot = pivot->GetGameObject();
-    if (Player* p = player.Get(); p && p->playerID < Settings::realPlayers().value)
+    if (Player* p = player.Get(); p && p->playerID < Settings::realPlayers().value) {
         turnSensitivity += static_cast<float>(Settings::turnSensitivity().value - 2) * 10.0f;
+        // A human leans on the keys chosen in the settings, whatever the template was made with.
+        if (p->playerID >= 0 && p->playerID < 2) {
+            const auto keys = Settings::keyBindings().PlayerKeys(p->playerID);
+            jumpKeys = {keys[0], keys[1]};
+        }
+    }
 }
 
 void PlayerMovement::Update() {

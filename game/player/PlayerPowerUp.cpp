@@ -1,5 +1,6 @@
 #include "game/player/PlayerPowerUp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -185,7 +186,13 @@ void NoItemZone::PlayerEntered(Player* player) {
 
 // ---- PlayerPowerUp ----
 
-void PlayerPowerUp::Start() { player = GetComponent<Player>(); }
+void PlayerPowerUp::Start() {
+    player = GetComponent<Player>();
+    // A human uses items with the key chosen in the settings.
+    const int id = PlayerID();
+    if (IsHuman() && id >= 0 && id < std::min(Settings::realPlayers().value, 2))
+        powerUpKey = Settings::keyBindings().PlayerKeys(id)[2];
+}
 
 bool PlayerPowerUp::IsHuman() const { return GetComponent<ComputerInput>() == nullptr; }
 

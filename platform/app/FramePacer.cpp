@@ -8,7 +8,6 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
-#include "platform/core/Prefs.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SdlRenderDevice.h"
 
@@ -29,16 +28,8 @@ double FrameLimitRate(int setting, int displayHz, bool vsync) {
     return vsync ? display * 1.1 : display;
 }
 
-int FramePacer::StoredSetting() {
-    if (!Prefs::HasKey(kPrefKey)) return kFrameLimitDisplay;
-    const int v = Prefs::GetInt(kPrefKey, kFrameLimitDisplay);
-    if (v == kFrameLimitDisplay || v == 0 || (v >= kMinFrameLimit && v <= kMaxFrameLimit)) return v;
-    Log::Error(std::string(kPrefKey) + " out of range (" + std::to_string(v) +
-               "); limiting frames to the display's rate");
-    return kFrameLimitDisplay;
-}
-
 void FramePacer::Configure(int setting, int displayHz, bool vsync) {
+    setting_ = setting;
     rate_ = FrameLimitRate(setting, displayHz, vsync);
     frameStart_ = -1;
     if (rate_ > 0)
@@ -48,17 +39,21 @@ void FramePacer::Configure(int setting, int displayHz, bool vsync) {
         Log::Info(std::string("Frame limit off") + (vsync ? " (vertical sync on)" : ""));
 }
 
-void FramePacer::ConfigureForWindow() {
-    int hz = 0;
-    if (SDL_Window* w = Application::Window()) {
-        SDL_DisplayMode mode{};
-        const int display = SDL_GetWindowDisplayIndex(w);
-        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
-    }
+int FramePacer::DisplayRefreshRate() {
+    SDL_Window* w = Application::Window();
+    if (!w) return 0;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(w);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+void FramePacer::ConfigureForWindow(int setting) {
+    const int hz = DisplayRefreshRate();
     bool vsync = false;
     if (Renderer* r = Renderer::Instance())
         if (auto* sdl = dynamic_cast<SdlRenderDevice*>(&r->Device())) vsync = sdl->HasVsync();
-    Configure(StoredSetting(), hz, vsync);
+    Configure(setting, hz, vsync);
 }
 
 void FramePacer::Wait() {

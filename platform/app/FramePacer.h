@@ -1,5 +1,4 @@
 #pragma once
-#include <string_view>
 
 namespace hh {
 
@@ -26,14 +25,13 @@ double FrameLimitRate(int setting, int displayHz, bool vsync);
 // The limiter of a windowed run: sleeps out the rest of each frame instead of spinning.
 class FramePacer {
 public:
-    // Preference key of the limit (int): -1 the display's rate, 0 off, 20..1000 frames per second.
-    static constexpr std::string_view kPrefKey = "settings-frameLimit";
-    // The stored setting, range-checked: a value outside the range is logged and reads as -1.
-    static int StoredSetting();
-
     void Configure(int setting, int displayHz, bool vsync);
-    // Configure from the stored setting, the window's display and the renderer's vertical sync.
-    void ConfigureForWindow();
+    // Configure from a setting (the game keeps it with its other settings), the window's display
+    // and the renderer's vertical sync.
+    void ConfigureForWindow(int setting);
+    int Setting() const { return setting_; }
+    // The refresh rate of the window's display, 0 when there is no window or it is unknown.
+    static int DisplayRefreshRate();
     // Call once a frame after it is drawn.
     void Wait();
     double Rate() const { return rate_; }
@@ -41,6 +39,7 @@ public:
 private:
     double rate_ = 0;
     double frameStart_ = -1;
+    int setting_ = kFrameLimitDisplay;
 };
 
 }  // namespace hh

@@ -67,20 +67,33 @@ Settings::Allowed Settings::Allowed::OneOf(std::vector<int> values) {
     return a;
 }
 
+Settings::Allowed Settings::Allowed::BetweenOr(int lo, int hi, std::vector<int> values) {
+    Allowed a = Between(lo, hi);
+    a.values = std::move(values);
+    a.ranged = true;
+    return a;
+}
+
 bool Settings::Allowed::Contains(int v) const {
     if (any) return true;
-    if (!values.empty()) return std::find(values.begin(), values.end(), v) != values.end();
+    if (std::find(values.begin(), values.end(), v) != values.end()) return true;
+    if (!values.empty() && !ranged) return false;
     return v >= lo && v <= hi;
 }
 
 std::string Settings::Allowed::Describe() const {
     if (any) return "any whole number";
-    if (values.empty() && hi == std::numeric_limits<int>::max()) return std::to_string(lo) + " or more";
-    if (values.empty()) return std::to_string(lo) + ".." + std::to_string(hi);
+    std::string range;
+    if (values.empty() || ranged)
+        range = hi == std::numeric_limits<int>::max() ? std::to_string(lo) + " or more"
+                                                       : std::to_string(lo) + ".." + std::to_string(hi);
+    std::vector<std::string> parts;
+    for (int v : values) parts.push_back(std::to_string(v));
+    if (!range.empty()) parts.push_back(range);
     std::string s;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) s += i + 1 == values.size() ? " or " : ", ";
-        s += std::to_string(values[i]);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) s += i + 1 == parts.size() ? " or " : ", ";
+        s += parts[i];
     }
     return s;
 }
@@ -177,6 +190,9 @@ struct Settings::Members {
     PropertyFloat musicVolume{"settings-musicVolume", 1.0f, 0.0f, 1.0f};
     PropertyFloat soundEffectsVolume{"settings-soundEffectsVolume", 1.0f, 0.0f, 1.0f};
     PropertyBool fullscreen{"window-fullscreen", false};
+    PropertyInt frameLimit{"settings-frameLimit", frameLimitDisplay,
+                           Allowed::BetweenOr(minFrameLimit, maxFrameLimit, {frameLimitDisplay, 0})};
+    KeyBindings keyBindings;
 };
 
 Settings::Members& Settings::Get() {
@@ -200,6 +216,8 @@ Settings::PropertyBool& Settings::soundEffects() { return Get().soundEffects; }
 Settings::PropertyFloat& Settings::musicVolume() { return Get().musicVolume; }
 Settings::PropertyFloat& Settings::soundEffectsVolume() { return Get().soundEffectsVolume; }
 Settings::PropertyBool& Settings::fullscreen() { return Get().fullscreen; }
+Settings::PropertyInt& Settings::frameLimit() { return Get().frameLimit; }
+KeyBindings& Settings::keyBindings() { return Get().keyBindings; }
 
 bool Settings::IsTimeTrial() { return amountOfPlayers().value == 1; }
 

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/match/base/KeyBindings.h"
+#include "platform/app/FramePacer.h"
 #include "platform/core/Math.h"
 
 namespace hh {
@@ -24,6 +26,8 @@ public:
         static Allowed Any();
         static Allowed Between(int lo, int hi);
         static Allowed OneOf(std::vector<int> values);
+        // lo..hi, or one of the values beside it.
+        static Allowed BetweenOr(int lo, int hi, std::vector<int> values);
         bool Contains(int v) const;
         // "0..4", "1, 2 or 4": how the log line names the allowed values.
         std::string Describe() const;
@@ -32,6 +36,7 @@ public:
         int lo = 0, hi = 0;
         std::vector<int> values;
         bool any = false;
+        bool ranged = false;
     };
 
     // A value cached from one preferences key: read once when made, written on every change.
@@ -176,6 +181,15 @@ public:
     // "window-fullscreen": the key the window remembers its mode by, so the settings switch,
     // F11 and the next start all agree.
     static PropertyBool& fullscreen();
+    // "settings-frameLimit", frames a second a window draws: frameLimitDisplay follows the
+    // display, 0 is no limit, minFrameLimit..maxFrameLimit that rate; anything else reads as
+    // frameLimitDisplay.
+    static PropertyInt& frameLimit();
+    static constexpr int frameLimitDisplay = kFrameLimitDisplay;
+    static constexpr int minFrameLimit = kMinFrameLimit;
+    static constexpr int maxFrameLimit = kMaxFrameLimit;
+    // The humans' keyboard keys and the pause key.
+    static KeyBindings& keyBindings();
 
     static constexpr std::array<Color, 4> playerColors{
         Color{1.0f, 0.502f, 0.502f, 1.0f}, Color{0.702f, 1.0f, 0.502f, 1.0f}, Color{0.502f, 0.671f, 1.0f, 1.0f},

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/app/FramePacer.h"
-#include "platform/core/Prefs.h"
-#include "tests/TestDataDir.h"
 
 namespace hh::test {
 namespace {
@@ -62,22 +58,6 @@ TEST(FrameLimitRate, FollowsTheDisplayUnlessSetAndSitsAboveVsync) {
     for (const RateCase& c : cases)
         EXPECT_NEAR(FrameLimitRate(c.setting, c.displayHz, c.vsync), c.rate, 1e-9)
             << "setting " << c.setting << ", display " << c.displayHz << " Hz, vsync " << c.vsync;
-}
-
-TEST(FrameLimitSetting, StoredValuesOutOfRangeReadAsTheDisplayRate) {
-    const std::string dir = UseFreshDataDir("pacer");
-    EXPECT_EQ(FramePacer::StoredSetting(), kFrameLimitDisplay) << "nothing stored";
-    for (int v : {0, 20, 60, 1000, -1}) {
-        Prefs::SetInt(FramePacer::kPrefKey, v);
-        EXPECT_EQ(FramePacer::StoredSetting(), v);
-    }
-    for (int v : {-2, 1, 19, 1001, 1 << 30}) {
-        Prefs::SetInt(FramePacer::kPrefKey, v);
-        EXPECT_EQ(FramePacer::StoredSetting(), kFrameLimitDisplay) << v;
-        EXPECT_EQ(Prefs::GetInt(FramePacer::kPrefKey), v) << "the stored value is left for the player to fix";
-    }
-    Prefs::Reload();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -191,6 +191,7 @@ int Button1() { return Settings::GetButtonLayout(true).buttonPadding; }
 int Button2() { return Settings::GetButtonLayout(false).buttonPadding; }
 int Inverted1() { return Settings::GetButtonLayout(true).inverted; }
 int MusicVolumePercent() { return static_cast<int>(std::lround(Settings::musicVolume().value * 100)); }
+int FrameLimit() { return Settings::frameLimit().value; }
 int EffectsVolumePercent() { return static_cast<int>(std::lround(Settings::soundEffectsVolume().value * 100)); }
 
 TEST_P(BadStoredSettings, ReadTheDefaultWithOneLineAndKeepTheStore) {
@@ -275,7 +276,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadStoredCase{"effects_volume_0_is_kept", "settings-soundEffectsVolume", R"({"f": 0})", EffectsVolumePercent,
                       0, nullptr},
         BadStoredCase{"music_volume_text", "settings-musicVolume", R"({"s": "loud"})", MusicVolumePercent, 100,
-                      "is not a number"}),
+                      "is not a number"},
+        // The window's frame limit: the display's rate, off, or 20..1000 a second.
+        BadStoredCase{"frame_limit_off_is_kept", "settings-frameLimit", R"({"i": 0})", FrameLimit, 0, nullptr},
+        BadStoredCase{"frame_limit_20_is_kept", "settings-frameLimit", R"({"i": 20})", FrameLimit, 20, nullptr},
+        BadStoredCase{"frame_limit_1000_is_kept", "settings-frameLimit", R"({"i": 1000})", FrameLimit, 1000, nullptr},
+        BadStoredCase{"frame_limit_19", "settings-frameLimit", R"({"i": 19})", FrameLimit, -1,
+                      "settings-frameLimit 19 is not -1, 0 or 20..1000; using -1"},
+        BadStoredCase{"frame_limit_minus_2", "settings-frameLimit", R"({"i": -2})", FrameLimit, -1,
+                      "settings-frameLimit -2"},
+        BadStoredCase{"frame_limit_1001", "settings-frameLimit", R"({"i": 1001})", FrameLimit, -1,
+                      "settings-frameLimit 1001"},
+        BadStoredCase{"frame_limit_text", "settings-frameLimit", R"({"s": "60"})", FrameLimit, -1, kWrongType}),
     [](const ::testing::TestParamInfo<BadStoredCase>& info) { return std::string(info.param.label); });
 
 TEST_F(SettingsTest, ABadTouchLayoutValueIsReportedOnceHoweverOftenItIsRead) {

@@ -1,0 +1,246 @@
+#include "game/menus/MenuControls.h"
+
+#include "game/controls/Navigation.h"
+#include "game/match/base/KeyNames.h"
+#include "game/match/base/Settings.h"
+#include "game/menus/MenuBuild.h"
+#include "game/presentation/UiBuild.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace hh {
+
+namespace {
+
+Text* Caption(Button* b) {
+    if (!b) return nullptr;
+    Transform* label = b->GetTransform().Find("Label");
+    return label ? label->GetGameObject()->GetComponent<Text>() : nullptr;
+}
+
+KeyBindings& Bindings() { return Settings::keyBindings(); }
+
+}  // namespace
+
+void MenuControls::Start() {
+    RefreshCaptions();
+    SetStatus(kHint);
+}
+
+std::string MenuControls::KeyCaption(KeyBindings::Action a) const {
+    return a == listening ? kListenCaption : KeyLabel(Bindings().Get(a));
+}
+
+std::string MenuControls::StatusText() const {
+    const Text* t = status.Get();
+    return t ? t->text : std::string();
+}
+
+void MenuControls::RefreshCaptions() {
+    for (int i = 0; i < KeyBindings::Count; ++i) {
+        const auto a = static_cast<KeyBindings::Action>(i);
+        if (Text* t = Caption(keyButtons[static_cast<std::size_t>(i)].Get())) {
+            t->text = KeyCaption(a);
+            t->color = a == listening ? UiStyle::kGold : Color::White();
+        }
+    }
+}
+
+void MenuControls::SetStatus(const std::string& s) {
+    if (Text* t = status.Get()) t->text = s;
+}
+
+void MenuControls::Listen(KeyBindings::Action a) {
+    if (a < 0 || a >= KeyBindings::Count || IsListening()) return;
+    listening = a;
+    lastRow = a;
+    waitingRelease = false;
+    if (CanvasGroup* g = group.Get()) g->interactable = false;
+    RefreshCaptions();
+    SetStatus(KeyBindings::Describe(a) + ": press a key (Escape keeps " + KeyLabel(Bindings().Get(a)) + ")");
+}
+
+void MenuControls::Cancel() {
+    if (!IsListening()) return;
+    const KeyBindings::Action a = listening;
+    listening = KeyBindings::Count;
+    RefreshCaptions();
+    SetStatus(KeyBindings::Describe(a) + " stays on " + KeyLabel(Bindings().Get(a)));
+}
+
+void MenuControls::Bind(KeyCode key) {
+    if (!IsListening()) return;
+    const KeyBindings::Action a = listening;
+    const KeyBindings::Change c = Bindings().Rebind(a, key);
+    // A refused key keeps the row waiting, so the player just presses another.
+    if (!c.bound) {
+        SetStatus(c.message);
+        Finish(key);
+        return;
+    }
+    listening = KeyBindings::Count;
+    Log::Info(KeyBindings::Describe(a) + " bound to " + KeyboardKeyName(key));
+    RefreshCaptions();
+    SetStatus(c.message);
+    Finish(key);
+}
+
+void MenuControls::Finish(KeyCode heldKey) {
+    releaseWait = heldKey;
+    waitingRelease = true;
+}
+
+void MenuControls::ResetToDefaults() {
+    if (IsListening()) return;
+    Bindings().ResetToDefaults();
+    RefreshCaptions();
+    SetStatus("Keys back to W E R and I O P");
+}
+
+void MenuControls::Update() {
+    if (!IsListening() || waitingRelease) return;
+    // Escape and B are how every menu backs out; a click elsewhere means the same.
+    const bool click = Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1);
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::PadB) || click) {
+        Cancel();
+        Finish(KeyCode::Escape);
+        return;
+    }
+    for (int k = static_cast<int>(KeyCode::A); k < static_cast<int>(KeyCode::KeyboardCount); ++k)
+        if (Input::GetKeyDown(static_cast<KeyCode>(k))) {
+            Bind(static_cast<KeyCode>(k));
+            return;
+        }
+}
+
+void MenuControls::LateUpdate() {
+    if (!waitingRelease) return;
+    // Up, and not just let go this frame: this frame's release still reaches the menu.
+    if (Input::GetKey(releaseWait) || Input::GetKeyUp(releaseWait) || Input::GetButton("Cancel") ||
+        Input::GetButtonUp("Cancel") || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0))
+        return;
+    waitingRelease = false;
+    if (IsListening()) return;
+    if (CanvasGroup* g = group.Get()) g->interactable = true;
+    if (lastRow != KeyBindings::Count)
+        if (Button* b = keyButtons[static_cast<std::size_t>(lastRow)].Get()) b->Select();
+}
+
+// ---- the panel ----
+
+namespace {
+
+constexpr float kLabelX = -250;
+constexpr float kPlayerX[2] = {20, 245};
+constexpr Vector2 kKeySize{210, 52};
+
+void Label(Transform* parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size,
+           TextAnchor align, Color color = Color::White()) {
+    ShadowedText(Element(name, parent, Centered(size, pos)), text, 24, align, color);
+}
+
+Button* KeyButton(Transform* parent, const std::string& name, Vector2 pos) {
+    NavButtonDef d;
+    d.name = name;
+    d.pos = pos;
+    d.size = kKeySize;
+    d.sprite = "button_blue";
+    d.fontSize = 24;
+    return AddNavButton(parent, d);
+}
+
+}  // namespace
+
+MenuControls* OpenControlsPanel(Transform* canvas, std::function<void()> onClosed) {
+    if (!canvas) {
+        Log::Error("The controls panel needs a canvas to show on");
+        return nullptr;
+    }
+    GameObject* root = Element("ControlsPanel", canvas, Fill());
+    root->SetActive(false);
+    // Dims the menu and keeps pointers off it.
+    AddImage(root, nullptr, Color(0, 0, 0, 0.55f));
+    auto* group = root->AddComponent<CanvasGroup>();
+    GameObject* box = Element("Box", &root->GetTransform(), Centered({760, 580}, {0, 0}));
+    PanelBack(box, "panel_dark", 0.95f);
+    Transform* b = &box->GetTransform();
+    ShadowedText(Element("Title", b, Centered({700, 50}, {0, 245})), "Controls", 36, TextAnchor::MiddleCenter,
+                 UiStyle::kGold);
+    Label(b, "Player1Header", "Player 1", {kPlayerX[0], 188}, {210, 40}, TextAnchor::MiddleCenter, UiStyle::kGold);
+    Label(b, "Player2Header", "Player 2", {kPlayerX[1], 188}, {210, 40}, TextAnchor::MiddleCenter, UiStyle::kGold);
+
+    auto* panel = root->AddComponent<MenuControls>();
+    panel->group = group;
+    const char* rows[KeyBindings::kPlayerActions] = {"Lean left", "Lean right", "Use item"};
+    const char* rowNames[KeyBindings::kPlayerActions] = {"LeanLeft", "LeanRight", "UseItem"};
+    Handle<MenuControls> self(panel);
+    auto listenOn = [self](Button* button, KeyBindings::Action a) {
+        button->onClick.AddListener([self, a] {
+            if (MenuControls* m = self.Get()) m->Listen(a);
+        });
+    };
+    for (int r = 0; r < KeyBindings::kPlayerActions; ++r) {
+        const float y = 130 - 62.0f * static_cast<float>(r);
+        Label(b, std::string(rowNames[r]) + "Label", rows[r], {kLabelX, y}, {220, 48}, TextAnchor::MiddleLeft);
+        for (int p = 0; p < 2; ++p) {
+            const KeyBindings::Action a = KeyBindings::ForPlayer(p, r);
+            Button* key = KeyButton(b, "P" + std::to_string(p + 1) + rowNames[r], {kPlayerX[p], y});
+            panel->keyButtons[static_cast<std::size_t>(a)] = key;
+            listenOn(key, a);
+        }
+    }
+    const float pauseY = 130 - 62.0f * 3 - 12;
+    Label(b, "PauseLabel", "Pause", {kLabelX, pauseY}, {220, 48}, TextAnchor::MiddleLeft);
+    Button* pause = KeyButton(b, "Pause", {kPlayerX[0], pauseY});
+    panel->keyButtons[KeyBindings::Pause] = pause;
+    listenOn(pause, KeyBindings::Pause);
+
+    panel->status = ShadowedText(Element("Status", b, Centered({700, 40}, {0, -132})), MenuControls::kHint, 22,
+                                 TextAnchor::MiddleCenter);
+
+    NavButtonDef reset;
+    reset.name = "Reset";
+    reset.label = "Reset to defaults";
+    reset.pos = {-120, -212};
+    reset.size = {300, 64};
+    reset.sprite = "button_yellow";
+    reset.fontSize = 24;
+    Button* resetB = AddNavButton(b, reset);
+    resetB->onClick.AddListener([self] {
+        if (MenuControls* m = self.Get()) m->ResetToDefaults();
+    });
+    NavButtonDef done = reset;
+    done.name = "Done";
+    done.label = "Done";
+    done.pos = {170, -212};
+    done.size = {220, 64};
+    done.sprite = "button_green";
+    Button* doneB = AddNavButton(b, done);
+    doneB->GetGameObject()->AddComponent<ButtonShortcut>()->cancelKey = true;
+    Handle<GameObject> rootH(root);
+    doneB->onClick.AddListener([rootH, self, onClosed = std::move(onClosed)] {
+        // Escape while a key is awaited only keeps the old key.
+        if (MenuControls* m = self.Get(); m && m->IsListening()) return;
+        if (!rootH.Get()) return;
+        Destroy(rootH.Get());
+        if (onClosed) onClosed();
+    });
+    root->SetActive(true);
+    // The navigation pointer stays drawn over the panel.
+    if (NavigationManager* nav = NavigationManager::Instance.Get())
+        if (RectTransform* icon = nav->iconRect.Get()) icon->GetTransform().SetAsLastSibling();
+    Button* first = panel->keyButtons[KeyBindings::P1LeanLeft].Get();
+    if (auto* pickFirst = root->AddComponent<SelectFirstActive>())
+        pickFirst->candidates = {Handle<Selectable>(first), Handle<Selectable>(doneB)};
+    first->Select();
+    return panel;
+}
+
+}  // namespace hh
