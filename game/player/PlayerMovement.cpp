@@ -31,7 +31,7 @@ void PlayerMovement::Start() {
     if (Player* p = player.Get(); p && p->playerID < Settings::realPlayers().value) {
         turnSensitivity += static_cast<float>(Settings::turnSensitivity().value - 2) * 10.0f;
         // A human leans on the keys chosen in the settings, whatever the template was made with.
-        if (p->playerID >= 0 && p->playerID < 2) {
+        if (p->IsRealPlayer() && p->playerID >= 0 && p->playerID < 2) {
             const auto keys = Settings::keyBindings().PlayerKeys(p->playerID);
             jumpKeys = {keys[0], keys[1]};
         }

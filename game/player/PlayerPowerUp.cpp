@@ -190,7 +190,8 @@ void PlayerPowerUp::Start() {
     player = GetComponent<Player>();
     // A human uses items with the key chosen in the settings.
     const int id = PlayerID();
-    if (IsHuman() && id >= 0 && id < std::min(Settings::realPlayers().value, 2))
+    const Player* p = player.Get();
+    if (p && p->IsRealPlayer() && IsHuman() && id >= 0 && id < std::min(Settings::realPlayers().value, 2))
         powerUpKey = Settings::keyBindings().PlayerKeys(id)[2];
 }
 

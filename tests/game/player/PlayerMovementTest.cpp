@@ -50,6 +50,32 @@ TEST_F(Movement, HoldingBothButtonsLeansLeftAndOnlyTheLeftReleaseJumps) {
     EXPECT_GT(rb->GetVelocity().y, 3.0f);
 }
 
+// The keys chosen in the settings replace the template's: the new key leans and launches, the
+// old one does nothing, and player 2's keys are untouched by player 1's choice.
+TEST_F(Movement, AReboundKeyLeansAndLaunchesWhileTheOldKeyDoesNothing) {
+    Prefs::SetString("settings-key-p1-leanLeft", "Q");
+    Settings::Reload();
+    Stand();
+    EXPECT_EQ(m->jumpKeys[0], KeyCode::Q);
+    EXPECT_EQ(m->jumpKeys[1], KeyCode::E);
+
+    Press(KeyCode::W);
+    Seconds(0.3f);
+    EXPECT_FALSE(m->turning) << "W no longer leans";
+    Release(KeyCode::W);
+    Frames(1);
+
+    Press(KeyCode::Q);
+    Seconds(0.3f);
+    ASSERT_TRUE(m->turning);
+    EXPECT_FALSE(m->turnRight);
+    Release(KeyCode::Q);
+    Frames(2);
+    EXPECT_FALSE(m->turning);
+    EXPECT_LT(rb->GetVelocity().x, -0.5f) << "launched to the left";
+    EXPECT_GT(rb->GetVelocity().y, 3.0f);
+}
+
 TEST_F(Movement, AButtonHeldInTheAirLeansOnLanding) {
     Stand({0, 2.5f});
     Press(KeyCode::E);

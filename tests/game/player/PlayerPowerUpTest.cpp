@@ -168,6 +168,24 @@ TEST_F(PlayerPowerUpTest, AutomaticItemHeldDownFiresAtItsCoolDown) {
     EXPECT_NEAR(start - hand->curUse, 12, 1);
 }
 
+TEST_F(PlayerPowerUpTest, AReboundItemKeyUsesTheItemAndTheOldOneDoesNot) {
+    Prefs::SetString("settings-key-p1-useItem", "Space");
+    Settings::Reload();
+    Player* p = Holding("Uzi", {0, 0}, 0);
+    auto* hand = p->GetComponent<PlayerPowerUp>();
+    const int start = hand->curUse;
+    Press(KeyCode::R);
+    Seconds(0.5f);
+    Release(KeyCode::R);
+    Frames(1);
+    EXPECT_EQ(hand->curUse, start) << "R no longer fires";
+    Press(KeyCode::Space);
+    Seconds(0.5f);
+    Release(KeyCode::Space);
+    Frames(1);
+    EXPECT_LT(hand->curUse, start);
+}
+
 // Six uses at two per icon: three icons that go dark from the right at uses 1, 3 and 5.
 TEST_F(PlayerPowerUpTest, ItemRowCountsDownUsesTwoPerIcon) {
     GameObject* canvas = MakeCanvas("GameCanvas", 0);

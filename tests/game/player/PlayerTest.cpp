@@ -35,13 +35,14 @@ TEST_F(PlayerEntity, TemplatesLoadWithTheStructureTheMatchExpects) {
         KeyCode left, right, item;
         const char* touchLeft;
         const char* touchItem;
+        int playerID;
     };
-    const Expect cases[] = {{"PlayerObjs/Player1", true, KeyCode::W, KeyCode::E, KeyCode::R, "JL1", "P1"},
-                            {"PlayerObjs/Player2", true, KeyCode::I, KeyCode::O, KeyCode::P, "JL2", "P2"},
-                            {"PlayerObjs/Computer", false, KeyCode::None, KeyCode::None, KeyCode::None, "", ""}};
+    const Expect cases[] = {{"PlayerObjs/Player1", true, KeyCode::W, KeyCode::E, KeyCode::R, "JL1", "P1", 0},
+                            {"PlayerObjs/Player2", true, KeyCode::I, KeyCode::O, KeyCode::P, "JL2", "P2", 1},
+                            {"PlayerObjs/Computer", false, KeyCode::None, KeyCode::None, KeyCode::None, "", "", 2}};
     for (const Expect& e : cases) {
         SCOPED_TRACE(e.path);
-        GameObject* o = Spawn(e.path, {0, 0});
+        GameObject* o = Spawn(e.path, {0, 0}, e.playerID);
         Frames(1);
         Transform& t = o->GetTransform();
         ASSERT_GT(t.ChildCount(), 0);
