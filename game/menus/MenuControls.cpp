@@ -104,7 +104,15 @@ void MenuControls::ResetToDefaults() {
     SetStatus("Keys back to W E R and I O P");
 }
 
+bool MenuControls::Released() const {
+    // Up, and not just let go this frame: this frame's release still reaches the menu.
+    return !(Input::GetKey(releaseWait) || Input::GetKeyUp(releaseWait) || Input::GetButton("Cancel") ||
+             Input::GetButtonUp("Cancel") || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0));
+}
+
 void MenuControls::Update() {
+    // A refused key keeps the row waiting: the next key counts once that one is up.
+    if (IsListening() && waitingRelease && Released()) waitingRelease = false;
     if (!IsListening() || waitingRelease) return;
     // Escape and B are how every menu backs out; a click elsewhere means the same.
     const bool click = Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1);
@@ -121,11 +129,7 @@ void MenuControls::Update() {
 }
 
 void MenuControls::LateUpdate() {
-    if (!waitingRelease) return;
-    // Up, and not just let go this frame: this frame's release still reaches the menu.
-    if (Input::GetKey(releaseWait) || Input::GetKeyUp(releaseWait) || Input::GetButton("Cancel") ||
-        Input::GetButtonUp("Cancel") || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0))
-        return;
+    if (!waitingRelease || !Released()) return;
     waitingRelease = false;
     if (IsListening()) return;
     if (CanvasGroup* g = group.Get()) g->interactable = true;

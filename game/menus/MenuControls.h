@@ -46,6 +46,7 @@ private:
     void RefreshCaptions();
     void SetStatus(const std::string& s);
     void Finish(KeyCode heldKey);
+    bool Released() const;
 
     KeyBindings::Action listening = KeyBindings::Count;
     KeyBindings::Action lastRow = KeyBindings::Count;

@@ -4,6 +4,7 @@
 
 #include "game/match/base/Settings.h"
 #include "game/menus/MainMenu.h"
+#include "platform/app/FramePacer.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Prefs.h"
 #include "platform/ui/Canvas.h"
@@ -114,6 +115,40 @@ TEST_F(SettingsPanel, SwitchesAndSlidersStoreAndApply) {
     EXPECT_FLOAT_EQ(AudioListener::GetMusicVolume(), 0.25f);
     settings->fullscreenToggle.Get()->SetIsOn(true);
     EXPECT_EQ(Prefs::GetInt("window-fullscreen", -1), 1);
+}
+
+// The window's pacer is configured from the same setting the row stores (the game's loop does
+// this again whenever the value changes); without a window the display rate is unknown.
+TEST_F(SettingsPanel, TheFrameLimitCyclesThroughTheUsualRatesAndThePacerFollows) {
+    Open();
+    Button* limit = settings->frameLimitButton.Get();
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(Caption(limit), "Display");
+    EXPECT_FALSE(Prefs::HasKey("settings-frameLimit")) << "opening stores nothing";
+    struct Step {
+        int stored;
+        const char* caption;
+        double rate;
+    } steps[] = {{30, "30 a second", 30},   {60, "60 a second", 60}, {120, "120 a second", 120},
+                 {144, "144 a second", 144}, {0, "No limit", 0},     {-1, "Display", 60}};
+    for (const Step& st : steps) {
+        limit->Press();
+        EXPECT_EQ(Prefs::GetInt("settings-frameLimit", -99), st.stored);
+        EXPECT_EQ(Caption(limit), st.caption);
+        FramePacer pacer;
+        pacer.ConfigureForWindow(Settings::frameLimit().value);
+        EXPECT_DOUBLE_EQ(pacer.Rate(), st.rate) << st.caption;
+    }
+    // A rate stored by hand shows as it is and goes on to the next choice above it.
+    Destroy(panel);
+    Frames(1);
+    Stored("settings-frameLimit", 75);
+    Open();
+    limit = settings->frameLimitButton.Get();
+    EXPECT_EQ(Caption(limit), "75 a second");
+    limit->Press();
+    EXPECT_EQ(Settings::frameLimit().value, 120);
+    EXPECT_EQ(MenuSettings::NextFrameLimit(500), 0);
 }
 
 TEST_F(SettingsPanel, TheLayoutEditorEntryShowsOnTouchScreensOnly) {
