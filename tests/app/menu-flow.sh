@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a new player does in the menus, played by input scripts through the real executable,
-# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|coins|unlock|characters|maps|ghost
+# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|coins|unlock|settings|characters|maps|ghost|rebind
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
 rm -rf "$work"; mkdir -p "$work"
@@ -22,6 +22,13 @@ play() {
 pref() {
   local v
   v=$(grep -A1 "\"$2\": {" "$1/prefs.json" 2>/dev/null | grep -o '"i": -\?[0-9]*' | grep -o -- '-\?[0-9]*$')
+  echo "${v:-absent}"
+}
+
+# A stored string of the preferences file, or "absent".
+spref() {
+  local v
+  v=$(tr -d '\n ' <"$1/prefs.json" 2>/dev/null | grep -o "\"$2\":{\"s\":\"[^\"]*\"" | sed 's/.*"s":"\(.*\)"/\1/')
   echo "${v:-absent}"
 }
 
@@ -131,6 +138,29 @@ settings)
     || fail "second touch run exited $?"
   [ "$(pref "$work/t" settings-playerScreenPadding1)" = 131 ] || fail "reopening changed the edge spacing"
   [ "$(pref "$work/t" settings-playerButtonPadding1)" = absent ] || fail "opening the editor wrote the button spacing"
+  ;;
+
+rebind)
+  # Settings, five steps down past the frame limit to Website and one left to Controls; there
+  # Return on player 1's lean left, then Q; Escape closes the panel.
+  taps 160 Down 180 Return 250 Down 265 Down 280 Down 295 Down 310 Down 325 Left 345 Return \
+    380 Return 410 Q 440 Escape >"$work/s"
+  play "$work/d" "$work/s" 480
+  [ "$scenes" = "scene 0 " ] || fail "rebinding loaded '$scenes'"
+  [ "$(spref "$work/d" settings-key-p1-leanLeft)" = Q ] || fail "lean left stored as $(spref "$work/d" settings-key-p1-leanLeft)"
+  [ "$(spref "$work/d" settings-key-p1-leanRight)" = absent ] || fail "a free key moved another binding"
+  grep -q "Player 1 lean left bound to Q" "$work/out" || fail "no binding line"
+  # A fresh start races with it: straight into a match (the how-to-play seen), where the
+  # ready-up listens to player 1's keys. W alone no longer readies player 1; Q does.
+  sed -i 's/^{/{"TutorialSeen": {"i": 1}, /' "$work/d/prefs.json"
+  taps 60 W 90 W >"$work/s"
+  "$exe" --headless --seed 4 --frames 200 --scene game --data-dir "$work/d" --input "$work/s" >"$work/out" 2>"$work/err" \
+    || fail "race with W exited $?: $(tail -3 "$work/err")"
+  grep -q "Player 1 is ready" "$work/out" && fail "W still readied player 1"
+  taps 60 W 90 Q >"$work/s"
+  "$exe" --headless --seed 4 --frames 200 --scene game --data-dir "$work/d" --input "$work/s" >"$work/out" 2>"$work/err" \
+    || fail "race with Q exited $?: $(tail -3 "$work/err")"
+  grep -q "Player 1 is ready" "$work/out" || fail "the rebound key did not reach player 1 after a restart"
   ;;
 
 unlock)
