@@ -15,6 +15,7 @@
 #include "game/match/MatchPanels.h"
 #include "game/match/base/GamePoolManager.h"
 #include "game/match/base/HelperBehaviours.h"
+#include "game/match/base/KeyNames.h"
 #include "game/match/base/Settings.h"
 #include "game/match/base/StaticObj.h"
 #include "game/match/map/MapManager.h"
@@ -249,8 +250,14 @@ void BuildGameScene(const GameSceneConfig& config) {
                                    "First to ", 34, TextAnchor::MiddleCenter);
     objective->horizontalOverflow = HorizontalWrapMode::Wrap;
     GameObject* finalMenu = Element("FinalMenu", &readyUp->GetTransform(), Centered({680, 100}, {0, -85}));
-    std::string hint = "Player 1: press W, E or R when ready";
-    if (humans >= 2) hint += "\nPlayer 2: press I, O or P when ready";
+    // Names the keys as chosen in the settings, the ones the ready-up listens to.
+    auto readyHint = [](int player) {
+        const auto keys = Settings::keyBindings().PlayerKeys(player);
+        return "Player " + std::to_string(player + 1) + ": press " + KeyLabel(keys[0]) + ", " + KeyLabel(keys[1]) +
+               " or " + KeyLabel(keys[2]) + " when ready";
+    };
+    std::string hint = readyHint(0);
+    if (humans >= 2) hint += "\n" + readyHint(1);
     ShadowedText(finalMenu, hint, 24, TextAnchor::MiddleCenter, UiStyle::kGold);
     finalMenu->SetActive(false);
     auto* readyUpPanel = readyUp->AddComponent<ReadyUp>();

@@ -328,6 +328,37 @@ TEST_F(HudTest, DamageOverlayFollowsHealthUntilTheRoundEnds) {
 }
 
 // One human: no half names. Two: "Player 1" on the left half, "Player 2" on the right.
+// The ready-up names and listens to the keys chosen in the settings, not the letters it shipped with.
+TEST_F(HudTest, ReadyUpNamesAndHearsTheReboundKeys) {
+    Prefs::SetString("settings-key-p1-leanLeft", "Q");
+    Prefs::SetString("settings-key-p2-useItem", "RightShift");
+    Settings::Reload();
+    StartWithHumans(2, false);
+    Frames(2);
+    Transform* panel = CanvasFind("ReadyUp");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(TextOf(panel->Find("FinalMenu")),
+              "Player 1: press Q, E or R when ready\nPlayer 2: press I, O or Right Shift when ready");
+    auto* readyUp = panel->GetGameObject()->GetComponent<ReadyUp>();
+    ASSERT_NE(readyUp, nullptr);
+    auto tap = [](KeyCode k) {
+        Engine::Get().SetInputHook([k] {
+            Input::BeginFrame();
+            Input::SetKey(k, Time::FrameCount() % 2 == 0);
+        });
+        Frames(4);
+        Engine::Get().SetInputHook([] { Input::BeginFrame(); });
+    };
+    tap(KeyCode::W);
+    tap(KeyCode::P);
+    EXPECT_FALSE(readyUp->ready[0]) << "W is no longer player 1's";
+    EXPECT_FALSE(readyUp->ready[1]) << "P is no longer player 2's";
+    tap(KeyCode::Q);
+    EXPECT_TRUE(readyUp->ready[0]);
+    tap(KeyCode::RightShift);
+    EXPECT_TRUE(readyUp->ready[1]);
+}
+
 TEST_F(HudTest, SplitScreenHalvesNameTheirPlayers) {
     for (int humans : {1, 2}) {
         SCOPED_TRACE(std::to_string(humans) + " humans");
