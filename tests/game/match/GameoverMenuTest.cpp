@@ -129,5 +129,34 @@ TEST_F(GameoverTest, PauseAndEndPanelsWorkWithKeysAlone) {
     EXPECT_EQ(Gamemanager::playerRoundWins, (std::vector<int>{0, 0, 0, 0})) << "a new match";
 }
 
+// Pause moved to Tab in the settings: Tab pauses and resumes, and Escape still pauses too.
+TEST_F(GameoverTest, AReboundPauseKeyPausesAndEscapeStillDoes) {
+    auto tap = [](KeyCode k) {
+        for (bool down : {true, false}) {
+            Engine::Get().SetInputHook([k, down] {
+                Input::BeginFrame();
+                Input::SetKey(k, down);
+            });
+            Frames(1);
+        }
+        Engine::Get().SetInputHook([] { Input::BeginFrame(); });
+    };
+    ASSERT_TRUE(Settings::keyBindings().Rebind(KeyBindings::Pause, KeyCode::Tab).bound);
+    LoadTestMaps();
+    StartMatch();
+    ASSERT_TRUE(RunUntilRacing());
+    GameObject* pause = Gm()->gameCanvas->GetTransform().Find("PauseMenu")->GetGameObject();
+    tap(KeyCode::Tab);
+    ASSERT_TRUE(pause->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    tap(KeyCode::Tab);
+    EXPECT_FALSE(pause->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    tap(KeyCode::Escape);
+    EXPECT_TRUE(pause->ActiveSelf()) << "Escape always pauses";
+    tap(KeyCode::Escape);
+    EXPECT_FALSE(pause->ActiveSelf());
+}
+
 }  // namespace
 }  // namespace hh::test
