@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/match/base/KeyNames.h"
 #include "game/match/base/Settings.h"
 #include "game/presentation/UiAnimations.h"
 #include "game/presentation/UiBuild.h"
@@ -197,6 +198,19 @@ GameObject* DemoButton(Transform* parent, const std::string& name, const char* s
     return b;
 }
 
+// Under a demonstration button on a keyboard: the key each human presses for it, as chosen in
+// the settings, one line per human in their colour.
+void KeyCaption(GameObject* button, int slot) {
+    const int humans = std::clamp(Settings::realPlayers().value, 1, 2);
+    for (int p = 0; p < humans; ++p) {
+        const KeyCode k = Settings::keyBindings().PlayerKeys(p)[static_cast<std::size_t>(slot)];
+        const float y = -78 - 30 * static_cast<float>(p);
+        ShadowedText(Element("Keys" + std::to_string(p + 1), &button->GetTransform(), Centered({200, 32}, {0, y})),
+                     KeyLabel(k), 26, TextAnchor::MiddleCenter,
+                     humans > 1 ? Settings::playerColors[static_cast<std::size_t>(p)] : UiStyle::kGold);
+    }
+}
+
 GameObject* DemoCharacter(Transform* holder) {
     GameObject* c = Element("Character", holder, Centered({90, 120}, {0, 0}));
     AddImage(c, "0_body");
@@ -230,11 +244,17 @@ Tutorial* BuildTutorial(Transform* parent, Component* readyUp) {
         GameObject* holder = Element("PlayerHolder", &col->GetTransform(), Centered({200, 200}, {0, 40}));
         GameObject* character = DemoCharacter(&holder->GetTransform());
         GameObject* buttons = Element("PlayerButton", &col->GetTransform(), Centered({340, 120}, {0, -150}));
+        const bool keyboard = !Settings::IsMobile();
         if (i < 2) {
-            DemoButton(&buttons->GetTransform(), "Left", "touch_left", {-65, 0}, click);
-            DemoButton(&buttons->GetTransform(), "Right", "touch_right", {65, 0}, click);
+            GameObject* left = DemoButton(&buttons->GetTransform(), "Left", "touch_left", {-65, 0}, click);
+            GameObject* right = DemoButton(&buttons->GetTransform(), "Right", "touch_right", {65, 0}, click);
+            if (keyboard) {
+                KeyCaption(left, 0);
+                KeyCaption(right, 1);
+            }
         } else {
-            DemoButton(&buttons->GetTransform(), "Power", "touch_item", {0, 0}, click);
+            GameObject* power = DemoButton(&buttons->GetTransform(), "Power", "touch_item", {0, 0}, click);
+            if (keyboard) KeyCaption(power, 2);
             GameObject* shot = Element("Shot", &character->GetTransform(), Centered({60, 60}, {70, 10}));
             AddImage(shot, "muzzle_flash");
             shot->SetActive(false);

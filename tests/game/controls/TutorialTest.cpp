@@ -112,6 +112,27 @@ TEST_F(TutorialTest, TheReadyLineSaysTapOnTouchScreens) {
     }
 }
 
+// On a keyboard each demonstration button names the keys chosen in the settings, a line per
+// human; touch screens have no keys to name.
+TEST_F(TutorialTest, TheButtonsNameEachHumansKeysOnKeyboardsOnly) {
+    Settings::keyBindings().Rebind(KeyBindings::P1LeanLeft, KeyCode::LeftShift);
+    Settings::realPlayers().value = 2;
+    auto caption = [this](const char* path) {
+        GameObject* o = Find(path);
+        return o ? o->GetComponent<Text>()->text : std::string("<none>");
+    };
+    Show();
+    EXPECT_EQ(caption("Turn/PlayerButton/Left/Keys1"), "Left Shift");
+    EXPECT_EQ(caption("Turn/PlayerButton/Left/Keys2"), "I");
+    EXPECT_EQ(caption("Jump/PlayerButton/Right/Keys1"), "E");
+    EXPECT_EQ(caption("PowerUp/PlayerButton/Power/Keys2"), "P");
+    Destroy(tutorial->GetGameObject()->GetTransform().GetParent()->GetGameObject());
+    Frames(1);
+    Settings::mobileOverride = true;
+    Show();
+    EXPECT_EQ(Find("Turn/PlayerButton/Left/Keys1"), nullptr);
+}
+
 TEST_F(TutorialTest, TheColumnsDemonstrateLeaningAndShooting) {
     Show();
     // The turn loop starts at 0.5 s with the left button held: the character leans left.
