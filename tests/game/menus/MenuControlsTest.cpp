@@ -107,17 +107,27 @@ TEST_F(ControlsPanel, EscapeKeepsTheOldKeyAndASecondEscapeCloses) {
     EXPECT_EQ(closed, 1);
 }
 
-TEST_F(ControlsPanel, ControllerBAndAClickKeepTheOldKey) {
+TEST_F(ControlsPanel, AClickOrControllerAChoosesARowAndBOrAClickKeepTheOldKey) {
     Choose();
     Tap(KeyCode::PadB);
     Frames(2);
     EXPECT_FALSE(panel->IsListening());
-    Choose();
+    auto* rt = Row(A::P2LeanRight)->GetComponent<RectTransform>();
+    rt->ApplyChain();
+    Click(rt->GetScreenRect().Center());
     ASSERT_TRUE(panel->IsListening());
+    EXPECT_EQ(panel->ListeningTo(), A::P2LeanRight);
+    Tap(KeyCode::K);
+    EXPECT_EQ(Settings::keyBindings().Get(A::P2LeanRight), KeyCode::K);
+    Frames(2);
+    Row(A::P1LeanLeft)->Select();
+    Frames(1);
+    Tap(KeyCode::PadA);
+    ASSERT_TRUE(panel->IsListening()) << "the controller's A chooses like Return";
     Click({5, 5});
     Frames(2);
     EXPECT_FALSE(panel->IsListening());
-    EXPECT_TRUE(Settings::keyBindings().AreDefaults());
+    EXPECT_EQ(Settings::keyBindings().Get(A::P1LeanLeft), KeyCode::W);
     EXPECT_EQ(closed, 0);
 }
 
