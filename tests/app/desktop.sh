@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in a real window under Xvfb, as a desktop player uses it: F12 saves a picture into
 # the data directory's Screenshots/ folder; the window opens at the size the last run left, and
-# a stored size that fits no display falls back to the default.
+# a stored size that fits no display falls back to the default; the frame limit row paces the
+# window at once.
 set -euo pipefail
 exe="$1"; out="$2"
 rm -rf "$out"; mkdir -p "$out"
@@ -40,4 +41,15 @@ printf '{"window-width": {"i": 30000}, "window-height": {"i": 20000}}\n' >"$out/
   >"$out/huge/log.txt" 2>&1
 [ "$(png_size "$out/huge/shot.png")" = "1280x720" ] || { echo "oversized window: $(png_size "$out/huge/shot.png")"; exit 1; }
 grep -q "Stored window size 30000x20000 fits no display" "$out/huge/log.txt" || { echo "no log line for the bad size"; cat "$out/huge/log.txt"; exit 1; }
+# The settings' frame limit row paces the running window at once: Settings, four steps down
+# to the row and one press, from the display's rate to 30 a second. A window's frames run on
+# real time, so the keys come late enough for the menu to be there on any machine.
+mkdir -p "$out/limit"
+for f in 300:Down 320:Return 400:Down 415:Down 430:Down 445:Down 470:Return; do
+  printf '%d down %s\n%d up %s\n' "${f%%:*}" "${f#*:}" "$((${f%%:*} + 2))" "${f#*:}"
+done >"$out/limit/keys.txt"
+"${xvfb[@]}" "$exe" --data-dir "$out/limit/data" --input "$out/limit/keys.txt" --frames 520 >"$out/limit/log.txt" 2>&1
+grep -q '"settings-frameLimit": *{ *"i": *30' <(tr -d '\n' <"$out/limit/data/prefs.json") ||
+  { echo "frame limit not stored"; cat "$out/limit/data/prefs.json"; exit 1; }
+grep -q "Frames limited to 30 per second" "$out/limit/log.txt" || { echo "the window did not take the new limit"; cat "$out/limit/log.txt"; exit 1; }
 echo "desktop checks ok"

@@ -141,12 +141,14 @@ settings)
   ;;
 
 rebind)
-  # Settings, five steps down past the frame limit to Website and one left to Controls; there
-  # Return on player 1's lean left, then Q; Escape closes the panel.
-  taps 160 Down 180 Return 250 Down 265 Down 280 Down 295 Down 310 Down 325 Left 345 Return \
-    380 Return 410 Q 440 Escape >"$work/s"
-  play "$work/d" "$work/s" 480
+  # Settings, four steps down to the frame limit and one press (the display's rate to 30), one
+  # more down to Website and one left to Controls; there Return on player 1's lean left, then
+  # Q; Escape closes the panel.
+  taps 160 Down 180 Return 250 Down 265 Down 280 Down 295 Down 310 Return 330 Down 345 Left 365 Return \
+    400 Return 430 Q 460 Escape >"$work/s"
+  play "$work/d" "$work/s" 500
   [ "$scenes" = "scene 0 " ] || fail "rebinding loaded '$scenes'"
+  [ "$(pref "$work/d" settings-frameLimit)" = 30 ] || fail "frame limit $(pref "$work/d" settings-frameLimit)"
   [ "$(spref "$work/d" settings-key-p1-leanLeft)" = Q ] || fail "lean left stored as $(spref "$work/d" settings-key-p1-leanLeft)"
   [ "$(spref "$work/d" settings-key-p1-leanRight)" = absent ] || fail "a free key moved another binding"
   grep -q "Player 1 lean left bound to Q" "$work/out" || fail "no binding line"
