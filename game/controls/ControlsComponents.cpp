@@ -30,14 +30,14 @@ std::optional<KeyCode> KeyCodeFromName(std::string_view name) {
     if (name == "None") return KeyCode::None;
     // Keyboard names are shared with the stored key bindings.
     if (std::optional<KeyCode> k = KeyboardKeyFromName(name)) return k;
-    // "PadX" is any controller's button, "Pad1X" the second controller's.
+    // "PadX" is any controller's button, "Pad1X" that of the controller player 2 claimed.
     if (name.size() > 3 && name.substr(0, 3) == "Pad") {
         std::string_view rest = name.substr(3);
         int pad = -1;
         if (!rest.empty() && rest[0] >= '0' && rest[0] <= '9') {
             pad = rest[0] - '0';
             rest = rest.substr(1);
-            if (pad >= kMaxPads) return std::nullopt;
+            if (pad >= kPadSlots) return std::nullopt;
         }
         for (const auto& [n, k] : kPadNames)
             if (n == rest) return pad < 0 ? k : PadButton(pad, k);

@@ -9,6 +9,7 @@
 #include "game/controls/ButtonPanel.h"
 #include "game/controls/Navigation.h"
 #include "game/controls/TouchManager.h"
+#include "game/match/ControllerPause.h"
 #include "game/match/Gamemanager.h"
 #include "game/match/HudBuild.h"
 #include "game/match/GameoverMenu.h"
@@ -259,6 +260,10 @@ void BuildGameScene(const GameSceneConfig& config) {
     std::string hint = readyHint(0);
     if (humans >= 2) hint += "\n" + readyHint(1);
     ShadowedText(finalMenu, hint, 24, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShadowedText(Element("PadHint", &finalMenu->GetTransform(), Centered({680, 26}, {0, -52})),
+                 humans >= 2 ? "On a controller any button: the first controller pressed plays Player 1"
+                             : "On a controller, any button",
+                 20, TextAnchor::MiddleCenter);
     finalMenu->SetActive(false);
     auto* readyUpPanel = readyUp->AddComponent<ReadyUp>();
     readyUpPanel->objectiveText = objective;
@@ -366,6 +371,9 @@ void BuildGameScene(const GameSceneConfig& config) {
     auto* pauseKey = holder->AddComponent<PauseKey>();
     pauseKey->pauseMenu = pause;
     pauseKey->gm = gm;
+    auto* controllerPause = holder->AddComponent<ControllerPause>();
+    controllerPause->gm = gm;
+    BuildControllerNotice(*pause, *controllerPause);
 
     Handle<Gamemanager> g(gm);
     Handle<GameObject> pauseHandle(pause);

@@ -42,6 +42,19 @@ void ApplyShadowOf(Transform* t) {
 }
 
 int Humans() { return std::clamp(Settings::realPlayers().value, 0, 2); }
+
+// Any button of the controller a human claimed readies them, the press that claims it
+// included: a player who picks up a controller and presses something means "I'm in", and
+// should not have to learn that the first press did not count. Start pauses and the guide
+// button belongs to the system, so neither says "ready".
+bool PadReadyPressed(int slot) {
+    for (int b = 0; b < kPadButtonCount; ++b) {
+        const KeyCode button = PadButtonByIndex(b);
+        if (button == KeyCode::PadStart || button == KeyCode::PadGuide) continue;
+        if (Input::GetKeyDown(PadButton(slot, button))) return true;
+    }
+    return false;
+}
 }  // namespace
 
 // ---- ReadyUp ----
@@ -70,9 +83,10 @@ bool ReadyUp::Pressed(const std::array<KeyCode, 3>& keys, const std::array<std::
 
 void ReadyUp::Update() {
     if (done) return;
-    if (!ready[0] && Pressed(playerOneButtons, playerOneTouches)) PlayerReadyUp(0);
+    if (!ready[0] && (Pressed(playerOneButtons, playerOneTouches) || PadReadyPressed(0))) PlayerReadyUp(0);
     if (done) return;
-    if (Humans() >= 2 && !ready[1] && Pressed(playerTwoButtons, playerTwoTouches)) PlayerReadyUp(1);
+    if (Humans() >= 2 && !ready[1] && (Pressed(playerTwoButtons, playerTwoTouches) || PadReadyPressed(1)))
+        PlayerReadyUp(1);
 }
 
 void ReadyUp::PlayerReadyUp(int id) {

@@ -4,11 +4,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 
 #include "platform/app/WindowState.h"
+#include "platform/core/Files.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 
@@ -17,22 +20,63 @@ extern char** environ;
 namespace hh {
 namespace {
 
-// Controllers by slot; a slot is the player-facing pad index.
-std::array<SDL_GameController*, kMaxPads> pads{};
+// The open controllers; the claims of players live in Input, by SDL's instance id.
+std::array<SDL_GameController*, kMaxOpenPads> pads{};
 
-int PadSlot(SDL_JoystickID id) {
-    for (int i = 0; i < kMaxPads; ++i)
-        if (pads[static_cast<size_t>(i)] &&
-            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads[static_cast<size_t>(i)])) == id)
-            return i;
-    return -1;
+SDL_GameController* OpenPad(SDL_JoystickID id) {
+    for (auto* p : pads)
+        if (p && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id) return p;
+    return nullptr;
 }
 
-void CountPads() {
-    int n = 0;
-    for (auto* p : pads)
-        if (p) ++n;
-    Input::SetPadCount(n);
+void OpenPadAt(int deviceIndex) {
+    if (OpenPad(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
+    auto free = std::find(pads.begin(), pads.end(), nullptr);
+    if (free == pads.end()) {
+        Log::Info("More than " + std::to_string(kMaxOpenPads) + " controllers; this one is not used");
+        return;
+    }
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        Log::Error(std::string("Cannot open a controller: ") + SDL_GetError());
+        return;
+    }
+    *free = pad;
+    SDL_Joystick* joy = SDL_GameControllerGetJoystick(pad);
+    char guid[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joy), guid, sizeof guid);
+    const char* name = SDL_GameControllerName(pad);
+    Input::PadConnected(SDL_JoystickInstanceID(joy), guid, name ? name : "controller");
+}
+
+void ClosePad(SDL_JoystickID id) {
+    for (auto*& p : pads)
+        if (p && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id) {
+            Input::PadDisconnected(id);
+            SDL_GameControllerClose(p);
+            p = nullptr;
+        }
+}
+
+// A joystick SDL has no controller layout for sends joystick events only; say how to add one.
+void NoteUnmappedJoystick(int deviceIndex) {
+    if (SDL_IsGameController(deviceIndex)) return;
+    char guid[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
+    const char* name = SDL_JoystickNameForIndex(deviceIndex);
+    Log::Info(std::string("Joystick \"") + (name ? name : "?") + "\" (" + guid +
+              ") has no controller layout; add one to gamecontrollerdb.txt in the data directory "
+              "or to SDL_GAMECONTROLLERCONFIG");
+}
+
+// Layouts of the player's own beside SDL's built-in ones (SDL itself reads
+// SDL_GAMECONTROLLERCONFIG and SDL_GAMECONTROLLERCONFIG_FILE).
+void AddPlayerControllerLayouts() {
+    const std::string path = Files::PersistentDataPath() + "/gamecontrollerdb.txt";
+    if (!std::filesystem::exists(path)) return;
+    const int n = SDL_GameControllerAddMappingsFromFile(path.c_str());
+    if (n < 0) Log::Error("Cannot read controller layouts from " + path + ": " + SDL_GetError());
+    else Log::Info("Controller layouts from " + path + ": " + std::to_string(n) + " new");
 }
 
 }  // namespace
@@ -102,6 +146,7 @@ bool Application::Start(const AppOptions& options) {
         return false;
     }
     if (headless) return true;
+    AddPlayerControllerLayouts();
     // Where the player left the window last time, as long as it still fits the displays.
     const WindowPlacement place =
         ChooseWindowPlacement(WindowState::Load(), WindowState::Displays(), options.width, options.height);
@@ -120,6 +165,7 @@ bool Application::Start(const AppOptions& options) {
 void Application::Stop() {
     for (auto*& p : pads)
         if (p) {
+            Input::PadDisconnected(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)));
             SDL_GameControllerClose(p);
             p = nullptr;
         }
@@ -203,48 +249,23 @@ void Application::PumpEvents() {
                 else Input::TouchUp(id, p);
                 break;
             }
-            case SDL_CONTROLLERDEVICEADDED: {
-                if (PadSlot(SDL_JoystickGetDeviceInstanceID(e.cdevice.which)) >= 0) break;
-                for (int i = 0; i < kMaxPads; ++i)
-                    if (!pads[static_cast<size_t>(i)]) {
-                        pads[static_cast<size_t>(i)] = SDL_GameControllerOpen(e.cdevice.which);
-                        if (pads[static_cast<size_t>(i)])
-                            Log::Info(std::string("Controller connected: ") +
-                                      SDL_GameControllerName(pads[static_cast<size_t>(i)]));
-                        break;
-                    }
-                CountPads();
-                break;
-            }
-            case SDL_CONTROLLERDEVICEREMOVED: {
-                int slot = PadSlot(e.cdevice.which);
-                if (slot >= 0) {
-                    for (int b = 0; b < kPadButtonCount; ++b)
-                        Input::SetKey(PadButton(slot, static_cast<KeyCode>(static_cast<int>(KeyCode::PadA) + b)), false);
-                    SDL_GameControllerClose(pads[static_cast<size_t>(slot)]);
-                    pads[static_cast<size_t>(slot)] = nullptr;
-                    Log::Info("Controller disconnected");
-                }
-                CountPads();
-                break;
-            }
+            case SDL_JOYDEVICEADDED: NoteUnmappedJoystick(e.jdevice.which); break;
+            case SDL_CONTROLLERDEVICEADDED: OpenPadAt(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
-                int slot = PadSlot(e.cbutton.which);
                 KeyCode k = PadKeyFromSdlButton(e.cbutton.button);
-                if (slot >= 0 && k != KeyCode::None) Input::SetKey(PadButton(slot, k), e.type == SDL_CONTROLLERBUTTONDOWN);
+                if (k != KeyCode::None) Input::SetPadButton(e.cbutton.which, k, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             }
             case SDL_CONTROLLERAXISMOTION: {
-                int slot = PadSlot(e.caxis.which);
-                if (slot < 0) break;
                 float v = static_cast<float>(e.caxis.value) / 32767.0f;
-                Input::SetPadAxis(slot, e.caxis.axis, v);
+                Input::SetPadAxis(e.caxis.which, e.caxis.axis, v);
                 // Triggers act as buttons too, so they can be bound like shoulders.
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
-                    Input::SetKey(PadButton(slot, KeyCode::PadLeftTrigger), v > 0.5f);
+                    Input::SetPadButton(e.caxis.which, KeyCode::PadLeftTrigger, v > 0.5f);
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-                    Input::SetKey(PadButton(slot, KeyCode::PadRightTrigger), v > 0.5f);
+                    Input::SetPadButton(e.caxis.which, KeyCode::PadRightTrigger, v > 0.5f);
                 break;
             }
             case SDL_WINDOWEVENT:

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <string>
 
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 
 namespace hh {
 
@@ -39,18 +41,86 @@ void Input::SetKey(KeyCode k, bool down) {
     if (down && !state.held[i]) state.pressed[i] = true;
     if (!down && state.held[i]) state.released[i] = true;
     state.held[i] = down;
-    // A button of one controller is also a button of "any controller".
+    // A button of a player's controller is also a button of "any controller".
     int ki = static_cast<int>(k);
-    if (ki >= static_cast<int>(KeyCode::PerPadBase)) {
-        int button = (ki - static_cast<int>(KeyCode::PerPadBase)) % kPadButtonCount;
-        auto anyKey = static_cast<KeyCode>(static_cast<int>(KeyCode::PadA) + button);
-        bool anyHeld = false;
-        for (int p = 0; p < kMaxPads; ++p) anyHeld = anyHeld || Held(PadButton(p, anyKey));
-        auto ai = static_cast<size_t>(anyKey);
-        if (anyHeld && !state.held[ai]) state.pressed[ai] = true;
-        if (!anyHeld && state.held[ai]) state.released[ai] = true;
-        state.held[ai] = anyHeld;
+    if (ki >= static_cast<int>(KeyCode::PerPadBase))
+        RefreshAnyPad(PadButtonByIndex((ki - static_cast<int>(KeyCode::PerPadBase)) % kPadButtonCount));
+}
+
+void Input::RefreshAnyPad(KeyCode anyKey) {
+    const int button = static_cast<int>(anyKey) - static_cast<int>(KeyCode::PadA);
+    if (button < 0 || button >= kPadButtonCount) return;
+    bool anyHeld = false;
+    for (int p = 0; p < kPadSlots; ++p) anyHeld = anyHeld || Held(PadButton(p, anyKey));
+    for (const PadDevice& d : state.pads) anyHeld = anyHeld || (d.held >> button & 1u) != 0;
+    auto ai = static_cast<size_t>(anyKey);
+    if (anyHeld && !state.held[ai]) state.pressed[ai] = true;
+    if (!anyHeld && state.held[ai]) state.released[ai] = true;
+    state.held[ai] = anyHeld;
+}
+
+Input::PadDevice* Input::FindPad(int device) {
+    for (PadDevice& d : state.pads)
+        if (d.id == device) return &d;
+    return nullptr;
+}
+
+void Input::PadConnected(int device, std::string_view guid, std::string_view name) {
+    if (FindPad(device)) return;
+    state.pads.push_back({device, std::string(name), 0, {}});
+    const int slot = state.claims.Connect(device, guid);
+    if (slot >= 0)
+        Log::Info("Controller \"" + std::string(name) + "\" is back: it plays for player " + std::to_string(slot + 1));
+    else
+        Log::Info("Controller connected: " + std::string(name));
+}
+
+void Input::PadDisconnected(int device) {
+    PadDevice* d = FindPad(device);
+    if (!d) {
+        Log::Info("A controller that is not plugged in cannot be pulled out; ignored");
+        return;
     }
+    const std::string name = d->name;
+    const std::uint32_t held = d->held;
+    const int slot = state.claims.SlotOf(device);
+    std::erase_if(state.pads, [device](const PadDevice& p) { return p.id == device; });
+    state.claims.Disconnect(device);
+    // What it held is let go, so no lean or menu choice stays stuck down.
+    for (int b = 0; b < kPadButtonCount; ++b) {
+        if (slot >= 0) SetKey(PadButton(slot, PadButtonByIndex(b)), false);
+        if (held >> b & 1u) RefreshAnyPad(PadButtonByIndex(b));
+    }
+    if (slot >= 0)
+        Log::Info("Controller \"" + name + "\" of player " + std::to_string(slot + 1) +
+                  " disconnected; the player keeps the slot until a controller comes back");
+    else
+        Log::Info("Controller disconnected: " + name);
+}
+
+void Input::SetPadButton(int device, KeyCode anyKey, bool down) {
+    const int button = static_cast<int>(anyKey) - static_cast<int>(KeyCode::PadA);
+    if (button < 0 || button >= kPadButtonCount) return;
+    PadDevice* d = FindPad(device);
+    if (!d) {
+        if (!down) return;
+        PadConnected(device, {}, "controller " + std::to_string(device));
+        d = FindPad(device);
+    }
+    const std::uint32_t bit = 1u << button;
+    if (down == ((d->held & bit) != 0)) return;
+    d->held = down ? d->held | bit : d->held & ~bit;
+    int slot = state.claims.SlotOf(device);
+    if (down && slot < 0) {
+        slot = state.claims.Press(device);
+        if (slot >= 0) Log::Info("Controller \"" + d->name + "\" plays for player " + std::to_string(slot + 1));
+        else if (!d->nobodyLogged) {
+            d->nobodyLogged = true;
+            Log::Info("Controller \"" + d->name + "\": every player has a controller; it works in the menus only");
+        }
+    }
+    if (slot >= 0) SetKey(PadButton(slot, anyKey), down);
+    RefreshAnyPad(anyKey);
 }
 
 void Input::SetMouseButton(int button, bool down) {
@@ -130,28 +200,29 @@ bool Input::GetButtonUp(std::string_view name) { return NamedButtonState(name, s
 
 float Input::GetAxisRaw(std::string_view name) {
     constexpr float dead = 0.5f;
+    int axis = -1;
     float v = 0;
     if (name == "Horizontal") {
+        axis = 0;
         if (Held(KeyCode::LeftArrow) || Held(KeyCode::A) || Held(KeyCode::PadDpadLeft)) v -= 1;
         if (Held(KeyCode::RightArrow) || Held(KeyCode::D) || Held(KeyCode::PadDpadRight)) v += 1;
-        if (v == 0)
-            for (int p = 0; p < kMaxPads; ++p)
-                if (std::fabs(state.padAxes[static_cast<size_t>(p)][0]) > dead)
-                    return state.padAxes[static_cast<size_t>(p)][0] > 0 ? 1.0f : -1.0f;
     } else if (name == "Vertical") {
+        axis = 1;
         if (Held(KeyCode::DownArrow) || Held(KeyCode::S) || Held(KeyCode::PadDpadDown)) v -= 1;
         if (Held(KeyCode::UpArrow) || Held(KeyCode::W) || Held(KeyCode::PadDpadUp)) v += 1;
-        if (v == 0)
-            for (int p = 0; p < kMaxPads; ++p)
-                if (std::fabs(state.padAxes[static_cast<size_t>(p)][1]) > dead)
-                    return state.padAxes[static_cast<size_t>(p)][1] > 0 ? 1.0f : -1.0f;
     }
-    return v;
+    if (axis < 0 || v != 0) return v;
+    for (const PadDevice& d : state.pads) {
+        // SDL's sticks count y downwards; "Vertical" is up.
+        const float a = axis == 1 ? -d.axes[1] : d.axes[0];
+        if (std::fabs(a) > dead) return a > 0 ? 1.0f : -1.0f;
+    }
+    return 0;
 }
 
-void Input::SetPadAxis(int pad, int axis, float value) {
-    if (pad < 0 || pad >= kMaxPads || axis < 0 || axis >= 6) return;
-    state.padAxes[static_cast<size_t>(pad)][static_cast<size_t>(axis)] = value;
+void Input::SetPadAxis(int device, int axis, float value) {
+    if (axis < 0 || axis >= 6) return;
+    if (PadDevice* d = FindPad(device)) d->axes[static_cast<size_t>(axis)] = value;
 }
 
 void Input::TouchDown(int fingerId, Vector2 p) {
@@ -277,6 +348,25 @@ void ScriptedInput::MouseMoveAt(std::uint64_t frame, Vector2 fraction) {
     Add({.frame = frame, .kind = Kind::MouseMove, .position = fraction});
 }
 
+void ScriptedInput::PadButtonAt(std::uint64_t frame, int pad, KeyCode anyPadButton, bool down) {
+    Add({.frame = frame, .kind = Kind::PadButton, .down = down, .key = anyPadButton, .id = pad});
+}
+
+void ScriptedInput::PadAddedAt(std::uint64_t frame, int pad) { Add({.frame = frame, .kind = Kind::PadAdded, .id = pad}); }
+
+void ScriptedInput::PadRemovedAt(std::uint64_t frame, int pad) {
+    Add({.frame = frame, .kind = Kind::PadRemoved, .id = pad});
+}
+
+namespace {
+// A script controller's GUID: its own, and the same each time it is plugged in.
+std::string ScriptPadGuid(int pad) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "5343524950540000000000000000%04x", pad + 1);
+    return buf;
+}
+}  // namespace
+
 void ScriptedInput::Add(Event e) {
     if (!events_.empty() && e.frame < events_.back().frame) sorted_ = false;
     events_.push_back(std::move(e));
@@ -313,6 +403,17 @@ void ScriptedInput::Apply(std::uint64_t frame, Vector2 screenSize) {
                 Input::SetMouseButton(e.id, e.down);
                 break;
             case Kind::MouseMove: Input::SetMousePosition(p); break;
+            case Kind::PadAdded:
+                Input::PadConnected(ScriptPadDevice(e.id), ScriptPadGuid(e.id), "script pad " + std::to_string(e.id));
+                break;
+            case Kind::PadRemoved: Input::PadDisconnected(ScriptPadDevice(e.id)); break;
+            case Kind::PadButton: {
+                const int device = ScriptPadDevice(e.id);
+                if (e.down && !Input::PadDeviceConnected(device))
+                    Input::PadConnected(device, ScriptPadGuid(e.id), "script pad " + std::to_string(e.id));
+                Input::SetPadButton(device, e.key, e.down);
+                break;
+            }
         }
         events_.pop_front();
     }
@@ -428,10 +529,23 @@ bool ParseEvent(std::string_view line, ScriptedInput::Event& e, std::string& why
         return Position(w, 4, e.position, why);
     }
     if (what == "pad") {
-        // pad INDEX down|up BUTTON
-        int pad = -1;
-        if (w.size() != 5 || !Number(w[2], pad) || pad < 0 || pad >= kMaxPads || !UpDown(w[3], e.down)) {
-            why = "expected: pad INDEX down|up BUTTON (INDEX 0.." + std::to_string(kMaxPads - 1) + ")";
+        // pad N down|up BUTTON, or pad N add|remove
+        const std::string usage = "expected: pad N down|up BUTTON, or pad N add|remove (N 0.." +
+                                  std::to_string(kMaxOpenPads - 1) + ")";
+        if (w.size() < 4 || !Number(w[2], e.id) || e.id < 0 || e.id >= kMaxOpenPads) {
+            why = usage;
+            return false;
+        }
+        if (w[3] == "add" || w[3] == "remove") {
+            if (w.size() != 4) {
+                why = usage;
+                return false;
+            }
+            e.kind = w[3] == "add" ? Kind::PadAdded : Kind::PadRemoved;
+            return true;
+        }
+        if (w.size() != 5 || !UpDown(w[3], e.down)) {
+            why = usage;
             return false;
         }
         const std::optional<KeyCode> k = PadKeyFromSdlName(w[4]);
@@ -439,8 +553,8 @@ bool ParseEvent(std::string_view line, ScriptedInput::Event& e, std::string& why
             why = "unknown controller button '" + std::string(w[4]) + "'";
             return false;
         }
-        e.kind = Kind::Key;
-        e.key = PadButton(pad, *k);
+        e.kind = Kind::PadButton;
+        e.key = *k;
         return true;
     }
     if (what == "mouse") {

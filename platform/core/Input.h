@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/PadClaims.h"
 
 namespace hh {
 
-// Keyboard keys, then game-controller buttons (any controller, then per controller).
+// Keyboard keys, then game-controller buttons (any controller, then per player's controller).
 enum class KeyCode : std::uint16_t {
     None = 0,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -25,17 +26,24 @@ enum class KeyCode : std::uint16_t {
     PadLeftShoulder, PadRightShoulder, PadDpadUp, PadDpadDown, PadDpadLeft, PadDpadRight,
     PadLeftTrigger, PadRightTrigger,
     PadButtonEnd,
-    // Per controller: PadButton(index, button).
+    // Per player: PadButton(slot, button).
     PerPadBase = 160,
 };
 constexpr int kPadButtonCount = static_cast<int>(KeyCode::PadButtonEnd) - static_cast<int>(KeyCode::PadA);
-constexpr int kMaxPads = 4;
-constexpr int kKeyCount = static_cast<int>(KeyCode::PerPadBase) + kMaxPads * kPadButtonCount;
+constexpr int kKeyCount = static_cast<int>(KeyCode::PerPadBase) + kPadSlots * kPadButtonCount;
+// Controllers the event pump keeps open at once, and the controllers a script can name.
+constexpr int kMaxOpenPads = 8;
+// Script controllers are devices too; their ids sit far above SDL's, which count up from 0.
+constexpr int kScriptPadDeviceBase = 1 << 30;
 
-// The key of one button of one controller (index 0..3), for per-player controls.
-constexpr KeyCode PadButton(int pad, KeyCode anyPadButton) {
-    return static_cast<KeyCode>(static_cast<int>(KeyCode::PerPadBase) + pad * kPadButtonCount +
+// The key of one button of the controller claimed by player `slot` (0..kPadSlots-1), for
+// per-player controls.
+constexpr KeyCode PadButton(int slot, KeyCode anyPadButton) {
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::PerPadBase) + slot * kPadButtonCount +
                                 (static_cast<int>(anyPadButton) - static_cast<int>(KeyCode::PadA)));
+}
+constexpr KeyCode PadButtonByIndex(int button) {
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::PadA) + button);
 }
 
 // SDL's key codes and controller buttons in our terms; None for what the game does not read.
@@ -86,7 +94,12 @@ public:
     static const Touch& GetTouch(int i) { return state.touches.at(static_cast<size_t>(i)); }
     static const std::vector<Touch>& Touches() { return state.touches; }
     static bool TouchSupported() { return touchSeen; }
-    static int ConnectedPads() { return state.padCount; }
+    static int ConnectedPads() { return state.claims.ConnectedCount(); }
+    // Who plays with which controller (see PadClaims): the slot of a device, or -1.
+    static int PadSlotOf(int device) { return state.claims.SlotOf(device); }
+    // A player's controller is missing when the slot is claimed but not connected.
+    static bool PadSlotClaimed(int slot) { return state.claims.Claimed(slot); }
+    static bool PadSlotConnected(int slot) { return state.claims.SlotConnected(slot); }
 
     // ---- feeding (event pump and scripted sources) ----
     // Starts a frame: what was pressed or released last frame no longer is.
@@ -100,14 +113,32 @@ public:
     static void TouchDown(int fingerId, Vector2 p);
     static void TouchMove(int fingerId, Vector2 p);
     static void TouchUp(int fingerId, Vector2 p);
-    static void SetPadAxis(int pad, int axis, float value);
-    static void SetPadCount(int n) { state.padCount = n; }
+    // Controllers by device id (SDL's instance id; script controllers from
+    // kScriptPadDeviceBase). A press claims a player for a controller that has none; the
+    // button then reads as PadButton(slot, button) as well as the any-controller key.
+    static void PadConnected(int device, std::string_view guid, std::string_view name);
+    static void PadDisconnected(int device);
+    static void SetPadButton(int device, KeyCode anyPadButton, bool down);
+    static void SetPadAxis(int device, int axis, float value);
+    static bool PadDeviceConnected(int device) { return state.claims.IsConnected(device); }
+    // Everything, claims included (tests; a run keeps its claims across scenes).
     static void Reset();
 
 private:
     static bool Held(KeyCode k) { return state.held[static_cast<size_t>(k)]; }
     static bool Pressed(KeyCode k) { return state.pressed[static_cast<size_t>(k)]; }
     static bool Released(KeyCode k) { return state.released[static_cast<size_t>(k)]; }
+    struct PadDevice {
+        int id = 0;
+        std::string name;
+        std::uint32_t held = 0;
+        std::array<float, 6> axes{};
+        // A controller left over once every player has one says so once, not at every press.
+        bool nobodyLogged = false;
+    };
+    static PadDevice* FindPad(int device);
+    // The any-controller key of a button: held while any controller or player key holds it.
+    static void RefreshAnyPad(KeyCode anyPadButton);
     struct State {
         State() {}
         std::array<bool, kKeyCount> held{}, pressed{}, released{};
@@ -115,8 +146,8 @@ private:
         std::array<bool, 3> buttonHeld{}, buttonPressed{}, buttonReleased{};
         Vector2 mouse, scroll;
         std::vector<Touch> touches;
-        std::array<std::array<float, 6>, kMaxPads> padAxes{};
-        int padCount = 0;
+        std::vector<PadDevice> pads;
+        PadClaims claims;
     };
     static inline State state;
     static inline bool touchSeen = false;
@@ -126,17 +157,19 @@ private:
 // the start of the frame they are scheduled for, after the frame's real input, so the two merge.
 class ScriptedInput {
 public:
-    enum class Kind : std::uint8_t { Key, Button, Touch, MouseButton, MouseMove };
+    enum class Kind : std::uint8_t { Key, Button, Touch, MouseButton, MouseMove, PadButton, PadAdded, PadRemoved };
     struct Event {
         std::uint64_t frame = 0;
         Kind kind = Kind::Key;
-        // Key, Button, MouseButton: pressed or released.
+        // Key, Button, MouseButton, PadButton: pressed or released.
         bool down = false;
-        // Key: a keyboard key or a controller button (PadButton for one controller).
+        // Key: a keyboard key or a player's controller button (PadButton(slot, button));
+        // PadButton: the any-controller key of the button the script's controller presses.
         KeyCode key = KeyCode::None;
         // Button: a named button ("Submit", "Cancel", "Pause").
         std::string button;
-        // Touch: the finger; MouseButton: 0 left, 1 right, 2 middle.
+        // Touch: the finger; MouseButton: 0 left, 1 right, 2 middle; PadButton, PadAdded,
+        // PadRemoved: the script's controller, 0..kMaxOpenPads-1.
         int id = 0;
         // Touch: Began, Moved or Ended.
         TouchPhase phase = TouchPhase::Began;
@@ -152,6 +185,13 @@ public:
     void TouchAt(std::uint64_t frame, int fingerId, TouchPhase phase, Vector2 fraction);
     void MouseButtonAt(std::uint64_t frame, int button, bool down, Vector2 fraction);
     void MouseMoveAt(std::uint64_t frame, Vector2 fraction);
+    // The script's controller `pad`: a button, plugging in, pulling out. A press on a
+    // controller not plugged in plugs it in first. Each script controller has a GUID of its
+    // own, so one pulled out and plugged in again is the same controller coming back.
+    void PadButtonAt(std::uint64_t frame, int pad, KeyCode anyPadButton, bool down);
+    void PadAddedAt(std::uint64_t frame, int pad);
+    void PadRemovedAt(std::uint64_t frame, int pad);
+    static int ScriptPadDevice(int pad) { return kScriptPadDeviceBase + pad; }
     void Add(Event e);
 
     // Reads a script, one event a line (the format is in the README, "Command line"). A bad

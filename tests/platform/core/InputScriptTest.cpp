@@ -35,10 +35,12 @@ TEST(InputScript, ReadsEachKindOfLine) {
         {"5 up Space\r", Kind::Key, 5, false, KeyCode::Space, "", 0, TouchPhase::Began, {}},
         {"6 press Submit", Kind::Button, 6, true, KeyCode::None, "Submit", 0, TouchPhase::Began, {}},
         {"6 release Pause", Kind::Button, 6, false, KeyCode::None, "Pause", 0, TouchPhase::Began, {}},
-        {"7 pad 0 down a", Kind::Key, 7, true, PadButton(0, KeyCode::PadA), "", 0, TouchPhase::Began, {}},
-        {"7 pad 3 up dpup", Kind::Key, 7, false, PadButton(3, KeyCode::PadDpadUp), "", 0, TouchPhase::Began, {}},
-        {"7 pad 1 down lefttrigger", Kind::Key, 7, true, PadButton(1, KeyCode::PadLeftTrigger), "", 0,
-         TouchPhase::Began, {}},
+        // A script's controllers are numbered; which player each one plays for is up to its presses.
+        {"7 pad 0 down a", Kind::PadButton, 7, true, KeyCode::PadA, "", 0, TouchPhase::Began, {}},
+        {"7 pad 7 up dpup", Kind::PadButton, 7, false, KeyCode::PadDpadUp, "", 7, TouchPhase::Began, {}},
+        {"7 pad 1 down lefttrigger", Kind::PadButton, 7, true, KeyCode::PadLeftTrigger, "", 1, TouchPhase::Began, {}},
+        {"7 pad 2 add", Kind::PadAdded, 7, false, KeyCode::None, "", 2, TouchPhase::Began, {}},
+        {"7 pad 3 remove", Kind::PadRemoved, 7, false, KeyCode::None, "", 3, TouchPhase::Began, {}},
         {"8 touch 2 begin 0.25 0.5", Kind::Touch, 8, false, KeyCode::None, "", 2, TouchPhase::Began, {0.25f, 0.5f}},
         {"8 touch 2 move 1 0", Kind::Touch, 8, false, KeyCode::None, "", 2, TouchPhase::Moved, {1, 0}},
         {"8 touch 2 end 0 1", Kind::Touch, 8, false, KeyCode::None, "", 2, TouchPhase::Ended, {0, 1}},
@@ -62,7 +64,7 @@ TEST(InputScript, ReadsEachKindOfLine) {
         }
         EXPECT_EQ(e.key, c.key);
         EXPECT_EQ(e.button, c.button);
-        if (c.kind == Kind::Touch || c.kind == Kind::MouseButton) {
+        if (c.kind != Kind::Key && c.kind != Kind::Button && c.kind != Kind::MouseMove) {
             EXPECT_EQ(e.id, c.id);
         }
         if (c.kind == Kind::Touch) {
@@ -94,9 +96,12 @@ TEST(InputScript, RefusesBadLinesNamingTheLine) {
         {"12 press Jump", "Submit, Cancel or Pause"},
         {"12 press submit", "Submit, Cancel or Pause"},
         {"12 press", "Submit, Cancel or Pause"},
-        {"12 pad 4 down a", "INDEX 0..3"},
-        {"12 pad -1 down a", "INDEX 0..3"},
-        {"12 pad 0 press a", "pad INDEX down|up BUTTON"},
+        {"12 pad 8 down a", "(N 0..7)"},
+        {"12 pad -1 down a", "(N 0..7)"},
+        {"12 pad 0 press a", "pad N down|up BUTTON, or pad N add|remove"},
+        {"12 pad 0", "pad N down|up BUTTON, or pad N add|remove"},
+        {"12 pad 0 add now", "pad N down|up BUTTON, or pad N add|remove"},
+        {"12 pad 0 down", "pad N down|up BUTTON, or pad N add|remove"},
         {"12 pad 0 down jump", "unknown controller button 'jump'"},
         {"12 pad 0 down leftx", "unknown controller button 'leftx'"},
         {"12 touch 0 tap 0.5 0.5", "touch phase 'tap'"},
@@ -165,7 +170,8 @@ TEST_F(ScriptedInputApply, EventsLandOnTheirFrameInFrameOrder) {
     Frame(2);
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Return));
     EXPECT_TRUE(Input::GetButtonDown("Submit"));
-    EXPECT_TRUE(Input::GetKey(PadButton(1, KeyCode::PadB)));
+    // Script controller 1 is the first one pressed, so it plays for player 1.
+    EXPECT_TRUE(Input::GetKey(PadButton(0, KeyCode::PadB)));
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::PadB));  // any controller's B as well
     EXPECT_TRUE(Input::GetButtonDown("Cancel"));
     Frame(3);

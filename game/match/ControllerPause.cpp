@@ -1,0 +1,85 @@
+#include "game/match/ControllerPause.h"
+
+#include <algorithm>
+
+#include "game/match/Gamemanager.h"
+#include "game/match/base/Settings.h"
+#include "game/presentation/UiBuild.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace hh {
+
+namespace {
+int Humans() { return std::clamp(Settings::realPlayers().value, 0, 2); }
+
+bool Missing(int slot) { return Input::PadSlotClaimed(slot) && !Input::PadSlotConnected(slot); }
+}  // namespace
+
+std::string ControllerPause::NoticeFor(const std::array<bool, 2>& missing) {
+    if (missing[0] && missing[1]) return "The controllers of Player 1 and Player 2 were disconnected";
+    for (int s = 0; s < 2; ++s)
+        if (missing[static_cast<std::size_t>(s)]) return "Player " + std::to_string(s + 1) + "'s controller was disconnected";
+    return {};
+}
+
+void ControllerPause::Start() {
+    for (int s = 0; s < 2; ++s) missing[static_cast<std::size_t>(s)] = s < Humans() && Missing(s);
+    if (GameObject* n = notice.Get()) n->SetActive(false);
+}
+
+void ControllerPause::Update() {
+    bool lostNow = false;
+    bool anyMissing = false;
+    for (int s = 0; s < 2; ++s) {
+        const bool m = s < Humans() && Missing(s);
+        auto& was = missing[static_cast<std::size_t>(s)];
+        lostNow = lostNow || (m && !was);
+        was = m;
+        anyMissing = anyMissing || m;
+    }
+    GameObject* menu = pauseMenu.Get();
+    Gamemanager* g = gm.Get();
+    if (!menu || !g) return;
+    // Resumed by hand (the Resume button, the keyboard's Escape): their choice from now on.
+    if (pausedForIt && !menu->ActiveSelf()) pausedForIt = false;
+    const std::string message = NoticeFor(missing);
+    if (lostNow) {
+        // The end-of-match panel has its own buttons; a pause panel over it would hide them.
+        if (!g->IsMatchOver() && !menu->ActiveSelf()) {
+            menu->SetActive(true);
+            g->Pause(0);
+            pausedForIt = true;
+        }
+        Log::Info(message + (pausedForIt ? "; the game is paused until it is back" : ""));
+    }
+    if (!anyMissing && pausedForIt) {
+        pausedForIt = false;
+        menu->SetActive(false);
+        g->Pause(1);
+        Log::Info("Every player has a controller again; the game goes on");
+    }
+    if (Text* t = noticeText.Get()) t->text = message;
+    if (GameObject* n = notice.Get(); n && n->ActiveSelf() != anyMissing) n->SetActive(anyMissing);
+}
+
+void BuildControllerNotice(GameObject& pauseMenu, ControllerPause& watch) {
+    // Above the panel rather than in it, so the panel's buttons stay where players know them.
+    GameObject* notice = Element("ControllerNotice", &pauseMenu.GetTransform(), Centered({820, 110}, {0, 268}));
+    Image* back = AddImage(notice, "panel_dark");
+    back->type = ImageType::Sliced;
+    back->borderLeft = back->borderRight = back->borderTop = back->borderBottom = 28;
+    back->raycastTarget = false;
+    watch.noticeText = ShadowedText(Element("Message", &notice->GetTransform(), Centered({780, 44}, {0, 18})), "",
+                                    30, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShadowedText(Element("Hint", &notice->GetTransform(), Centered({780, 32}, {0, -24})),
+                 "Plug it back in, or press a button on another controller", 22, TextAnchor::MiddleCenter);
+    notice->SetActive(false);
+    watch.pauseMenu = &pauseMenu;
+    watch.notice = notice;
+}
+
+}  // namespace hh
