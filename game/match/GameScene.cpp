@@ -260,10 +260,10 @@ void BuildGameScene(const GameSceneConfig& config) {
     std::string hint = readyHint(0);
     if (humans >= 2) hint += "\n" + readyHint(1);
     ShadowedText(finalMenu, hint, 24, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("PadHint", &finalMenu->GetTransform(), Centered({680, 26}, {0, -52})),
-                 humans >= 2 ? "On a controller any button: the first controller pressed plays Player 1"
-                             : "On a controller, any button",
-                 20, TextAnchor::MiddleCenter);
+    ShadowedText(Element("PadHint", &finalMenu->GetTransform(), Centered({680, 24}, {0, -42})),
+                 humans >= 2 ? "Controllers: any button (the first one pressed plays Player 1)"
+                             : "Controllers: any button",
+                 19, TextAnchor::MiddleCenter);
     finalMenu->SetActive(false);
     auto* readyUpPanel = readyUp->AddComponent<ReadyUp>();
     readyUpPanel->objectiveText = objective;

@@ -144,3 +144,9 @@ endif()
 add_test(NAME app_install_into_prefix
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/install.sh ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/app-install)
 set_tests_properties(app_install_into_prefix PROPERTIES TIMEOUT 300)
+
+# Two controllers claim two humans in the order pressed; an unplug mid-race pauses until the
+# controller is back.
+add_test(NAME app_controllers_claim_and_unplug
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/pads.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/pads)
+set_tests_properties(app_controllers_claim_and_unplug PROPERTIES TIMEOUT 300)
