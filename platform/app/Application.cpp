@@ -76,6 +76,7 @@ void AddPlayerControllerLayouts() {
     if (!std::filesystem::exists(path)) return;
     const int n = SDL_GameControllerAddMappingsFromFile(path.c_str());
     if (n < 0) Log::Error("Cannot read controller layouts from " + path + ": " + SDL_GetError());
+    else if (n == 0) Log::Info("No new controller layout in " + path + " (SDL reads a line only with its platform:Linux, field)");
     else Log::Info("Controller layouts from " + path + ": " + std::to_string(n) + " new");
 }
 
