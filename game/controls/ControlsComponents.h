@@ -10,8 +10,9 @@ namespace hh {
 // registry.
 void RegisterControlsComponents();
 
-// A key by its name in content ("W", "Space", "PadLeftShoulder", "Pad1LeftShoulder" for one
-// controller); nullopt for a name we do not know.
+// A key by its name in content ("W", "Space", "PadLeftShoulder" on any controller,
+// "Pad1LeftShoulder" on the controller player 2 claimed); nullopt for a name we do not know,
+// "Pad2..." included: only two players claim controllers.
 std::optional<KeyCode> KeyCodeFromName(std::string_view name);
 
 }  // namespace hh

@@ -17,6 +17,15 @@ namespace {
 int Humans() { return std::clamp(Settings::realPlayers().value, 0, 2); }
 
 bool Missing(int slot) { return Input::PadSlotClaimed(slot) && !Input::PadSlotConnected(slot); }
+
+// The end-of-match and end-of-trial panels have buttons of their own; a pause panel over them
+// would hide them, and nothing runs on there that a missing controller could spoil.
+bool ResultShowing(Gamemanager& g) {
+    if (g.IsMatchOver()) return true;
+    GameObject* canvas = g.gameCanvas.Get();
+    Transform* trial = canvas ? canvas->GetTransform().Find("TrialOver") : nullptr;
+    return trial && trial->GetGameObject()->ActiveSelf();
+}
 }  // namespace
 
 std::string ControllerPause::NoticeFor(const std::array<bool, 2>& missing) {
@@ -48,8 +57,7 @@ void ControllerPause::Update() {
     if (pausedForIt && !menu->ActiveSelf()) pausedForIt = false;
     const std::string message = NoticeFor(missing);
     if (lostNow) {
-        // The end-of-match panel has its own buttons; a pause panel over it would hide them.
-        if (!g->IsMatchOver() && !menu->ActiveSelf()) {
+        if (!ResultShowing(*g) && !menu->ActiveSelf()) {
             menu->SetActive(true);
             g->Pause(0);
             pausedForIt = true;
