@@ -62,6 +62,16 @@ std::shared_ptr<Template> WinnerTextTemplate() {
     });
 }
 
+// Which controller plays for whom is settled by presses, maybe already in the menus; the line
+// says what the next press would do.
+std::string ReadyUpPadHint(int humans) {
+    std::string hint = "Controllers: any button";
+    if (humans < 2) return hint;
+    if (!Input::PadSlotClaimed(0)) return hint + " (the first one pressed plays Player 1)";
+    if (!Input::PadSlotClaimed(1)) return hint + " (the next one pressed plays Player 2)";
+    return hint;
+}
+
 // Escape (or the pause key chosen in the settings) pauses and resumes through the match
 // manager, showing the pause panel meanwhile. Escape always works, so a player who moved pause
 // elsewhere and forgot where still gets to the pause panel.
@@ -261,9 +271,7 @@ void BuildGameScene(const GameSceneConfig& config) {
     if (humans >= 2) hint += "\n" + readyHint(1);
     ShadowedText(finalMenu, hint, 24, TextAnchor::MiddleCenter, UiStyle::kGold);
     ShadowedText(Element("PadHint", &finalMenu->GetTransform(), Centered({680, 24}, {0, -42})),
-                 humans >= 2 ? "Controllers: any button (the first one pressed plays Player 1)"
-                             : "Controllers: any button",
-                 19, TextAnchor::MiddleCenter);
+                 ReadyUpPadHint(humans), 19, TextAnchor::MiddleCenter);
     finalMenu->SetActive(false);
     auto* readyUpPanel = readyUp->AddComponent<ReadyUp>();
     readyUpPanel->objectiveText = objective;

@@ -166,10 +166,10 @@ bool Application::Start(const AppOptions& options) {
 void Application::Stop() {
     for (auto*& p : pads)
         if (p) {
-            Input::PadDisconnected(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)));
             SDL_GameControllerClose(p);
             p = nullptr;
         }
+    Input::ForgetPads();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_Quit();

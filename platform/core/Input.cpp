@@ -75,6 +75,13 @@ void Input::PadConnected(int device, std::string_view guid, std::string_view nam
         Log::Info("Controller connected: " + std::string(name));
 }
 
+void Input::ForgetPads() {
+    state.pads.clear();
+    for (int slot = 0; slot < kPadSlots; ++slot)
+        for (int b = 0; b < kPadButtonCount; ++b) SetKey(PadButton(slot, PadButtonByIndex(b)), false);
+    state.claims.Clear();
+}
+
 void Input::PadDisconnected(int device) {
     PadDevice* d = FindPad(device);
     if (!d) {
