@@ -67,7 +67,7 @@ std::shared_ptr<Template> WinnerTextTemplate() {
 std::string ReadyUpPadHint(int humans) {
     std::string hint = "Controllers: any button";
     if (humans < 2) return hint;
-    if (!Input::PadSlotClaimed(0)) return hint + " (the first one pressed plays Player 1)";
+    if (!Input::PadSlotClaimed(0)) return hint + " (each one pressed joins as the next player)";
     if (!Input::PadSlotClaimed(1)) return hint + " (the next one pressed plays Player 2)";
     return hint;
 }

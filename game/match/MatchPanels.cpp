@@ -83,10 +83,27 @@ bool ReadyUp::Pressed(const std::array<KeyCode, 3>& keys, const std::array<std::
 
 void ReadyUp::Update() {
     if (done) return;
-    if (!ready[0] && (Pressed(playerOneButtons, playerOneTouches) || PadReadyPressed(0))) PlayerReadyUp(0);
-    if (done) return;
-    if (Humans() >= 2 && !ready[1] && (Pressed(playerTwoButtons, playerTwoTouches) || PadReadyPressed(1)))
-        PlayerReadyUp(1);
+    for (int id = 0; id < std::max(Humans(), 1) && !done; ++id) {
+        if (ready[static_cast<std::size_t>(id)]) continue;
+        const bool keys = id == 0 ? Pressed(playerOneButtons, playerOneTouches) : Pressed(playerTwoButtons, playerTwoTouches);
+        if (!keys && !PadReadyPressed(id)) continue;
+        // Player 1 on the keyboard beside player 2 on a controller: that controller's first
+        // press must not make it player 1's.
+        if (keys && Humans() >= 2 && !Input::PadSlotClaimed(id)) {
+            Input::KeepPadSlotForKeys(id, true);
+            keptForKeys[static_cast<std::size_t>(id)] = true;
+        }
+        PlayerReadyUp(id);
+    }
+}
+
+void ReadyUp::OnDestroy() { ReleaseKeptSlots(); }
+
+void ReadyUp::ReleaseKeptSlots() {
+    // Once the race is on, a controller picked up later may claim any free player again.
+    for (int id = 0; id < 2; ++id)
+        if (keptForKeys[static_cast<std::size_t>(id)]) Input::KeepPadSlotForKeys(id, false);
+    keptForKeys = {false, false};
 }
 
 void ReadyUp::PlayerReadyUp(int id) {
@@ -103,6 +120,7 @@ void ReadyUp::CheckReady() {
 
 void ReadyUp::AllReady() {
     done = true;
+    ReleaseKeptSlots();
     if (ButtonManager* b = buttonManager.Get()) b->AllReady();
     if (Gamemanager* g = gm.Get()) g->StartGame();
     GetGameObject()->SetActive(false);

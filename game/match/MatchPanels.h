@@ -40,9 +40,11 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void PlayerReadyUp(int id);
+    void ReleaseKeptSlots();
     void CheckReady();
     void AllReady();
     bool Pressed(const std::array<KeyCode, 3>& keys, const std::array<std::string, 3>& touches) const;
@@ -50,6 +52,7 @@ private:
     Handle<Gamemanager> gm;
     Handle<ButtonManager> buttonManager;
     bool done = false;
+    std::array<bool, 2> keptForKeys{false, false};
 };
 
 // The start announcement: the first call, then the getaway's name.

@@ -121,6 +121,7 @@ public:
     static void SetPadButton(int device, KeyCode anyPadButton, bool down);
     static void SetPadAxis(int device, int axis, float value);
     static bool PadDeviceConnected(int device) { return state.claims.IsConnected(device); }
+    static void KeepPadSlotForKeys(int slot, bool keep) { state.claims.KeepForKeys(slot, keep); }
     // The run is over: every controller and claim goes without a word (SDL's ids start again).
     static void ForgetPads();
     // Everything, claims included (tests; a run keeps its claims across scenes).

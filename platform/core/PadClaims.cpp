@@ -57,7 +57,7 @@ int PadClaims::Press(int device) {
     if (d->slot >= 0) return d->slot;
     for (std::size_t s = 0; s < slots_.size(); ++s) {
         Slot& slot = slots_[s];
-        if (slot.device >= 0) continue;
+        if (slot.device >= 0 || slot.keptForKeys) continue;
         slot.claimed = true;
         slot.device = device;
         slot.guid = d->guid;
@@ -65,6 +65,10 @@ int PadClaims::Press(int device) {
         break;
     }
     return d->slot;
+}
+
+void PadClaims::KeepForKeys(int slot, bool keep) {
+    if (slot >= 0 && slot < Slots()) slots_[static_cast<std::size_t>(slot)].keptForKeys = keep;
 }
 
 int PadClaims::SlotOf(int device) const {

@@ -18,6 +18,7 @@ constexpr int kPadSlots = 2;
 //   controller died picks up another one and plays on.
 // - An unplugged controller keeps its slot; a controller of the same GUID plugged in while the
 //   slot still waits takes it back at once, without a press, so the game can go on.
+// - A slot the game keeps for a player on the keyboard is passed by, too (KeepForKeys).
 // - With every slot held by a connected controller, more controllers play for nobody (the
 //   menus still read them as "any controller").
 // Claims last as long as the table: the whole run, across scenes.
@@ -33,6 +34,10 @@ public:
     // A button of a connected controller went down. Returns the slot it plays for, claiming
     // one first when it had none; -1 when it plays for nobody or is not connected.
     int Press(int device);
+
+    // While kept, a slot whose player is on the keyboard (or touch) is passed by when a press
+    // claims one, so the second human's controller does not land on the first human.
+    void KeepForKeys(int slot, bool keep);
 
     int SlotOf(int device) const;
     bool IsConnected(int device) const;
@@ -50,6 +55,7 @@ private:
         // The connected controller playing for it, or -1 while it waits.
         int device = -1;
         std::string guid;
+        bool keptForKeys = false;
     };
     struct Device {
         int id = 0;

@@ -115,6 +115,28 @@ TEST_F(ControllerMatch, TwoControllersClaimTwoHumansInTheOrderPressedAndSteerThe
     }
 }
 
+// Player 1 on the keyboard, player 2 on a controller: the controller's first press is player
+// 2's, not player 1's. Once the race is on, a controller picked up may take player 1 again.
+TEST_F(ControllerMatch, AHumanReadyOnTheKeyboardKeepsTheirPlayerFromTheFirstController) {
+    Settings::realPlayers().value = 2;
+    StartMatch();
+    Frames(30);
+    Input::BeginFrame();
+    Input::SetKey(KeyCode::E, true);
+    Frames(1);
+    Input::BeginFrame();
+    Input::SetKey(KeyCode::E, false);
+    Frames(1);
+    Tap(kPadA, KeyCode::PadB);
+    EXPECT_EQ(Input::PadSlotOf(kPadA), 1);
+    ReadyUp* ready = Gm()->readyUpMenu->GetComponent<ReadyUp>();
+    EXPECT_TRUE(ready->ready[1]);
+    for (int i = 0; i < 900 && !Gm()->IsRacing(); ++i) Frame();
+    ASSERT_TRUE(Gm()->IsRacing());
+    Tap(kPadB, KeyCode::PadB);
+    EXPECT_EQ(Input::PadSlotOf(kPadB), 0);
+}
+
 TEST_F(ControllerMatch, AnUnpluggedHumansControllerPausesUntilItIsBack) {
     RaceWithBothPads();
     Input::BeginFrame();

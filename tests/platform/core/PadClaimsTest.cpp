@@ -12,7 +12,7 @@ namespace {
 
 // A story of plugs and presses, each step with the slot it answers and the table after it.
 struct Step {
-    enum Op { Connect, Disconnect, Press } op;
+    enum Op { Connect, Disconnect, Press, Keep, Unkeep } op;
     int device;
     const char* guid;  // Connect only
     int returns;
@@ -36,6 +36,12 @@ void Play(const std::vector<Step>& steps) {
             case Step::Connect: got = table.Connect(st.device, st.guid); break;
             case Step::Disconnect: got = table.Disconnect(st.device); break;
             case Step::Press: got = table.Press(st.device); break;
+            // Keep and Unkeep name a slot where the others name a device.
+            case Step::Keep:
+            case Step::Unkeep:
+                table.KeepForKeys(st.device, st.op == Step::Keep);
+                got = -1;
+                break;
         }
         EXPECT_EQ(got, st.returns);
         EXPECT_EQ(Slots(table), st.slotsAfter);
@@ -98,6 +104,25 @@ TEST(PadClaims, APressOnAnotherControllerTakesOverAWaitingPlayer) {
         {Step::Disconnect, 3, "", 0, "ww"},
         {Step::Connect, 6, kPadA, 1, "wc"},
         {Step::Connect, 7, kPadB, 0, "cc"},
+    });
+}
+
+// Player 1 readied on the keyboard: the first controller pressed is player 2's.
+TEST(PadClaims, ASlotKeptForTheKeyboardIsPassedBy) {
+    Play({
+        {Step::Connect, 1, kPadA, -1, "--"},
+        {Step::Connect, 2, kPadB, -1, "--"},
+        {Step::Connect, 3, kPadB, -1, "--"},
+        {Step::Keep, 0, "", -1, "--"},
+        {Step::Press, 1, "", 1, "-c"},
+        {Step::Press, 2, "", -1, "-c"},
+        {Step::Unkeep, 0, "", -1, "-c"},
+        {Step::Press, 2, "", 0, "cc"},
+        // Kept or not, a slot's own controller coming back takes it.
+        {Step::Disconnect, 2, "", 0, "wc"},
+        {Step::Keep, 0, "", -1, "wc"},
+        {Step::Press, 3, "", -1, "wc"},
+        {Step::Connect, 4, kPadB, 0, "cc"},
     });
 }
 
