@@ -47,7 +47,7 @@ void Input::SetKey(KeyCode k, bool down) {
         RefreshAnyPad(PadButtonByIndex((ki - static_cast<int>(KeyCode::PerPadBase)) % kPadButtonCount));
 }
 
-void Input::RefreshAnyPad(KeyCode anyKey) {
+void Input::RefreshAnyPad(KeyCode anyKey, bool quietly) {
     const int button = static_cast<int>(anyKey) - static_cast<int>(KeyCode::PadA);
     if (button < 0 || button >= kPadButtonCount) return;
     bool anyHeld = false;
@@ -55,7 +55,7 @@ void Input::RefreshAnyPad(KeyCode anyKey) {
     for (const PadDevice& d : state.pads) anyHeld = anyHeld || (d.held >> button & 1u) != 0;
     auto ai = static_cast<size_t>(anyKey);
     if (anyHeld && !state.held[ai]) state.pressed[ai] = true;
-    if (!anyHeld && state.held[ai]) state.released[ai] = true;
+    if (!anyHeld && state.held[ai] && !quietly) state.released[ai] = true;
     state.held[ai] = anyHeld;
 }
 
@@ -78,7 +78,8 @@ void Input::PadConnected(int device, std::string_view guid, std::string_view nam
 void Input::ForgetPads() {
     state.pads.clear();
     for (int slot = 0; slot < kPadSlots; ++slot)
-        for (int b = 0; b < kPadButtonCount; ++b) SetKey(PadButton(slot, PadButtonByIndex(b)), false);
+        for (int b = 0; b < kPadButtonCount; ++b) state.held[static_cast<size_t>(PadButton(slot, PadButtonByIndex(b)))] = false;
+    for (int b = 0; b < kPadButtonCount; ++b) RefreshAnyPad(PadButtonByIndex(b), true);
     state.claims.Clear();
 }
 
@@ -93,10 +94,12 @@ void Input::PadDisconnected(int device) {
     const int slot = state.claims.SlotOf(device);
     std::erase_if(state.pads, [device](const PadDevice& p) { return p.id == device; });
     state.claims.Disconnect(device);
-    // What it held is let go, so no lean or menu choice stays stuck down.
+    // What it held is no longer down, but nobody let go of it either: a release would launch a
+    // lean or make a menu choice the player never meant. A lean stays until the player lets go
+    // of that button again, on the controller back or another one.
     for (int b = 0; b < kPadButtonCount; ++b) {
-        if (slot >= 0) SetKey(PadButton(slot, PadButtonByIndex(b)), false);
-        if (held >> b & 1u) RefreshAnyPad(PadButtonByIndex(b));
+        if (slot >= 0) state.held[static_cast<size_t>(PadButton(slot, PadButtonByIndex(b)))] = false;
+        if (held >> b & 1u || slot >= 0) RefreshAnyPad(PadButtonByIndex(b), true);
     }
     if (slot >= 0)
         Log::Info("Controller \"" + name + "\" of player " + std::to_string(slot + 1) +

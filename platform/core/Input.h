@@ -141,7 +141,8 @@ private:
     };
     static PadDevice* FindPad(int device);
     // The any-controller key of a button: held while any controller or player key holds it.
-    static void RefreshAnyPad(KeyCode anyPadButton);
+    // Quietly: a key no longer held shows no release (the controller went, nobody let go).
+    static void RefreshAnyPad(KeyCode anyPadButton, bool quietly = false);
     struct State {
         State() {}
         std::array<bool, kKeyCount> held{}, pressed{}, released{};

@@ -139,9 +139,18 @@ TEST_F(ControllerMatch, AHumanReadyOnTheKeyboardKeepsTheirPlayerFromTheFirstCont
 
 TEST_F(ControllerMatch, AnUnpluggedHumansControllerPausesUntilItIsBack) {
     RaceWithBothPads();
+    Frames(30);
+    // Player 2 leans left as the controller goes.
+    for (int i = 0; i < 120 && !Movement(1)->turning; ++i) {
+        Input::BeginFrame();
+        Input::SetPadButton(kPadA, KeyCode::PadLeftShoulder, true);
+        Frames(1);
+    }
+    ASSERT_TRUE(Movement(1)->turning);
     Input::BeginFrame();
     Input::PadDisconnected(kPadA);
     Frames(1);
+    EXPECT_TRUE(Movement(1)->turning) << "pulling a controller out is no launch";
     EXPECT_TRUE(PauseMenu()->ActiveSelf());
     EXPECT_EQ(Time::TimeScale(), 0.0f);
     EXPECT_TRUE(Notice()->ActiveSelf());
@@ -155,13 +164,15 @@ TEST_F(ControllerMatch, AnUnpluggedHumansControllerPausesUntilItIsBack) {
     Frame();
     EXPECT_EQ(Time::TimeScale(), 0.0f);
     EXPECT_EQ(NoticeText(), "Player 2's controller was disconnected");
-    // Player 2 picks up a different controller: its press takes the waiting slot and resumes.
+    // Player 2 picks up a different controller: its press takes the waiting slot and resumes,
+    // and letting go of a left-lean button there launches the lean.
     Input::PadConnected(kPadA + 10, "030000004c050000cc09000011810000", "Pad C");
     Tap(kPadA + 10, KeyCode::PadX);
     EXPECT_EQ(Input::PadSlotOf(kPadA + 10), 1);
     EXPECT_FALSE(PauseMenu()->ActiveSelf());
     EXPECT_FALSE(Notice()->ActiveSelf());
     EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(Movement(1)->turning);
 }
 
 TEST_F(ControllerMatch, APauseThePlayersMadeStaysTheirs) {

@@ -178,16 +178,20 @@ TEST_F(InputPads, EachPlayerReadsTheControllerThatClaimedThem) {
     EXPECT_TRUE(Input::GetKeyUp(PadButton(1, KeyCode::PadA)));
 }
 
-TEST_F(InputPads, UnpluggingLetsGoOfWhatItHeldAndReplugResumesThePlayer) {
+TEST_F(InputPads, UnpluggingDropsWhatItHeldWithoutAReleaseAndReplugResumesThePlayer) {
     Input::PadConnected(7, kPadA, "Pad A");
     Tap(7, KeyCode::PadRightShoulder);
+    Input::SetPadButton(7, KeyCode::PadA, true);
     Input::SetPadAxis(7, 0, -1);
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -1);
     Input::BeginFrame();
     Input::PadDisconnected(7);
-    // A lean held as it was pulled out ends, as if let go, instead of sticking.
-    EXPECT_TRUE(Input::GetKeyUp(PadButton(0, KeyCode::PadRightShoulder)));
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::PadRightShoulder));
+    // No longer held, but not let go: a release would launch the lean or make the menu choice.
+    for (KeyCode k : {PadButton(0, KeyCode::PadRightShoulder), KeyCode::PadRightShoulder, KeyCode::PadA}) {
+        EXPECT_FALSE(Input::GetKey(k));
+        EXPECT_FALSE(Input::GetKeyUp(k));
+    }
+    EXPECT_FALSE(Input::GetButtonUp("Submit"));
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
     EXPECT_TRUE(Input::PadSlotClaimed(0));
     EXPECT_FALSE(Input::PadSlotConnected(0));
