@@ -51,7 +51,8 @@ bool PadReadyPressed(int slot) {
     for (int b = 0; b < kPadButtonCount; ++b) {
         const KeyCode button = PadButtonByIndex(b);
         if (button == KeyCode::PadStart || button == KeyCode::PadGuide) continue;
-        if (Input::GetKeyDown(PadButton(slot, button))) return true;
+        // A lone human may hold the controller that claimed player 2 in an earlier match.
+        if (Input::GetKeyDown(Humans() == 1 ? button : PadButton(slot, button))) return true;
     }
     return false;
 }

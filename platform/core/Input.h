@@ -45,6 +45,12 @@ constexpr KeyCode PadButton(int slot, KeyCode anyPadButton) {
 constexpr KeyCode PadButtonByIndex(int button) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::PadA) + button);
 }
+// A per-player controller key as the same button on any controller; other keys as they are.
+constexpr KeyCode AnyPadButton(KeyCode k) {
+    const int i = static_cast<int>(k) - static_cast<int>(KeyCode::PerPadBase);
+    if (i < 0) return k;
+    return PadButtonByIndex(i % kPadButtonCount);
+}
 
 // SDL's key codes and controller buttons in our terms; None for what the game does not read.
 KeyCode KeyFromSdlKeycode(std::int32_t sdlKeycode);

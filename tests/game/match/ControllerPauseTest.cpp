@@ -137,6 +137,34 @@ TEST_F(ControllerMatch, AHumanReadyOnTheKeyboardKeepsTheirPlayerFromTheFirstCont
     EXPECT_EQ(Input::PadSlotOf(kPadB), 0);
 }
 
+// Claims outlive a match: after a two-player match, the lone human of the next one may hold
+// the controller that was player 2's, and it readies and steers player 1.
+TEST_F(ControllerMatch, ALoneHumanPlaysWithTheControllerThatWasPlayerTwos) {
+    RaceWithBothPads();
+    ASSERT_EQ(Input::PadSlotOf(kPadA), 1);
+    Settings::realPlayers().value = 1;
+    Gamemanager::firstPlay = true;  // a new match, as from the menu
+    StartMatch();
+    Frames(30);
+    ReadyUp* ready = Gm()->readyUpMenu->GetComponent<ReadyUp>();
+    Tap(kPadA, KeyCode::PadA);
+    EXPECT_TRUE(ready->ready[0]);
+    for (int i = 0; i < 900 && !Gm()->IsRacing(); ++i) Frame();
+    ASSERT_TRUE(Gm()->IsRacing());
+    Frames(30);
+    for (int i = 0; i < 120 && !Movement(0)->turning; ++i) {
+        Input::BeginFrame();
+        Input::SetPadButton(kPadA, KeyCode::PadRightShoulder, true);
+        Frames(1);
+    }
+    EXPECT_TRUE(Movement(0)->turning);
+    EXPECT_TRUE(Movement(0)->turnRight);
+    Input::BeginFrame();
+    Input::SetPadButton(kPadA, KeyCode::PadRightShoulder, false);
+    Frames(1);
+    EXPECT_FALSE(Movement(0)->turning) << "the release launches";
+}
+
 TEST_F(ControllerMatch, AnUnpluggedHumansControllerPausesUntilItIsBack) {
     RaceWithBothPads();
     Frames(30);
