@@ -43,14 +43,21 @@ GameObject* Paralax::GetCam() const {
     return main ? main->GetGameObject() : nullptr;
 }
 
+bool Paralax::Duplicates() const { return amount != 0 && !ignoreDuplicate; }
+
 void Paralax::Start() {
     Initialize();
     const bool gameScene = RoundHost::Current() != nullptr;
-    if (amount == 0 || ignoreDuplicate || !gameScene || playerID + 1 >= Settings::realPlayers().value) return;
+    if (!Duplicates() || !gameScene || playerID + 1 >= Settings::realPlayers().value) return;
+    // A layer inside another duplicating layer comes along in that one's copy; copying itself
+    // too would double it, and the copies of the copies again, for every level of nesting.
+    for (const Transform* up = GetTransform().GetParent(); up; up = up->GetParent())
+        if (const Paralax* outer = up->GetGameObject()->GetComponent<Paralax>(); outer && outer->Duplicates()) return;
     const Transform& t = GetTransform();
     GameObject* copy = CopyObject(*GetGameObject(), t.GetPosition(), t.GetAngle(), t.GetParent());
-    // The copy has not started yet: it takes the next player before its own Start runs.
-    if (auto* p = copy->GetComponent<Paralax>()) p->playerID = playerID + 1;
+    if (!copy) return;
+    // The copy has not started yet: its layers take the next player before their own Start runs.
+    for (Paralax* p : copy->GetComponentsInChildren<Paralax>(true)) p->playerID = playerID + 1;
 }
 
 Component* Paralax::CopyTo(GameObject& target) const {

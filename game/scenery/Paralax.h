@@ -39,6 +39,8 @@ public:
     void UpdatePosition();
     void UpdatePosition(GameObject* camera, Vector2 mapMoveDist);
     void IgnoreDuplicate() { ignoreDuplicate = true; }
+    // Whether this layer copies itself for the next human (given a split-screen game).
+    bool Duplicates() const;
     // The followed camera's object: the player's camera, or the main camera outside a game.
     GameObject* GetCam() const;
 

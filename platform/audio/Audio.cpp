@@ -45,6 +45,30 @@ bool listenerPaused = false;
 float musicBusVolume = 1;
 float effectsBusVolume = 1;
 
+// When each clip last started sounding, on the engine's real-time clock (the clip is kept
+// weakly, so a new clip at a freed one's address starts afresh).
+struct LastStart {
+    std::weak_ptr<AudioClip> clip;
+    double at = 0;
+};
+std::map<const AudioClip*, LastStart>& LastStarts() {
+    static std::map<const AudioClip*, LastStart> starts;
+    return starts;
+}
+
+// Copies of one clip starting within this of each other peak together: they would sound as one
+// at twice the level, and a few such pairs over the music clip. Only the first is heard.
+constexpr double kSameClipWindow = 0.1;
+
+void NoteStart(Voice& v) {
+    const double now = Time::UnscaledTimeDouble();
+    LastStart& last = LastStarts()[v.clip.get()];
+    const bool same = last.clip.lock() == v.clip;
+    const bool again = !v.music && same && now >= last.at && now - last.at < kSameClipWindow;
+    v.stackGain = again ? 0.0f : 1.0f;
+    if (!again) last = {v.clip, now};
+}
+
 void Sound(Voice& v) {
     v.sounding = true;
     v.sentGain = EffectiveGain(v);
@@ -58,7 +82,7 @@ void Sound(Voice& v) {
 bool EffectivePaused(const Voice& v) { return v.paused || (listenerPaused && !v.ignoreListenerPause); }
 float EffectiveGain(const Voice& v) {
     if (v.mute) return 0.0f;
-    return std::clamp(v.gain, 0.0f, 1.0f) * (v.music ? musicBusVolume : effectsBusVolume) * listenerVolume;
+    return std::clamp(v.gain, 0.0f, 1.0f) * v.stackGain * (v.music ? musicBusVolume : effectsBusVolume) * listenerVolume;
 }
 
 AudioBackend& CurrentBackend() { return *BackendSlot(); }
@@ -73,7 +97,11 @@ void StartVoice(Voice& v, std::shared_ptr<AudioClip> clip, double offset, double
     v.delay = std::max(delay, 0.0);
     v.active = true;
     v.paused = false;
-    if (v.delay <= 0) Sound(v);
+    v.stackGain = 1;
+    if (v.delay <= 0) {
+        NoteStart(v);
+        Sound(v);
+    }
 }
 
 void StopVoice(Voice& v) {
@@ -136,7 +164,10 @@ bool AdvanceVoice(Voice& v, double dt) {
             return false;
         }
     }
-    if (startsNow) Sound(v);
+    if (startsNow) {
+        NoteStart(v);
+        Sound(v);
+    }
     return true;
 }
 
@@ -353,6 +384,8 @@ std::shared_ptr<AudioClip> Music::Current() { return musicVoice.active ? musicVo
 // ---- system ----
 
 AudioSystem::AudioSystem() {
+    // A new engine's clock starts over.
+    LastStarts().clear();
     listenerVolume = 1;
     listenerPaused = false;
     musicBusVolume = 1;

@@ -43,6 +43,9 @@ struct Voice {
     // Music and effects have volumes of their own under the listener's.
     bool music = false;
     bool active = false;  // playing, waiting out its delay, or paused
+    // 0 for a copy of a clip that another voice started a moment (0.1 s) before: the two would
+    // peak together, one sound at twice the level, and a few such pairs over the music clip.
+    float stackGain = 1;
     int backendId = -1;
     bool sounding = false;  // the backend was asked to play it
     // What the backend was last told, to tell it only of changes.

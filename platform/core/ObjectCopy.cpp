@@ -56,9 +56,24 @@ struct CopyPass {
     }
 };
 
+// Why a copy cannot be made, or empty when it can. A copy placed inside the tree it copies
+// would meet itself among the children it walks and never finish.
+std::string RefuseCopy(const GameObject& original, const Transform* parent) {
+    if (original.IsDestroying()) return "it is being destroyed";
+    for (const Transform* p = parent; p; p = p->GetParent()) {
+        if (p->GetGameObject()->IsDestroying()) return "its new parent is being destroyed";
+        if (p == &original.GetTransform()) return "its new parent lies inside it";
+    }
+    return {};
+}
+
 }  // namespace
 
 GameObject* CopyObject(GameObject& original, Vector3 position, float angle, Transform* parent) {
+    if (const std::string why = RefuseCopy(original, parent); !why.empty()) {
+        Log::Error("Cannot copy '" + original.name + "': " + why);
+        return nullptr;
+    }
     GameObject* root = GameObject::Create(original.name, parent);
     root->SetActive(false);
     Transform& t = root->GetTransform();

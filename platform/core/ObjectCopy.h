@@ -37,6 +37,8 @@ private:
 // like a template, so its Awake and OnEnable see a finished object; its components start afresh.
 // Types that cannot be copied are left out with one log line per type. Event lists keep calling
 // whatever the original's called. The root goes under parent at the given world pose.
+// A copy of an object being destroyed, or under a parent inside the original's own tree or
+// being destroyed, is refused with one error line: the result is then null and nothing is made.
 GameObject* CopyObject(GameObject& original, Vector3 position, float angle, Transform* parent);
 // At the original's pose, under the original's parent.
 GameObject* CopyObject(GameObject& original);

@@ -15,12 +15,20 @@ if(HH_XVFB_RUN)
   set_tests_properties(app_fault_screen_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
-# Computer players finish a round on every map (the rotation covers all four in four rounds)
-# within 200 simulated seconds, for twenty seeds. Rounds are fights now: shots, blasts and
-# respawns add a few seconds to a race, and the party-round target is none above 200.
+# Computer players finish a round on every map (the rotation covers all its maps in as many
+# rounds) within 200 simulated seconds, for twenty seeds. Rounds are fights now: shots, blasts
+# and respawns add a few seconds to a race, and the party-round target is none above 200.
+file(READ ${CMAKE_SOURCE_DIR}/content/maps/rotation.json HH_ROTATION)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/maps/rotation.json)
+string(REGEX MATCH "\"maps\"[ \t\r\n]*:[ \t\r\n]*\\[[^]]*\\]" HH_ROTATION_LIST "${HH_ROTATION}")
+string(REGEX MATCHALL "\"Maps/[^\"]+\"" HH_ROTATION_MAPS "${HH_ROTATION_LIST}")
+list(LENGTH HH_ROTATION_MAPS HH_MAP_COUNT)
+if(HH_MAP_COUNT LESS 1)
+  message(FATAL_ERROR "content/maps/rotation.json: no maps found in the rotation's \"maps\" list")
+endif()
 foreach(seed RANGE 1 20)
   add_test(NAME app_headless_rounds_seed_${seed}
-           COMMAND $<TARGET_FILE:hopheist> --headless --seed ${seed} --players 4 --humans 0 --rounds 4
+           COMMAND $<TARGET_FILE:hopheist> --headless --seed ${seed} --players 4 --humans 0 --rounds ${HH_MAP_COUNT}
                    --round-limit 200 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/rounds-data-${seed})
   set_tests_properties(app_headless_rounds_seed_${seed} PROPERTIES TIMEOUT 600)
 endforeach()

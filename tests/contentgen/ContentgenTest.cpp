@@ -69,11 +69,11 @@ TEST_F(GeneratedContent, FrameNamesAreUniqueAcrossAtlases) {
 }
 
 TEST_F(GeneratedContent, AtlasFramesLieInsideTheirTextureAndNeverOverlap) {
-    int atlases = 0;
+    std::set<std::string> atlases;
     for (const auto& e : fs::directory_iterator(root / "sprites")) {
         std::string name = e.path().filename().string();
         if (name.size() < 11 || name.substr(name.size() - 11) != ".atlas.json") continue;
-        ++atlases;
+        atlases.insert(name.substr(0, name.size() - 11));
         json a = ReadJson(e.path());
         ASSERT_FALSE(a.is_discarded()) << name;
         std::set<std::string> keys;
@@ -105,7 +105,9 @@ TEST_F(GeneratedContent, AtlasFramesLieInsideTheirTextureAndNeverOverlap) {
                 EXPECT_FALSE(overlap) << name << ": " << rects[i].first << " and " << rects[j].first;
             }
     }
-    EXPECT_EQ(atlases, 6);
+    // Every sprite group writes its own atlas; a map's own art is a group of its own.
+    for (const char* group : {"characters", "items", "world", "scenery", "ui", "fx", "museum"})
+        EXPECT_EQ(atlases.count(group), 1u) << group;
 }
 
 TEST_F(GeneratedContent, ManifestListsExactlyTheFilesWritten) {

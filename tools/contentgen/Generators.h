@@ -17,6 +17,8 @@ void DrawUi(Atlas& atlas);
 // Nine-slice borders (pixels from each edge that must not stretch) of the stretchable UI frames.
 nlohmann::ordered_json UiSlices();
 void DrawFx(Atlas& atlas);
+// The museum map's own sprites (floors, gallery, props, getaway, map card).
+void DrawMuseum(Atlas& atlas);
 
 // Writes every sound effect into dir; appends the paths (relative to the output root) to written.
 bool MakeSounds(const std::string& dir, std::vector<std::string>& written);

@@ -128,5 +128,43 @@ TEST_F(SplitScreen, EachHumanGetsItsOwnCopyOfEveryMovingLayer) {
     EXPECT_TRUE(cam1->ShowsLayer(0) && cam2->ShowsLayer(0) && cam1->ShowsLayer(8) && cam2->ShowsLayer(8));
 }
 
+
+// Layers nested in a moving layer (a skyline with its own drifting parts) come along in that
+// layer's copy; none copies itself on top, so split screen doubles the hierarchy exactly once.
+TEST_F(SplitScreen, NestedLayersAreCopiedOnceWithTheirOuterLayer) {
+    LoadTestMaps();
+    Settings::realPlayers().value = 2;
+    StartMatch();
+    Frames(1);
+    GameObject* backdrop = GameObject::Create("Backdrop");
+    GameObject* city = GameObject::Create("City", &backdrop->GetTransform());
+    city->SetActive(false);
+    city->AddComponent<Paralax>()->amount = 0.7f;
+    GameObject* parent = city;
+    for (const char* name : {"Towers", "Cranes", "Lights"}) {
+        GameObject* inner = GameObject::Create(name, &parent->GetTransform());
+        inner->AddComponent<Paralax>()->amount = 0.5f;
+        GameObject::Create("Art", &inner->GetTransform())->AddComponent<SpriteRenderer>();
+        parent = inner;
+    }
+    city->SetActive(true);
+    Frames(3);
+
+    for (const char* name : {"City", "Towers", "Cranes", "Lights"}) {
+        int n = 0;
+        for (GameObject* o : Engine::Get().Objects()) n += o->name == name && !o->IsDestroying();
+        EXPECT_EQ(n, 2) << name;
+    }
+    ASSERT_EQ(backdrop->GetTransform().ChildCount(), 2);
+    for (int id = 0; id < 2; ++id) {
+        GameObject* copy = backdrop->GetTransform().GetChild(id)->GetGameObject();
+        for (Paralax* p : copy->GetComponentsInChildren<Paralax>(true)) {
+            SCOPED_TRACE(p->GetGameObject()->name);
+            EXPECT_EQ(p->playerID, id);
+            EXPECT_EQ(p->GetGameObject()->GetLayer(), 9 + id);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hh::test

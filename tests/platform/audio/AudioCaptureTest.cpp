@@ -147,6 +147,27 @@ TEST_F(AudioCaptureTest, ASumPastFullScaleIsCutAndCounted) {
     EXPECT_EQ(Read(path).left.at(100), 32767);
 }
 
+// Two deaths from one blast start the same splat at once: the copies would only add up to one
+// sound at twice the level, so a copy within a tenth of a second is not heard. A copy later
+// on, or another clip, still adds.
+TEST_F(AudioCaptureTest, TheSameClipStartedTwiceInOneFrameSoundsOnce) {
+    auto splat = LevelClip("splat", 1.0, 0.3f);
+    ASSERT_TRUE(Audio::StartCapture(path));
+    Source(splat, 1.0f)->Play();
+    Source(splat, 1.0f)->Play();
+    Source(LevelClip("boom", 1.0, 0.2f), 1.0f)->Play();
+    Frames(3);
+    Source(splat, 1.0f)->Play();
+    Frames(9);
+    Source(splat, 1.0f)->Play();
+    Frames(6);
+    ASSERT_TRUE(Audio::StopCapture());
+    Recording r = Read(path);
+    EXPECT_NEAR(r.At(0.03), 0.5f, 1e-3f);
+    EXPECT_NEAR(r.At(0.15), 0.5f, 1e-3f) << "50 ms after the first";
+    EXPECT_NEAR(r.At(0.25), 0.8f, 1e-3f) << "200 ms after the first";
+}
+
 TEST_F(AudioCaptureTest, TheFileAppearsWholeOnlyWhenTheRecordingEnds) {
     ASSERT_TRUE(Audio::StartCapture(path));
     Frames(3);

@@ -144,5 +144,59 @@ TEST_F(ObjectCopy, CopyOfAnInactiveObjectStaysInactiveAndPlacesWhereAsked) {
     EXPECT_EQ(copy->GetComponent<Linked>()->awakes, 1);
 }
 
+
+// A copy that cannot be made is refused with a line that says why, and nothing is created:
+// in particular a copy placed inside its own tree, which would walk into itself for ever.
+TEST_F(ObjectCopy, RefusesBrokenRequestsWithALogLineAndNoObjects) {
+    struct Case {
+        const char* what;
+        const char* because;
+        // Makes the tree and returns the object to copy and the parent to copy it under.
+        std::pair<GameObject*, Transform*> (*setUp)();
+    };
+    const Case cases[] = {
+        {"under itself", "its new parent lies inside it",
+         [] {
+             GameObject* a = GameObject::Create("A");
+             GameObject::Create("Child", &a->GetTransform());
+             return std::pair{a, &a->GetTransform()};
+         }},
+        {"under its own grandchild", "its new parent lies inside it",
+         [] {
+             GameObject* a = GameObject::Create("A");
+             GameObject* b = GameObject::Create("B", &a->GetTransform());
+             GameObject* c = GameObject::Create("C", &b->GetTransform());
+             return std::pair{a, &c->GetTransform()};
+         }},
+        {"being destroyed", "it is being destroyed",
+         [] {
+             GameObject* a = GameObject::Create("A");
+             Destroy(a);
+             return std::pair{a, static_cast<Transform*>(nullptr)};
+         }},
+        {"under a parent being destroyed", "its new parent is being destroyed",
+         [] {
+             GameObject* a = GameObject::Create("A");
+             GameObject* gone = GameObject::Create("Gone");
+             GameObject* inside = GameObject::Create("Inside", &gone->GetTransform());
+             Destroy(gone);
+             return std::pair{a, &inside->GetTransform()};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [original, parent] = c.setUp();
+        const std::size_t before = engine().Objects().size();
+        Log::BeginCapture();
+        GameObject* copy = CopyObject(*original, {0, 0, 0}, 0, parent);
+        const auto lines = Log::EndCapture();
+        EXPECT_EQ(copy, nullptr);
+        EXPECT_EQ(engine().Objects().size(), before);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find(std::string("Cannot copy 'A': ") + c.because), std::string::npos) << lines[0].text;
+        Frames(1);
+    }
+}
+
 }  // namespace
 }  // namespace hh::test
