@@ -97,7 +97,7 @@ CharacterSelect* BuildCharacterScreen(Transform* canvas, MainMenu* menu) {
     // A dim over the whole view, so the menu panel behind does not show through the backdrop.
     AddImage(screen, nullptr, Color(0.04f, 0.05f, 0.09f, 0.8f));
     // Child 0: the backdrop, which also keeps the pointer off the panels behind.
-    PanelBack(Element("Backdrop", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -40}}), "panel_dark", 0.95f);
+    PanelBack(Element("Backdrop", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -40}}), "panel_dark", 1.0f);
     // Child 1: the carousel.
     ItemSelectUI* carousel = BuildCarousel(s);
     auto* select = screen->AddComponent<CharacterSelect>();

@@ -96,7 +96,7 @@ MapSelect* BuildMapScreen(Transform* canvas, MainMenu* menu, GameObject* charact
     Transform* s = &screen->GetTransform();
     // A dim over the whole view, as on the character screen.
     AddImage(screen, nullptr, Color(0.04f, 0.05f, 0.09f, 0.85f));
-    PanelBack(Element("Backdrop", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -40}}), "panel_dark", 0.95f);
+    PanelBack(Element("Backdrop", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -40}}), "panel_dark", 1.0f);
     ShadowedText(Element("Heading", s, {{0, 1}, {0, 1}, {0, 1}, {60, -40}, {500, 50}}), "Time trial", 34,
                  TextAnchor::MiddleLeft, UiStyle::kGold);
     // The row runs past the screen's edges; the tiles beside the current one end at the backdrop.
