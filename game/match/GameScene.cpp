@@ -309,20 +309,12 @@ void BuildGameScene(const GameSceneConfig& config) {
     pauseBack->borderLeft = pauseBack->borderRight = pauseBack->borderTop = pauseBack->borderBottom = 28;
     ShadowedText(Element("Title", &pause->GetTransform(), Centered({440, 70}, {0, 140})), "Paused", 48,
                  TextAnchor::MiddleCenter, UiStyle::kGold);
-    auto pauseItem = [&](const char* name, const char* label, float y, const char* sprite) {
-        NavButtonDef d;
-        d.name = name;
-        d.label = label;
-        d.pos = {0, y};
-        d.sprite = sprite;
-        d.size = {300, 72};
-        return AddNavButton(&pause->GetTransform(), d);
-    };
-    Button* resume = pauseItem("Resume", "Resume", 50, "button_green");
+    Transform* pauseT = &pause->GetTransform();
+    Button* resume = AddNavButton(pauseT, {"Resume", "Resume", {0, 50}, "button_green", {300, 72}});
     resume->GetGameObject()->AddComponent<SelectOnEnable>();
-    Button* pauseMenuButton = pauseItem("Menu", "Menu", -40, "button_blue");
+    Button* pauseMenuButton = AddNavButton(pauseT, {"Menu", "Menu", {0, -40}, "button_blue", {300, 72}});
     // Shown in the time trial only.
-    Button* restart = pauseItem("Restart", "Restart", -130, "button_yellow");
+    Button* restart = AddNavButton(pauseT, {"Restart", "Restart", {0, -130}, "button_yellow", {300, 72}});
     restart->GetGameObject()->SetActive(false);
     pause->SetActive(false);
 
@@ -337,18 +329,10 @@ void BuildGameScene(const GameSceneConfig& config) {
     GameObject* recordLine = Element("RecordLine", &result->GetTransform(), Centered({600, 44}, {0, -125}));
     ShadowedText(recordLine, "", 30, TextAnchor::MiddleCenter);
     recordLine->SetActive(false);
-    auto trialItem = [&](const char* name, const char* label, float x, const char* sprite) {
-        NavButtonDef d;
-        d.name = name;
-        d.label = label;
-        d.pos = {x, -120};
-        d.sprite = sprite;
-        return AddNavButton(&trialOver->GetTransform(), d);
-    };
-    Button* trialRestart = trialItem("Restart", "Race again", -140, "button_yellow");
+    Button* trialRestart = AddNavButton(&trialOver->GetTransform(), {"Restart", "Race again", {-140, -120}, "button_yellow"});
     // A keyboard or controller player lands on "Race again", the likelier choice after a run.
     trialRestart->GetGameObject()->AddComponent<SelectOnEnable>();
-    Button* trialMenu = trialItem("Menu", "Menu", 140, "button_blue");
+    Button* trialMenu = AddNavButton(&trialOver->GetTransform(), {"Menu", "Menu", {140, -120}, "button_blue"});
     trialOver->SetActive(false);
 
     // The script holder: match manager, pool, and what they are wired to.

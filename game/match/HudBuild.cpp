@@ -105,7 +105,7 @@ std::shared_ptr<Template> LogEntryTemplate() {
         le->preferredHeight = 30;
         le->preferredWidth = 300;
         AddImage(o, nullptr, kStrip)->raycastTarget = false;
-        // Killer, icon, victim; without a victim the line reads "who [icon]".
+        // Killer, icon, victim; a line without a victim puts its one name after the icon.
         ShadowedText(Element("Who", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {124, 28}}), "", 21,
                      TextAnchor::MiddleRight);
         ShadowedText(Element("Whom", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {170, 0}, {124, 28}}), "", 21,

@@ -1,6 +1,7 @@
 #include "game/match/MatchPanels.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/controls/ButtonManager.h"
 #include "game/controls/TouchManager.h"
@@ -259,6 +260,24 @@ void GameLog::createLog(int playerID, int playerAffected, std::string powerUpNam
         image->sprite = sprite;
         image->SetEnabled(sprite != nullptr);
     }
+    // Kill lines read "killer [icon] victim". A death without a killer or a finish has only one
+    // player, who belongs after the icon ("[skull] Player 3"): left of it the name would read
+    // as a killer with nobody killed.
+    PutNameAfterIcon(*entry, !weapon);
+}
+
+void GameLog::PutNameAfterIcon(Transform& entry, bool afterIcon) {
+    auto* who = entry.GetChild(0)->GetGameObject()->GetComponent<RectTransform>();
+    auto* whom = entry.GetChild(1)->GetGameObject()->GetComponent<RectTransform>();
+    if (!who || !whom) return;
+    // The template places the two names; a line that needs them the other way round swaps their
+    // places (and alignments), and a reused line swaps back.
+    const bool nameIsAfter = who->anchoredPosition.x > whom->anchoredPosition.x;
+    if (nameIsAfter == afterIcon) return;
+    std::swap(who->anchoredPosition, whom->anchoredPosition);
+    Text* a = TextAt(entry.GetChild(0));
+    Text* b = TextAt(entry.GetChild(1));
+    if (a && b) std::swap(a->alignment, b->alignment);
 }
 
 // ---- PlayerPosUI ----

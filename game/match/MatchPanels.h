@@ -97,6 +97,7 @@ public:
 
 private:
     void CreateEntries();
+    static void PutNameAfterIcon(Transform& entry, bool afterIcon);
     bool created = false;
 };
 

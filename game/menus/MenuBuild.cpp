@@ -53,13 +53,7 @@ Image* PanelBack(GameObject* o, const char* sprite, float alpha) {
 }
 
 Button* MenuButton(Transform* parent, const char* name, const char* label, float y, const char* sprite) {
-    NavButtonDef d;
-    d.name = name;
-    d.label = label;
-    d.pos = {0, y};
-    d.sprite = sprite;
-    d.size = {320, 76};
-    return AddNavButton(parent, d);
+    return AddNavButton(parent, {name, label, {0, y}, sprite, {320, 76}});
 }
 
 void BackShortcut(Button* b) { b->GetGameObject()->AddComponent<ButtonShortcut>()->cancelKey = true; }

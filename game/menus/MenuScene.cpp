@@ -13,6 +13,7 @@
 #include "game/menus/MapScreen.h"
 #include "game/menus/MapSelect.h"
 #include "game/menus/MenuBuild.h"
+#include "game/menus/MenuBursts.h"
 #include "game/menus/MenuSettings.h"
 #include "game/presentation/MOVT_Animation.h"
 #include "game/presentation/MOVT_Animator.h"
@@ -62,23 +63,11 @@ std::shared_ptr<PowerUpItem> BackdropGun(const char* sprite, bool withRocket) {
 }
 
 ParticleSystem* Burst(const char* name, Vector2 pos, const char* sprite, const char* clip) {
-    GameObject* o = GameObject::Create(name);
-    // Configured before it wakes, so it waits for its cue.
-    o->SetActive(false);
-    o->GetTransform().SetPosition(pos);
-    auto* ps = o->AddComponent<ParticleSystem>();
-    ps->sprite = Sprite::Find(sprite);
-    ps->looping = false;
-    ps->playOnAwake = false;
-    ps->duration = 0.6f;
-    ps->rateOverTime = 0;
-    ps->bursts = {ParticleBurst{0, 18, 26, 1, 0.01f}};
-    ps->startSpeed = FloatRange(1.5f, 4.5f);
-    ps->startLifetime = FloatRange(0.4f, 0.9f);
-    ps->startSize = FloatRange(0.25f, 0.6f);
-    ps->spread = 360;
-    ps->drag = 2;
-    ps->simulationSpace = ParticleSimulationSpace::World;
+    BurstLook look;
+    look.sprite = sprite;
+    look.drag = 2;
+    ParticleSystem* ps = BuildBurst(name, pos, look);
+    GameObject* o = ps->GetGameObject();
     auto* s = o->AddComponent<AudioSource>();
     s->clip = Audio::Find(clip);
     s->playOnAwake = false;

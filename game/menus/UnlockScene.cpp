@@ -3,6 +3,7 @@
 #include "game/controls/Navigation.h"
 #include "game/menus/Coins.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/MenuBursts.h"
 #include "game/menus/MenuBuild.h"
 #include "game/menus/MenuScene.h"
 #include "game/presentation/MOVT_Animation.h"
@@ -50,22 +51,16 @@ void BuildPrize(CharacterUnlock& unlock, GameObject*& box) {
     pop->animCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
     unlock.characterObj = figure;
 
-    GameObject* confetti = GameObject::Create("Confetti");
-    confetti->SetActive(false);
-    confetti->GetTransform().SetPosition({3, 3.5f});
-    auto* ps = confetti->AddComponent<ParticleSystem>();
-    ps->sprite = Sprite::Find("confetti_1");
-    ps->playOnAwake = false;
-    ps->looping = false;
-    ps->duration = 1.5f;
-    ps->rateOverTime = 60;
-    ps->bursts = {ParticleBurst{0, 40, 50, 1, 0.01f}};
-    ps->startSpeed = FloatRange(2, 5);
-    ps->startLifetime = FloatRange(1.5f, 2.5f);
-    ps->startSize = FloatRange(0.12f, 0.25f);
-    ps->gravityModifier = 0.4f;
-    ps->spread = 360;
-    ps->simulationSpace = ParticleSimulationSpace::World;
+    BurstLook confettiLook;
+    confettiLook.sprite = "confetti_1";
+    confettiLook.duration = 1.5f;
+    confettiLook.rateOverTime = 60;
+    confettiLook.burst = ParticleBurst{0, 40, 50, 1, 0.01f};
+    confettiLook.startSpeed = FloatRange(2, 5);
+    confettiLook.startLifetime = FloatRange(1.5f, 2.5f);
+    confettiLook.startSize = FloatRange(0.12f, 0.25f);
+    confettiLook.gravityModifier = 0.4f;
+    GameObject* confetti = BuildBurst("Confetti", {3, 3.5f}, confettiLook)->GetGameObject();
     unlock.particles = confetti;
 }
 

@@ -29,12 +29,6 @@ public:
     const std::string& Data() const { return data_; }
     // The file a clip was loaded from ("" for one made in memory).
     const std::string& Path() const { return path_; }
-    // Drops the bytes and keeps what the header said: for runs that never decode (silent), and
-    // for streamed clips with a file, which the audible backend then streams from the file.
-    void ReleaseBytes() {
-        data_.clear();
-        data_.shrink_to_fit();
-    }
 
     // The audible backend's decoded form, made on first play.
     std::shared_ptr<void> decoded;

@@ -207,10 +207,8 @@ private:
                 Stop(e.id);
                 break;
             }
-        // Music loaded from a file streams from it; only clips made in memory keep their bytes.
-        SDL_RWops* rw = clip->Data().empty() && !clip->Path().empty()
-                            ? SDL_RWFromFile(clip->Path().c_str(), "rb")
-                            : SDL_RWFromConstMem(clip->Data().data(), static_cast<int>(clip->Data().size()));
+        // Every clip keeps its file's bytes, so music decodes from memory as it plays.
+        SDL_RWops* rw = SDL_RWFromConstMem(clip->Data().data(), static_cast<int>(clip->Data().size()));
         Mix_Music* m = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
         if (!m) {
             ReportOnce("Music '" + clip->name + "' cannot be decoded: " + Mix_GetError());

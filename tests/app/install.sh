@@ -9,8 +9,15 @@ prefix="$out/prefix"
 cmake --install "$build" --prefix "$prefix" >"$out/install.log"
 id=com.hopheist.HopHeist
 for f in bin/hopheist share/hopheist/content/sprites share/hopheist/content/data share/applications/$id.desktop \
-         share/metainfo/$id.metainfo.xml share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/128x128/apps/$id.png; do
+         share/metainfo/$id.metainfo.xml; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+# Every icon size a desktop asks for, each a picture of exactly that size.
+for size in 16 24 32 48 64 96 128 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
+  [ -e "$icon" ] || { echo "not installed: the ${size} px icon"; exit 1; }
+  got=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(); assert d[:8]==b"\x89PNG\r\n\x1a\n"; print("%dx%d" % struct.unpack(">II", d[16:24]))' "$icon")
+  [ "$got" = "${size}x${size}" ] || { echo "the ${size} px icon is $got"; exit 1; }
 done
 [ ! -e "$prefix/share/hopheist/content/icons" ] || { echo "icons belong in the icon theme, not the content"; exit 1; }
 

@@ -203,6 +203,35 @@ TEST_F(GeneratedContent, SecondRunWritesIdenticalSprites) {
     }
 }
 
+// Desktop icons: one per hicolor size, each exactly its size, and the large ones drawn at size.
+// A card blown up from a smaller picture has soft edges: nowhere does the outline's alpha jump
+// from one pixel to the next the way a drawn edge does.
+TEST_F(GeneratedContent, DesktopIconsAreDrawnLargeAndOnlyShrunk) {
+    for (int size : {16, 24, 32, 48, 64, 96, 128, 256}) {
+        SCOPED_TRACE(size);
+        const fs::path file = root / "icons" / (std::to_string(size) + "x" + std::to_string(size)) / "hopheist.png";
+        SDL_Surface* loaded = IMG_Load(file.string().c_str());
+        ASSERT_NE(loaded, nullptr) << file;
+        SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->w, size);
+        EXPECT_EQ(img->h, size);
+        if (size >= 128) {
+            int hardEdges = 0;
+            const auto* px = static_cast<const Uint8*>(img->pixels);
+            for (int y = 0; y < img->h; ++y)
+                for (int x = 0; x + 1 < img->w; ++x) {
+                    const int a = px[y * img->pitch + x * 4 + 3], b = px[y * img->pitch + (x + 1) * 4 + 3];
+                    if (std::abs(a - b) > 150) ++hardEdges;
+                }
+            // Both sides of the card's frame, all the way down.
+            EXPECT_GT(hardEdges, size) << "the icon looks scaled up";
+        }
+        SDL_FreeSurface(img);
+    }
+}
+
 // Bad entries are reported by name and skipped or given defaults; the rest of the list survives.
 TEST(CharacterList, BrokenEntriesAreLoggedAndSkippedOrDefaulted) {
     struct Case {

@@ -253,7 +253,18 @@ Paint Layer(Paint under, Shape region, Color c) {
 
 float Coverage(const Shape& s, V2 p) { return s.Empty() ? 0.f : Clamp01(0.5f - s.sdf(p)); }
 
-Canvas::Canvas(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_) * h_ * 4, 0.f) {}
+namespace {
+thread_local float currentZoom = 1;
+}  // namespace
+
+Canvas::Zoom::Zoom(float z) : previous(currentZoom) { currentZoom = z; }
+Canvas::Zoom::~Zoom() { currentZoom = previous; }
+
+Canvas::Canvas(int w_, int h_)
+    : w(static_cast<int>(std::lround(w_ * currentZoom))),
+      h(static_cast<int>(std::lround(h_ * currentZoom))),
+      zoom(currentZoom),
+      px(static_cast<size_t>(w) * h * 4, 0.f) {}
 
 void Canvas::Blend(int x, int y, Color c, float cov) {
     if (x < 0 || y < 0 || x >= w || y >= h) return;
@@ -269,13 +280,16 @@ void Canvas::Blend(int x, int y, Color c, float cov) {
 
 void Canvas::Fill(const Shape& s, const Paint& paint, float softness) {
     if (s.Empty()) return;
-    Box b = s.box.Grow(softness + 1).Intersect({0, 0, float(w), float(h)});
+    // A plain edge stays one pixel wide at any zoom; a soft one (a glow) grows with the drawing.
+    const float ramp = softness > 1 ? softness * zoom : softness;
+    Box g = s.box.Grow(softness + 1);
+    Box b = Box{g.x0 * zoom, g.y0 * zoom, g.x1 * zoom, g.y1 * zoom}.Intersect({0, 0, float(w), float(h)});
     int x0 = std::max(0, int(std::floor(b.x0))), x1 = std::min(w, int(std::ceil(b.x1)));
     int y0 = std::max(0, int(std::floor(b.y0))), y1 = std::min(h, int(std::ceil(b.y1)));
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            V2 p{x + 0.5f, y + 0.5f};
-            float cov = Clamp01(0.5f - s.sdf(p) / softness);
+            V2 p = V2{x + 0.5f, y + 0.5f} * (1 / zoom);
+            float cov = Clamp01(0.5f - s.sdf(p) * zoom / ramp);
             if (cov > 0) Blend(x, y, paint(p), cov);
         }
 }
@@ -291,18 +305,20 @@ void Canvas::ToonFill(const Shape& s, const Paint& paint, Color inkRef, const To
     float soft = std::max(1.5f, shift * 0.45f);
     float hs = std::max(1.2f, shift * 0.3f);
     V2 light{-0.6f, 0.8f};
-    Box b = s.box.Grow(st.outline + 1).Intersect({0, 0, float(w), float(h)});
+    Box g = s.box.Grow(st.outline + 1);
+    Box b = Box{g.x0 * zoom, g.y0 * zoom, g.x1 * zoom, g.y1 * zoom}.Intersect({0, 0, float(w), float(h)});
     int x0 = std::max(0, int(std::floor(b.x0))), x1 = std::min(w, int(std::ceil(b.x1)));
     int y0 = std::max(0, int(std::floor(b.y0))), y1 = std::min(h, int(std::ceil(b.y1)));
     float bh = std::max(1.f, s.box.H());
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            V2 p{x + 0.5f, y + 0.5f};
+            V2 p = V2{x + 0.5f, y + 0.5f} * (1 / zoom);
             float d = s.sdf(p);
-            float covO = Clamp01(0.5f - (d - st.outline));
+            // Edges in pixels: the outline keeps its drawn width, the ramp stays one pixel.
+            float covO = Clamp01(0.5f - (d - st.outline) * zoom);
             if (covO <= 0) continue;
             if (st.outline > 0) Blend(x, y, ink, covO);
-            float covF = Clamp01(0.5f - d);
+            float covF = Clamp01(0.5f - d * zoom);
             if (covF <= 0) continue;
             Color base = paint(p);
             float t = Clamp01((p.y - s.box.y0) / bh);
@@ -323,7 +339,9 @@ void Canvas::ToonFill(const Shape& s, const Paint& paint, Color inkRef, const To
         }
 }
 
-void Canvas::Draw(const Canvas& src, int ox, int oy, float opacity) {
+void Canvas::Draw(const Canvas& src, int ox_, int oy_, float opacity) {
+    // The place is in drawing units, like every other drawing call.
+    const int ox = static_cast<int>(std::lround(ox_ * zoom)), oy = static_cast<int>(std::lround(oy_ * zoom));
     for (int y = 0; y < src.h; ++y) {
         int ty = y + oy;
         if (ty < 0 || ty >= h) continue;
@@ -343,13 +361,13 @@ void Canvas::Draw(const Canvas& src, int ox, int oy, float opacity) {
 
 void Canvas::AddDropShadow(V2 offset, float blur, Color c) {
     std::vector<float> a(static_cast<size_t>(w) * h, 0.f), tmp(a.size(), 0.f);
-    int ox = int(std::round(offset.x)), oy = int(std::round(offset.y));
+    int ox = int(std::round(offset.x * zoom)), oy = int(std::round(offset.y * zoom));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             int sx = x - ox, sy = y - oy;
             if (sx >= 0 && sy >= 0 && sx < w && sy < h) a[size_t(y) * w + x] = At(sx, sy)[3];
         }
-    int r = std::max(1, int(blur));
+    int r = std::max(1, int(blur * zoom));
     // Two box passes per axis come close to a gaussian.
     for (int pass = 0; pass < 2; ++pass) {
         for (int y = 0; y < h; ++y)
@@ -387,7 +405,7 @@ void Canvas::Multiply(Color c) {
 void Canvas::Mask(const Shape& s) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float k = Coverage(s, {x + 0.5f, y + 0.5f});
+            float k = s.Empty() ? 0.f : Clamp01(0.5f - s.sdf(V2{x + 0.5f, y + 0.5f} * (1 / zoom)) * zoom);
             float* d = At(x, y);
             for (int i = 0; i < 4; ++i) d[i] *= k;
         }

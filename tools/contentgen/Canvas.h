@@ -99,6 +99,20 @@ float Coverage(const Shape& s, V2 p);
 // Premultiplied RGBA float image, row 0 at the bottom.
 class Canvas {
 public:
+    // While one lives, new canvases get `zoom` pixels per drawing unit: the same drawing code
+    // (shapes, outlines, offsets all in drawing units) comes out sharp at a larger size instead
+    // of being scaled up afterwards. Only the drawing calls honour it, not At()/W()/H().
+    class Zoom {
+    public:
+        explicit Zoom(float zoom);
+        ~Zoom();
+        Zoom(const Zoom&) = delete;
+        Zoom& operator=(const Zoom&) = delete;
+
+    private:
+        float previous;
+    };
+
     Canvas() = default;
     Canvas(int w, int h);
     int W() const { return w; }
@@ -141,6 +155,8 @@ public:
 
 private:
     int w = 0, h = 0;
+    // Pixels per drawing unit (see Zoom).
+    float zoom = 1;
     std::vector<float> px;
 };
 

@@ -51,6 +51,12 @@ Canvas Resample(const Canvas& src, int size) {
 bool WriteDesktopIcons(const Canvas& card, const std::string& out, std::vector<std::string>& written) {
     bool ok = true;
     for (int size : kDesktopIconSizes) {
+        if (size > card.W() || card.W() != card.H()) {
+            Log::Error("The desktop icon card is " + std::to_string(card.W()) + "x" + std::to_string(card.H()) +
+                       " pixels; a " + std::to_string(size) + " px icon would be scaled up from it");
+            ok = false;
+            continue;
+        }
         const std::string rel = "icons/" + std::to_string(size) + "x" + std::to_string(size) + "/hopheist.png";
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(out + "/" + rel).parent_path(), ec);

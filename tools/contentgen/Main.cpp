@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -94,8 +95,19 @@ bool Generate(const std::string& out, const std::string& data, const std::string
         }
         ok &= stage("museum", [&] { Atlas a("museum"); DrawMuseum(a); return a.Write(out + "/sprites", written); });
         ok &= WriteJson(UiSlices(), out, "sprites/ui.slices.json", written);
-        // The desktop icon is the first character's roster card.
-        if (!chars.empty()) ok &= stage("icons", [&] { return WriteDesktopIcons(DrawCard(chars.front()), out, written); });
+        // The desktop icon is the first character's roster card, drawn afresh at the largest
+        // desktop size (a card scaled up from the roster's size looks soft) and shrunk for the rest.
+        if (!chars.empty())
+            ok &= stage("icons", [&] {
+                const float rosterSize = static_cast<float>(DrawCard(chars.front()).W());
+                Canvas card;
+                {
+                    // Only the card is drawn zoomed; the smaller sizes are plain canvases.
+                    Canvas::Zoom zoom(static_cast<float>(kDesktopIconSizes[std::size(kDesktopIconSizes) - 1]) / rosterSize);
+                    card = DrawCard(chars.front());
+                }
+                return WriteDesktopIcons(card, out, written);
+            });
     }
     if (only.empty() || only == "sounds") ok &= stage("sounds", [&] { return MakeSounds(out + "/sounds", written); });
     if (only.empty() || only == "music")

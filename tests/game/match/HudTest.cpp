@@ -80,7 +80,8 @@ TEST_F(HudTest, ReusedLogLineStaysItsFullTime) {
     EXPECT_TRUE(ShownLines().empty());
 }
 
-// Seven lines: the last five remain, oldest first, each with its names, colours and icon.
+// Eight lines: the last five remain, oldest first, each with its names, colours and icon; a
+// kill reads "killer [icon] victim", a line with one player "[icon] Player N".
 TEST_F(HudTest, LogKeepsTheLastFiveLinesWithTheirIcons) {
     StartWithHumans(0);
     Frames(2);
@@ -108,6 +109,8 @@ TEST_F(HudTest, LogKeepsTheLastFiveLinesWithTheirIcons) {
         {0, 0, "", false, 7, "Player 1", "", nullptr, true},
         {1, 2, "", false, 0, "Player 2", "", log->defualtIcons[0], false},
         {2, 1, "", false, 1, "Player 3", "", log->defualtIcons[1], false},
+        // A kill on the line the first death used: its names go back either side of the icon.
+        {3, 2, "icon_pistol_log", true, 0, "Player 4", "Player 3", Sprite::TryFind("icon_pistol_log"), false},
     };
     for (const Case& c : cases) {
         Log::BeginCapture();
@@ -120,7 +123,7 @@ TEST_F(HudTest, LogKeepsTheLastFiveLinesWithTheirIcons) {
     const std::vector<Transform*> shown = ShownLines();
     ASSERT_EQ(shown.size(), 5u);
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        const Case& c = cases[i + 2];
+        const Case& c = cases[cases.size() - shown.size() + i];
         SCOPED_TRACE("line " + std::to_string(i));
         EXPECT_EQ(TextOf(shown[i]->GetChild(0)), c.whoText);
         EXPECT_EQ(TextOf(shown[i]->GetChild(1)), c.whomText);
@@ -129,6 +132,13 @@ TEST_F(HudTest, LogKeepsTheLastFiveLinesWithTheirIcons) {
         Image* icon = shown[i]->GetChild(2)->GetGameObject()->GetComponent<Image>();
         EXPECT_EQ(icon->sprite, c.sprite);
         EXPECT_EQ(icon->IsEnabled(), c.sprite != nullptr);
+        const auto x = [&](int child) {
+            return shown[i]->GetChild(child)->GetGameObject()->GetComponent<RectTransform>()->GetCanvasRect().Center().x;
+        };
+        EXPECT_EQ(x(0) > x(2), !c.weapon) << "the first name is on the wrong side of the icon";
+        if (c.weapon) {
+            EXPECT_GT(x(1), x(2));
+        }
     }
 }
 

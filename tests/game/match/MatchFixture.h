@@ -31,6 +31,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/NullRenderDevice.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Ui.h"
@@ -119,6 +120,18 @@ protected:
             item->playerID = i;
             Resources::Register<CharacterItem>("Characters/" + item->name, item);
         }
+    }
+
+    // Everything a shipped map needs, as the game loads it: the generated art (so sprite names
+    // resolve), the character templates, the maps, and the items and effects their boxes use.
+    static ContentLoadResult LoadShippedMaps() {
+        static NullRenderDevice device;
+        LoadSpriteAtlases(device, HH_CONTENT_DIR);
+        std::vector<std::string> files{std::string(HH_SOURCE_DIR) + "/content/characters/characters.json"};
+        for (const char* folder : {"/content/maps", "/content/items", "/content/effects"})
+            for (const auto& e : std::filesystem::directory_iterator(std::string(HH_SOURCE_DIR) + folder))
+                if (e.path().extension() == ".json") files.push_back(e.path().string());
+        return ContentLoader::LoadFiles(files);
     }
 
     static void LoadCharacters() {

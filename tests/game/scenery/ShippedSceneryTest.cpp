@@ -19,14 +19,7 @@ class ShippedScenery : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        static NullRenderDevice device;
-        LoadSpriteAtlases(device, HH_CONTENT_DIR);
-        std::vector<std::string> files{std::string(HH_SOURCE_DIR) + "/content/characters/characters.json"};
-        // Maps place item boxes, so the items and their effects come along.
-        for (const char* folder : {"/content/maps", "/content/items", "/content/effects"})
-            for (const auto& e : std::filesystem::directory_iterator(std::string(HH_SOURCE_DIR) + folder))
-                if (e.path().extension() == ".json") files.push_back(e.path().string());
-        ASSERT_TRUE(ContentLoader::LoadFiles(files).Ok());
+        ASSERT_TRUE(LoadShippedMaps().Ok());
     }
 };
 

@@ -156,6 +156,56 @@ TEST_F(ExplosivesTest, RocketFromALauncherFliesAndBurstsOnWhatItHits) {
     EXPECT_EQ(host->logs[0].item, "RocketLauncher");
 }
 
+// Whatever a launcher throws wears the pattern the launcher shows, so an earned camouflage is
+// still there in flight; every shipped launcher is covered, a new one by adding it.
+TEST_F(ExplosivesTest, EveryLauncherThrowsItsCamouflageAlong) {
+    const PowerUpManager* items = PowerUpManager::Instance.Get();
+    ASSERT_NE(items, nullptr);
+    const auto earned = Sprite::TryFind("camo_1");
+    std::vector<std::string> launchers;
+    for (const auto& item : items->weapons) {
+        SCOPED_TRACE(item->name);
+        Prefs::SetInt("Wea_" + item->name, 5);
+        Player* p = Character("PlayerObjs/Player1", {0, 0}, 0);
+        Frames(1);
+        p->GetComponent<PlayerPowerUp>()->TakeItem(item);
+        Frames(1);
+        Aim(p, 0);
+        std::set<const GameObject*> before;
+        for (GameObject* o : Engine::Get().Objects()) before.insert(o);
+        if (auto* launcher = dynamic_cast<PhysicsWeapon*>(Held(p))) {
+            launchers.push_back(item->name);
+            Camo* ours = launcher->GetComponentInChildren<Camo>(true);
+            ASSERT_NE(ours, nullptr) << "the launcher has no camouflage layer";
+            EXPECT_EQ(ours->GetCamo(), earned);
+            launcher->Use();
+            Handle<GameObject> thrown;
+            for (GameObject* o : Engine::Get().Objects())
+                if (!before.count(o) && !o->GetTransform().GetParent() &&
+                    (o->GetComponent<Explode>() || o->GetComponent<ThrowingKnife>()))
+                    thrown = o;
+            ASSERT_TRUE(thrown.Get());
+            Camo* camo = thrown.Get()->GetComponentInChildren<Camo>(true);
+            ASSERT_NE(camo, nullptr) << "the projectile has no camouflage layer";
+            EXPECT_EQ(camo->GetCamo(), earned);
+            Handle<GameObject> layer(camo->GetGameObject());
+            Frames(1);
+            // Shown, not only remembered: a layer without a pattern hides itself when it starts.
+            ASSERT_TRUE(layer.Get());
+            EXPECT_TRUE(layer.Get()->ActiveInHierarchy());
+        }
+        std::vector<Handle<GameObject>> made;
+        for (GameObject* o : Engine::Get().Objects())
+            if (!before.count(o) && !o->GetTransform().GetParent()) made.emplace_back(o);
+        made.emplace_back(p->GetGameObject());
+        for (const Handle<GameObject>& o : made)
+            if (GameObject* g = o.Get()) Engine::Get().DestroyImmediate(g);
+        Frames(1);
+    }
+    // At least the shipped ones: rockets, both grenades, the bomb, the knife and the remote mine.
+    EXPECT_GE(launchers.size(), 6u) << ::testing::PrintToString(launchers);
+}
+
 class KnifeTest : public ExplosivesTest {};
 
 // The thrower's own respawned character shares its ID: the knife sticks without hurting it.

@@ -161,35 +161,38 @@ TEST_F(GunsTest, OnlyPlayerOneShotsShakeTheView) {
     EXPECT_NEAR(shake->strength, 0.01f, 1e-6f);
 }
 
+// A kill is credited to the shooter under the item's name; only a human player 0 earns a
+// weapon count (camouflage). With no humans (a headless run) player 0 is a computer player.
 TEST_F(GunsTest, KillCreditGoesToTheShooterUnderTheItemName) {
-    Player* p = Shooter("Pistol", {0, 0}, 0);
-    const Vector2 muzzle = MuzzleOf(p);
-    Player* victim = Character("PlayerObjs/Computer", {muzzle.x + 3.25f, muzzle.y - 0.33f}, 2);
-    Frames(1);
-    AimAt(p, 0);
-    for (int i = 0; i < 3; ++i) Held(p)->Use();
-    EXPECT_TRUE(victim->IsDead());
-    ASSERT_EQ(host->logs.size(), 1u);
-    EXPECT_EQ(host->logs[0].a, 0);
-    EXPECT_EQ(host->logs[0].b, 2);
-    EXPECT_EQ(host->logs[0].item, "Pistol");
-    EXPECT_EQ(host->weaponKills, std::vector<std::string>{"Pistol"});
-    EXPECT_EQ(Prefs::GetInt("Wea_Pistol", 0), 1);
-}
+    struct Case {
+        int humans;
+        std::vector<std::string> weaponKills;
+        int storedKills;  // -1: the count is never written
+    };
+    for (const Case& c : {Case{1, {"Pistol"}, 1}, Case{0, {}, -1}}) {
+        SCOPED_TRACE(c.humans);
+        Settings::realPlayers().value = c.humans;
+        Player* p = Shooter("Pistol", {0, 0}, 0);
+        const Vector2 muzzle = MuzzleOf(p);
+        Player* victim = Character("PlayerObjs/Computer", {muzzle.x + 3.25f, muzzle.y - 0.33f}, 2);
+        Frames(1);
+        AimAt(p, 0);
+        for (int i = 0; i < 3; ++i) Held(p)->Use();
+        EXPECT_TRUE(victim->IsDead());
+        ASSERT_EQ(host->logs.size(), 1u);
+        EXPECT_EQ(host->logs[0].a, 0);
+        EXPECT_EQ(host->logs[0].b, 2);
+        EXPECT_EQ(host->logs[0].item, "Pistol");
+        EXPECT_EQ(host->weaponKills, c.weaponKills);
+        EXPECT_EQ(Prefs::HasKey("Wea_Pistol") ? Prefs::GetInt("Wea_Pistol", 0) : -1, c.storedKills);
 
-// With no humans (a headless run) player 0 is a computer player; its kills earn no camouflage.
-TEST_F(GunsTest, ComputerPlayerZeroKillsWriteNoWeaponCounts) {
-    Settings::realPlayers().value = 0;
-    Player* p = Shooter("Pistol", {0, 0}, 0);
-    const Vector2 muzzle = MuzzleOf(p);
-    Player* victim = Character("PlayerObjs/Computer", {muzzle.x + 3.25f, muzzle.y - 0.33f}, 2);
-    Frames(1);
-    AimAt(p, 0);
-    for (int i = 0; i < 3; ++i) Held(p)->Use();
-    EXPECT_TRUE(victim->IsDead());
-    EXPECT_EQ(host->logs.size(), 1u);
-    EXPECT_TRUE(host->weaponKills.empty());
-    EXPECT_FALSE(Prefs::HasKey("Wea_Pistol"));
+        Engine::Get().DestroyImmediate(p->GetGameObject());
+        Engine::Get().DestroyImmediate(victim->GetGameObject());
+        host->logs.clear();
+        host->weaponKills.clear();
+        Prefs::DeleteKey("Wea_Pistol");
+        Frames(1);
+    }
 }
 
 class TeleportTest : public GunsTest {

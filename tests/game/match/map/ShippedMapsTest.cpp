@@ -23,14 +23,7 @@ class ShippedMapsTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        // The generated art, so the maps' sprite names resolve as they do in the game.
-        static NullRenderDevice device;
-        LoadSpriteAtlases(device, HH_CONTENT_DIR);
-        std::vector<std::string> files{std::string(HH_SOURCE_DIR) + "/content/characters/characters.json"};
-        for (const char* folder : {"/content/maps", "/content/items", "/content/effects"})
-            for (const auto& e : std::filesystem::directory_iterator(std::string(HH_SOURCE_DIR) + folder))
-                if (e.path().extension() == ".json") files.push_back(e.path().string());
-        loaded = ContentLoader::LoadFiles(files);
+        loaded = LoadShippedMaps();
         for (const Log::Line& l : Log::Captured())
             if (l.level == LogLevel::Error && l.text.find(".json") != std::string::npos) ADD_FAILURE() << l.text;
     }
