@@ -51,6 +51,9 @@ namespace hh {
 
 namespace {
 
+// The pause panel with its two race buttons: title, Resume and Menu, and a margin below.
+constexpr float kPauseHeight = 310;
+
 // One line of the round-winner panel.
 std::shared_ptr<Template> WinnerTextTemplate() {
     return CodeTemplate("WinnerText", [](GameObject* o) {
@@ -303,18 +306,21 @@ void BuildGameScene(const GameSceneConfig& config) {
     Button* again = gameover.playAgain;
     Button* toMenu = gameover.toMenu;
 
-    GameObject* pause = Element("PauseMenu", c, Centered({480, 400}));
+    // Sized for two buttons; the time trial's third one makes it taller (everything hangs from
+    // the top), so a race's panel has no empty band at the bottom.
+    GameObject* pause = Element("PauseMenu", c, Centered({480, kPauseHeight}));
     Image* pauseBack = AddImage(pause, "panel_dark");
     pauseBack->type = ImageType::Sliced;
     pauseBack->borderLeft = pauseBack->borderRight = pauseBack->borderTop = pauseBack->borderBottom = 28;
-    ShadowedText(Element("Title", &pause->GetTransform(), Centered({440, 70}, {0, 140})), "Paused", 48,
-                 TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShadowedText(Element("Title", &pause->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -60}, {440, 70}}), "Paused",
+                 48, TextAnchor::MiddleCenter, UiStyle::kGold);
     Transform* pauseT = &pause->GetTransform();
-    Button* resume = AddNavButton(pauseT, {"Resume", "Resume", {0, 50}, "button_green", {300, 72}});
+    const Vector2 top{0.5f, 1};
+    Button* resume = AddNavButton(pauseT, {"Resume", "Resume", {0, -150}, "button_green", {300, 72}, 30, top});
     resume->GetGameObject()->AddComponent<SelectOnEnable>();
-    Button* pauseMenuButton = AddNavButton(pauseT, {"Menu", "Menu", {0, -40}, "button_blue", {300, 72}});
+    Button* pauseMenuButton = AddNavButton(pauseT, {"Menu", "Menu", {0, -240}, "button_blue", {300, 72}, 30, top});
     // Shown in the time trial only.
-    Button* restart = AddNavButton(pauseT, {"Restart", "Restart", {0, -130}, "button_yellow", {300, 72}});
+    Button* restart = AddNavButton(pauseT, {"Restart", "Restart", {0, -330}, "button_yellow", {300, 72}, 30, top});
     restart->GetGameObject()->SetActive(false);
     pause->SetActive(false);
 

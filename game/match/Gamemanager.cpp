@@ -39,6 +39,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace hh {
@@ -108,8 +109,11 @@ void Gamemanager::SetTimeTrial() {
         if (CameraMovement* cm = CamMove(cam)) cm->targetPlayer = target;
     };
     if (GameObject* canvas = gameCanvas.Get())
-        if (Transform* restart = canvas->GetTransform().Find("PauseMenu/Restart"))
+        if (Transform* restart = canvas->GetTransform().Find("PauseMenu/Restart")) {
             restart->GetGameObject()->SetActive(true);
+            // The panel grows by one button's row to make room for it.
+            if (auto* panel = restart->GetParent()->GetGameObject()->GetComponent<RectTransform>()) panel->sizeDelta.y += 90;
+        }
 }
 
 void Gamemanager::SetCharacters() {

@@ -106,11 +106,12 @@ std::shared_ptr<Template> LogEntryTemplate() {
         le->preferredWidth = 300;
         AddImage(o, nullptr, kStrip)->raycastTarget = false;
         // Killer, icon, victim; a line without a victim puts its one name after the icon.
-        ShadowedText(Element("Who", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {124, 28}}), "", 21,
+        ShadowedText(Element("Who", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {112, 28}}), "", 21,
                      TextAnchor::MiddleRight);
-        ShadowedText(Element("Whom", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {170, 0}, {124, 28}}), "", 21,
+        ShadowedText(Element("Whom", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {180, 0}, {112, 28}}), "", 21,
                      TextAnchor::MiddleLeft);
-        AddImage(Element("Icon", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {150, 0}, {30, 26}}), nullptr)
+        // Wide enough for a long gun to read at a glance, with a gap to the names either side.
+        AddImage(Element("Icon", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {150, 0}, {52, 26}}), nullptr)
             ->preserveAspect = true;
         // A line stays up for a few seconds.
         o->AddComponent<DeactivateObj>()->deactivateTime = 4;

@@ -275,6 +275,7 @@ void GameLog::PutNameAfterIcon(Transform& entry, bool afterIcon) {
     const bool nameIsAfter = who->anchoredPosition.x > whom->anchoredPosition.x;
     if (nameIsAfter == afterIcon) return;
     std::swap(who->anchoredPosition, whom->anchoredPosition);
+    std::swap(who->sizeDelta, whom->sizeDelta);
     Text* a = TextAt(entry.GetChild(0));
     Text* b = TextAt(entry.GetChild(1));
     if (a && b) std::swap(a->alignment, b->alignment);

@@ -76,14 +76,17 @@ namespace {
 
 std::shared_ptr<Template> IconTemplate() {
     return CodeTemplate("PowerUpIcon", [](GameObject* o) {
-        o->AddComponent<RectTransform>()->sizeDelta = {46, 46};
+        // Wide enough for a long gun, on a dark plate so the icons read over any ground.
+        o->AddComponent<RectTransform>()->sizeDelta = {64, 46};
         auto* le = o->AddComponent<LayoutElement>();
-        le->preferredWidth = 46;
+        le->preferredWidth = 64;
         le->preferredHeight = 46;
-        Image* back = AddImage(Element("Background", &o->GetTransform(), Fill()), nullptr, Color(0.1f, 0.1f, 0.14f, 0.55f));
+        AddImage(o, nullptr, Color(0.05f, 0.06f, 0.10f, 0.55f))->raycastTarget = false;
+        const RectDef inset{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-8, -8}};
+        Image* back = AddImage(Element("Background", &o->GetTransform(), inset), nullptr, Color(0.1f, 0.1f, 0.14f, 0.55f));
         back->preserveAspect = true;
         back->raycastTarget = false;
-        Image* fill = AddImage(Element("Fill", &o->GetTransform(), Fill()), nullptr);
+        Image* fill = AddImage(Element("Fill", &o->GetTransform(), inset), nullptr);
         fill->preserveAspect = true;
         fill->raycastTarget = false;
     });

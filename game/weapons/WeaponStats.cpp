@@ -46,6 +46,9 @@ void WeaponStats::addWeaponKill(const std::string& weaponName) {
     const int oldRank = k / killsPerCamo;
     const int newRank = (k + 1) / killsPerCamo;
     if (newRank - oldRank != 1 || newRank >= static_cast<int>(Camos.size())) return;
+    // Said in the log too, so a run (and a player's bug report) shows when a pattern came.
+    Log::Info("Camouflage " + std::to_string(newRank) + " earned with " + weaponName + " (" + std::to_string(k + 1) +
+              " kills)");
     if (!upgradeCamoObj || !*upgradeCamoObj) return;
     Vector3 at{};
     if (RoundHost* host = RoundHost::Current())

@@ -229,13 +229,7 @@ std::string Lower(std::string s) {
 
 // ---- Audio ----
 
-namespace {
-// A headless run never decodes a sound, so its clips keep only their headers.
-bool keepClipBytes = true;
-}  // namespace
-
 bool Audio::Install(bool headless) {
-    keepClipBytes = !headless;
     if (headless) {
         if (!CurrentBackend().IsNull()) ReplaceBackend(nullptr);
     } else if (CurrentBackend().IsNull()) {
@@ -246,7 +240,6 @@ bool Audio::Install(bool headless) {
 }
 
 bool Audio::InstallMixer(bool allowDummyDriver) {
-    keepClipBytes = true;
     ReplaceBackend(nullptr);
     ReplaceBackend(OpenMixer(allowDummyDriver, ++mixerGeneration));
     EnsureSystem();

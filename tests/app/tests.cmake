@@ -42,6 +42,12 @@ foreach(check input flags signals)
   set_tests_properties(app_commandline_${check} PROPERTIES TIMEOUT 600
                        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endforeach()
+# A human's fight through the real game: kills earn camouflage under the weapon's name, and the
+# counts survive a restart.
+add_test(NAME app_fight_flow
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/fight-flow.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/fight-flow)
+set_tests_properties(app_fight_flow PROPERTIES TIMEOUT 600)
+
 if(HH_XVFB_RUN)
   add_test(NAME app_commandline_windowed
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/commandline.sh $<TARGET_FILE:hopheist>

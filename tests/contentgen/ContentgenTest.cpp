@@ -191,6 +191,23 @@ TEST_F(GeneratedContent, SoundsAreMonoPcmAndSongsAreLongStereoLoops) {
     }
 }
 
+// A sound whose synthesis blew up (an unstable filter gives infinities) is written as silence
+// and nothing else notices: every generated sound must actually be heard.
+TEST_F(GeneratedContent, EverySoundIsAudible) {
+    int sounds = 0;
+    for (const auto& e : fs::directory_iterator(root / "sounds")) {
+        if (e.path().extension() != ".wav") continue;
+        ++sounds;
+        const std::string d = ReadFile(e.path());
+        ASSERT_GT(d.size(), 44u) << e.path().filename();
+        int peak = 0;
+        for (size_t o = 44; o + 1 < d.size(); o += 2)
+            peak = std::max(peak, std::abs(int(int16_t(uint16_t(uint8_t(d[o])) | uint16_t(uint8_t(d[o + 1])) << 8))));
+        EXPECT_GT(peak, 32767 / 4) << e.path().filename() << " is (nearly) silent";
+    }
+    EXPECT_GT(sounds, 0);
+}
+
 TEST_F(GeneratedContent, SecondRunWritesIdenticalSprites) {
     fs::path again = fs::path(HH_CONTENTGEN_SCRATCH) / "again";
     fs::remove_all(again);

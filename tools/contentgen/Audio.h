@@ -51,6 +51,9 @@ struct Svf {
     float Run(float in, float cutoffHz, float q = 0.7f) {
         float f = 2.f * float(std::sin(3.14159265 * std::min(cutoffHz, SampleRate * 0.2f) / SampleRate));
         float damp = 1.f / std::max(q, 0.5f);
+        // Past f^2 + 2 damp f = 4 this filter rings up to infinity (a bright, resonant shot came
+        // out silent); just below that edge it stays put.
+        f = std::min(f, 0.98f * (std::sqrt(damp * damp + 4.f) - damp));
         low += f * band;
         high = in - low - damp * band;
         band += f * high;
