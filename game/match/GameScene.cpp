@@ -242,6 +242,8 @@ void BuildGameScene(const GameSceneConfig& config) {
         overlay->SetActive(i < humans);
         healthUi->healthImages.emplace_back(img);
     }
+    // It reddens the world, not the top bar, the log and the item rows drawn over it.
+    health->GetTransform().SetAsFirstSibling();
 
     GameObject* bar = Element("SplitScreenBar", c, {{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {8, 0}});
     AddImage(bar, nullptr, Color(0.08f, 0.08f, 0.12f, 1));
