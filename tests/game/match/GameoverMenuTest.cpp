@@ -106,6 +106,8 @@ TEST_F(GameoverTest, PauseAndEndPanelsWorkWithKeysAlone) {
     StartMatch();
     ASSERT_TRUE(RunUntilRacing());
     GameObject* pause = Gm()->gameCanvas->GetTransform().Find("PauseMenu")->GetGameObject();
+    // A race pauses with Resume and Menu only.
+    ExpectPanelFitsItsButtons(pause, 2);
     key(KeyCode::Escape, true);
     key(KeyCode::Escape, false);
     ASSERT_TRUE(pause->ActiveSelf());

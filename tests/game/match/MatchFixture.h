@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -34,6 +35,8 @@
 #include "platform/render/NullRenderDevice.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Ui.h"
 #include "tests/TestDataDir.h"
 
@@ -132,6 +135,28 @@ protected:
             for (const auto& e : std::filesystem::directory_iterator(std::string(HH_SOURCE_DIR) + folder))
                 if (e.path().extension() == ".json") files.push_back(e.path().string());
         return ContentLoader::LoadFiles(files);
+    }
+
+    // The shown buttons of a panel sit inside it, and it ends a margin below the lowest one
+    // rather than leaving an empty band where a hidden button would go.
+    static void ExpectPanelFitsItsButtons(GameObject* panel, int shownButtons) {
+        ASSERT_NE(panel, nullptr);
+        const bool wasShown = panel->ActiveSelf();
+        panel->SetActive(true);
+        const Rect outer = panel->GetComponent<RectTransform>()->GetCanvasRect();
+        float lowest = outer.y + outer.height;
+        int shown = 0;
+        for (Button* b : panel->GetComponentsInChildren<Button>()) {
+            const Rect r = b->GetGameObject()->GetComponent<RectTransform>()->GetCanvasRect();
+            ++shown;
+            EXPECT_GE(r.x, outer.x) << b->GetGameObject()->name;
+            EXPECT_LE(r.x + r.width, outer.x + outer.width) << b->GetGameObject()->name;
+            EXPECT_GE(r.y, outer.y) << b->GetGameObject()->name << " hangs below the panel";
+            lowest = std::min(lowest, r.y);
+        }
+        EXPECT_EQ(shown, shownButtons);
+        EXPECT_LT(lowest - outer.y, 60.0f) << "an empty band under the last button";
+        panel->SetActive(wasShown);
     }
 
     static void LoadCharacters() {

@@ -92,6 +92,8 @@ TEST_F(TimeTrialFlow, FirstRunSetsTheRecordAndStoresItsPath) {
     EXPECT_EQ(g->players.size(), 1u) << "no computer players in a trial";
     EXPECT_FALSE(g->readyUpMenu->ActiveSelf());
     EXPECT_TRUE(Ui("PauseMenu/Restart") && !Shown("PauseMenu"));
+    // The trial's pause panel makes room for Restart under Resume and Menu.
+    ExpectPanelFitsItsButtons(Ui("PauseMenu")->GetGameObject(), 3);
     ASSERT_TRUE(RunUntilRacing());
     EXPECT_TRUE(Shown("TopBar/TrialClock"));
     EXPECT_FALSE(Shown("TopBar/ProgressBar"));
