@@ -19,6 +19,8 @@ nlohmann::ordered_json UiSlices();
 void DrawFx(Atlas& atlas);
 // The museum map's own sprites (floors, gallery, props, getaway, map card).
 void DrawMuseum(Atlas& atlas);
+// The Gold Rush map's canyon, mine and getaway, in their own atlas.
+void DrawGoldRush(Atlas& atlas);
 
 // Writes every sound effect into dir; appends the paths (relative to the output root) to written.
 bool MakeSounds(const std::string& dir, std::vector<std::string>& written);

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <filesystem>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <set>
 #include <typeinfo>
 
@@ -161,6 +163,45 @@ TEST_F(ShippedMapsTest, EveryMapHasWhatARoundNeeds) {
     EXPECT_EQ(variants.size(), 4u) << "every start sequence variant should appear on some map";
     EXPECT_GE(otherGravity, 1);
     EXPECT_GE(noItemZones, 1);
+}
+
+// The top edge of the solid ground right under p, searched down to `depth` below it; NaN when
+// there is none. Only upright boxes count, which is all the maps' ground is made of.
+float GroundBelow(GameObject* root, Vector3 p, float depth) {
+    float best = std::numeric_limits<float>::quiet_NaN();
+    for (Collider2D* c : root->GetComponentsInChildren<Collider2D>(true)) {
+        const auto* box = dynamic_cast<const BoxCollider2D*>(c);
+        if (!box || c->IsTrigger() || c->GetTransform().GetAngle() != 0) continue;
+        const Vector3 at = c->GetTransform().GetPosition(), scale = c->GetTransform().GetLossyScale();
+        const float cx = at.x + box->GetOffset().x * scale.x, cy = at.y + box->GetOffset().y * scale.y;
+        const float hw = std::fabs(box->GetSize().x * scale.x) / 2, top = cy + std::fabs(box->GetSize().y * scale.y) / 2;
+        if (std::fabs(p.x - cx) > hw || top > p.y || top < p.y - depth) continue;
+        if (std::isnan(best) || top > best) best = top;
+    }
+    return best;
+}
+
+// A dead racer comes back just past its respawn point: over a pit it would fall straight back
+// in, round after round.
+TEST_F(ShippedMapsTest, EveryRespawnPointStandsOnGround) {
+    ASSERT_TRUE(loaded.Ok());
+    auto registryTemplate = Resources::Load<Template>("Maps/MapRegistry");
+    ASSERT_TRUE(registryTemplate);
+    MapManager* registry = Instantiate(*registryTemplate)->GetComponent<MapManager>();
+    for (const std::shared_ptr<MapData>& data : registry->maps) {
+        ASSERT_TRUE(data && data->mapObj && *data->mapObj);
+        SCOPED_TRACE(data->mapName);
+        GameObject* root = Instantiate(*data->mapObj);
+        WaypointManager* wm = root->GetComponent<Map>()->waypointManager.Get();
+        ASSERT_NE(wm, nullptr);
+        wm->Init();
+        for (std::size_t i = 0; i < wm->waypoints.size(); ++i) {
+            if (!wm->waypoints[i]->spawnable || wm->waypoints[i]->movingParentObj) continue;
+            const Vector3 p = wm->waypoints[i]->GetTransform().GetPosition();
+            EXPECT_FALSE(std::isnan(GroundBelow(root, p, 1.5f))) << "waypoint " << i << " at x " << p.x;
+        }
+        Engine::Get().DestroyImmediate(root);
+    }
 }
 
 // Two rounds through the real game scene on the shipped maps, in rotation order; the runner
