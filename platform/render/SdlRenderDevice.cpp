@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,11 @@ public:
     static inline std::uint64_t serials = 0;
 };
 
+struct SdlRenderDevice::CopyPiece {
+    SDL_Rect r;
+    bool opaque;
+};
+
 struct SdlRenderDevice::PrescaledCopy {
     std::uint64_t from = 0;
     SDL_Rect src{};
@@ -70,6 +76,24 @@ struct SdlRenderDevice::PrescaledCopy {
     std::unique_ptr<SdlTexture> tinted;
     std::uint32_t tintedWith = 0, lastTint = 0xffffffffu;
     int steadyDraws = 0;
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    // The copy cut in pieces by what blending them needs: a wholly opaque piece goes out as a
+    // plain copy, several times faster, and a wholly clear one not at all. Empty when cutting
+    // would not pay.
+    std::vector<CopyPiece> pieces;
+    // The copy again in the target's own pixel format, for its opaque pixels: SDL copies those
+    // row by row with no conversion at all. Null when the formats already match.
+    std::unique_ptr<SdlTexture> plain;
+
+    std::int64_t Pixels() const { return static_cast<std::int64_t>(w) * h * (1 + (tinted ? 1 : 0) + (plain ? 1 : 0)); }
+};
+
+struct SdlRenderDevice::Candidate {
+    std::uint64_t from = 0;
+    SDL_Rect src{};
+    int w = 0, h = 0;
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    std::uint64_t seen = 0;
 };
 
 namespace {
@@ -193,6 +217,9 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateForWindow(SDL_Window* wi
     }
     std::unique_ptr<SdlRenderDevice> d(new SdlRenderDevice());
     if (!d->Init(r)) return nullptr;
+    // The software renderer draws into the window's surface, made when it was.
+    if (d->software_)
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window)) d->targetFormat_ = surface->format->format;
     return d;
 }
 
@@ -215,6 +242,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateOffscreen(int width, int
     }
     std::unique_ptr<SdlRenderDevice> d(new SdlRenderDevice());
     d->target_ = s;
+    d->targetFormat_ = s->format->format;
     if (!d->Init(r)) return nullptr;
     return d;
 }
@@ -315,7 +343,12 @@ void SdlRenderDevice::BeginFrame(Color clear) {
     RefreshSize();
     ++frame_;
     // Copies not drawn for a couple of seconds belong to a picture gone or resized.
-    std::erase_if(prescaled_, [this](const std::unique_ptr<PrescaledCopy>& c) { return frame_ - c->lastUsed > 120; });
+    std::erase_if(prescaled_, [this](const std::unique_ptr<PrescaledCopy>& c) {
+        if (frame_ - c->lastUsed <= 120) return false;
+        prescaledPixels_ -= c->Pixels();
+        return true;
+    });
+    std::erase_if(candidates_, [this](const Candidate& k) { return k.seen + 1 < frame_; });
     frameDrawCalls_ = 0;
     frameTriangles_ = 0;
     viewport_ = {};
@@ -355,6 +388,8 @@ void SdlRenderDevice::ApplyClip() {
     }
     SDL_Rect c = ToPixels(r);
     if (c.w <= 0 || c.h <= 0) c = {0, 0, 0, 0};  // nothing may be drawn: an empty clip
+    clipOn_ = hasClip_ || !Empty(viewport_);
+    clipPx_ = c;
     if (!hasClip_ && Empty(viewport_)) {
         SDL_RenderSetClipRect(renderer_, nullptr);
     } else if (c.w == 0) {
@@ -466,29 +501,40 @@ bool SdlRenderDevice::CopyQuad(const SdlTexture* t, const RenderVertex* q, Blend
     if ((y1 - y0) * (sv1 - sv0) < 0) flip |= SDL_FLIP_VERTICAL;
     // SDL's software blitter scales, tints and blends in one slow pass per pixel; a big
     // stretched picture (the damage overlay, a backdrop) is drawn from a copy scaled once to
-    // its size on screen, which also keeps it filtered.
+    // its size on screen, which also keeps it filtered. A smaller one held at one size (a
+    // backdrop tile, a sliced button) is too, where SDL would stretch the whole picture
+    // itself before clipping it, so the copy shows exactly the pixels SDL would have drawn.
     constexpr int kPrescaleArea = 256 * 256;
     Uint8 modR = c.R8(), modG = c.G8(), modB = c.B8(), modA = c.A8();
-    if (software_ && flip == SDL_FLIP_NONE && (src.w != dst.w || src.h != dst.h) && dst.w * dst.h >= kPrescaleArea) {
-        const std::uint32_t tint = std::uint32_t(modR) << 24 | std::uint32_t(modG) << 16 | std::uint32_t(modB) << 8 | modA;
-        bool baked = false;
-        if (const SdlTexture* scaled = Prescaled(t, src.x, src.y, src.w, src.h, dst.w, dst.h, tint, baked)) {
-            t = scaled;
-            src = {0, 0, dst.w, dst.h};
-            if (baked) modR = modG = modB = modA = 255;
+    const bool tinted = modR != 255 || modG != 255 || modB != 255 || modA != 255;
+    const bool stretched = src.w != dst.w || src.h != dst.h;
+    const bool big = dst.w * dst.h >= kPrescaleArea;
+    if (software_ && stretched && !big && tinted) KeepNearest(t);
+    const PrescaledCopy* copy = nullptr;
+    if (software_ && flip == SDL_FLIP_NONE && stretched) {
+        if (big || (t->curScale == SDL_ScaleModeLinear && StretchedWhole(dst))) {
+            const std::uint32_t tint = big ? (std::uint32_t(modR) << 24 | std::uint32_t(modG) << 16 |
+                                              std::uint32_t(modB) << 8 | modA)
+                                           : 0xffffffffu;
+            bool baked = false;
+            copy = Prescaled(t, src, dst.w, dst.h, tint, !big, baked);
+            if (copy) {
+                t = baked ? copy->tinted.get() : copy->texture.get();
+                src = {0, 0, dst.w, dst.h};
+                if (baked) modR = modG = modB = modA = 255;
+            }
         }
     }
     SDL_BlendMode mode = ToSdl(blend);
     if (blend == BlendMode::Alpha && t->opaque && modA == 255) mode = SDL_BLENDMODE_NONE;
-    if ((src.w != dst.w || src.h != dst.h) && t->curScale == SDL_ScaleModeLinear &&
-        (c.R8() != 255 || c.G8() != 255 || c.B8() != 255 || c.A8() != 255)) {
-        // SDL's software scaler filters only plain copies; a tinted one goes through temporary
-        // surfaces on every draw, more than twice the cost of sampling the nearest texel. A
-        // texture drawn tinted and scaled (particles, mostly) therefore keeps nearest sampling
-        // from then on. The mode is read when the queue runs, so what is queued goes out first.
-        SDL_RenderFlush(renderer_);
-        SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeNearest);
-        t->curScale = SDL_ScaleModeNearest;
+    // A big copy that could not be scaled beforehand.
+    if ((src.w != dst.w || src.h != dst.h) && tinted) KeepNearest(t);
+    const bool untinted = modR == 255 && modG == 255 && modB == 255 && modA == 255;
+    if (copy && untinted && t == copy->texture.get() && copy->plain && mode == SDL_BLENDMODE_NONE) t = copy->plain.get();
+    if (copy && untinted && mode == SDL_BLENDMODE_BLEND && !copy->pieces.empty() &&
+        (t == copy->texture.get() || (copy->tintedWith & 0xffu) == 0xffu)) {
+        DrawPieces(t, t == copy->texture.get() && copy->plain ? copy->plain.get() : t, copy->pieces, dst);
+        return true;
     }
     t->Use(mode, modR, modG, modB, modA);
     if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, t->texture, &src, &dst);
@@ -496,7 +542,19 @@ bool SdlRenderDevice::CopyQuad(const SdlTexture* t, const RenderVertex* q, Blend
     return true;
 }
 
-bool SdlRenderDevice::RenderInto(SDL_Texture* target, const SdlTexture* from, const int* srcRect, std::uint32_t tint) {
+void SdlRenderDevice::KeepNearest(const SdlTexture* t) {
+    if (t->curScale != SDL_ScaleModeLinear) return;
+    // SDL's software scaler filters only plain copies; a tinted one goes through temporary
+    // surfaces on every draw, more than twice the cost of sampling the nearest texel. A
+    // texture drawn tinted and scaled (particles, mostly) therefore keeps nearest sampling
+    // from then on. The mode is read when the queue runs, so what is queued goes out first.
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeNearest);
+    t->curScale = SDL_ScaleModeNearest;
+}
+
+bool SdlRenderDevice::RenderInto(SDL_Texture* target, const SdlTexture* from, const int* srcRect, std::uint32_t tint,
+                                 SDL_ScaleMode scale, std::vector<std::uint32_t>* pixels) {
     // What is queued was meant for the current target.
     SDL_RenderFlush(renderer_);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
@@ -508,10 +566,18 @@ bool SdlRenderDevice::RenderInto(SDL_Texture* target, const SdlTexture* from, co
     SDL_SetTextureBlendMode(from->texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(from->texture, tint >> 24, (tint >> 16) & 0xff, (tint >> 8) & 0xff);
     SDL_SetTextureAlphaMod(from->texture, tint & 0xff);
-    SDL_SetTextureScaleMode(from->texture, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(from->texture, scale);
     const SDL_Rect src = srcRect ? SDL_Rect{srcRect[0], srcRect[1], srcRect[2], srcRect[3]} : SDL_Rect{0, 0, from->Width(), from->Height()};
     SDL_RenderCopy(renderer_, from->texture, &src, nullptr);
     SDL_RenderFlush(renderer_);
+    if (pixels) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+        pixels->resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        // Unread pixels only cost the faster drawing, never the copy.
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4) != 0)
+            pixels->clear();
+    }
     SDL_SetTextureBlendMode(from->texture, from->curBlend);
     SDL_SetTextureColorMod(from->texture, from->curR, from->curG, from->curB);
     SDL_SetTextureAlphaMod(from->texture, from->curA);
@@ -522,41 +588,153 @@ bool SdlRenderDevice::RenderInto(SDL_Texture* target, const SdlTexture* from, co
     return true;
 }
 
-const SdlTexture* SdlRenderDevice::Prescaled(const SdlTexture* from, int sx, int sy, int sw, int sh, int w, int h,
-                                             std::uint32_t tint, bool& baked) {
+namespace {
+
+// Cuts a picture (ARGB8888 rows, w x h) into tiles and tells each tile's pixels apart: all
+// clear, all opaque or mixed. Runs of one kind along a band of tiles make a piece, and a piece
+// under one just like it joins it; clear pieces are dropped. Empty when the cut would save too
+// little blending for the extra copies it costs.
+std::vector<SdlRenderDevice::CopyPiece> CutByOpacity(const std::vector<std::uint32_t>& px, int w, int h) {
+    constexpr int kTile = 32;
+    constexpr int kMaxPieces = 96;
+    enum Kind : std::uint8_t { Clear, Opaque, Mixed };
+    std::vector<SdlRenderDevice::CopyPiece> pieces;
+    std::vector<std::size_t> above, here;  // pieces of the band above and of this one
+    struct Run { int x0, x1; Kind kind; };
+    std::vector<Run> runs;
+    long blended = 0;
+    for (int y0 = 0; y0 < h; y0 += kTile) {
+        const int y1 = std::min(h, y0 + kTile);
+        runs.clear();
+        for (int x0 = 0; x0 < w; x0 += kTile) {
+            const int x1 = std::min(w, x0 + kTile);
+            bool anyClear = false, anyOpaque = false, anyPart = false;
+            for (int y = y0; y < y1 && !anyPart; ++y) {
+                const std::uint32_t* row = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+                for (int x = x0; x < x1; ++x) {
+                    const std::uint32_t a = row[x] >> 24;
+                    if (a == 0) anyClear = true;
+                    else if (a == 0xff) anyOpaque = true;
+                    else anyPart = true;
+                }
+            }
+            const Kind kind = anyPart || (anyClear && anyOpaque) ? Mixed : anyOpaque ? Opaque : Clear;
+            if (!runs.empty() && runs.back().kind == kind) runs.back().x1 = x1;
+            else runs.push_back({x0, x1, kind});
+        }
+        here.clear();
+        for (const Run& r : runs) {
+            if (r.kind == Clear) continue;
+            if (r.kind == Mixed) blended += static_cast<long>(r.x1 - r.x0) * (y1 - y0);
+            bool joined = false;
+            for (std::size_t i : above) {
+                SdlRenderDevice::CopyPiece& p = pieces[i];
+                if (p.r.x == r.x0 && p.r.w == r.x1 - r.x0 && p.opaque == (r.kind == Opaque) && p.r.y + p.r.h == y0) {
+                    p.r.h = y1 - p.r.y;
+                    here.push_back(i);
+                    joined = true;
+                    break;
+                }
+            }
+            if (!joined) {
+                pieces.push_back({{r.x0, y0, r.x1 - r.x0, y1 - y0}, r.kind == Opaque});
+                here.push_back(pieces.size() - 1);
+            }
+        }
+        std::swap(above, here);
+        if (static_cast<int>(pieces.size()) > kMaxPieces) return {};
+    }
+    // Blending what is left must come to well under the whole.
+    if (blended * 4 > static_cast<long>(w) * h * 3) return {};
+    return pieces;
+}
+
+}  // namespace
+
+bool SdlRenderDevice::StretchedWhole(const SDL_Rect& dst) const {
+    // SDL stretches a picture reaching past the target into a temporary of its full size and
+    // clips only the copy of that, so the cut cannot shift its texels.
+    if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > width_ || dst.y + dst.h > height_) return true;
+    if (!clipOn_) return true;
+    return dst.x >= clipPx_.x && dst.y >= clipPx_.y && dst.x + dst.w <= clipPx_.x + clipPx_.w &&
+           dst.y + dst.h <= clipPx_.y + clipPx_.h;
+}
+
+const SdlRenderDevice::PrescaledCopy* SdlRenderDevice::Prescaled(const SdlTexture* from, const SDL_Rect& src, int w,
+                                                                 int h, std::uint32_t tint, bool onceSteady,
+                                                                 bool& baked) {
     baked = false;
+    // Copies of big pictures are always filtered; the others sample as SDL would.
+    const SDL_ScaleMode scale = onceSteady ? from->curScale : SDL_ScaleModeLinear;
+    auto same = [&](std::uint64_t f, const SDL_Rect& r, int cw, int ch, SDL_ScaleMode m) {
+        return f == from->serial && r.x == src.x && r.y == src.y && r.w == src.w && r.h == src.h && cw == w && ch == h &&
+               m == scale;
+    };
     PrescaledCopy* copy = nullptr;
     for (auto& c : prescaled_)
-        if (c->from == from->serial && c->src.x == sx && c->src.y == sy && c->src.w == sw && c->src.h == sh && c->w == w &&
-            c->h == h) {
+        if (same(c->from, c->src, c->w, c->h, c->scale)) {
             copy = c.get();
             break;
         }
     if (!copy) {
-        // Few pictures are this big; a flood of sizes (an element being resized) draws the slow way.
-        if (prescaled_.size() >= 8) return nullptr;
+        if (onceSteady) {
+            // A size asked for once (an element growing or shrinking) is not worth a copy; one
+            // asked for again this frame or the next is holding still.
+            auto seen = std::find_if(candidates_.begin(), candidates_.end(),
+                                     [&](const Candidate& k) { return same(k.from, k.src, k.w, k.h, k.scale); });
+            if (seen == candidates_.end()) {
+                candidates_.push_back({from->serial, src, w, h, scale, frame_});
+                return nullptr;
+            }
+            if (seen->seen + 1 < frame_) {
+                seen->seen = frame_;
+                return nullptr;
+            }
+            candidates_.erase(seen);
+        }
+        const std::int64_t pixels = static_cast<std::int64_t>(w) * h;
+        if (!MakeRoom(pixels)) return nullptr;
         SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!tex) return nullptr;
-        const int src[4] = {sx, sy, sw, sh};
-        if (!RenderInto(tex, from, src, 0xffffffffu)) {
+        const int srcRect[4] = {src.x, src.y, src.w, src.h};
+        std::vector<std::uint32_t> px;
+        // An opaque picture needs no blending at all, so its pixels need no look.
+        if (!RenderInto(tex, from, srcRect, 0xffffffffu, scale, from->opaque ? nullptr : &px)) {
             SDL_DestroyTexture(tex);
             return nullptr;
         }
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         auto made = std::make_unique<PrescaledCopy>();
         made->from = from->serial;
-        made->src = {sx, sy, sw, sh};
+        made->src = src;
         made->w = w;
         made->h = h;
+        made->scale = scale;
         made->texture = std::make_unique<SdlTexture>(tex, w, h, from->opaque, shared_, from->name + " scaled");
+        made->texture->curScale = scale;
+        if (!px.empty()) made->pieces = CutByOpacity(px, w, h);
+        const bool anyOpaque = from->opaque || std::any_of(made->pieces.begin(), made->pieces.end(),
+                                                           [](const CopyPiece& p) { return p.opaque; });
+        if (anyOpaque && targetFormat_ != SDL_PIXELFORMAT_ARGB8888 && MakeRoom(pixels * 2)) {
+            if (SDL_Texture* plain = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, w, h)) {
+                if (RenderInto(plain, made->texture.get(), nullptr, 0xffffffffu, SDL_ScaleModeLinear, nullptr)) {
+                    SDL_SetTextureBlendMode(plain, SDL_BLENDMODE_NONE);
+                    made->plain = std::make_unique<SdlTexture>(plain, w, h, true, shared_, from->name + " plain");
+                    made->plain->curBlend = SDL_BLENDMODE_NONE;
+                } else {
+                    SDL_DestroyTexture(plain);
+                }
+            }
+        }
+        prescaledPixels_ += made->Pixels();
         prescaled_.push_back(std::move(made));
         copy = prescaled_.back().get();
     }
     copy->lastUsed = frame_;
-    if (tint == 0xffffffffu) return copy->texture.get();
+    if (tint == 0xffffffffu) return copy;
     if (copy->tinted && copy->tintedWith == tint) {
         baked = true;
-        return copy->tinted.get();
+        return copy;
     }
     // A tint still changing (a fade, an ease creeping in) is not worth baking; one that has
     // held for a few draws is.
@@ -565,20 +743,53 @@ const SdlTexture* SdlRenderDevice::Prescaled(const SdlTexture* from, int sx, int
         copy->lastTint = tint;
         copy->steadyDraws = 0;
     }
-    if (++copy->steadyDraws < kSteadyDraws) return copy->texture.get();
+    if (++copy->steadyDraws < kSteadyDraws) return copy;
     if (!copy->tinted) {
+        if (!MakeRoom(static_cast<std::int64_t>(w) * h)) return copy;
         SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!tex) return copy->texture.get();
+        if (!tex) return copy;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         copy->tinted = std::make_unique<SdlTexture>(tex, w, h, false, shared_, from->name + " tinted");
+        prescaledPixels_ += static_cast<std::int64_t>(w) * h;
     }
-    if (!RenderInto(copy->tinted->texture, copy->texture.get(), nullptr, tint)) {
+    if (!RenderInto(copy->tinted->texture, copy->texture.get(), nullptr, tint, SDL_ScaleModeLinear, nullptr)) {
+        prescaledPixels_ -= static_cast<std::int64_t>(w) * h;
         copy->tinted.reset();
-        return copy->texture.get();
+        return copy;
     }
     copy->tintedWith = tint;
     baked = true;
-    return copy->tinted.get();
+    return copy;
+}
+
+bool SdlRenderDevice::MakeRoom(std::int64_t pixels) {
+    if (pixels > kPrescaleBudget) return false;
+    // Copies left out of the last frame go first, the longest unused first; what is drawn now stays.
+    while (prescaledPixels_ + pixels > kPrescaleBudget) {
+        auto oldest = prescaled_.end();
+        for (auto it = prescaled_.begin(); it != prescaled_.end(); ++it)
+            if ((*it)->lastUsed + 1 < frame_ && (oldest == prescaled_.end() || (*it)->lastUsed < (*oldest)->lastUsed))
+                oldest = it;
+        if (oldest == prescaled_.end()) return false;
+        prescaledPixels_ -= (*oldest)->Pixels();
+        prescaled_.erase(oldest);
+    }
+    return true;
+}
+
+void SdlRenderDevice::DrawPieces(const SdlTexture* t, const SdlTexture* opaque, const std::vector<CopyPiece>& pieces,
+                                 const SDL_Rect& dst) {
+    // Pieces SDL would clip away entirely are not even queued.
+    SDL_Rect shown{0, 0, width_, height_};
+    if (clipOn_) SDL_IntersectRect(&shown, &clipPx_, &shown);
+    for (const CopyPiece& p : pieces) {
+        const SDL_Rect to{dst.x + p.r.x, dst.y + p.r.y, p.r.w, p.r.h};
+        if (!SDL_HasIntersection(&to, &shown)) continue;
+        // Blend and tint are taken per copy as it is queued, so the pieces may differ.
+        const SdlTexture* from = p.opaque ? opaque : t;
+        from->Use(p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, 255, 255, 255, 255);
+        SDL_RenderCopy(renderer_, from->texture, &p.r, &to);
+    }
 }
 
 void SdlRenderDevice::SubmitGeometry(const SdlTexture* t, const RenderVertex* v, int vertexCount, const int* indices,

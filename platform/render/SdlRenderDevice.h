@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL_rect.h>
+#include <SDL_render.h>
+
 #include "platform/render/RenderDevice.h"
 
 struct SDL_Window;
@@ -59,6 +62,7 @@ public:
     const std::string& DriverName() const { return driverName_; }
 
     struct Shared;
+    struct CopyPiece;
 
 private:
     SdlRenderDevice() = default;
@@ -70,27 +74,51 @@ private:
     void SubmitGeometry(const class SdlTexture* texture, const RenderVertex* v, int vertexCount, const int* indices,
                         int indexCount, BlendMode blend);
     bool CopyQuad(const class SdlTexture* texture, const RenderVertex* q, BlendMode blend);
-    // A copy of part of a texture scaled once to w x h, or null when one cannot be made. A tint
-    // (0xRRGGBBAA) asked for several draws running is baked into a copy of its own, which SDL
-    // blends far faster than it tints; `baked` says the copy needs no tint.
-    const class SdlTexture* Prescaled(const class SdlTexture* from, int sx, int sy, int sw, int sh, int w, int h,
-                                      std::uint32_t tint, bool& baked);
-    // Draws part of a texture over the whole of a target texture, replacing what was there.
-    bool RenderInto(::SDL_Texture* target, const class SdlTexture* from, const int* srcRect, std::uint32_t tint);
-
     struct PrescaledCopy;
+    struct Candidate;
+    // A copy of part of a texture scaled once to w x h, or null when one cannot be made (or,
+    // with onceSteady, until the same size is asked for again this frame or the next). A tint
+    // (0xRRGGBBAA) asked for several draws running is baked into a copy of its own, which SDL
+    // blends far faster than it tints; `baked` says to draw that one, with no tint.
+    const PrescaledCopy* Prescaled(const class SdlTexture* from, const SDL_Rect& src, int w, int h, std::uint32_t tint,
+                                   bool onceSteady, bool& baked);
+    // SDL would stretch all of a copy to dst before clipping it, so a copy scaled beforehand
+    // draws the very same pixels.
+    bool StretchedWhole(const SDL_Rect& dst) const;
+    // Switches a texture drawn tinted and stretched to nearest sampling for good.
+    void KeepNearest(const class SdlTexture* t);
+    // Frees copies not drawn last frame until `pixels` more fit the budget; false if they cannot.
+    bool MakeRoom(std::int64_t pixels);
+    // An unscaled copy drawn piece by piece, each blended only as much as its pixels need.
+    // Opaque pieces come from `opaque`, the rest from t.
+    void DrawPieces(const class SdlTexture* t, const class SdlTexture* opaque, const std::vector<CopyPiece>& pieces,
+                    const SDL_Rect& dst);
+    // Draws part of a texture over the whole of a target texture, replacing what was there,
+    // and reads the result back into pixels (ARGB8888) when asked.
+    bool RenderInto(::SDL_Texture* target, const class SdlTexture* from, const int* srcRect, std::uint32_t tint,
+                    SDL_ScaleMode scale, std::vector<std::uint32_t>* pixels);
+
+    // Scaled copies are kept within this many pixels (4 bytes each).
+    static constexpr std::int64_t kPrescaleBudget = 6'000'000;
     std::vector<std::unique_ptr<PrescaledCopy>> prescaled_;
+    std::vector<Candidate> candidates_;
+    std::int64_t prescaledPixels_ = 0;
     std::uint64_t frame_ = 0;
 
     std::shared_ptr<Shared> shared_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;
+    // Pixel format of what the software renderer draws into.
+    std::uint32_t targetFormat_ = 0x16362004u;  // SDL_PIXELFORMAT_ARGB8888
     bool software_ = false;
     bool vsync_ = false;
     std::string driverName_;
     int width_ = 0, height_ = 0;
     Rect viewport_{}, clip_{};
     bool hasClip_ = false;
+    // What SDL clips to, in pixels; clipOn_ false when it draws anywhere on the target.
+    SDL_Rect clipPx_{0, 0, 0, 0};
+    bool clipOn_ = false;
     int frameDrawCalls_ = 0, frameTriangles_ = 0;
     bool warnedForeign_ = false;
     // Scratch kept between calls so drawing allocates nothing once warmed up.
