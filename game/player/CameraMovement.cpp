@@ -1,8 +1,11 @@
 #include "game/player/CameraMovement.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "game/match/base/Settings.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
@@ -18,7 +21,32 @@ Vector3 CameraMovement::Ease(Vector3 a, Vector3 b, float t) {
     return a + (b - a) * t;
 }
 
-void CameraMovement::Awake() { FitSplitScreen(); }
+namespace {
+
+// Poses the cameras after the physics layer has put the bodies at their drawn poses (it is
+// installed with the engine, before any camera wakes), and puts them back after drawing.
+class CameraDrawPoses final : public EngineSystem {
+public:
+    void BeforeRender() override { CameraMovement::BeginDrawPoses(); }
+    void AfterRender() override { CameraMovement::EndDrawPoses(); }
+    const char* Name() const override { return "CameraDrawPoses"; }
+};
+
+template <class F>
+void ForEachFollower(F f) {
+    static std::vector<Camera*> cameras;
+    Camera::AllCameras(cameras);
+    for (Camera* cam : cameras)
+        if (auto* m = cam->GetComponent<CameraMovement>(); m && m->IsActiveAndEnabled()) f(*m);
+}
+
+}  // namespace
+
+void CameraMovement::Awake() {
+    FitSplitScreen();
+    if (Engine::IsRunning() && !Engine::Get().GetSystem<CameraDrawPoses>())
+        Engine::Get().AddSystem(std::make_unique<CameraDrawPoses>());
+}
 
 // A camera added after this component (code that builds the scene) still gets the size.
 void CameraMovement::Start() { FitSplitScreen(); }
@@ -29,19 +57,66 @@ void CameraMovement::FitSplitScreen() {
         if (Camera* cam = GetComponent<Camera>()) cam->orthographicSize = 6.5f;
 }
 
+Vector3 CameraMovement::Goal(Vector3 tp) const { return {tp.x + offset.x, KeepAboveFloor(tp.y + offset.y), offset.z - 10.0f}; }
+
 void CameraMovement::LateUpdate() {
     GameObject* target = targetPlayer.Get();
     if (!target) return;
     const float t = Mathf::Clamp01(Time::DeltaTime() * lerpSpeed);
-    const Vector3 tp = target->GetTransform().GetPosition();
-    const Vector3 goal{tp.x + offset.x, KeepAboveFloor(tp.y + offset.y), offset.z - 10.0f};
+    const Vector3 goal = Goal(target->GetTransform().GetPosition());
     // Eased in the parent's space: a camera hung below the shake object shakes on top of it.
     Transform& self = GetTransform();
-    self.SetLocalPosition(Ease(self.GetLocalPosition(), goal, t));
+    const Vector3 from = self.GetLocalPosition();
+    // Put somewhere else since the last frame (a round's start view): drawing starts over there.
+    if (from != leftAt_) drawnValid_ = false;
+    self.SetLocalPosition(Ease(from, goal, t));
+    easedFrame_ = Time::FrameCount();
+    easeT_ = t;
+    easedFrom_ = from;
+    leftAt_ = self.GetLocalPosition();
+}
+
+void CameraMovement::BeginDrawPose() {
+    if (posed_) return;
+    GameObject* target = targetPlayer.Get();
+    // Only a camera that followed this frame has an ease to repeat.
+    if (!target || easedFrame_ != Time::FrameCount()) {
+        drawnValid_ = false;
+        return;
+    }
+    Transform& self = GetTransform();
+    // The target reads its drawn pose now: the bodies were moved to it before the cameras.
+    drawnLocal_ = Ease(drawnValid_ ? drawnLocal_ : easedFrom_, Goal(target->GetTransform().GetPosition()), easeT_);
+    drawnValid_ = true;
+    heldLocal_ = self.GetLocalPosition();
+    heldAngle_ = self.RawLocalAngle();
+    const Vector3 stepped = self.GetPosition();
+    const Vector2 local{drawnLocal_.x, drawnLocal_.y};
+    const Transform* parent = self.GetParent();
+    const Vector2 drawn = parent ? parent->TransformPoint(local) : local;
+    self.SetDrawPose(drawn, self.GetAngle());
+    drawShift_ = {drawn.x - stepped.x, drawn.y - stepped.y};
+    posed_ = true;
+}
+
+void CameraMovement::EndDrawPose() {
+    if (!posed_) return;
+    GetTransform().RestoreLocalPose(heldLocal_, heldAngle_);
+    drawShift_ = {};
+    posed_ = false;
+}
+
+void CameraMovement::BeginDrawPoses() {
+    ForEachFollower([](CameraMovement& m) { m.BeginDrawPose(); });
+}
+
+void CameraMovement::EndDrawPoses() {
+    ForEachFollower([](CameraMovement& m) { m.EndDrawPose(); });
 }
 
 void CameraMovement::ForceSet(Transform* targetObj, Vector3 off) {
     targetPlayer = targetObj ? targetObj->GetGameObject() : nullptr;
+    drawnValid_ = false;
     if (!targetObj) return;
     const Vector3 tp = targetObj->GetPosition();
     GetTransform().SetLocalPosition({tp.x + off.x + offset.x, KeepAboveFloor(tp.y + off.y + offset.y), -10.0f});

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -31,6 +33,19 @@ public:
     // From a toward b by t on each axis, landing exactly on b once t reaches 1.
     static Vector3 Ease(Vector3 a, Vector3 b, float t);
 
+    // Drawing between physics steps: the camera is drawn easing after its target's drawn pose,
+    // as LateUpdate eases after the stepped one, so a followed character moves as smoothly as
+    // the world behind it. EndDrawPose puts the stepped pose back exactly; nothing but drawing
+    // may run in between, and game code only ever sees the stepped pose.
+    void BeginDrawPose();
+    void EndDrawPose();
+    // Drawn minus stepped world position while the frame is drawn, zero otherwise: what was
+    // placed from the stepped camera (a parallax layer) moves its share of it.
+    Vector2 DrawShift() const { return drawShift_; }
+    // Every enabled follower on an enabled camera, each once a frame however often asked.
+    static void BeginDrawPoses();
+    static void EndDrawPoses();
+
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
@@ -39,6 +54,21 @@ private:
     void FitSplitScreen();
     // y moved up as far as the view's bottom edge needs to stay at or above lowestViewY.
     float KeepAboveFloor(float y) const;
+    Vector3 Goal(Vector3 targetPosition) const;
+
+    // This frame's ease, kept for the drawn camera: its share of the way, and where it began.
+    std::uint64_t easedFrame_ = 0;
+    float easeT_ = 0;
+    Vector3 easedFrom_{};
+    // Where LateUpdate left the camera: found elsewhere next frame, other code moved it.
+    Vector3 leftAt_{};
+    // Where the camera was drawn last; the drawn camera eases on from there.
+    Vector3 drawnLocal_{};
+    bool drawnValid_ = false;
+    bool posed_ = false;
+    Vector3 heldLocal_{};
+    float heldAngle_ = 0;
+    Vector2 drawShift_{};
 };
 
 // The one shake of the game scene: moves its object (and whatever hangs below it) around the

@@ -1,5 +1,8 @@
 #include "game/scenery/Paralax.h"
 
+#include <memory>
+#include <vector>
+
 #include "game/match/base/RoundHost.h"
 #include "game/match/base/Settings.h"
 #include "game/player/CameraMovement.h"
@@ -17,6 +20,30 @@ void SetLayerBelow(Transform& t, int layer) {
     t.GetGameObject()->SetLayer(layer);
     for (int i = 0; i < t.ChildCount(); ++i) SetLayerBelow(*t.GetChild(i), layer);
 }
+
+// The layers that follow a camera follower, for drawing.
+std::vector<Handle<Paralax>>& Followers() {
+    static std::vector<Handle<Paralax>> followers;
+    return followers;
+}
+
+// Poses the layers once the cameras have their drawn poses; asking the cameras first keeps that
+// order whichever of the two was installed first.
+class ParalaxDrawPoses final : public EngineSystem {
+public:
+    void BeforeRender() override {
+        CameraMovement::BeginDrawPoses();
+        auto& all = Followers();
+        std::erase_if(all, [](const Handle<Paralax>& h) { return !h.Get(); });
+        for (const Handle<Paralax>& h : all) h.Get()->BeginDrawPose();
+    }
+    void AfterRender() override {
+        for (const Handle<Paralax>& h : Followers())
+            if (Paralax* p = h.Get()) p->EndDrawPose();
+    }
+    void BeforeSceneUnload() override { Followers().clear(); }
+    const char* Name() const override { return "ParalaxDrawPoses"; }
+};
 
 }  // namespace
 
@@ -47,6 +74,8 @@ bool Paralax::Duplicates() const { return amount != 0 && !ignoreDuplicate; }
 
 void Paralax::Start() {
     Initialize();
+    if (!Engine::Get().GetSystem<ParalaxDrawPoses>()) Engine::Get().AddSystem(std::make_unique<ParalaxDrawPoses>());
+    Followers().emplace_back(this);
     const bool gameScene = RoundHost::Current() != nullptr;
     if (!Duplicates() || !gameScene || playerID + 1 >= Settings::realPlayers().value) return;
     // A layer inside another duplicating layer comes along in that one's copy; copying itself
@@ -69,6 +98,26 @@ Component* Paralax::CopyTo(GameObject& target) const {
 }
 
 void Paralax::LateUpdate() { UpdatePosition(); }
+
+void Paralax::BeginDrawPose() {
+    CameraMovement* c = cam.Get();
+    if (!c || !IsActiveAndEnabled()) return;
+    const Vector2 shift = c->DrawShift();
+    if (shift.x == 0 && shift.y == 0) return;
+    // The layer's position is linear in the camera's, so its share of the shift is `amount`.
+    Transform& t = GetTransform();
+    heldLocal_ = t.GetLocalPosition();
+    heldAngle_ = t.RawLocalAngle();
+    const Vector3 p = t.GetPosition();
+    t.SetDrawPose({p.x + amount * shift.x, p.y + amount * shift.y}, t.GetAngle());
+    posed_ = true;
+}
+
+void Paralax::EndDrawPose() {
+    if (!posed_) return;
+    GetTransform().RestoreLocalPose(heldLocal_, heldAngle_);
+    posed_ = false;
+}
 
 void Paralax::UpdatePosition() {
     if (CameraMovement* c = cam.Get()) UpdatePosition(c->GetGameObject(), c->mapMoveDist);

@@ -47,9 +47,19 @@ public:
     // Where the layer goes for a camera at c after d of travel (both world units).
     static Vector2 LayerPosition(Vector2 start, Vector2 targetCamPos, float amount, float repeatX, Vector2 c, Vector2 d);
 
+    // Drawing: the layer was placed from its camera's stepped pose, so while the camera is drawn
+    // somewhere else the layer moves its share of the difference, and back after.
+    void BeginDrawPose();
+    void EndDrawPose();
+
     void Start() override;
     void LateUpdate() override;
     Component* CopyTo(GameObject& target) const override;
+
+private:
+    bool posed_ = false;
+    Vector3 heldLocal_{};
+    float heldAngle_ = 0;
 };
 
 // A map that travels (on a ship, a train): it adds its travel to every camera follower, and the

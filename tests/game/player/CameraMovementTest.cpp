@@ -1,5 +1,9 @@
 #include "game/player/CameraMovement.h"
 
+#include <vector>
+
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "tests/game/player/CharacterFixture.h"
 
@@ -188,6 +192,59 @@ TEST_F(Shake, ACameraBelowTheShakeFollowsAndStillShakes) {
         moved = std::max(moved, off.Magnitude());
     }
     EXPECT_GT(moved, 0.05f);
+}
+
+// Reads positions while the frame is drawn, as the renderer would.
+struct ViewProbe : EngineSystem {
+    std::vector<const Transform*> watched;
+    std::vector<std::vector<Vector2>> drawn;
+    void Render() override {
+        std::vector<Vector2> now;
+        for (const Transform* t : watched) now.push_back(t->GetPosition());
+        drawn.push_back(now);
+    }
+    const char* Name() const override { return "ViewProbe"; }
+};
+
+// Frames of 1/60 s over 0.02 s steps, so the drawn poses fall between steps at changing
+// fractions. The camera keeps up in one frame, so it must be drawn exactly over the drawn
+// character: between where the last two steps put it, and never where the step alone says.
+TEST_F(Cameras, IsDrawnFollowingTheCharactersPoseBetweenStepsWhileGameCodeSeesTheStep) {
+    Physics2D::SetDrawInterpolation(true);
+    Physics2D::SetGravity({0, 0});
+    GameObject* runner = GameObject::Create("Runner");
+    auto* rb = runner->AddComponent<Rigidbody2D>();
+    rb->SetKinematic(true);
+    const Vector2 v{6, 1.5f};
+    rb->SetVelocity(v);
+    GameObject* cam = GameObject::Create("Camera1");
+    cam->AddComponent<Camera>();
+    auto* follow = cam->AddComponent<CameraMovement>();
+    follow->lerpSpeed = 60;
+    follow->targetPlayer = runner;
+    auto* probe = static_cast<ViewProbe*>(Engine::Get().AddSystem(std::make_unique<ViewProbe>()));
+    probe->watched = {&cam->GetTransform(), &runner->GetTransform()};
+    Frames(3);  // past the first step, which starts where the body was made
+    int between = 0;
+    for (int i = 0; i < 24; ++i) {
+        probe->drawn.clear();
+        Frames(1);
+        ASSERT_EQ(probe->drawn.size(), 1u);
+        const Vector2 drawnCam = probe->drawn[0][0], drawnRunner = probe->drawn[0][1];
+        // Outside drawing everything reads the step's pose.
+        const Vector2 stepped = rb->GetPosition();
+        const Vector3 camStepped = cam->GetTransform().GetPosition();
+        EXPECT_EQ(Vector2(camStepped.x, camStepped.y), Vector2(stepped.x, stepped.y + 2)) << "frame " << i;
+        const Vector2 before = stepped - v * 0.02f;
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_NEAR(drawnCam.x, drawnRunner.x, 1e-4f);
+        EXPECT_NEAR(drawnCam.y, drawnRunner.y + 2, 1e-4f);
+        EXPECT_GE(drawnCam.x, before.x - 1e-4f);
+        EXPECT_LE(drawnCam.x, stepped.x + 1e-4f);
+        if (drawnCam.x > before.x + 1e-3f && drawnCam.x < stepped.x - 1e-3f) ++between;
+    }
+    EXPECT_GE(between, 12) << "most frames must be drawn strictly between two steps";
+    Physics2D::SetDrawInterpolation(false);
 }
 
 }  // namespace

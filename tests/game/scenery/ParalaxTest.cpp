@@ -1,6 +1,11 @@
+#include <algorithm>
+#include <cmath>
+
 #include "game/match/Gamemanager.h"
 #include "game/player/CameraMovement.h"
 #include "game/scenery/Paralax.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "tests/game/match/MatchFixture.h"
@@ -164,6 +169,60 @@ TEST_F(SplitScreen, NestedLayersAreCopiedOnceWithTheirOuterLayer) {
             EXPECT_EQ(p->GetGameObject()->GetLayer(), 9 + id);
         }
     }
+}
+
+// Reads a layer and the camera while the frame is drawn, as the renderer would.
+struct LayerProbe : EngineSystem {
+    const Transform* layer = nullptr;
+    const Transform* camera = nullptr;
+    Vector2 layerDrawn, cameraDrawn;
+    void Render() override {
+        layerDrawn = layer->GetPosition();
+        cameraDrawn = camera->GetPosition();
+    }
+    const char* Name() const override { return "LayerProbe"; }
+};
+
+// The camera is drawn following its character between physics steps; a layer placed from the
+// stepped camera must move its share with it, or far layers would shake against the sky.
+TEST_F(Travel, LayersAreDrawnWhereTheDrawnCameraWouldPutThem) {
+    Physics2D::SetDrawInterpolation(true);
+    Physics2D::SetGravity({0, 0});
+    GameObject* runner = GameObject::Create("Runner");
+    auto* rb = runner->AddComponent<Rigidbody2D>();
+    rb->SetKinematic(true);
+    rb->SetVelocity({6, 1.5f});
+    GameObject* camObj = GameObject::Create("Camera1");
+    camObj->AddComponent<Camera>();
+    auto* follow = camObj->AddComponent<CameraMovement>();
+    follow->targetPlayer = runner;
+    GameObject* hills = GameObject::Create("Hills");
+    auto* layer = hills->AddComponent<Paralax>();
+    layer->amount = 0.5f;
+    layer->repeatX = 0;
+    layer->cam = follow;
+    auto* probe = static_cast<LayerProbe*>(Engine::Get().AddSystem(std::make_unique<LayerProbe>()));
+    probe->layer = &hills->GetTransform();
+    probe->camera = &camObj->GetTransform();
+    Frames(3);
+    float moved = 0;
+    for (int i = 0; i < 12; ++i) {
+        Frames(1);
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const Vector3 cam = camObj->GetTransform().GetPosition();
+        const Vector3 at = hills->GetTransform().GetPosition();
+        const Vector2 want = Paralax::LayerPosition(layer->startPos, layer->targetCamPos, 0.5f, 0, probe->cameraDrawn,
+                                                    follow->mapMoveDist);
+        EXPECT_NEAR(probe->layerDrawn.x, want.x, 1e-4f);
+        EXPECT_NEAR(probe->layerDrawn.y, want.y, 1e-4f);
+        moved = std::max(moved, std::fabs(probe->cameraDrawn.x - cam.x));
+        // Outside drawing the layer reads where the stepped camera put it.
+        const Vector2 stepped = Paralax::LayerPosition(layer->startPos, layer->targetCamPos, 0.5f, 0, {cam.x, cam.y},
+                                                       follow->mapMoveDist);
+        EXPECT_NEAR(at.x, stepped.x, 1e-4f);
+    }
+    EXPECT_GT(moved, 1e-3f) << "the fixture must draw the camera off its stepped pose";
+    Physics2D::SetDrawInterpolation(false);
 }
 
 }  // namespace
