@@ -88,13 +88,12 @@ struct SdlRenderDevice::PrescaledCopy {
     std::int64_t Pixels() const { return static_cast<std::int64_t>(w) * h * (1 + (tinted ? 1 : 0) + (plain ? 1 : 0)); }
 };
 
-struct SdlRenderDevice::Candidate {
-    std::uint64_t from = 0;
-    SDL_Rect src{};
-    int w = 0, h = 0;
-    SDL_ScaleMode scale = SDL_ScaleModeLinear;
-    std::uint64_t seen = 0;
-};
+std::size_t SdlRenderDevice::CopyKeyHash::operator()(const CopyKey& k) const {
+    std::uint64_t h = k.from * 0x9E3779B97F4A7C15ull;
+    for (int v : {k.src.x, k.src.y, k.src.w, k.src.h, k.w, k.h, static_cast<int>(k.scale)})
+        h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
 
 namespace {
 
@@ -343,12 +342,12 @@ void SdlRenderDevice::BeginFrame(Color clear) {
     RefreshSize();
     ++frame_;
     // Copies not drawn for a couple of seconds belong to a picture gone or resized.
-    std::erase_if(prescaled_, [this](const std::unique_ptr<PrescaledCopy>& c) {
-        if (frame_ - c->lastUsed <= 120) return false;
-        prescaledPixels_ -= c->Pixels();
+    std::erase_if(prescaled_, [this](const auto& entry) {
+        if (frame_ - entry.second->lastUsed <= 120) return false;
+        prescaledPixels_ -= entry.second->Pixels();
         return true;
     });
-    std::erase_if(candidates_, [this](const Candidate& k) { return k.seen + 1 < frame_; });
+    std::erase_if(candidates_, [this](const auto& entry) { return entry.second + 1 < frame_; });
     frameDrawCalls_ = 0;
     frameTriangles_ = 0;
     viewport_ = {};
@@ -666,28 +665,17 @@ const SdlRenderDevice::PrescaledCopy* SdlRenderDevice::Prescaled(const SdlTextur
     baked = false;
     // Copies of big pictures are always filtered; the others sample as SDL would.
     const SDL_ScaleMode scale = onceSteady ? from->curScale : SDL_ScaleModeLinear;
-    auto same = [&](std::uint64_t f, const SDL_Rect& r, int cw, int ch, SDL_ScaleMode m) {
-        return f == from->serial && r.x == src.x && r.y == src.y && r.w == src.w && r.h == src.h && cw == w && ch == h &&
-               m == scale;
-    };
+    const CopyKey key{from->serial, src, w, h, scale};
     PrescaledCopy* copy = nullptr;
-    for (auto& c : prescaled_)
-        if (same(c->from, c->src, c->w, c->h, c->scale)) {
-            copy = c.get();
-            break;
-        }
+    if (auto found = prescaled_.find(key); found != prescaled_.end()) copy = found->second.get();
     if (!copy) {
         if (onceSteady) {
             // A size asked for once (an element growing or shrinking) is not worth a copy; one
             // asked for again this frame or the next is holding still.
-            auto seen = std::find_if(candidates_.begin(), candidates_.end(),
-                                     [&](const Candidate& k) { return same(k.from, k.src, k.w, k.h, k.scale); });
-            if (seen == candidates_.end()) {
-                candidates_.push_back({from->serial, src, w, h, scale, frame_});
-                return nullptr;
-            }
-            if (seen->seen + 1 < frame_) {
-                seen->seen = frame_;
+            auto [seen, first] = candidates_.try_emplace(key, frame_);
+            if (first) return nullptr;
+            if (seen->second + 1 < frame_) {
+                seen->second = frame_;
                 return nullptr;
             }
             candidates_.erase(seen);
@@ -727,8 +715,8 @@ const SdlRenderDevice::PrescaledCopy* SdlRenderDevice::Prescaled(const SdlTextur
             }
         }
         prescaledPixels_ += made->Pixels();
-        prescaled_.push_back(std::move(made));
-        copy = prescaled_.back().get();
+        copy = made.get();
+        prescaled_[key] = std::move(made);
     }
     copy->lastUsed = frame_;
     if (tint == 0xffffffffu) return copy;
@@ -768,10 +756,11 @@ bool SdlRenderDevice::MakeRoom(std::int64_t pixels) {
     while (prescaledPixels_ + pixels > kPrescaleBudget) {
         auto oldest = prescaled_.end();
         for (auto it = prescaled_.begin(); it != prescaled_.end(); ++it)
-            if ((*it)->lastUsed + 1 < frame_ && (oldest == prescaled_.end() || (*it)->lastUsed < (*oldest)->lastUsed))
+            if (it->second->lastUsed + 1 < frame_ &&
+                (oldest == prescaled_.end() || it->second->lastUsed < oldest->second->lastUsed))
                 oldest = it;
         if (oldest == prescaled_.end()) return false;
-        prescaledPixels_ -= (*oldest)->Pixels();
+        prescaledPixels_ -= oldest->second->Pixels();
         prescaled_.erase(oldest);
     }
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL_rect.h>
@@ -75,7 +77,20 @@ private:
                         int indexCount, BlendMode blend);
     bool CopyQuad(const class SdlTexture* texture, const RenderVertex* q, BlendMode blend);
     struct PrescaledCopy;
-    struct Candidate;
+    // What a scaled copy is of: which texture, which part of it, at what size and sampling.
+    struct CopyKey {
+        std::uint64_t from;
+        SDL_Rect src;
+        int w, h;
+        SDL_ScaleMode scale;
+        bool operator==(const CopyKey& o) const {
+            return from == o.from && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h &&
+                   w == o.w && h == o.h && scale == o.scale;
+        }
+    };
+    struct CopyKeyHash {
+        std::size_t operator()(const CopyKey& k) const;
+    };
     // A copy of part of a texture scaled once to w x h, or null when one cannot be made (or,
     // with onceSteady, until the same size is asked for again this frame or the next). A tint
     // (0xRRGGBBAA) asked for several draws running is baked into a copy of its own, which SDL
@@ -100,8 +115,9 @@ private:
 
     // Scaled copies are kept within this many pixels (4 bytes each).
     static constexpr std::int64_t kPrescaleBudget = 6'000'000;
-    std::vector<std::unique_ptr<PrescaledCopy>> prescaled_;
-    std::vector<Candidate> candidates_;
+    std::unordered_map<CopyKey, std::unique_ptr<PrescaledCopy>, CopyKeyHash> prescaled_;
+    // Sizes asked for once, by the frame they were.
+    std::unordered_map<CopyKey, std::uint64_t, CopyKeyHash> candidates_;
     std::int64_t prescaledPixels_ = 0;
     std::uint64_t frame_ = 0;
 
