@@ -538,7 +538,7 @@ void Engine::Frame(float realDt) {
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = behaviours_[i];
-            if (c && c->enabledState_ && c->started_) c->FixedUpdate();
+            if (c && c->enabledState_ && c->started_ && !c->noFixedUpdate_) c->FixedUpdate();
         }
         const Clock::time_point stepStart = profiling_ ? Clock::now() : Clock::time_point{};
         for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(static_cast<float>(fixedDt));
@@ -554,7 +554,7 @@ void Engine::Frame(float realDt) {
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = behaviours_[i];
-            if (c && c->enabledState_ && c->started_) c->Update();
+            if (c && c->enabledState_ && c->started_ && !c->noUpdate_) c->Update();
         }
     }
     RunInvokes();
@@ -565,7 +565,7 @@ void Engine::Frame(float realDt) {
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = behaviours_[i];
-            if (c && c->enabledState_ && c->started_) c->LateUpdate();
+            if (c && c->enabledState_ && c->started_ && !c->noLateUpdate_) c->LateUpdate();
         }
     }
     for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterLateUpdate();

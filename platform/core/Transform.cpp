@@ -7,6 +7,8 @@
 namespace hh {
 namespace {
 std::uint32_t transformClock = 1;
+// Counts draw-pose changes, which bypass versions: a cached world matrix made before one is stale.
+std::uint32_t drawPoseCount = 0;
 }
 
 Affine2 Affine2::TRS(Vector2 t, float degrees, Vector2 s) {
@@ -32,8 +34,17 @@ std::uint32_t Transform::Version() const {
 }
 
 Affine2 Transform::WorldMatrix() const {
+    if (!parent_) return LocalMatrix();
+    const std::uint32_t version = Version();
+    if (worldMatrixValid_ && worldVersion_ == version && worldDrawPoses_ == drawPoseCount) return worldMatrix_;
+    // Folded from this level up, never from a cached parent matrix: the products associate as
+    // they always did, so the floats come out the same.
     Affine2 m = LocalMatrix();
     for (const Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+    worldMatrix_ = m;
+    worldVersion_ = version;
+    worldDrawPoses_ = drawPoseCount;
+    worldMatrixValid_ = true;
     return m;
 }
 
@@ -74,6 +85,8 @@ void Transform::SetPositionAndAngle(Vector3 p, float degrees) {
 }
 
 void Transform::SetDrawPose(Vector2 worldPosition, float worldAngle) {
+    ++drawPoseCount;
+    localMatrixValid_ = false;
     if (!parent_) {
         localPosition_.x = worldPosition.x;
         localPosition_.y = worldPosition.y;
@@ -84,6 +97,13 @@ void Transform::SetDrawPose(Vector2 worldPosition, float worldAngle) {
     localPosition_.x = local.x;
     localPosition_.y = local.y;
     localAngle_ = Mathf::NormalizeAngle(worldAngle - parent_->GetAngle());
+}
+
+void Transform::RestoreLocalPose(Vector3 localPosition, float localAngle) {
+    localPosition_ = localPosition;
+    localAngle_ = localAngle;
+    ++drawPoseCount;
+    localMatrixValid_ = false;
 }
 
 Vector3 Transform::GetLocalEulerAngles() const {
@@ -151,7 +171,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-8f ? a / b : a; };
         localScale_ = {safeDiv(lossy.x, ps.x), safeDiv(lossy.y, ps.y), safeDiv(lossy.z, ps.z)};
     }
-    version_ = ++transformClock;
+    Touch();
     owner_->UpdateActiveInHierarchy(parent_ ? parent_->owner_->ActiveInHierarchy() : true);
 }
 
@@ -216,5 +236,8 @@ void Transform::DetachChildren() {
 }  // namespace hh
 
 namespace hh {
-void Transform::Touch() { version_ = ++transformClock; }
+void Transform::Touch() {
+    version_ = ++transformClock;
+    localMatrixValid_ = false;
+}
 }  // namespace hh
