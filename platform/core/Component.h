@@ -108,12 +108,13 @@ private:
     bool started_ = false;
     bool enabledState_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyed_ = false;
-    // Most components have no per-frame call-ins; a few hundred of them would otherwise cost
-    // three empty virtual calls each, every frame.
+    // Most components have no per-frame call-ins; the frame loop drops a component from a
+    // call-in's list once it is seen to lack it, instead of an empty virtual call every frame.
     bool noUpdate_ = false;
     bool noFixedUpdate_ = false;
     bool noLateUpdate_ = false;
-    int updateSlot_ = -1;
+    // Where it sits in the engine's list of each frame call-in (FixedUpdate, Update, LateUpdate).
+    int phaseSlot_[3] = {-1, -1, -1};
 };
 
 }  // namespace hh
