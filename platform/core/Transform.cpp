@@ -6,9 +6,11 @@
 
 namespace hh {
 namespace {
-std::uint32_t transformClock = 1;
+// 64 bits: a long headless run makes billions of changes, and a version seen again after a
+// wrap would hide a move from physics and from the cached world matrices.
+std::uint64_t transformClock = 1;
 // Counts draw-pose changes, which bypass versions: a cached world matrix made before one is stale.
-std::uint32_t drawPoseCount = 0;
+std::uint64_t drawPoseCount = 0;
 }
 
 Affine2 Affine2::TRS(Vector2 t, float degrees, Vector2 s) {
@@ -27,15 +29,15 @@ Affine2 Affine2::Inverse() const {
     return r;
 }
 
-std::uint32_t Transform::Version() const {
-    std::uint32_t v = version_;
+std::uint64_t Transform::Version() const {
+    std::uint64_t v = version_;
     for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
     return v;
 }
 
 Affine2 Transform::WorldMatrix() const {
     if (!parent_) return LocalMatrix();
-    const std::uint32_t version = Version();
+    const std::uint64_t version = Version();
     if (worldMatrixValid_ && worldVersion_ == version && worldDrawPoses_ == drawPoseCount) return worldMatrix_;
     // Folded from this level up, never from a cached parent matrix: the products associate as
     // they always did, so the floats come out the same.

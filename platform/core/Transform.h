@@ -90,7 +90,7 @@ public:
     void DetachChildren();
 
     // Bumped by every change here or in an ancestor; lets physics notice teleports cheaply.
-    std::uint32_t Version() const;
+    std::uint64_t Version() const;
 
     // Drawing only: puts the object at a world pose without bumping Version, so the physics layer
     // does not take the drawn pose for a teleport. The caller puts the local pose it read before
@@ -110,7 +110,7 @@ private:
     Vector3 localPosition_{};
     float localAngle_ = 0;
     Vector3 localScale_{1, 1, 1};
-    std::uint32_t version_ = 0;
+    std::uint64_t version_ = 0;
 
     // Game code asks for world poses far more often than it moves things, and each matrix costs
     // a sine and a cosine per level of the hierarchy. The local matrix is dropped by every local
@@ -119,8 +119,8 @@ private:
     // version. Both are computed exactly as without the cache, so results are bit for bit the same.
     mutable Affine2 localMatrix_;
     mutable Affine2 worldMatrix_;
-    mutable std::uint32_t worldVersion_ = 0;
-    mutable std::uint32_t worldDrawPoses_ = 0;
+    mutable std::uint64_t worldVersion_ = 0;
+    mutable std::uint64_t worldDrawPoses_ = 0;
     mutable bool localMatrixValid_ = false;
     mutable bool worldMatrixValid_ = false;
 };
