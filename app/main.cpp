@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     if (!o.app.headless && !o.app.fullscreen && hh::Settings::fullscreen().value) o.app.fullscreen = true;
     if (!hh::Application::Start(o.app)) return 1;
     const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR, HH_CONTENT_FROM_BIN);
+    o.app.recordsMix = !o.audioOut.empty();
     hh::StartEngine(o.app, o.config, contentDir);
     // The recording starts before the first frame, so it holds the whole run.
     if (!o.audioOut.empty() && !hh::Audio::StartCapture(o.audioOut)) {

@@ -11,6 +11,8 @@ namespace hh {
 struct AppOptions {
     bool headless = false;
     bool fullscreen = false;
+    // The mix is to be recorded (--audio-out): even a headless run then keeps the sounds' bytes.
+    bool recordsMix = false;
     int width = 1280;
     int height = 720;
     std::string title = "Hop Heist";

@@ -44,7 +44,7 @@ void StartEngine(const AppOptions& app, const EngineConfig& config, const std::s
     // Nobody looks at or points into a headless run: neither drawing nor interface hit tests.
     if (Renderer* r = Renderer::Install(Renderer::CreateDevice(device))) r->SetDrawing(!app.headless);
     EventSystem::SetPointerInput(!app.headless);
-    Audio::Install(app.headless);
+    Audio::Install(app.headless, app.recordsMix);
 
     RegisterPhysicsComponents();
     RegisterAnimationComponents();

@@ -229,7 +229,14 @@ std::string Lower(std::string s) {
 
 // ---- Audio ----
 
-bool Audio::Install(bool headless) {
+namespace {
+// A headless run that does not record never decodes a sound, so its clips keep only their
+// headers: the sounds are most of what such a run would otherwise hold in memory.
+bool keepClipBytes = true;
+}  // namespace
+
+bool Audio::Install(bool headless, bool recording) {
+    keepClipBytes = !headless || recording;
     if (headless) {
         if (!CurrentBackend().IsNull()) ReplaceBackend(nullptr);
     } else if (CurrentBackend().IsNull()) {
@@ -289,8 +296,12 @@ int Audio::LoadFolder(const std::string& dir) {
             if (Lower(part.string()) == "music") inMusic = true;
         auto clip = AudioClip::Load(p.string(), inMusic);
         if (!clip) continue;
-        if (!inMusic && clip->Length() > 30.0f) clip = AudioClip::FromMemory(clip->name, clip->Data(), true);
+        if (!inMusic && clip->Length() > 30.0f) {
+            std::string clipBytes = clip->TakeBytes();
+            clip = AudioClip::FromMemory(clip->name, std::move(clipBytes), true);
+        }
         if (!clip) continue;
+        if (!keepClipBytes) clip->ReleaseBytes();
         Resources::Register<AudioClip>("Audio/" + clipName, clip);
         Resources::Register<AudioClip>(clipName, clip);
         ++loaded;
@@ -326,6 +337,7 @@ bool Music::Play(const std::string& path, bool loop) {
     } else {
         clip = AudioClip::Load(path, true);
         if (!clip) return false;
+        if (!keepClipBytes) clip->ReleaseBytes();
         cache[path] = clip;
     }
     Play(clip, loop);

@@ -14,8 +14,10 @@ class Audio {
 public:
     // Headless runs, and machines without a usable audio device, get the silent backend
     // (with at most one info line, never an error). Also adds the audio system to the
-    // running engine. True when sound is audible.
-    static bool Install(bool headless);
+    // running engine. True when sound is audible. A headless run that will not record the mix
+    // (StartCapture) never decodes a sound, so the clips it loads from then on keep only what
+    // their headers say; one that records keeps the bytes the recorder mixes.
+    static bool Install(bool headless, bool recording = false);
     // The SDL_mixer backend even on SDL's dummy driver (tests of the audible path).
     static bool InstallMixer(bool allowDummyDriver);
     // Stops every sound and closes the device.

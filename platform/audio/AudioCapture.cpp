@@ -117,7 +117,10 @@ const Decoded& DecodedOf(const std::shared_ptr<AudioClip>& clip) {
     if (it != c.clips.end() && it->second.clip.lock() == clip) return it->second;
     Decoded d;
     d.clip = clip;
-    if (!DecodeWav(clip->Data(), d))
+    if (clip->BytesReleased())
+        Log::Error("Sound '" + clip->name + "' was loaded without its bytes (a headless run that was not to record); "
+                   "the recording of the mix leaves it out");
+    else if (!DecodeWav(clip->Data(), d))
         Log::Error("Sound '" + clip->name + "' is not PCM WAV; the recording of the mix leaves it out");
     return c.clips[clip.get()] = std::move(d);
 }

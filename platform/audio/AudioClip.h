@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace hh {
 
@@ -29,6 +30,16 @@ public:
     const std::string& Data() const { return data_; }
     // The file a clip was loaded from ("" for one made in memory).
     const std::string& Path() const { return path_; }
+    // Drops the bytes and keeps what the header said: for runs that never decode (silent, and
+    // not recording the mix).
+    void ReleaseBytes() {
+        data_.clear();
+        data_.shrink_to_fit();
+        bytesReleased_ = true;
+    }
+    bool BytesReleased() const { return bytesReleased_; }
+    // Hands the bytes over and leaves none, to remake a clip from them without a copy.
+    std::string TakeBytes() { return std::exchange(data_, {}); }
 
     // The audible backend's decoded form, made on first play.
     std::shared_ptr<void> decoded;
@@ -42,6 +53,7 @@ private:
     int channels_ = 0;
     std::uint64_t frames_ = 0;
     bool streamed_ = false;
+    bool bytesReleased_ = false;
 };
 
 }  // namespace hh

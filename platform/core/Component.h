@@ -62,9 +62,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // Reached only by types without their own: the frame loop then stops calling it.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void FixedUpdate() { noFixedUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -84,6 +85,8 @@ public:
 
     // Engine-internal: components with call-ins the frame loop must reach.
     bool HasStarted() const { return started_; }
+    // Set as its OnDestroy becomes due; from then on GetComponent no longer finds it.
+    bool IsDestroyed() const { return destroyed_; }
 
 protected:
     Component() = default;
@@ -105,7 +108,13 @@ private:
     bool started_ = false;
     bool enabledState_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyed_ = false;
-    int updateSlot_ = -1;
+    // Most components have no per-frame call-ins; the frame loop drops a component from a
+    // call-in's list once it is seen to lack it, instead of an empty virtual call every frame.
+    bool noUpdate_ = false;
+    bool noFixedUpdate_ = false;
+    bool noLateUpdate_ = false;
+    // Where it sits in the engine's list of each frame call-in (FixedUpdate, Update, LateUpdate).
+    int phaseSlot_[3] = {-1, -1, -1};
 };
 
 }  // namespace hh

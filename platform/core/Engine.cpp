@@ -234,30 +234,55 @@ void Engine::ProcessDestroys() {
 // ---- behaviours ----
 
 void Engine::RegisterBehaviour(Component* c) {
-    c->updateSlot_ = static_cast<int>(behaviours_.size());
-    behaviours_.push_back(c);
+    for (int p = 0; p < kPhaseCount; ++p) {
+        c->phaseSlot_[p] = static_cast<int>(phases_[p].size());
+        phases_[p].push_back(c);
+    }
+}
+
+void Engine::DropFromPhase(Component* c, Phase phase) {
+    std::vector<Component*>& list = phases_[phase];
+    const int slot = c->phaseSlot_[phase];
+    if (slot >= 0 && static_cast<size_t>(slot) < list.size() && list[static_cast<size_t>(slot)] == c) {
+        list[static_cast<size_t>(slot)] = nullptr;
+        behavioursDirty_ = true;
+    }
+    c->phaseSlot_[phase] = -1;
 }
 
 void Engine::UnregisterBehaviour(Component* c) {
-    if (c->updateSlot_ >= 0 && static_cast<size_t>(c->updateSlot_) < behaviours_.size() &&
-        behaviours_[static_cast<size_t>(c->updateSlot_)] == c) {
-        behaviours_[static_cast<size_t>(c->updateSlot_)] = nullptr;
-        behavioursDirty_ = true;
-    }
-    c->updateSlot_ = -1;
+    for (int p = 0; p < kPhaseCount; ++p) DropFromPhase(c, static_cast<Phase>(p));
 }
 
 void Engine::CompactBehaviours() {
     if (!behavioursDirty_) return;
-    size_t w = 0;
-    for (size_t r = 0; r < behaviours_.size(); ++r) {
-        if (!behaviours_[r]) continue;
-        behaviours_[w] = behaviours_[r];
-        behaviours_[w]->updateSlot_ = static_cast<int>(w);
-        ++w;
+    for (int p = 0; p < kPhaseCount; ++p) {
+        std::vector<Component*>& list = phases_[p];
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            if (!list[r]) continue;
+            list[w] = list[r];
+            list[w]->phaseSlot_[p] = static_cast<int>(w);
+            ++w;
+        }
+        list.resize(w);
     }
-    behaviours_.resize(w);
     behavioursDirty_ = false;
+}
+
+void Engine::RunPhase(Phase phase, bool Component::*lacks, void (Component::*callIn)()) {
+    std::vector<Component*>& list = phases_[phase];
+    // Components added by a call-in wait for the next pass, as they always have.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->*lacks) {
+            DropFromPhase(c, phase);
+            continue;
+        }
+        if (c->enabledState_ && c->started_) (c->*callIn)();
+    }
 }
 
 void Engine::QueueStart(Component* c) { pendingStart_.push_back(Handle<Component>(c)); }
@@ -535,11 +560,7 @@ void Engine::Frame(float realDt) {
         Time::fixedTime += fixedDt;
         Time::inFixedStep = true;
         RunPendingStarts();
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = behaviours_[i];
-            if (c && c->enabledState_ && c->started_) c->FixedUpdate();
-        }
+        RunPhase(kFixedPhase, &Component::noFixedUpdate_, &Component::FixedUpdate);
         const Clock::time_point stepStart = profiling_ ? Clock::now() : Clock::time_point{};
         for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(static_cast<float>(fixedDt));
         if (profiling_) fixedSeconds += std::chrono::duration<double>(Clock::now() - stepStart).count();
@@ -550,24 +571,12 @@ void Engine::Frame(float realDt) {
 
     // 4. update
     RunPendingStarts();
-    {
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = behaviours_[i];
-            if (c && c->enabledState_ && c->started_) c->Update();
-        }
-    }
+    RunPhase(kUpdatePhase, &Component::noUpdate_, &Component::Update);
     RunInvokes();
     ResumeRoutines(WaitKind::NextFrame);
 
     // 5. late update
-    {
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = behaviours_[i];
-            if (c && c->enabledState_ && c->started_) c->LateUpdate();
-        }
-    }
+    RunPhase(kLatePhase, &Component::noLateUpdate_, &Component::LateUpdate);
     for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterLateUpdate();
 
     // 6. destroys

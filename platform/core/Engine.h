@@ -139,6 +139,11 @@ private:
     void DestroyTree(GameObject* object);
     void DoSceneLoad(int index);
     void CompactBehaviours();
+    // The frame call-ins, each over its own list in the order the components were added; a
+    // component whose type lacks the call-in leaves that list.
+    enum Phase { kFixedPhase, kUpdatePhase, kLatePhase, kPhaseCount };
+    void RunPhase(Phase phase, bool Component::*lacks, void (Component::*callIn)());
+    void DropFromPhase(Component* c, Phase phase);
     void TickDelayedDestroys();
 
     EngineConfig config_;
@@ -155,7 +160,7 @@ private:
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<Handle<Component>> pendingComponentDestroy_;
 
-    std::vector<Component*> behaviours_;
+    std::vector<Component*> phases_[kPhaseCount];
     bool behavioursDirty_ = false;
     std::vector<Handle<Component>> pendingStart_;
 

@@ -2,11 +2,6 @@
 
 namespace hh {
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
-    static std::vector<Slot> slots(1);
-    return slots;
-}
-
 std::vector<std::uint32_t>& ObjectRegistry::FreeList() {
     static std::vector<std::uint32_t> freeList;
     return freeList;

@@ -32,6 +32,11 @@ public:
         const Slot& slot = s[id.index];
         return slot.generation == id.generation ? slot.object : nullptr;
     }
+    // A slot's generation moves on when its object goes, so a matching one means still alive.
+    static bool IsLive(ObjectId id) {
+        auto& s = Slots();
+        return id.index != 0 && id.index < s.size() && s[id.index].generation == id.generation;
+    }
     static std::size_t LiveCount();
 
 private:
@@ -39,33 +44,47 @@ private:
         Object* object = nullptr;
         std::uint32_t generation = 1;
     };
-    static std::vector<Slot>& Slots();
+    // Inline: every handle read goes through here, many times a frame.
+    static std::vector<Slot>& Slots() {
+        static std::vector<Slot> slots(1);
+        return slots;
+    }
     static std::vector<std::uint32_t>& FreeList();
 };
 
 // A non-owning reference to an object or component. Reads as empty once the target is destroyed.
+// It keeps the typed pointer it was made with next to the id: reading it only checks that the id
+// is still alive, with no type lookup, since handles are read many times a frame.
 template <class T>
 class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
-    explicit Handle(ObjectId id) : id_(id) {}
+    // Reads as empty when the id names no live T (the type is checked once, here).
+    explicit Handle(ObjectId id);
     Handle(T* target);
     template <class U>
         requires std::is_base_of_v<T, U>
-    Handle(const Handle<U>& other) : id_(other.Id()) {}
+    Handle(const Handle<U>& other) : id_(other.id_), target_(other.target_) {}
 
-    T* Get() const;
+    T* Get() const { return target_ && ObjectRegistry::IsLive(id_) ? target_ : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Handle& o) const { return id_ == o.id_; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     ObjectId Id() const { return id_; }
-    void Reset() { id_ = {}; }
+    void Reset() {
+        id_ = {};
+        target_ = nullptr;
+    }
 
 private:
+    template <class U>
+    friend class Handle;
     ObjectId id_{};
+    // Only dereferenced while id_ is alive.
+    T* target_ = nullptr;
 };
 
 }  // namespace hh

@@ -29,17 +29,15 @@ private:
 };
 
 template <class T>
-Handle<T>::Handle(T* target) : id_(target ? static_cast<const Object*>(target)->Id() : ObjectId{}) {}
+Handle<T>::Handle(T* target) : id_(target ? static_cast<const Object*>(target)->Id() : ObjectId{}), target_(target) {}
 
 template <class T>
-T* Handle<T>::Get() const {
-    Object* o = ObjectRegistry::Resolve(id_);
-    if (!o) return nullptr;
+Handle<T>::Handle(ObjectId id) : id_(id) {
+    Object* o = ObjectRegistry::Resolve(id);
     if constexpr (std::is_same_v<T, Object>) {
-        return o;
+        target_ = o;
     } else {
-        // Handles are made from typed pointers, so the cast only guards against misuse.
-        return dynamic_cast<T*>(o);
+        target_ = dynamic_cast<T*>(o);
     }
 }
 

@@ -6,7 +6,11 @@
 
 namespace hh {
 namespace {
-std::uint32_t transformClock = 1;
+// 64 bits: a long headless run makes billions of changes, and a version seen again after a
+// wrap would hide a move from physics and from the cached world matrices.
+std::uint64_t transformClock = 1;
+// Counts draw-pose changes, which bypass versions: a cached world matrix made before one is stale.
+std::uint64_t drawPoseCount = 0;
 }
 
 Affine2 Affine2::TRS(Vector2 t, float degrees, Vector2 s) {
@@ -25,15 +29,24 @@ Affine2 Affine2::Inverse() const {
     return r;
 }
 
-std::uint32_t Transform::Version() const {
-    std::uint32_t v = version_;
+std::uint64_t Transform::Version() const {
+    std::uint64_t v = version_;
     for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
     return v;
 }
 
 Affine2 Transform::WorldMatrix() const {
+    if (!parent_) return LocalMatrix();
+    const std::uint64_t version = Version();
+    if (worldMatrixValid_ && worldVersion_ == version && worldDrawPoses_ == drawPoseCount) return worldMatrix_;
+    // Folded from this level up, never from a cached parent matrix: the products associate as
+    // they always did, so the floats come out the same.
     Affine2 m = LocalMatrix();
     for (const Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+    worldMatrix_ = m;
+    worldVersion_ = version;
+    worldDrawPoses_ = drawPoseCount;
+    worldMatrixValid_ = true;
     return m;
 }
 
@@ -74,6 +87,8 @@ void Transform::SetPositionAndAngle(Vector3 p, float degrees) {
 }
 
 void Transform::SetDrawPose(Vector2 worldPosition, float worldAngle) {
+    ++drawPoseCount;
+    localMatrixValid_ = false;
     if (!parent_) {
         localPosition_.x = worldPosition.x;
         localPosition_.y = worldPosition.y;
@@ -84,6 +99,13 @@ void Transform::SetDrawPose(Vector2 worldPosition, float worldAngle) {
     localPosition_.x = local.x;
     localPosition_.y = local.y;
     localAngle_ = Mathf::NormalizeAngle(worldAngle - parent_->GetAngle());
+}
+
+void Transform::RestoreLocalPose(Vector3 localPosition, float localAngle) {
+    localPosition_ = localPosition;
+    localAngle_ = localAngle;
+    ++drawPoseCount;
+    localMatrixValid_ = false;
 }
 
 Vector3 Transform::GetLocalEulerAngles() const {
@@ -151,7 +173,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-8f ? a / b : a; };
         localScale_ = {safeDiv(lossy.x, ps.x), safeDiv(lossy.y, ps.y), safeDiv(lossy.z, ps.z)};
     }
-    version_ = ++transformClock;
+    Touch();
     owner_->UpdateActiveInHierarchy(parent_ ? parent_->owner_->ActiveInHierarchy() : true);
 }
 
@@ -216,5 +238,8 @@ void Transform::DetachChildren() {
 }  // namespace hh
 
 namespace hh {
-void Transform::Touch() { version_ = ++transformClock; }
+void Transform::Touch() {
+    version_ = ++transformClock;
+    localMatrixValid_ = false;
+}
 }  // namespace hh

@@ -59,7 +59,13 @@ public:
     void SetUp(Vector2 up);
     void SetRight(Vector2 right);
 
-    Affine2 LocalMatrix() const { return Affine2::TRS(localPosition_, localAngle_, localScale_); }
+    const Affine2& LocalMatrix() const {
+        if (!localMatrixValid_) {
+            localMatrix_ = Affine2::TRS(localPosition_, localAngle_, localScale_);
+            localMatrixValid_ = true;
+        }
+        return localMatrix_;
+    }
     Affine2 WorldMatrix() const;
     Vector2 TransformPoint(Vector2 local) const { return WorldMatrix().Apply(local); }
     Vector2 InverseTransformPoint(Vector2 world) const { return WorldMatrix().Inverse().Apply(world); }
@@ -84,16 +90,13 @@ public:
     void DetachChildren();
 
     // Bumped by every change here or in an ancestor; lets physics notice teleports cheaply.
-    std::uint32_t Version() const;
+    std::uint64_t Version() const;
 
     // Drawing only: puts the object at a world pose without bumping Version, so the physics layer
     // does not take the drawn pose for a teleport. The caller puts the local pose it read before
     // back with RestoreLocalPose before any game code runs again.
     void SetDrawPose(Vector2 worldPosition, float worldAngle);
-    void RestoreLocalPose(Vector3 localPosition, float localAngle) {
-        localPosition_ = localPosition;
-        localAngle_ = localAngle;
-    }
+    void RestoreLocalPose(Vector3 localPosition, float localAngle);
     float RawLocalAngle() const { return localAngle_; }
 
 private:
@@ -107,7 +110,19 @@ private:
     Vector3 localPosition_{};
     float localAngle_ = 0;
     Vector3 localScale_{1, 1, 1};
-    std::uint32_t version_ = 0;
+    std::uint64_t version_ = 0;
+
+    // Game code asks for world poses far more often than it moves things, and each matrix costs
+    // a sine and a cosine per level of the hierarchy. The local matrix is dropped by every local
+    // change; the world matrix is kept with the Version() it was made at (any change here or
+    // above moves that on) and the draw-pose count, since draw poses move objects without a
+    // version. Both are computed exactly as without the cache, so results are bit for bit the same.
+    mutable Affine2 localMatrix_;
+    mutable Affine2 worldMatrix_;
+    mutable std::uint64_t worldVersion_ = 0;
+    mutable std::uint64_t worldDrawPoses_ = 0;
+    mutable bool localMatrixValid_ = false;
+    mutable bool worldMatrixValid_ = false;
 };
 
 }  // namespace hh

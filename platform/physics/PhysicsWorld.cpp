@@ -329,10 +329,14 @@ void PhysicsWorld::UpdateNesting(Rigidbody2D* rb) {
     if (was && !up) EraseValue(nested_, rb);
     if (!up) return;
     if (!was) nested_.push_back(rb);
-    // Parents are written back before their children, so a child's pose is its own.
-    std::stable_sort(nested_.begin(), nested_.end(), [](const Rigidbody2D* a, const Rigidbody2D* b) {
+    // Parents are written back before their children, so a child's pose is its own. Most calls
+    // come from a nested body moved along with its parent and change no depth: the stable sort
+    // of an ordered list would leave it as it is, so the check alone does.
+    const auto shallower = [](const Rigidbody2D* a, const Rigidbody2D* b) {
         return Depth(&a->GetGameObject()->GetTransform()) < Depth(&b->GetGameObject()->GetTransform());
-    });
+    };
+    if (!std::is_sorted(nested_.begin(), nested_.end(), shallower))
+        std::stable_sort(nested_.begin(), nested_.end(), shallower);
 }
 
 Affine2 PhysicsWorld::ToBody(const Collider2D* c) const {

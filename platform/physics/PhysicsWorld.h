@@ -192,7 +192,7 @@ private:
     struct Watch {
         Collider2D* collider;
         const Transform* transform;
-        std::uint32_t version;
+        std::uint64_t version;
         Rigidbody2D* owner;
     };
     std::vector<Watch> watched_;

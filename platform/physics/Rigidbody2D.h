@@ -142,7 +142,7 @@ private:
 
     // Teleport detection: the transform version after our last write or sync, and the pose we
     // wrote (a transform still showing it maps back to the exact body pose).
-    std::uint32_t syncedVersion_ = 0;
+    std::uint64_t syncedVersion_ = 0;
     Vector2 writtenPosition_{};
     float writtenAngle_ = 0;
     Vector3 scale_{1, 1, 1};

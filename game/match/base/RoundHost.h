@@ -14,7 +14,8 @@ class WaypointManager;
 class RoundHost {
 public:
     // The host of the round being played: the component on the script holder that implements
-    // this; none outside a game scene. Found afresh on every call, so it is never stale.
+    // this; none outside a game scene. The one found is remembered only while it is still that
+    // component (see RoundHost.cpp), so it is never stale.
     static RoundHost* Current();
 
     virtual bool IsPlayerFinished(int id) const = 0;

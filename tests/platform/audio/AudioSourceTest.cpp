@@ -336,6 +336,49 @@ TEST_F(AudioFolder, RegistersEveryClipByNameAndStreamsMusic) {
     EXPECT_EQ(Log::EndCapture().size(), 1u);
 }
 
+// A headless run only times its sounds, so it keeps no sound's bytes, only what the header said;
+// one that records the mix keeps them for the recorder (long sounds are remade as streamed).
+TEST_F(AudioFolder, AHeadlessRunKeepsTheBytesOnlyWhenItRecords) {
+    Write("sounds/Siren.wav", SineWav(31.0));
+    for (const bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "recording" : "not recording");
+        Resources::Clear();
+        Audio::Install(true, recording);
+        Log::BeginCapture();
+        ASSERT_EQ(Audio::LoadFolder(dir.string()), 4);
+        Log::EndCapture();
+        for (const char* name : {"ButtonSound", "Jump", "Theme", "Siren"}) {
+            ASSERT_TRUE(Audio::Find(name)) << name;
+            EXPECT_EQ(Audio::Find(name)->Data().empty(), !recording) << name;
+        }
+        EXPECT_NEAR(Audio::Find("Jump")->Length(), 0.6f, 1e-4f);
+        EXPECT_NEAR(Audio::Find("Theme")->Length(), 2.0f, 1e-4f);
+        EXPECT_NEAR(Audio::Find("Siren")->Length(), 31.0f, 1e-4f);
+        EXPECT_TRUE(Audio::Find("Siren")->IsStreamed());
+        auto* s = Source(Audio::Find("Jump"));
+        s->Play();
+        EXPECT_TRUE(s->IsPlaying());
+        Frames(2);
+        s->Stop();
+    }
+}
+
+// Recording after all in a run that dropped the bytes says which sounds the file lacks.
+TEST_F(AudioFolder, ARecordingOfSoundsLoadedWithoutBytesNamesThem) {
+    Log::BeginCapture();
+    Audio::LoadFolder(dir.string());
+    Log::EndCapture();
+    const std::string wav = (dir / "mix.wav").string();
+    ASSERT_TRUE(Audio::StartCapture(wav));
+    Log::BeginCapture();
+    Source(Audio::Find("Jump"))->Play();
+    Frames(2);
+    const auto lines = Log::EndCapture();
+    Audio::StopCapture();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("'Jump' was loaded without its bytes"), std::string::npos) << lines[0].text;
+}
+
 TEST_F(AudioFolder, DataReaderAndOperations) {
     Log::BeginCapture();
     Audio::LoadFolder(dir.string());

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,47 @@ TEST_F(Lifecycle, AStaleHandleToAReusedSlotReadsAsEmpty) {
     EXPECT_FALSE(Handle<Object>(stale) == Handle<Object>(inOldSlot));
     EXPECT_EQ(Handle<Object>(inOldSlot).Get(), inOldSlot);
     EXPECT_EQ(Handle<Object>(inOldMarkerSlot).Get(), inOldMarkerSlot);
+}
+
+// A handle made from a bare id checks the type once; an id of some other type reads as empty.
+TEST_F(Lifecycle, AHandleFromAnIdOfAnotherTypeReadsAsEmpty) {
+    struct Marker : Component {};
+    struct Other : Component {};
+    GameObject* o = GameObject::Create("o");
+    Marker* m = o->AddComponent<Marker>();
+    EXPECT_EQ(Handle<Marker>(m->Id()).Get(), m);
+    EXPECT_EQ(Handle<Component>(m->Id()).Get(), m);
+    EXPECT_EQ(Handle<Other>(m->Id()).Get(), nullptr);
+    EXPECT_EQ(Handle<Marker>(o->Id()).Get(), nullptr);
+    const Handle<Component> widened = Handle<Marker>(m);
+    EXPECT_EQ(widened.Get(), m);
+    Destroy(m);
+    Frames(1);
+    EXPECT_EQ(widened.Get(), nullptr);
+}
+
+// The frame loop stops calling call-ins a type does not have; those it has keep coming.
+TEST_F(Lifecycle, EachTypeGetsTheFrameCallInsItHas) {
+    struct LateOnly : Component {
+        int late = 0;
+        void LateUpdate() override { ++late; }
+    };
+    struct StepOnly : Component {
+        int steps = 0;
+        void FixedUpdate() override { ++steps; }
+    };
+    struct MoreRecorder : Recorder {
+        MoreRecorder() : Recorder("more") {}
+    };
+    GameObject* o = GameObject::Create("o");
+    auto* late = o->AddComponent<LateOnly>();
+    auto* step = o->AddComponent<StepOnly>();
+    o->AddComponent<MoreRecorder>();
+    Frames(6);  // 0.1 s: five physics steps
+    EXPECT_EQ(late->late, 6);
+    EXPECT_EQ(step->steps, 5);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "more.Update"), 6) << "inherited call-ins count as its own";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "more.FixedUpdate"), 5);
 }
 
 TEST_F(Lifecycle, DelayedDestroyWaitsScaledTime) {

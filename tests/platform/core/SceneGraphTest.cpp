@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "platform/core/Resources.h"
 #include "tests/platform/core/EngineFixture.h"
@@ -25,6 +27,46 @@ TEST_F(SceneGraph, WorldPoseComposesThroughParents) {
     b->GetTransform().SetPosition({0, 0, 0});
     EXPECT_NEAR(b->GetTransform().GetPosition().x, 0, 1e-4);
     EXPECT_NEAR(b->GetTransform().GetLocalPosition().y, 10, 1e-4);
+}
+
+// World poses are kept between reads; each change anywhere above must show in the next read.
+TEST_F(SceneGraph, AWorldPoseReadOnceFollowsEveryChangeAbove) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b", &a->GetTransform());
+    GameObject* c = GameObject::Create("c", &b->GetTransform());
+    Transform& ta = a->GetTransform();
+    Transform& tb = b->GetTransform();
+    Transform& tc = c->GetTransform();
+    ta.SetPosition({10, 0, 0});
+    tb.SetLocalPosition({1, 0, 0});
+    tc.SetLocalPosition({1, 0, 0});
+    GameObject* d = GameObject::Create("d");
+    d->GetTransform().SetPosition({100, 0, 0});
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        Vector2 want;
+    };
+    const Vector3 bLocal{1, 0, 0};
+    const std::vector<Case> cases{
+        {"nothing yet", [] {}, {12, 0}},
+        {"the root turns", [&] { ta.SetAngle(90); }, {10, 2}},
+        {"the middle grows", [&] { tb.SetLocalScale({2, 2, 1}); }, {10, 3}},
+        {"the middle is drawn elsewhere", [&] { tb.SetDrawPose({0, 0}, 0); }, {2, 0}},
+        {"and put back", [&] { tb.RestoreLocalPose(bLocal, 0); }, {10, 3}},
+        {"the middle moves to another root", [&] { tb.SetParent(&d->GetTransform(), false); }, {103, 0}},
+        {"the old root moves", [&] { ta.SetPosition({-50, 0, 0}); }, {103, 0}},
+        {"the new root moves", [&] { d->GetTransform().SetPosition({0, 5, 0}); }, {3, 5}},
+    };
+    for (const Case& k : cases) {
+        k.apply();
+        const Vector3 p = tc.GetPosition();
+        EXPECT_NEAR(p.x, k.want.x, 1e-4) << k.change;
+        EXPECT_NEAR(p.y, k.want.y, 1e-4) << k.change;
+        const Vector2 q = tc.TransformPoint({0, 0});
+        EXPECT_NEAR(q.x, k.want.x, 1e-4) << k.change << ": through the matrix";
+        EXPECT_NEAR(q.y, k.want.y, 1e-4) << k.change << ": through the matrix";
+    }
 }
 
 TEST_F(SceneGraph, AngleReadBackRange) {
