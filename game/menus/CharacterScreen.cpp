@@ -50,27 +50,7 @@ std::shared_ptr<Template> LabelTemplate() {
 ItemSelectUI* BuildCarousel(Transform* parent) {
     GameObject* o = Element("CharacterCarousel", parent, Centered({kTile, kTile}, {0, 50}));
     o->SetActive(false);
-    // Catches the finger or the mouse anywhere along the row.
-    GameObject* directions = Element("Directions", &o->GetTransform(), Centered({1200, 330}));
-    AddImage(directions, nullptr, Color(0, 0, 0, 0));
-    ShadowedText(Element("Swipe", &directions->GetTransform(), {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, -6}, {600, 30}}),
-                 "<   arrows or swipe   >", 20, TextAnchor::MiddleCenter, Color(1, 1, 1, 0.8f));
-    GameObject* row = Element("Row", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {kTile, kTile}});
-    auto* layout = row->AddComponent<HorizontalLayoutGroup>();
-    layout->spacing = kTileSpacing;
-    layout->childAlignment = TextAnchor::MiddleLeft;
-    layout->childForceExpandWidth = layout->childForceExpandHeight = false;
-    auto* scroll = o->AddComponent<ScrollRect>();
-    scroll->content = row->GetComponent<RectTransform>();
-    scroll->vertical = false;
-    scroll->inertia = false;
-    scroll->movementType = ScrollMovementType::Unrestricted;
-    auto* carousel = o->AddComponent<ItemSelectUI>();
-    carousel->directionsObj = directions;
-    carousel->transition = SelectableTransition::None;
-    // Left and right step through the row; up and down leave it for the buttons.
-    carousel->navigation.mode = NavigationMode::Vertical;
-    return carousel;
+    return AddCarouselRow(o, {1200, 330}, -6, {kTile, kTile}, kTileSpacing);
 }
 
 CategorySelect* BuildCategoryBar(Transform* parent) {

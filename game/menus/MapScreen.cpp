@@ -42,27 +42,8 @@ std::shared_ptr<Template> TileTemplate() {
 ItemSelectUI* BuildCarousel(Transform* parent) {
     GameObject* o = Element("MapSelect", parent, Centered(kTile, {0, 80}));
     o->SetActive(false);
-    // Catches the finger or the mouse anywhere along the row.
-    GameObject* directions = Element("Directions", &o->GetTransform(), Centered({1200, 300}));
-    AddImage(directions, nullptr, Color(0, 0, 0, 0));
-    ShadowedText(Element("Swipe", &directions->GetTransform(), {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, -4}, {600, 30}}),
-                 "<   arrows or swipe   >", 20, TextAnchor::MiddleCenter, Color(1, 1, 1, 0.8f));
-    GameObject* row = Element("Row", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, kTile});
-    auto* layout = row->AddComponent<HorizontalLayoutGroup>();
-    layout->spacing = kTileSpacing;
-    layout->childAlignment = TextAnchor::MiddleLeft;
-    layout->childForceExpandWidth = layout->childForceExpandHeight = false;
-    auto* scroll = o->AddComponent<ScrollRect>();
-    scroll->content = row->GetComponent<RectTransform>();
-    scroll->vertical = false;
-    scroll->inertia = false;
-    scroll->movementType = ScrollMovementType::Unrestricted;
-    auto* carousel = o->AddComponent<ItemSelectUI>();
-    carousel->directionsObj = directions;
-    carousel->transition = SelectableTransition::None;
+    ItemSelectUI* carousel = AddCarouselRow(o, {1200, 300}, -4, kTile, kTileSpacing);
     carousel->selectedSizeMultiplier = kGrow;
-    // Left and right step through the maps; up and down leave the row for the buttons.
-    carousel->navigation.mode = NavigationMode::Vertical;
     return carousel;
 }
 

@@ -1,5 +1,6 @@
 #include "game/menus/MenuBuild.h"
 
+#include "game/controls/ItemSelectUI.h"
 #include "game/controls/Navigation.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/core/GameObject.h"
@@ -7,6 +8,9 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 
 namespace hh {
@@ -57,6 +61,29 @@ Button* MenuButton(Transform* parent, const char* name, const char* label, float
 }
 
 void BackShortcut(Button* b) { b->GetGameObject()->AddComponent<ButtonShortcut>()->cancelKey = true; }
+
+ItemSelectUI* AddCarouselRow(GameObject* o, Vector2 directionsSize, float swipeY, Vector2 tileSize, float spacing) {
+    // Catches the finger or the mouse anywhere along the row.
+    GameObject* directions = Element("Directions", &o->GetTransform(), Centered(directionsSize));
+    AddImage(directions, nullptr, Color(0, 0, 0, 0));
+    ShadowedText(Element("Swipe", &directions->GetTransform(), {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, swipeY}, {600, 30}}),
+                 "<   arrows or swipe   >", 20, TextAnchor::MiddleCenter, Color(1, 1, 1, 0.8f));
+    GameObject* row = Element("Row", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, tileSize});
+    auto* layout = row->AddComponent<HorizontalLayoutGroup>();
+    layout->spacing = spacing;
+    layout->childAlignment = TextAnchor::MiddleLeft;
+    layout->childForceExpandWidth = layout->childForceExpandHeight = false;
+    auto* scroll = o->AddComponent<ScrollRect>();
+    scroll->content = row->GetComponent<RectTransform>();
+    scroll->vertical = false;
+    scroll->inertia = false;
+    scroll->movementType = ScrollMovementType::Unrestricted;
+    auto* carousel = o->AddComponent<ItemSelectUI>();
+    carousel->directionsObj = directions;
+    carousel->transition = SelectableTransition::None;
+    carousel->navigation.mode = NavigationMode::Vertical;
+    return carousel;
+}
 
 std::shared_ptr<Template> MenuFigureTemplate() {
     return CodeTemplate("MenuFigure", [](GameObject* o) {

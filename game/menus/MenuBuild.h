@@ -8,6 +8,7 @@
 namespace hh {
 
 class Button;
+class ItemSelectUI;
 class GameObject;
 class Image;
 class Transform;
@@ -26,5 +27,9 @@ void BackShortcut(Button* b);
 // A character figure without a body of its own: "PlayerGraphics" holding "CharacterBody" and
 // "ArmPivot" with "CharacterArm" and "HoldingSpot", facing right, arm held high.
 std::shared_ptr<Template> MenuFigureTemplate();
+// The selection screens' carousel on o: a drag area of directionsSize with the swipe hint
+// swipeY below it, and a row of tiles of tileSize, spacing apart. Left and right step through
+// the row; up and down leave it for the buttons.
+ItemSelectUI* AddCarouselRow(GameObject* o, Vector2 directionsSize, float swipeY, Vector2 tileSize, float spacing);
 
 }  // namespace hh

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -164,5 +165,15 @@ private:
 Shape Glyph(char ch, V2 origin, float size, float stroke);
 Shape Text(const std::string& s, V2 origin, float size, float stroke, float spacing = 0.72f);
 float TextWidth(const std::string& s, float size, float spacing = 0.72f);
+
+// A small deterministic generator, so every build draws the same skylines and scatter.
+struct Rng {
+    uint32_t s;
+    float Next() {
+        s = s * 1664525u + 1013904223u;
+        return (s >> 8) / float(1 << 24);
+    }
+    float Range(float a, float b) { return a + (b - a) * Next(); }
+};
 
 }  // namespace hh::gen

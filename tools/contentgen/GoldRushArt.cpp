@@ -28,15 +28,6 @@ Canvas::Toon Line(float w = 2.5f) {
     return t;
 }
 
-struct Rng {
-    uint32_t s;
-    float Next() {
-        s = s * 1664525u + 1013904223u;
-        return (s >> 8) / float(1 << 24);
-    }
-    float Range(float a, float b) { return a + (b - a) * Next(); }
-};
-
 // Sandstone in layers; bands and pebbles repeat every 100 px both ways so the tile wraps.
 void Strata(Canvas& k, float topY) {
     Paint bands = [](V2 q) {

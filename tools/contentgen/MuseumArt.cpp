@@ -27,15 +27,6 @@ Canvas::Toon Line(float w = 2.5f) {
     return t;
 }
 
-struct Rng {
-    uint32_t s;
-    float Next() {
-        s = s * 1664525u + 1013904223u;
-        return (s >> 8) / float(1 << 24);
-    }
-    float Range(float a, float b) { return a + (b - a) * Next(); }
-};
-
 // Veins on a 100 px period, so floor tiles line up with their neighbours.
 void Veins(Canvas& k, float top, Color c) {
     const V2 a[] = {{-4, 70}, {30, 52}, {58, 60}, {104, 36}};

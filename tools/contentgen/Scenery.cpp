@@ -32,16 +32,6 @@ Shape Hills(float base, std::vector<Wave> waves, float height) {
             {0, 0, float(LayerW), height}};
 }
 
-// Deterministic generator so every build draws the same skyline.
-struct Rng {
-    uint32_t s;
-    float Next() {
-        s = s * 1664525u + 1013904223u;
-        return (s >> 8) / float(1 << 24);
-    }
-    float Range(float a, float b) { return a + (b - a) * Next(); }
-};
-
 Canvas HillsLayer(Color fill, Color ink, float base, std::vector<Wave> w, int height, bool bumps) {
     Canvas k(LayerW, height);
     Shape s = Hills(base, std::move(w), float(height));
