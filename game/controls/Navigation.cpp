@@ -538,6 +538,12 @@ NavigationPos* PointAt(GameObject* element, float width) {
     return pos;
 }
 
+Text* NavButtonCaption(Button* b) {
+    if (!b) return nullptr;
+    Transform* label = b->GetTransform().Find("Label");
+    return label ? label->GetGameObject()->GetComponent<Text>() : nullptr;
+}
+
 Button* AddNavButton(Transform* parent, const NavButtonDef& def) {
     GameObject* o = Element(def.name, parent, {def.anchor, def.anchor, {0.5f, 0.5f}, def.pos, def.size});
     o->SetActive(false);

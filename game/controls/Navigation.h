@@ -238,6 +238,8 @@ struct NavButtonDef {
     Vector2 anchor{0.5f, 0.5f};
 };
 Button* AddNavButton(Transform* parent, const NavButtonDef& def);
+// The caption of a button made by AddNavButton; null for none.
+Text* NavButtonCaption(Button* b);
 class Slider;
 // A horizontal slider of the same family: a dark track, a gold fill and a knob that lights up
 // with the focus; Left and Right move it while it has the focus.

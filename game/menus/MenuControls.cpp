@@ -19,12 +19,6 @@ namespace hh {
 
 namespace {
 
-Text* Caption(Button* b) {
-    if (!b) return nullptr;
-    Transform* label = b->GetTransform().Find("Label");
-    return label ? label->GetGameObject()->GetComponent<Text>() : nullptr;
-}
-
 KeyBindings& Bindings() { return Settings::keyBindings(); }
 
 }  // namespace
@@ -46,7 +40,7 @@ std::string MenuControls::StatusText() const {
 void MenuControls::RefreshCaptions() {
     for (int i = 0; i < KeyBindings::Count; ++i) {
         const auto a = static_cast<KeyBindings::Action>(i);
-        if (Text* t = Caption(keyButtons[static_cast<std::size_t>(i)].Get())) {
+        if (Text* t = NavButtonCaption(keyButtons[static_cast<std::size_t>(i)].Get())) {
             t->text = KeyCaption(a);
             t->color = a == listening ? UiStyle::kGold : Color::White();
         }

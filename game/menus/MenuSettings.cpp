@@ -25,16 +25,6 @@
 
 namespace hh {
 
-namespace {
-
-Text* Caption(Button* b) {
-    if (!b) return nullptr;
-    Transform* label = b->GetTransform().Find("Label");
-    return label ? label->GetGameObject()->GetComponent<Text>() : nullptr;
-}
-
-}  // namespace
-
 void MenuSettings::Start() {
     ShowValues();
     // Attached only now, so showing the stored values runs none of them.
@@ -105,9 +95,9 @@ int MenuSettings::NextFrameLimit(int setting) {
 }
 
 void MenuSettings::RefreshCaptions() {
-    if (Text* t = Caption(playToButton.Get())) t->text = PlayToCaption();
-    if (Text* t = Caption(difficultyButton.Get())) t->text = DifficultyCaption();
-    if (Text* t = Caption(frameLimitButton.Get())) t->text = FrameLimitCaption();
+    if (Text* t = NavButtonCaption(playToButton.Get())) t->text = PlayToCaption();
+    if (Text* t = NavButtonCaption(difficultyButton.Get())) t->text = DifficultyCaption();
+    if (Text* t = NavButtonCaption(frameLimitButton.Get())) t->text = FrameLimitCaption();
 }
 
 void MenuSettings::OnChangeTurnSensitivity(float val) { Settings::turnSensitivity().SetValue(Mathf::RoundToInt(val)); }
@@ -224,7 +214,7 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     if (Settings::IsMobile()) {
         GameObject* layoutRow = Element("ButtonLayout", a, Centered({560, kControlSize.y}, {0, 25 - kRowStep}));
         Button* edit = ButtonRow(&layoutRow->GetTransform(), "EditLayout", "Touch buttons", 0, "button_green");
-        if (Text* t = Caption(edit)) t->text = "Edit";
+        if (Text* t = NavButtonCaption(edit)) t->text = "Edit";
         Handle<GameObject> panelH(panel);
         Handle<Button> editH(edit);
         edit->onClick.AddListener([panelH, editH] {
