@@ -17,15 +17,6 @@ namespace {
 int Humans() { return std::clamp(Settings::realPlayers().value, 0, 2); }
 
 bool Missing(int slot) { return Input::PadSlotClaimed(slot) && !Input::PadSlotConnected(slot); }
-
-// The end-of-match and end-of-trial panels have buttons of their own; a pause panel over them
-// would hide them, and nothing runs on there that a missing controller could spoil.
-bool ResultShowing(Gamemanager& g) {
-    if (g.IsMatchOver()) return true;
-    GameObject* canvas = g.gameCanvas.Get();
-    Transform* trial = canvas ? canvas->GetTransform().Find("TrialOver") : nullptr;
-    return trial && trial->GetGameObject()->ActiveSelf();
-}
 }  // namespace
 
 std::string ControllerPause::NoticeFor(const std::array<bool, 2>& missing) {
@@ -57,7 +48,9 @@ void ControllerPause::Update() {
     if (pausedForIt && !menu->ActiveSelf()) pausedForIt = false;
     const std::string message = NoticeFor(missing);
     if (lostNow) {
-        if (!ResultShowing(*g) && !menu->ActiveSelf()) {
+        // Over a result panel nothing runs that a missing controller could spoil, and a pause
+        // panel would hide the result's buttons.
+        if (!g->ResultShowing() && !menu->ActiveSelf()) {
             menu->SetActive(true);
             g->Pause(0);
             pausedForIt = true;
@@ -75,16 +68,17 @@ void ControllerPause::Update() {
 }
 
 void BuildControllerNotice(GameObject& pauseMenu, ControllerPause& watch) {
-    // Above the panel rather than in it, so the panel's buttons stay where players know them.
-    GameObject* notice = Element("ControllerNotice", &pauseMenu.GetTransform(), Centered({820, 110}, {0, 268}));
+    // Above the panel rather than in it, so the panel's buttons stay where players know them;
+    // low enough to clear the top bar, and high enough to clear the time trial's taller panel.
+    GameObject* notice = Element("ControllerNotice", &pauseMenu.GetTransform(), Centered({820, 82}, {0, 243}));
     Image* back = AddImage(notice, "panel_dark");
     back->type = ImageType::Sliced;
     back->borderLeft = back->borderRight = back->borderTop = back->borderBottom = 28;
     back->raycastTarget = false;
-    watch.noticeText = ShadowedText(Element("Message", &notice->GetTransform(), Centered({780, 44}, {0, 18})), "",
-                                    30, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("Hint", &notice->GetTransform(), Centered({780, 32}, {0, -24})),
-                 "Plug it back in, or press a button on another controller", 22, TextAnchor::MiddleCenter);
+    watch.noticeText = ShadowedText(Element("Message", &notice->GetTransform(), Centered({780, 40}, {0, 13})), "",
+                                    28, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShadowedText(Element("Hint", &notice->GetTransform(), Centered({780, 28}, {0, -20})),
+                 "Plug it back in, or press a button on another controller", 20, TextAnchor::MiddleCenter);
     notice->SetActive(false);
     watch.pauseMenu = &pauseMenu;
     watch.notice = notice;

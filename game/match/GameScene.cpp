@@ -88,8 +88,9 @@ public:
             return;
         GameObject* menu = pauseMenu.Get();
         Gamemanager* g = gm.Get();
-        // The end-of-match panel has its own buttons; a pause on top of it would hide them.
-        if (!menu || !g || g->IsMatchOver()) return;
+        // The end-of-match and end-of-trial panels have their own buttons; a pause on top of
+        // them would hide them.
+        if (!menu || !g || g->ResultShowing()) return;
         const bool pausing = !menu->ActiveSelf();
         menu->SetActive(pausing);
         g->Pause(pausing ? 0 : 1);

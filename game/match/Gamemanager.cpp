@@ -537,6 +537,13 @@ void Gamemanager::EndLevel() { Engine::Get().LoadScene(1); }
 
 // ---- buttons ----
 
+bool Gamemanager::ResultShowing() const {
+    if (matchOver) return true;
+    GameObject* canvas = gameCanvas.Get();
+    Transform* trial = canvas ? canvas->GetTransform().Find("TrialOver") : nullptr;
+    return trial && trial->GetGameObject()->ActiveSelf();
+}
+
 void Gamemanager::Pause(int p) {
     const float scale = p == 0 ? 0.0f : 1.0f;
     if (Time::TimeScale() == scale) return;

@@ -104,6 +104,8 @@ public:
     bool IsRacing() const { return raceStartTime >= 0; }
     bool IsRoundOver() const { return roundEnded; }
     bool IsMatchOver() const { return matchOver; }
+    // The end-of-match or end-of-trial panel is up, with buttons of its own.
+    bool ResultShowing() const;
     // Simulated seconds from the release to the first finish; up to now while nobody has.
     float GetRaceTime() const;
 

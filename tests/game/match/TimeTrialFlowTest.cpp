@@ -115,6 +115,15 @@ TEST_F(TimeTrialFlow, FirstRunSetsTheRecordAndStoresItsPath) {
     EXPECT_EQ(TextOf("TrialOver/Result"), TimeTrialManager::GetFormatTime(run));
     EXPECT_TRUE(Shown("TrialOver/Result/NewRecord"));
     EXPECT_FALSE(Shown("TrialOver/Result/RecordLine")) << "nothing to beat on a first run";
+    // Escape over the result must not lay the pause panel over its buttons.
+    Engine::Get().SetInputHook([] {});
+    for (bool down : {true, false}) {
+        Input::BeginFrame();
+        Input::SetKey(KeyCode::Escape, down);
+        Frames(1);
+    }
+    EXPECT_FALSE(Shown("PauseMenu"));
+    EXPECT_TRUE(Shown("TrialOver"));
     EXPECT_FLOAT_EQ(TimeTrialStore::GetRecord(*alpha), run);
     auto stored = TimeTrialStore::LoadPlayerHistory(*alpha);
     ASSERT_TRUE(stored && stored->HasRecordedHistory());
