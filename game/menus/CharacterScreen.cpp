@@ -78,8 +78,11 @@ CharacterSelect* BuildCharacterScreen(Transform* canvas, MainMenu* menu) {
     AddImage(screen, nullptr, Color(0.04f, 0.05f, 0.09f, 0.8f));
     // Child 0: the backdrop, which also keeps the pointer off the panels behind.
     PanelBack(Element("Backdrop", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -40}}), "panel_dark", 1.0f);
-    // Child 1: the carousel.
-    ItemSelectUI* carousel = BuildCarousel(s);
+    // Child 1: the carousel, in a viewport so the tiles beside the current one end at the
+    // backdrop instead of running off the screen's edges.
+    GameObject* viewport = Element("Viewport", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-76, -56}});
+    viewport->AddComponent<RectMask2D>();
+    ItemSelectUI* carousel = BuildCarousel(&viewport->GetTransform());
     auto* select = screen->AddComponent<CharacterSelect>();
     select->characterObj = TileTemplate();
     select->mainMenu = menu;

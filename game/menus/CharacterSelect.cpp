@@ -170,8 +170,13 @@ void CharacterSelect::Setup() {
     if (built) return;
     built = true;
     Transform& t = GetTransform();
-    // The carousel is the own child 1; its row holds the tiles.
-    if (t.ChildCount() > 1) selectUI = t.GetChild(1)->GetGameObject()->GetComponent<ItemSelectUI>();
+    // The carousel is the own child 1, or the first child of a clipping viewport there; its row
+    // holds the tiles.
+    if (t.ChildCount() > 1) {
+        Transform* c = t.GetChild(1);
+        selectUI = c->GetGameObject()->GetComponent<ItemSelectUI>();
+        if (!selectUI && c->ChildCount() > 0) selectUI = c->GetChild(0)->GetGameObject()->GetComponent<ItemSelectUI>();
+    }
     ItemSelectUI* carousel = selectUI.Get();
     if (!carousel) {
         Log::Error("The character screen has no carousel");
