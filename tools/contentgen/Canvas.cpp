@@ -504,4 +504,16 @@ Shape Text(const std::string& s, V2 o, float size, float stroke, float spacing) 
     return out;
 }
 
+Shape PreviewCardShape() { return RoundRect({128, 72}, 124, 68, 16); }
+
+Canvas FramePreview(Canvas& pic, Color ink) {
+    Canvas k(256, 144);
+    const Shape card = PreviewCardShape();
+    pic.Mask(card);
+    k.Fill(Offset(card, 3), ink);
+    k.Draw(pic, 0, 0);
+    k.Fill(Subtract(card, Offset(card, -3)), Hex("#ffffff70"));
+    return k;
+}
+
 }  // namespace hh::gen

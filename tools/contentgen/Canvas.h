@@ -166,6 +166,11 @@ Shape Glyph(char ch, V2 origin, float size, float stroke);
 Shape Text(const std::string& s, V2 origin, float size, float stroke, float spacing = 0.72f);
 float TextWidth(const std::string& s, float size, float spacing = 0.72f);
 
+// Map preview cards: 256 x 144 pictures in a rounded card. A preview paints its picture on a
+// canvas of that size; FramePreview cuts it to the card and adds an ink rim and a light edge.
+Shape PreviewCardShape();
+Canvas FramePreview(Canvas& pic, Color ink);
+
 // A small deterministic generator, so every build draws the same skylines and scatter.
 struct Rng {
     uint32_t s;

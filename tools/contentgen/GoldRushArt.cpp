@@ -499,9 +499,7 @@ Canvas OpenCar() {
 
 // The map screen's card: the steam train crossing the canyon trestle at dusk.
 Canvas Preview() {
-    Canvas k(256, 144);
     V2 c{128, 72};
-    Shape card = RoundRect(c, 124, 68, 16);
     Canvas pic(256, 144);
     pic.Fill(RoundRect(c, 130, 74, 0), LinearGradient({0, 144}, Hex("#6a4a8a"), {0, 46}, Hex("#ffb878")));
     pic.Fill(Circle({196, 84}, 30), Hex("#ffd08a60"), 8);
@@ -535,11 +533,7 @@ Canvas Preview() {
     pic.Fill(Union({Capsule({30, 40}, {30, 78}, 4.5f), Capsule({20, 54}, {20, 68}, 3), Capsule({20, 54}, {30, 54}, 3),
                     Capsule({40, 60}, {40, 72}, 3), Capsule({40, 60}, {30, 60}, 3)}),
              Hex("#4f8a3e"));
-    pic.Mask(card);
-    k.Fill(Offset(card, 3), Ink);
-    k.Draw(pic, 0, 0);
-    k.Fill(Subtract(card, Offset(card, -3)), Hex("#ffffff70"));
-    return k;
+    return FramePreview(pic, Ink);
 }
 
 }  // namespace

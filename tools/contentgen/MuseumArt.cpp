@@ -395,9 +395,7 @@ Canvas Blimp() {
 
 // The map screen's card: the museum front under the moon.
 Canvas MapCard() {
-    Canvas k(256, 144);
     V2 c{128, 72};
-    Shape card = RoundRect(c, 124, 68, 16);
     Canvas pic(256, 144);
     pic.Fill(RoundRect(c, 130, 74, 0), LinearGradient({0, 144}, Hex("#121436"), {0, 30}, Hex("#3b3a76")));
     for (int i = 0; i < 22; ++i) pic.Fill(Circle({float(i * 47 % 256), float(70 + i * 29 % 70)}, i % 4 ? 1.1f : 1.8f), Hex("#fffbe0"));
@@ -418,11 +416,7 @@ Canvas MapCard() {
     // Red laser beams across the front.
     pic.Fill(Capsule({20, 10}, {236, 44}, 1.3f), Laser);
     pic.Fill(Capsule({20, 44}, {236, 10}, 1.3f), Laser);
-    pic.Mask(card);
-    k.Fill(Offset(card, 3), Ink);
-    k.Draw(pic, 0, 0);
-    k.Fill(Subtract(card, Offset(card, -3)), Hex("#ffffff70"));
-    return k;
+    return FramePreview(pic, Ink);
 }
 
 }  // namespace

@@ -354,9 +354,7 @@ Canvas Logo() {
 
 // A card for the map screen: sky, far scenery and ground in one of the three looks.
 Canvas MapPreview(int theme) {
-    Canvas k(256, 144);
     V2 c{128, 72};
-    Shape card = RoundRect(c, 124, 68, 16);
     Canvas pic(256, 144);
     static const char* skyTop[] = {"#5aa8f0", "#ff9a6a", "#9fc4e8", "#4f9be6", "#62b4ee"};
     static const char* skyLow[] = {"#cfeaff", "#ffd9a0", "#eef6ff", "#d6efff", "#dff4ff"};
@@ -433,11 +431,7 @@ Canvas MapPreview(int theme) {
         pic.Fill(HalfPlane({0, 16}, {0, 1}), Hex("#7d8fb3"));
         for (int i = 0; i < 18; ++i) pic.Fill(Circle({float(i * 37 % 256), float(40 + i * 53 % 100)}, 1.6f), Hex("#ffffff"));
     }
-    pic.Mask(card);
-    k.Fill(Offset(card, 3), Ink);
-    k.Draw(pic, 0, 0);
-    k.Fill(Subtract(card, Offset(card, -3)), Hex("#ffffff70"));
-    return k;
+    return FramePreview(pic, Ink);
 }
 
 }  // namespace
