@@ -74,14 +74,11 @@ void MenuControls::Bind(KeyCode key) {
     const KeyBindings::Action a = listening;
     const KeyBindings::Change c = Bindings().Rebind(a, key);
     // A refused key keeps the row waiting, so the player just presses another.
-    if (!c.bound) {
-        SetStatus(c.message);
-        Finish(key);
-        return;
+    if (c.bound) {
+        listening = KeyBindings::Count;
+        Log::Info(KeyBindings::Describe(a) + " bound to " + KeyboardKeyName(key));
+        RefreshCaptions();
     }
-    listening = KeyBindings::Count;
-    Log::Info(KeyBindings::Describe(a) + " bound to " + KeyboardKeyName(key));
-    RefreshCaptions();
     SetStatus(c.message);
     Finish(key);
 }
@@ -145,13 +142,8 @@ void Label(Transform* parent, const std::string& name, const std::string& text, 
 }
 
 Button* KeyButton(Transform* parent, const std::string& name, Vector2 pos) {
-    NavButtonDef d;
-    d.name = name;
-    d.pos = pos;
-    d.size = kKeySize;
-    d.sprite = "button_blue";
-    d.fontSize = 24;
-    return AddNavButton(parent, d);
+    // The caption is the bound key, filled in by the panel.
+    return AddNavButton(parent, {name, "", pos, "button_blue", kKeySize, 24});
 }
 
 }  // namespace
@@ -203,24 +195,11 @@ MenuControls* OpenControlsPanel(Transform* canvas, std::function<void()> onClose
     panel->status = ShadowedText(Element("Status", b, Centered({700, 40}, {0, -132})), MenuControls::kHint, 22,
                                  TextAnchor::MiddleCenter);
 
-    NavButtonDef reset;
-    reset.name = "Reset";
-    reset.label = "Reset to defaults";
-    reset.pos = {-120, -212};
-    reset.size = {300, 64};
-    reset.sprite = "button_yellow";
-    reset.fontSize = 24;
-    Button* resetB = AddNavButton(b, reset);
+    Button* resetB = AddNavButton(b, {"Reset", "Reset to defaults", {-120, -212}, "button_yellow", {300, 64}, 24});
     resetB->onClick.AddListener([self] {
         if (MenuControls* m = self.Get()) m->ResetToDefaults();
     });
-    NavButtonDef done = reset;
-    done.name = "Done";
-    done.label = "Done";
-    done.pos = {170, -212};
-    done.size = {220, 64};
-    done.sprite = "button_green";
-    Button* doneB = AddNavButton(b, done);
+    Button* doneB = AddNavButton(b, {"Done", "Done", {170, -212}, "button_green", {220, 64}, 24});
     doneB->GetGameObject()->AddComponent<ButtonShortcut>()->cancelKey = true;
     Handle<GameObject> rootH(root);
     doneB->onClick.AddListener([rootH, self, onClosed = std::move(onClosed)] {

@@ -242,26 +242,10 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     settings->playToButton = playTo;
     settings->difficultyButton = difficulty;
 
-    NavButtonDef how;
-    how.name = "HowToPlay";
-    how.label = "How to play";
-    how.pos = {-178, -228};
-    how.size = {170, 56};
-    how.sprite = "button_purple";
-    how.fontSize = 22;
-    Button* howTo = AddNavButton(p, how);
-    NavButtonDef keys = how;
-    keys.name = "Controls";
-    keys.label = "Controls";
-    keys.pos = {0, -228};
-    keys.sprite = "button_green";
-    Button* controls = AddNavButton(p, keys);
-    NavButtonDef web = how;
-    web.name = "Website";
-    web.label = "Website";
-    web.pos = {178, -228};
-    web.sprite = "button_blue";
-    Button* site = AddNavButton(p, web);
+    // Three small buttons in a row under the settings.
+    Button* howTo = AddNavButton(p, {"HowToPlay", "How to play", {-178, -228}, "button_purple", {170, 56}, 22});
+    Button* controls = AddNavButton(p, {"Controls", "Controls", {0, -228}, "button_green", {170, 56}, 22});
+    Button* site = AddNavButton(p, {"Website", "Website", {178, -228}, "button_blue", {170, 56}, 22});
     Button* back = MenuButton(p, "Back", "Back", -298, "button_grey");
     BackShortcut(back);
 

@@ -138,6 +138,13 @@ void Prefs::Put(std::string_view key, Value value) {
     dirty = true;
 }
 
+std::optional<Prefs::Value> Prefs::Find(std::string_view key) {
+    EnsureLoaded();
+    auto it = Store().find(key);
+    if (it == Store().end()) return std::nullopt;
+    return it->second;
+}
+
 int Prefs::GetInt(std::string_view key, int defaultValue) {
     EnsureLoaded();
     auto it = Store().find(key);

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -42,6 +43,9 @@ public:
     static std::string FilePath();
 
     using Value = std::variant<int, float, std::string>;
+    // The stored value as it is, of whatever type; nullopt when the key is absent. For readers
+    // that must tell a value of another type from a missing one.
+    static std::optional<Value> Find(std::string_view key);
 
 private:
     static std::map<std::string, Value, std::less<>>& Store();

@@ -125,7 +125,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;
     // Pixel format of what the software renderer draws into.
-    std::uint32_t targetFormat_ = 0x16362004u;  // SDL_PIXELFORMAT_ARGB8888
+    std::uint32_t targetFormat_ = SDL_PIXELFORMAT_ARGB8888;
     bool software_ = false;
     bool vsync_ = false;
     std::string driverName_;

@@ -28,14 +28,6 @@ constexpr ActionDef kActions[KeyBindings::Count] = {
 
 const ActionDef& Def(KeyBindings::Action a) { return kActions[std::clamp(static_cast<int>(a), 0, KeyBindings::Count - 1)]; }
 
-// Prefs answers the caller's default for a value of another type; two defaults tell them apart.
-bool StoredString(const std::string& key, std::string& out) {
-    const std::string a = Prefs::GetString(key, "\x01");
-    if (a != Prefs::GetString(key, "\x02")) return false;
-    out = a;
-    return true;
-}
-
 void LogFallback(KeyBindings::Action a, const std::string& what) {
     Log::Error("Stored " + KeyBindings::PrefKey(a) + " " + what + "; using " + KeyboardKeyName(KeyBindings::Default(a)));
 }
@@ -77,12 +69,14 @@ KeyBindings::KeyBindings() {
     for (int i = 0; i < Count; ++i) {
         const auto a = static_cast<Action>(i);
         keys[static_cast<std::size_t>(i)] = Default(a);
-        if (!Prefs::HasKey(PrefKey(a))) continue;
-        std::string name;
-        if (!StoredString(PrefKey(a), name)) {
+        const std::optional<Prefs::Value> v = Prefs::Find(PrefKey(a));
+        if (!v) continue;
+        const std::string* storedName = std::get_if<std::string>(&*v);
+        if (!storedName) {
             LogFallback(a, "is not a key name");
             continue;
         }
+        const std::string& name = *storedName;
         const std::optional<KeyCode> k = KeyboardKeyFromName(name);
         if (!k || !IsKeyboardKey(*k)) {
             LogFallback(a, "\"" + name + "\" is not a key we know");

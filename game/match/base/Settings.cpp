@@ -18,13 +18,12 @@ namespace {
 
 enum class StoredKind { Absent, Int, OtherType };
 
-// Prefs answers the caller's default for a value of another type; two defaults tell them apart.
 StoredKind KindOf(const std::string& key, int& out) {
-    if (!Prefs::HasKey(key)) return StoredKind::Absent;
-    const int low = Prefs::GetInt(key, std::numeric_limits<int>::min());
-    const int high = Prefs::GetInt(key, std::numeric_limits<int>::max());
-    if (low != high) return StoredKind::OtherType;
-    out = low;
+    const std::optional<Prefs::Value> v = Prefs::Find(key);
+    if (!v) return StoredKind::Absent;
+    const int* i = std::get_if<int>(&*v);
+    if (!i) return StoredKind::OtherType;
+    out = *i;
     return StoredKind::Int;
 }
 
