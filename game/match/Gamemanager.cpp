@@ -31,6 +31,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
@@ -71,6 +72,7 @@ void SetSprite(Transform* t, const std::shared_ptr<Sprite>& sprite) {
 void Gamemanager::Start() {
     RoundTally::Reset();
     if (Settings::IsTimeTrial()) SetTimeTrial();
+    Input::SetPadPlayers(RealPlayers());
     if (GameObject* canvas = gameCanvas.Get()) log = canvas->GetComponentInChildren<GameLog>(true);
     if (firstPlay) {
         ResetGame();

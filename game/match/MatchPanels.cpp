@@ -52,8 +52,7 @@ bool PadReadyPressed(int slot) {
     for (int b = 0; b < kPadButtonCount; ++b) {
         const KeyCode button = PadButtonByIndex(b);
         if (button == KeyCode::PadStart || button == KeyCode::PadGuide) continue;
-        // A lone human may hold the controller that claimed player 2 in an earlier match.
-        if (Input::GetKeyDown(Humans() == 1 ? button : PadButton(slot, button))) return true;
+        if (Input::GetKeyDown(PadButton(slot, button))) return true;
     }
     return false;
 }

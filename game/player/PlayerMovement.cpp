@@ -35,11 +35,6 @@ void PlayerMovement::Start() {
             const auto keys = Settings::keyBindings().PlayerKeys(p->playerID);
             jumpKeys = {keys[0], keys[1]};
         }
-        // The only human steers with whichever controller is in their hands, even one that
-        // claimed player 2 in an earlier two-player match.
-        if (p->IsRealPlayer() && Settings::realPlayers().value == 1)
-            for (auto& side : padKeys)
-                for (KeyCode& k : side) k = AnyPadButton(k);
     }
 }
 

@@ -193,9 +193,6 @@ void PlayerPowerUp::Start() {
     const Player* p = player.Get();
     if (p && p->IsRealPlayer() && IsHuman() && id >= 0 && id < std::min(Settings::realPlayers().value, 2))
         powerUpKey = Settings::keyBindings().PlayerKeys(id)[2];
-    // Alone, a human uses items from any controller, as they lean with one.
-    if (p && p->IsRealPlayer() && IsHuman() && Settings::realPlayers().value == 1)
-        for (KeyCode& k : padKeys) k = AnyPadButton(k);
 }
 
 bool PlayerPowerUp::IsHuman() const { return GetComponent<ComputerInput>() == nullptr; }

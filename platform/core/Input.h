@@ -75,9 +75,9 @@ struct Touch {
 // event pump in the game and by a scripted source in tests; read by the game.
 class Input {
 public:
-    static bool GetKey(KeyCode k) { return Held(k); }
-    static bool GetKeyDown(KeyCode k) { return Pressed(k); }
-    static bool GetKeyUp(KeyCode k) { return Released(k); }
+    static bool GetKey(KeyCode k) { return Held(ForPlayers(k)); }
+    static bool GetKeyDown(KeyCode k) { return Pressed(ForPlayers(k)); }
+    static bool GetKeyUp(KeyCode k) { return Released(ForPlayers(k)); }
     static bool AnyKey();
     static bool AnyKeyDown();
 
@@ -128,12 +128,20 @@ public:
     static void SetPadAxis(int device, int axis, float value);
     static bool PadDeviceConnected(int device) { return state.claims.IsConnected(device); }
     static void KeepPadSlotForKeys(int slot, bool keep) { state.claims.KeepForKeys(slot, keep); }
+    // How many humans play (set as a match starts). With one, player 1's controller keys read
+    // every controller: the only human plays with whichever is in hand, even one that claimed
+    // player 2 in an earlier match.
+    static void SetPadPlayers(int players) { state.padPlayers = players; }
     // The run is over: every controller and claim goes without a word (SDL's ids start again).
     static void ForgetPads();
     // Everything, claims included (tests; a run keeps its claims across scenes).
     static void Reset();
 
 private:
+    static KeyCode ForPlayers(KeyCode k) {
+        const int i = static_cast<int>(k) - static_cast<int>(KeyCode::PerPadBase);
+        return state.padPlayers == 1 && i >= 0 && i < kPadButtonCount ? AnyPadButton(k) : k;
+    }
     static bool Held(KeyCode k) { return state.held[static_cast<size_t>(k)]; }
     static bool Pressed(KeyCode k) { return state.pressed[static_cast<size_t>(k)]; }
     static bool Released(KeyCode k) { return state.released[static_cast<size_t>(k)]; }
@@ -158,6 +166,7 @@ private:
         std::vector<Touch> touches;
         std::vector<PadDevice> pads;
         PadClaims claims;
+        int padPlayers = kPadSlots;
     };
     static inline State state;
     static inline bool touchSeen = false;
