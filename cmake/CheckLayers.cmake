@@ -5,15 +5,15 @@
 # before it; platform/ includes no game code at all. Keep this list and the README's
 # architecture section in step.
 set(HH_LAYERS
+  game/core
   game/presentation
-  game/match/base
-  game/match/race
+  game/race
   game/controls
   game/timetrial
   game/player
   game/weapons
   game/scenery
-  game/match/map
+  game/maps
   game/menus
   game/match
   game)

@@ -4,7 +4,7 @@
 
 #include "game/controls/ControlsComponents.h"
 #include "game/match/MatchComponents.h"
-#include "game/match/map/MapManager.h"
+#include "game/maps/MapManager.h"
 #include "game/presentation/UiBuild.h"
 #include "game/menus/MenuComponents.h"
 #include "game/menus/MenuScene.h"

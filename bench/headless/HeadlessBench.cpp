@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "game/GameMain.h"
-#include "game/match/base/CharacterItem.h"
+#include "game/core/CharacterItem.h"
 #include "game/match/GameScene.h"
 #include "game/match/Gamemanager.h"
-#include "game/match/base/MapData.h"
-#include "game/match/map/MapManager.h"
-#include "game/match/base/ScriptObj.h"
-#include "game/match/base/Settings.h"
+#include "game/core/MapData.h"
+#include "game/maps/MapManager.h"
+#include "game/core/ScriptObj.h"
+#include "game/core/Settings.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineSetup.h"

@@ -6,7 +6,7 @@
 #include "game/controls/ButtonManager.h"
 #include "game/controls/ButtonPanel.h"
 #include "game/controls/Navigation.h"
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "platform/core/Component.h"
 
 namespace hh {

@@ -4,8 +4,8 @@
 
 #include "game/controls/ButtonManager.h"
 #include "game/controls/TouchManager.h"
-#include "game/match/base/KeyNames.h"
-#include "game/match/base/Settings.h"
+#include "game/core/KeyNames.h"
+#include "game/core/Settings.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"

@@ -9,7 +9,7 @@
 #include "game/controls/Navigation.h"
 #include "game/controls/TouchManager.h"
 #include "game/controls/Tutorial.h"
-#include "game/match/base/KeyNames.h"
+#include "game/core/KeyNames.h"
 #include "platform/content/ComponentRegistry.h"
 
 namespace hh {

@@ -1,6 +1,6 @@
 #include "game/controls/Navigation.h"
 
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"

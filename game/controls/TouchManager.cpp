@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 

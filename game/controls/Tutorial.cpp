@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/match/base/KeyNames.h"
-#include "game/match/base/Settings.h"
+#include "game/core/KeyNames.h"
+#include "game/core/Settings.h"
 #include "game/presentation/UiAnimations.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/audio/Audio.h"

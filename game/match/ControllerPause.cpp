@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/match/Gamemanager.h"
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/match/base/RoundHost.h"
-#include "game/match/base/ScriptObj.h"
+#include "game/core/RoundHost.h"
+#include "game/core/ScriptObj.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "game/match/Gamemanager.h"
-#include "game/match/map/Map.h"
-#include "game/match/base/MapData.h"
-#include "game/match/base/RoundTally.h"
-#include "game/match/base/Settings.h"
-#include "game/match/map/TransportObj.h"
-#include "game/match/race/WaypointManager.h"
+#include "game/maps/Map.h"
+#include "game/core/MapData.h"
+#include "game/core/RoundTally.h"
+#include "game/core/Settings.h"
+#include "game/maps/TransportObj.h"
+#include "game/race/WaypointManager.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/Player.h"
 #include "platform/render/Camera.h"

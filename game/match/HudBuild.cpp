@@ -4,8 +4,8 @@
 
 #include "game/match/HudMarkers.h"
 #include "game/match/MatchPanels.h"
-#include "game/match/base/HelperBehaviours.h"
-#include "game/match/base/Settings.h"
+#include "game/core/HelperBehaviours.h"
+#include "game/core/Settings.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"

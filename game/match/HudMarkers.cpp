@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/match/Gamemanager.h"
-#include "game/match/base/CharacterItem.h"
-#include "game/match/base/Settings.h"
+#include "game/core/CharacterItem.h"
+#include "game/core/Settings.h"
 #include "game/player/Player.h"
 #include "game/presentation/UiAnimations.h"
 #include "platform/content/ComponentRegistry.h"

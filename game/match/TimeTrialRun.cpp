@@ -6,12 +6,12 @@
 #include <filesystem>
 
 #include "game/match/Gamemanager.h"
-#include "game/match/base/MapData.h"
-#include "game/match/base/ScriptObj.h"
-#include "game/match/base/Settings.h"
-#include "game/match/map/MapManager.h"
-#include "game/match/map/Map.h"
-#include "game/match/race/WaypointManager.h"
+#include "game/core/MapData.h"
+#include "game/core/ScriptObj.h"
+#include "game/core/Settings.h"
+#include "game/maps/MapManager.h"
+#include "game/maps/Map.h"
+#include "game/race/WaypointManager.h"
 #include "game/menus/MapSelect.h"
 #include "game/timetrial/GhostPicture.h"
 #include "game/timetrial/Inspector.h"

@@ -4,8 +4,8 @@
 
 #include "game/controls/ItemSelectUI.h"
 #include "game/controls/Navigation.h"
-#include "game/match/base/CharacterItem.h"
-#include "game/match/base/Settings.h"
+#include "game/core/CharacterItem.h"
+#include "game/core/Settings.h"
 #include "game/menus/Coins.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PlayerSpriteManager.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/match/base/CharacterItem.h"
-#include "game/match/base/Settings.h"
+#include "game/core/CharacterItem.h"
+#include "game/core/Settings.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/presentation/UiAnimations.h"
 #include "game/presentation/UiBuild.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "game/match/base/CharacterItem.h"
-#include "game/match/base/MapData.h"
-#include "game/match/base/PowerUpItem.h"
-#include "game/match/base/Settings.h"
-#include "game/match/map/MapManager.h"
+#include "game/core/CharacterItem.h"
+#include "game/core/MapData.h"
+#include "game/core/PowerUpItem.h"
+#include "game/core/Settings.h"
+#include "game/maps/MapManager.h"
 #include "game/menus/Coins.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/presentation/MOVT_Animator.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "game/controls/ItemSelectUI.h"
-#include "game/match/base/CharacterItem.h"
-#include "game/match/base/MapData.h"
-#include "game/match/base/Settings.h"
-#include "game/match/map/MapManager.h"
+#include "game/core/CharacterItem.h"
+#include "game/core/MapData.h"
+#include "game/core/Settings.h"
+#include "game/maps/MapManager.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/presentation/UiAnimations.h"

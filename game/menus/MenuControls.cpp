@@ -1,8 +1,8 @@
 #include "game/menus/MenuControls.h"
 
 #include "game/controls/Navigation.h"
-#include "game/match/base/KeyNames.h"
-#include "game/match/base/Settings.h"
+#include "game/core/KeyNames.h"
+#include "game/core/Settings.h"
 #include "game/menus/MenuBuild.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/core/Engine.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "game/match/base/KeyBindings.h"
+#include "game/core/KeyBindings.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/controls/Navigation.h"
-#include "game/match/base/PowerUpItem.h"
-#include "game/match/base/Settings.h"
+#include "game/core/PowerUpItem.h"
+#include "game/core/Settings.h"
 #include "game/menus/CharacterScreen.h"
 #include "game/menus/CharacterSelect.h"
 #include "game/menus/Coins.h"

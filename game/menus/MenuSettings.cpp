@@ -5,7 +5,7 @@
 #include "game/controls/ButtonLayoutEditor.h"
 #include "game/controls/Navigation.h"
 #include "game/controls/Tutorial.h"
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuBuild.h"
 #include "game/menus/MenuControls.h"

@@ -5,12 +5,12 @@
 #include <limits>
 #include <vector>
 
-#include "game/match/base/MapData.h"
-#include "game/match/base/Settings.h"
-#include "game/match/map/Map.h"
-#include "game/match/map/MapManager.h"
-#include "game/match/map/StartPlayers.h"
-#include "game/match/map/TransportObj.h"
+#include "game/core/MapData.h"
+#include "game/core/Settings.h"
+#include "game/maps/Map.h"
+#include "game/maps/MapManager.h"
+#include "game/maps/StartPlayers.h"
+#include "game/maps/TransportObj.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"

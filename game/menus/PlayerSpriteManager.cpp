@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

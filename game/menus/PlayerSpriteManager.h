@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/match/base/CharacterItem.h"
+#include "game/core/CharacterItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/match/base/RoundHost.h"
-#include "game/match/base/PowerUpItem.h"
-#include "game/match/base/Settings.h"
-#include "game/match/race/WaypointManager.h"
+#include "game/core/RoundHost.h"
+#include "game/core/PowerUpItem.h"
+#include "game/core/Settings.h"
+#include "game/race/WaypointManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerPowerUp.h"

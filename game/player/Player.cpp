@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "game/match/base/GamePoolManager.h"
-#include "game/match/base/HelperBehaviours.h"
-#include "game/match/base/RoundHost.h"
-#include "game/match/base/RoundTally.h"
-#include "game/match/base/Settings.h"
-#include "game/match/base/ScriptObj.h"
-#include "game/match/race/WaypointManager.h"
+#include "game/core/GamePoolManager.h"
+#include "game/core/HelperBehaviours.h"
+#include "game/core/RoundHost.h"
+#include "game/core/RoundTally.h"
+#include "game/core/Settings.h"
+#include "game/core/PlayerStats.h"
+#include "game/core/ScriptObj.h"
+#include "game/race/WaypointManager.h"
 #include "game/player/ComputerInput.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerPowerUp.h"

@@ -12,7 +12,7 @@
 #include "game/player/PlayerPowerUp.h"
 #include "game/player/PlayerZipline.h"
 #include "game/player/PowerUpMenu.h"
-#include "game/match/base/PowerUpItem.h"
+#include "game/core/PowerUpItem.h"
 #include "platform/render/Sprite.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"

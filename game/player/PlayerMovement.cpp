@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/controls/TouchManager.h"
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "game/player/Player.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"

@@ -5,11 +5,11 @@
 #include <limits>
 
 #include "game/controls/TouchManager.h"
-#include "game/match/base/PowerUpItem.h"
-#include "game/match/base/RoundHost.h"
-#include "game/match/base/RoundTally.h"
-#include "game/match/base/Settings.h"
-#include "game/match/race/WaypointManager.h"
+#include "game/core/PowerUpItem.h"
+#include "game/core/RoundHost.h"
+#include "game/core/RoundTally.h"
+#include "game/core/Settings.h"
+#include "game/race/WaypointManager.h"
 #include "game/player/ComputerInput.h"
 #include "game/player/Player.h"
 #include "game/player/PowerUpMenu.h"

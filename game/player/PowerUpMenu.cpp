@@ -1,7 +1,7 @@
 #include "game/player/PowerUpMenu.h"
 
-#include "game/match/base/PowerUpItem.h"
-#include "game/match/base/Settings.h"
+#include "game/core/PowerUpItem.h"
+#include "game/core/Settings.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "game/presentation/ContentRefs.h"
+#include "platform/content/ContentRefs.h"
 #include "game/presentation/LineDrawing.h"
 #include "game/presentation/MOVT_Animation.h"
 #include "game/presentation/MOVT_Animator.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "game/match/base/PowerUpItem.h"
-#include "game/match/base/RoundHost.h"
-#include "game/match/base/Settings.h"
+#include "game/core/PowerUpItem.h"
+#include "game/core/RoundHost.h"
+#include "game/core/Settings.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerPowerUp.h"
 #include "platform/core/GameObject.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/match/base/RoundHost.h"
-#include "game/match/base/Settings.h"
+#include "game/core/RoundHost.h"
+#include "game/core/Settings.h"
 #include "game/player/CameraMovement.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

@@ -1,6 +1,6 @@
 #include "game/scenery/SceneryComponents.h"
 
-#include "game/match/base/PowerUpItem.h"
+#include "game/core/PowerUpItem.h"
 #include "game/scenery/Hazards.h"
 #include "game/scenery/MapProps.h"
 #include "game/scenery/Paralax.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "game/scenery/Paralax.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

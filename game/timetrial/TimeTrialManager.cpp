@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "game/controls/ButtonManager.h"
-#include "game/match/base/MapData.h"
-#include "game/match/base/Settings.h"
+#include "game/core/MapData.h"
+#include "game/core/Settings.h"
 #include "game/timetrial/PlayerGhost.h"
 #include "game/timetrial/TimeTrialStore.h"
 #include "platform/core/GameObject.h"

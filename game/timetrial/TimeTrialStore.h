@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/match/base/MapData.h"
+#include "game/core/MapData.h"
 #include "game/timetrial/PlayerPathHistory.h"
 
 namespace hh {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "game/match/base/GamePoolManager.h"
-#include "game/match/base/HelperBehaviours.h"
-#include "game/match/base/RoundHost.h"
-#include "game/match/base/Settings.h"
+#include "game/core/GamePoolManager.h"
+#include "game/core/HelperBehaviours.h"
+#include "game/core/RoundHost.h"
+#include "game/core/Settings.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/Player.h"
 #include "game/weapons/WeaponBody.h"

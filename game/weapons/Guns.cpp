@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "game/match/base/GamePoolManager.h"
-#include "game/match/base/RoundHost.h"
-#include "game/match/race/WaypointManager.h"
+#include "game/core/GamePoolManager.h"
+#include "game/core/RoundHost.h"
+#include "game/race/WaypointManager.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerZipline.h"

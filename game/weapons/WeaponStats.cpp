@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/match/base/RoundHost.h"
+#include "game/core/RoundHost.h"
 #include "game/player/Player.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <ostream>
 
-#include "game/match/map/MapManager.h"
+#include "game/maps/MapManager.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace hh::test {

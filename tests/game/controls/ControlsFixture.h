@@ -6,7 +6,7 @@
 
 #include "game/controls/ButtonManager.h"
 #include "game/controls/TouchManager.h"
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "platform/core/Files.h"
 #include "platform/core/Prefs.h"
 #include "platform/ui/Image.h"

@@ -2,6 +2,7 @@
 
 #include "game/match/GameoverMenu.h"
 #include "tests/game/match/MatchFixture.h"
+#include "game/core/PlayerStats.h"
 
 namespace hh::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "game/match/HudBuild.h"
 #include "game/match/HudMarkers.h"
 #include "game/match/MatchPanels.h"
-#include "game/match/race/WaypointManager.h"
+#include "game/race/WaypointManager.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -4,10 +4,10 @@
 
 #include "game/controls/Tutorial.h"
 #include "game/match/MatchPanels.h"
-#include "game/match/map/StartPlayers.h"
+#include "game/maps/StartPlayers.h"
 #include "game/presentation/UiAnimations.h"
-#include "game/match/map/MapManager.h"
-#include "game/match/race/WaypointManager.h"
+#include "game/maps/MapManager.h"
+#include "game/race/WaypointManager.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/player/ComputerInput.h"
 #include "platform/audio/Audio.h"

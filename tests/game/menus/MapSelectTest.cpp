@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "game/controls/ItemSelectUI.h"
-#include "game/match/base/CharacterItem.h"
-#include "game/match/base/MapData.h"
-#include "game/match/map/MapManager.h"
+#include "game/core/CharacterItem.h"
+#include "game/core/MapData.h"
+#include "game/maps/MapManager.h"
 #include "game/menus/MapScreen.h"
 #include "game/menus/MapSelect.h"
 #include "game/menus/PlayerSpriteManager.h"

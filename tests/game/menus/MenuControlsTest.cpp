@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "game/controls/Navigation.h"
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "platform/core/Prefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"

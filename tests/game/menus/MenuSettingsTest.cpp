@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "game/menus/MainMenu.h"
 #include "platform/app/FramePacer.h"
 #include "platform/audio/Audio.h"

@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include "game/match/map/Map.h"
-#include "game/match/map/MapManager.h"
-#include "game/match/map/StartPlayers.h"
-#include "game/match/map/TransportObj.h"
+#include "game/maps/Map.h"
+#include "game/maps/MapManager.h"
+#include "game/maps/StartPlayers.h"
+#include "game/maps/TransportObj.h"
 #include "game/menus/MusicAndSound.h"
 #include "game/presentation/UiBuild.h"
 #include "tests/game/match/MatchFixture.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <set>
 
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"

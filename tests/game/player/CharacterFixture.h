@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/controls/ControlsComponents.h"
-#include "game/match/base/Settings.h"
-#include "game/match/race/Waypoint.h"
-#include "game/match/race/WaypointManager.h"
+#include "game/core/Settings.h"
+#include "game/race/Waypoint.h"
+#include "game/race/WaypointManager.h"
 #include "game/player/ComputerInput.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerComponents.h"

@@ -1,4 +1,5 @@
-#include "game/match/base/ScriptObj.h"
+#include "game/core/PlayerStats.h"
+#include "game/core/ScriptObj.h"
 #include "tests/game/player/CharacterFixture.h"
 
 namespace hh::test {

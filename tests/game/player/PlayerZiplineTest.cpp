@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "game/match/base/PowerUpItem.h"
+#include "game/core/PowerUpItem.h"
 #include "game/player/PlayerZipline.h"
 #include "tests/game/player/CharacterFixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/match/base/GamePoolManager.h"
+#include "game/core/GamePoolManager.h"
 #include "game/presentation/MOVT_Animator.h"
 #include "game/presentation/PresentationComponents.h"
 #include "tests/game/presentation/ContentFake.h"

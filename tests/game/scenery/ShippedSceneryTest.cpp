@@ -1,7 +1,7 @@
 #include <filesystem>
 
-#include "game/match/map/Map.h"
-#include "game/match/map/MapManager.h"
+#include "game/maps/Map.h"
+#include "game/maps/MapManager.h"
 #include "game/player/PlayerZipline.h"
 #include "game/scenery/Hazards.h"
 #include "game/scenery/MapProps.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/match/base/Settings.h"
+#include "game/core/Settings.h"
 #include "game/timetrial/PlayerGhost.h"
 #include "game/timetrial/TimeTrialManager.h"
 #include "platform/core/GameObject.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "game/match/base/GamePoolManager.h"
+#include "game/core/GamePoolManager.h"
 #include "game/GameMain.h"
-#include "game/match/base/PowerUpItem.h"
-#include "game/match/base/RoundHost.h"
-#include "game/match/base/ScriptObj.h"
-#include "game/match/base/Settings.h"
-#include "game/match/race/WaypointManager.h"
+#include "game/core/PowerUpItem.h"
+#include "game/core/RoundHost.h"
+#include "game/core/ScriptObj.h"
+#include "game/core/Settings.h"
+#include "game/race/WaypointManager.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerPowerUp.h"
