@@ -137,8 +137,7 @@ void Application::CatchStopSignals() {
 bool Application::Start(const AppOptions& options) {
     headless = options.headless;
     quitRequested = false;
-    headlessWidth = options.width;
-    headlessHeight = options.height;
+    Screen::SetSizeWithoutWindow(options.width, options.height);
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER;
     if (!headless) flags |= SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
@@ -153,8 +152,10 @@ bool Application::Start(const AppOptions& options) {
         ChooseWindowPlacement(WindowState::Load(), WindowState::Displays(), options.width, options.height);
     Uint32 wflags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen || place.fullscreen) wflags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow(options.title.c_str(), place.centred ? SDL_WINDOWPOS_CENTERED : place.x,
-                              place.centred ? SDL_WINDOWPOS_CENTERED : place.y, place.width, place.height, wflags);
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), place.centred ? SDL_WINDOWPOS_CENTERED : place.x,
+                         place.centred ? SDL_WINDOWPOS_CENTERED : place.y, place.width, place.height, wflags);
+    Screen::SetWindow(window);
     if (!window) {
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return false;
@@ -170,30 +171,24 @@ void Application::Stop() {
             p = nullptr;
         }
     Input::ForgetPads();
-    if (window) SDL_DestroyWindow(window);
-    window = nullptr;
+    if (SDL_Window* window = Window()) SDL_DestroyWindow(window);
+    Screen::SetWindow(nullptr);
     SDL_Quit();
 }
 
-void Application::WindowSize(int& w, int& h) {
-    if (window) {
-        SDL_GetWindowSize(window, &w, &h);
-    } else {
-        w = headlessWidth;
-        h = headlessHeight;
-    }
-}
-
 bool Application::IsFullscreen() {
+    SDL_Window* window = Window();
     return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void Application::SetFullscreen(bool on) {
+    SDL_Window* window = Window();
     if (!window || IsFullscreen() == on) return;
     SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void Application::ToggleFullscreen() {
+    SDL_Window* window = Window();
     if (!window) return;
     bool fs = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -271,7 +266,7 @@ void Application::PumpEvents() {
             }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    WindowState::Remember(window);
+                    WindowState::Remember(Window());
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     focused = false;
                     if (focusListener) focusListener(false);

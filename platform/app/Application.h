@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-struct SDL_Window;
+#include "platform/core/Screen.h"
 
 namespace hh {
 
@@ -40,7 +40,7 @@ public:
     static void Stop();
     // Pumps SDL events into Input; call once per frame before the engine's frame.
     static void PumpEvents();
-    static SDL_Window* Window() { return window; }
+    static SDL_Window* Window() { return Screen::Window(); }
     static void ToggleFullscreen();
     // Headless runs have no window: nothing to switch, and IsFullscreen answers false.
     static void SetFullscreen(bool on);
@@ -49,7 +49,7 @@ public:
     // Called with false when the window loses focus and true when it gets it back.
     static void SetFocusListener(std::function<void(bool)> listener) { focusListener = std::move(listener); }
     static void SetEventListener(std::function<void(const void* sdlEvent)> listener) { eventListener = std::move(listener); }
-    static void WindowSize(int& w, int& h);
+    static void WindowSize(int& w, int& h) { Screen::Size(w, h); }
 
 private:
     static void OnStopSignal(int sig);
@@ -58,10 +58,8 @@ private:
     static inline bool quitRequested = false;
     static inline bool headless = true;
     static inline bool focused = true;
-    static inline SDL_Window* window = nullptr;
     static inline std::function<void(bool)> focusListener;
     static inline std::function<void(const void*)> eventListener;
-    static inline int headlessWidth = 1280, headlessHeight = 720;
 };
 
 }  // namespace hh

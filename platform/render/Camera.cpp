@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Renderer.h"
 
 namespace hh {
@@ -73,7 +73,7 @@ Vector2 Camera::ScreenSize() {
     if (Renderer* r = Renderer::Instance())
         return {static_cast<float>(r->Device().Width()), static_cast<float>(r->Device().Height())};
     int w = 0, h = 0;
-    Application::WindowSize(w, h);
+    Screen::Size(w, h);
     return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
 }
 

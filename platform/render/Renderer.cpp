@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NullRenderDevice.h"
@@ -57,12 +57,12 @@ Renderer* Renderer::Install(std::unique_ptr<RenderDevice> device) {
 }
 
 std::unique_ptr<RenderDevice> Renderer::CreateDevice(const SdlDeviceOptions& options) {
-    if (SDL_Window* w = Application::Window()) {
+    if (SDL_Window* w = Screen::Window()) {
         if (auto d = SdlRenderDevice::CreateForWindow(w, options)) return d;
         Log::Error("Nothing will be drawn: no renderer for the window");
     }
     int w = 0, h = 0;
-    Application::WindowSize(w, h);
+    Screen::Size(w, h);
     return std::make_unique<NullRenderDevice>(w, h);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
@@ -30,7 +30,7 @@ bool Intersect(const Rect& a, const Rect& b, Rect& out) {
 Vector2 Canvas::ScreenSize() {
     if (screenOverride.x > 0 && screenOverride.y > 0) return screenOverride;
     int w = 0, h = 0;
-    Application::WindowSize(w, h);
+    Screen::Size(w, h);
     if (w <= 0 || h <= 0) return {1280, 720};
     return {static_cast<float>(w), static_cast<float>(h)};
 }

@@ -10,9 +10,9 @@
 #include <set>
 #include <sstream>
 
-#include "platform/core/Log.h"
 #include "tools/contentgen/Characters.h"
 #include "tools/contentgen/Generators.h"
+#include "tools/contentgen/Log.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -269,18 +269,18 @@ TEST(CharacterList, BrokenEntriesAreLoggedAndSkippedOrDefaulted) {
     };
     for (const Case& c : cases) {
         json doc = json::parse(std::string(R"({"characters": [{"name": "First", "playerID": 0}, )") + c.entry + "]}");
-        hh::Log::BeginCapture();
+        hh::gen::Log::BeginCapture();
         auto list = hh::gen::ParseCharacters(doc, "test.json");
-        bool logged = hh::Log::Contains(c.logFragment);
-        hh::Log::EndCapture();
+        bool logged = hh::gen::Log::Contains(c.logFragment);
+        hh::gen::Log::EndCapture();
         EXPECT_TRUE(logged) << c.entry;
         ASSERT_EQ(list.size(), c.kept ? 2u : 1u) << c.entry;
         EXPECT_EQ(list[0].name, "First");
     }
-    hh::Log::BeginCapture();
+    hh::gen::Log::BeginCapture();
     auto fallback = hh::gen::ParseCharacters(json::parse(R"({"characters": [{"name": "H", "playerID": 1, "hat": "sombrero",
         "category": "Robots", "accessories": ["bag", "jetski"]}]})"), "t");
-    hh::Log::EndCapture();
+    hh::gen::Log::EndCapture();
     ASSERT_EQ(fallback.size(), 1u);
     EXPECT_EQ(fallback[0].hat, "none");
     EXPECT_EQ(fallback[0].category, 0);
@@ -293,10 +293,10 @@ TEST(CharacterList, UnreadableFilesGiveAnEmptyListAndALogLine) {
     std::ofstream(dir / "garbage.json") << "{\"characters\": [ {\"name\": ";
     std::ofstream(dir / "wrong.json") << "[1, 2, 3]";
     for (const char* f : {"garbage.json", "wrong.json", "missing.json"}) {
-        hh::Log::BeginCapture();
+        hh::gen::Log::BeginCapture();
         auto list = hh::gen::LoadCharacters((dir / f).string());
-        bool logged = !hh::Log::Captured().empty();
-        hh::Log::EndCapture();
+        bool logged = !hh::gen::Log::Captured().empty();
+        hh::gen::Log::EndCapture();
         EXPECT_TRUE(list.empty()) << f;
         EXPECT_TRUE(logged) << f;
     }
@@ -321,15 +321,15 @@ TEST(MusicFile, BrokenSongsAreReportedAndTheUsableOnesStillRender) {
     std::ofstream(dir / "music.json") << doc.dump();
 
     std::vector<std::string> written;
-    hh::Log::BeginCapture();
+    hh::gen::Log::BeginCapture();
     bool ok = hh::gen::MakeMusic((dir / "music.json").string(), (dir / "out").string(), written);
     std::vector<std::string> expected{"bpm must be a number", "echo out of range", "unknown section \"Z\"", "bad chord \"H\"",
                                       "bad note \"Q9\"", "a melody bar needs", "must be letters", "needs \"sections\"",
                                       "longer than 90 seconds", "without a name"};
     std::vector<std::string> missing;
     for (const auto& e : expected)
-        if (!hh::Log::Contains(e)) missing.push_back(e);
-    hh::Log::EndCapture();
+        if (!hh::gen::Log::Contains(e)) missing.push_back(e);
+    hh::gen::Log::EndCapture();
     EXPECT_FALSE(ok);
     EXPECT_TRUE(missing.empty()) << "missing log lines, first: " << (missing.empty() ? "" : missing[0]);
     EXPECT_EQ(written, std::vector<std::string>{"music/tiny.wav"});

@@ -9,7 +9,7 @@
 #include <numeric>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Log.h"
+#include "tools/contentgen/Log.h"
 
 namespace hh::gen {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "platform/core/Log.h"
+#include "tools/contentgen/Log.h"
 
 namespace hh::gen {
 namespace {

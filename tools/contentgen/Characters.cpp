@@ -4,7 +4,7 @@
 #include <fstream>
 #include <set>
 
-#include "platform/core/Log.h"
+#include "tools/contentgen/Log.h"
 
 namespace hh::gen {
 

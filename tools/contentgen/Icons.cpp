@@ -4,8 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/core/Log.h"
 #include "tools/contentgen/Atlas.h"
+#include "tools/contentgen/Log.h"
 
 namespace hh::gen {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
 #include "tools/contentgen/Characters.h"
 #include "tools/contentgen/Generators.h"
 #include "tools/contentgen/Icons.h"
+#include "tools/contentgen/Log.h"
 
 namespace fs = std::filesystem;
 using namespace hh;

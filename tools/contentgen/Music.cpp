@@ -4,9 +4,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Log.h"
 #include "tools/contentgen/Audio.h"
 #include "tools/contentgen/Generators.h"
+#include "tools/contentgen/Log.h"
 
 namespace hh::gen {
 namespace {
