@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,6 +34,8 @@ public:
     std::set<int> finished;
     Handle<WaypointManager> wm;
     std::vector<KillEvent> logs;
+    // Also hands every kill-log event on, as the match manager does to its log.
+    std::function<void(const KillEvent&)> forwardLog;
     std::vector<std::string> weaponKills;
 
     bool IsPlayerFinished(int id) const override { return finished.count(id) > 0; }
@@ -42,7 +45,10 @@ public:
     float GetGravityMultiplier() const override { return 1; }
     void StartCountdown(float) override {}
     void PlayersReady() override {}
-    void LogKill(const KillEvent& event) override { logs.push_back(event); }
+    void LogKill(const KillEvent& event) override {
+        logs.push_back(event);
+        if (forwardLog) forwardLog(event);
+    }
     Player* GetPlayer(int id) const override {
         return id >= 0 && static_cast<std::size_t>(id) < players.size() ? players[static_cast<std::size_t>(id)].Get() : nullptr;
     }
