@@ -5,6 +5,7 @@
 
 #include "game/controls/ButtonManager.h"
 #include "game/controls/ButtonPanel.h"
+#include "game/controls/MenuButtons.h"
 #include "game/controls/Navigation.h"
 #include "game/core/Settings.h"
 #include "game/presentation/UiBuild.h"

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "game/core/KillEvent.h"
+
 namespace hh {
 
 class CameraMovement;
@@ -29,8 +31,8 @@ public:
     // The start sequence asks for the announcement, then hands the characters over.
     virtual void StartCountdown(float delay) = 0;
     virtual void PlayersReady() = 0;
-    // One kill-log line: playerA killed playerB with the named item (weapon), or playerA died.
-    virtual void CreateLog(int playerA, int playerB, const std::string& itemName, bool weapon, int icon) = 0;
+    // One kill-log line: a kill, a death nobody is credited with, or the teleport gun's swap.
+    virtual void LogKill(const KillEvent& event) = 0;
     // The character of player ID i, none when there is no such player (yet).
     virtual Player* GetPlayer(int /*i*/) const { return nullptr; }
     // The camera follower of camera number i (human player i), none when there is no such camera.

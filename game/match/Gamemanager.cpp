@@ -15,6 +15,7 @@
 #include "game/match/HudMarkers.h"
 #include "game/weapons/WeaponStats.h"
 #include "game/match/MatchPanels.h"
+#include "game/match/RoundRule.h"
 #include "game/core/Settings.h"
 #include "game/core/StaticObj.h"
 #include "game/maps/TransportObj.h"
@@ -357,7 +358,7 @@ void Gamemanager::Finish(Player* player, TransportObj* transport) {
     if (finishedPlayers[static_cast<std::size_t>(id)] || roundEnded) return;
     if (!transport->PlayerFinished(&player->GetTransform())) return;
     if (TimeTrialManager* trial = GetComponent<TimeTrialManager>(); trial && id == 0) trial->StopTime();
-    if (GameLog* l = log.Get()) l->createLog(id, 0, "", false, 1);
+    if (GameLog* l = log.Get()) l->LogFinish(id);
     player->DeactivatePlayer();
     Transform* holder = transport->targetTransform ? &transport->targetTransform->GetTransform() : &transport->GetTransform();
     player->GetTransform().SetParent(holder, true);
@@ -416,8 +417,8 @@ float Gamemanager::GetGravityMultiplier() const {
     return m ? m->gravityMultiplier : 1.0f;
 }
 
-void Gamemanager::CreateLog(int playerA, int playerB, const std::string& itemName, bool weapon, int icon) {
-    if (GameLog* l = log.Get()) l->createLog(playerA, playerB, itemName, weapon, icon);
+void Gamemanager::LogKill(const KillEvent& event) {
+    if (GameLog* l = log.Get()) l->LogKill(event);
 }
 
 float Gamemanager::GetRaceTime() const {
@@ -430,63 +431,65 @@ void Gamemanager::ShowEnd() {
     if (roundEnded) return;
     roundEnded = true;
     if (ButtonManager* b = buttonManager.Get()) b->HideButtons();
-    TransportObj* transport = endTransport.Get();
-    Transform* target = transport ? transport->GetTargetTransform() : nullptr;
-    for (int i = 0; i < CameraPlayers(); ++i)
-        if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(i)])) {
-            if (target) cm->targetPlayer = target->GetGameObject();
-            Handle<CameraMovement> h(cm);
-            cm->Invoke("CreateNullTarget", 7.5f, [h] {
-                if (CameraMovement* c = h.Get()) c->CreateNullTarget();
-            });
-        }
-    const int n = static_cast<int>(finishedPlayers.size());
-    for (int i = 0; i < n; ++i)
+    FollowGetaway();
+    for (int i = 0; i < static_cast<int>(finishedPlayers.size()); ++i)
         if (!finishedPlayers[static_cast<std::size_t>(i)])
             if (Player* p = GetPlayer(i)) p->DeactivatePlayer();
-    const int finishers = static_cast<int>(std::count(finishedPlayers.begin(), finishedPlayers.end(), true));
 
     if (Settings::IsTimeTrial()) {
-        if (GameObject* bar = topBar.Get())
-            if (auto* anim = bar->GetComponent<Anim_RectPos>()) anim->ReverseMovement(0);
+        MoveTopBarBack();
         if (TimeTrialManager* trial = GetComponent<TimeTrialManager>()) trial->ShowGameOver();
         return;
     }
 
-    const int playUpTo = Settings::playUpTo().value;
-    playerRoundWins.resize(static_cast<std::size_t>(n), 0);
-    totalPlayerRoundWins.resize(static_cast<std::size_t>(n), 0);
-    std::vector<int> nonFinishers;
-    for (int w = 0; w < n; ++w) {
-        const std::size_t k = static_cast<std::size_t>(w);
-        if (!finishedPlayers[k]) {
-            nonFinishers.push_back(w);
-            continue;
-        }
-        totalPlayerRoundWins[k] += 1;
-        if (playerRoundWins[k] < playUpTo - 1) {
-            playerRoundWins[k] += 1;
-        } else if (finishers == 1) {
-            playerRoundWins[k] += 1;
-            Gameover(w);
-            return;
-        } else if (GameObject* tie = tieText.Get()) {
-            // "Cannot win on a tie": the win is kept in the totals only.
-            tie->SetActive(true);
-            if (auto* s = tie->GetComponent<AudioSource>()) s->PlayDelayed(0.3f);
-        }
+    RoundResult result = DecideRound({playerRoundWins, totalPlayerRoundWins}, finishedPlayers, Settings::playUpTo().value);
+    playerRoundWins = std::move(result.wins.counted);
+    totalPlayerRoundWins = std::move(result.wins.total);
+    if (result.matchWinner >= 0) {
+        Gameover(result.matchWinner);
+        return;
     }
-    if (!nonFinishers.empty()) {
-        Map* m = curMapObj.Get();
-        WaypointManager* wm = m ? m->waypointManager.Get() : nullptr;
-        const std::vector<int> ordered = wm ? wm->getOrderPlayers(nonFinishers) : nonFinishers;
-        playerFinshOrder.insert(playerFinshOrder.end(), ordered.begin(), ordered.end());
-    }
+    if (result.tie) ShowTie();
+    RankNonFinishers(result.nonFinishers);
     UpdateScoreboard();
     if (GameObject* canvas = gameCanvas.Get())
         if (HealthUI* h = canvas->GetComponentInChildren<HealthUI>(true)) h->Deactivate();
     ShowRoundWinner();
     Invoke("EndLevel", 2, [this] { EndLevel(); });
+}
+
+void Gamemanager::FollowGetaway() {
+    TransportObj* transport = endTransport.Get();
+    Transform* target = transport ? transport->GetTargetTransform() : nullptr;
+    for (int i = 0; i < CameraPlayers(); ++i)
+        if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(i)])) {
+            if (target) cm->targetPlayer = target->GetGameObject();
+            // The view rides along for a while, then stays where the getaway left it.
+            Handle<CameraMovement> h(cm);
+            cm->Invoke("CreateNullTarget", 7.5f, [h] {
+                if (CameraMovement* c = h.Get()) c->CreateNullTarget();
+            });
+        }
+}
+
+void Gamemanager::ShowTie() {
+    GameObject* tie = tieText.Get();
+    if (!tie) return;
+    tie->SetActive(true);
+    if (auto* s = tie->GetComponent<AudioSource>()) s->PlayDelayed(0.3f);
+}
+
+// Behind the finishers, the rest start the next round furthest first.
+void Gamemanager::RankNonFinishers(const std::vector<int>& nonFinishers) {
+    if (nonFinishers.empty()) return;
+    WaypointManager* wm = GetWaypointManager();
+    const std::vector<int> ordered = wm ? wm->getOrderPlayers(nonFinishers) : nonFinishers;
+    playerFinshOrder.insert(playerFinshOrder.end(), ordered.begin(), ordered.end());
+}
+
+void Gamemanager::MoveTopBarBack() {
+    if (GameObject* bar = topBar.Get())
+        if (auto* anim = bar->GetComponent<Anim_RectPos>()) anim->ReverseMovement(0);
 }
 
 void Gamemanager::ShowRoundWinner() {
@@ -527,8 +530,7 @@ void Gamemanager::Gameover(int winnerID) {
         ads->ShowBanner();
     }
     if (GameoverMenu* menu = goMenu.Get()) menu->Gameover(winnerID);
-    if (GameObject* bar = topBar.Get())
-        if (auto* anim = bar->GetComponent<Anim_RectPos>()) anim->ReverseMovement(0);
+    MoveTopBarBack();
     UpdateScoreboard();
 }
 

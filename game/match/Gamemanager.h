@@ -85,7 +85,7 @@ public:
     void Respawn(Player& player) override { Respawn(&player); }
     WaypointManager* GetWaypointManager() const override;
     float GetGravityMultiplier() const override;
-    void CreateLog(int playerA, int playerB, const std::string& itemName, bool weapon, int icon) override;
+    void LogKill(const KillEvent& event) override;
     Player* GetPlayer(int i) const override;
     CameraMovement* GetCameraFollower(int i) const override;
     // Weapon kill counts and camouflage, through the weapon statistics on this object.
@@ -128,6 +128,10 @@ private:
     static void DisablePlayer(GameObject* player, bool active, bool staticRigidbody, bool visable);
     bool HasPlayerFinished() const;
     void ShowEnd();
+    void FollowGetaway();
+    void ShowTie();
+    void RankNonFinishers(const std::vector<int>& nonFinishers);
+    void MoveTopBarBack();
     void ShowRoundWinner();
     void Gameover(int winnerID);
     void EndLevel();

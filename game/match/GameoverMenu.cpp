@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/controls/MenuButtons.h"
 #include "game/controls/Navigation.h"
 #include "game/match/Gamemanager.h"
 #include "game/core/MobileAdsManager.h"

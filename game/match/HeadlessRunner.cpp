@@ -109,25 +109,27 @@ void WatchLeader(Gamemanager& gm) {
     if (Player* p = gm.GetPlayer(best)) cm->targetPlayer = p->GetGameObject();
 }
 
-}  // namespace
+void PrintLine(const HeadlessOptions& o, const std::string& line) {
+    if (o.print) {
+        o.print(line);
+    } else {
+        // Whole lines at once, so a reader of a pipe sees each round as it ends.
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+}
 
-int RunHeadlessRounds(const HeadlessOptions& o) {
-    auto print = [&o](const std::string& line) {
-        if (o.print) {
-            o.print(line);
-        } else {
-            // Whole lines at once, so a reader of a pipe sees each round as it ends.
-            std::printf("%s\n", line.c_str());
-            std::fflush(stdout);
-        }
-    };
-    // Checked between frames only, so every line printed is a whole one.
-    auto stopped = [](int round) {
-        const int sig = Application::StopSignal();
-        if (sig == 0) return 0;
-        Log::Info("Stopped by signal " + std::to_string(sig) + " during round " + std::to_string(round));
-        return 128 + sig;
-    };
+// Checked between frames only, so every line printed is a whole one. 0 while no stop signal came,
+// otherwise the run's exit code.
+int Stopped(int round) {
+    const int sig = Application::StopSignal();
+    if (sig == 0) return 0;
+    Log::Info("Stopped by signal " + std::to_string(sig) + " during round " + std::to_string(round));
+    return 128 + sig;
+}
+
+// 0 for options a run can play, 2 (with the reason logged) otherwise.
+int CheckOptions(const HeadlessOptions& o) {
     if (o.players != 2 && o.players != 4) {
         Log::Error("A headless run needs 2 or 4 players, not " + std::to_string(o.players));
         return 2;
@@ -144,71 +146,100 @@ int RunHeadlessRounds(const HeadlessOptions& o) {
         Log::Error("A headless run needs a running engine");
         return 2;
     }
+    return 0;
+}
+
+std::string MapName() {
+    std::shared_ptr<MapData> map = Gamemanager::GetCurMap();
+    return map ? map->mapName : std::string();
+}
+
+std::string RoundLine(int round, const Gamemanager& gm) {
+    std::string order;
+    for (int id : RoundOrder(gm)) order += (order.empty() ? "" : ",") + std::to_string(id);
+    return "round " + std::to_string(round) + " map \"" + MapName() + "\" order " + order + " time " +
+           Fixed2(gm.GetRaceTime()) + " s kills " + std::to_string(RoundTally::kills) + " deaths " +
+           std::to_string(RoundTally::deaths) + " items " + std::to_string(RoundTally::items);
+}
+
+// Runs frames until the round of the scene the handle's manager lives in is over: 0 then,
+// otherwise the run's exit code (a round over time is reported as unfinished).
+int RaceRound(const HeadlessOptions& o, int round, const Handle<Gamemanager>& handle) {
     Engine& engine = Engine::Get();
+    // Generous room for the start sequence and the reload around the race itself.
+    const double sceneLimit = static_cast<double>(o.roundLimit) + 120.0;
+    const double sceneStart = Time::GetTimeDouble();
+    bool assisted = false;
+    float nextReport = o.progressEvery;
+    for (Gamemanager* gm = handle.Get(); !gm->IsRoundOver();) {
+        if (int rc = Stopped(round)) return rc;
+        engine.Frame();
+        gm = handle.Get();
+        if (!gm) {
+            Log::Error("The game scene was left during round " + std::to_string(round));
+            return 1;
+        }
+        const bool overTime = gm->IsRacing() ? gm->GetRaceTime() > o.roundLimit
+                                             : Time::GetTimeDouble() - sceneStart > sceneLimit;
+        if (overTime && !gm->IsRoundOver()) {
+            PrintLine(o, "round " + std::to_string(round) + " map \"" + MapName() + "\" unfinished after " +
+                             Fixed2(o.roundLimit) + " s");
+            return 1;
+        }
+        if (gm->IsRacing()) WatchLeader(*gm);
+        if (o.progressEvery > 0 && gm->IsRacing() && gm->GetRaceTime() >= nextReport) {
+            nextReport += o.progressEvery;
+            PrintLine(o, "  " + Fixed2(gm->GetRaceTime()) + " s: " + Progress(*gm));
+        }
+        if (o.assistAfter > 0 && !assisted && gm->IsRacing() && gm->GetRaceTime() > o.assistAfter) {
+            Assist(*gm);
+            assisted = true;
+        }
+    }
+    return 0;
+}
+
+// Runs frames until the finished round's scene is gone: 0 then, otherwise the run's exit code.
+int AwaitNextScene(int round, const Handle<Gamemanager>& handle) {
+    Engine& engine = Engine::Get();
+    const double waitStart = Time::GetTimeDouble();
+    while (handle.Get()) {
+        if (int rc = Stopped(round)) return rc;
+        engine.Frame();
+        if (Time::GetTimeDouble() - waitStart > 60) {
+            Log::Error("The game scene did not reload after round " + std::to_string(round));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunHeadlessRounds(const HeadlessOptions& o) {
+    if (int rc = CheckOptions(o)) return rc;
     // Process-only: a headless run must not change the player's saved choices.
     Settings::amountOfPlayers().value = o.players;
     Settings::realPlayers().value = 0;
     Random::InitState(o.seed);
     RegisterGameScene(o.scene);
     Gamemanager::firstPlay = true;
-    engine.LoadSceneNow(1);
+    Engine::Get().LoadSceneNow(1);
 
-    // Generous room for the start sequence and the reload around the race itself.
-    const double sceneLimit = static_cast<double>(o.roundLimit) + 120.0;
     for (int round = 1; round <= o.rounds; ++round) {
         Gamemanager* gm = CurrentGm();
         if (!gm) {
             Log::Error("The game scene has no match manager");
             return 1;
         }
-        Handle<Gamemanager> handle(gm);
-        const double sceneStart = Time::GetTimeDouble();
-        bool assisted = false;
-        float nextReport = o.progressEvery;
-        while (!gm->IsRoundOver()) {
-            if (int rc = stopped(round)) return rc;
-            engine.Frame();
-            gm = handle.Get();
-            if (!gm) {
-                Log::Error("The game scene was left during round " + std::to_string(round));
-                return 1;
-            }
-            const bool overTime = gm->IsRacing() ? gm->GetRaceTime() > o.roundLimit
-                                                 : Time::GetTimeDouble() - sceneStart > sceneLimit;
-            if (overTime && !gm->IsRoundOver()) {
-                std::shared_ptr<MapData> map = Gamemanager::GetCurMap();
-                print("round " + std::to_string(round) + " map \"" + (map ? map->mapName : std::string()) +
-                      "\" unfinished after " + Fixed2(o.roundLimit) + " s");
-                return 1;
-            }
-            if (gm->IsRacing()) WatchLeader(*gm);
-            if (o.progressEvery > 0 && gm->IsRacing() && gm->GetRaceTime() >= nextReport) {
-                nextReport += o.progressEvery;
-                print("  " + Fixed2(gm->GetRaceTime()) + " s: " + Progress(*gm));
-            }
-            if (o.assistAfter > 0 && !assisted && gm->IsRacing() && gm->GetRaceTime() > o.assistAfter) {
-                Assist(*gm);
-                assisted = true;
-            }
-        }
-        std::shared_ptr<MapData> map = Gamemanager::GetCurMap();
-        std::string order;
-        for (int id : RoundOrder(*gm)) order += (order.empty() ? "" : ",") + std::to_string(id);
-        print("round " + std::to_string(round) + " map \"" + (map ? map->mapName : std::string()) + "\" order " +
-              order + " time " + Fixed2(gm->GetRaceTime()) + " s kills " + std::to_string(RoundTally::kills) +
-              " deaths " + std::to_string(RoundTally::deaths) + " items " + std::to_string(RoundTally::items));
+        const Handle<Gamemanager> handle(gm);
+        if (int rc = RaceRound(o, round, handle)) return rc;
+        gm = handle.Get();
+        PrintLine(o, RoundLine(round, *gm));
         if (round == o.rounds) break;
         // A won match goes on as a new one; otherwise the scene reloads by itself.
         if (gm->IsMatchOver()) gm->PlayAgain();
-        const double waitStart = Time::GetTimeDouble();
-        while (handle.Get()) {
-            if (int rc = stopped(round)) return rc;
-            engine.Frame();
-            if (Time::GetTimeDouble() - waitStart > 60) {
-                Log::Error("The game scene did not reload after round " + std::to_string(round));
-                return 1;
-            }
-        }
+        if (int rc = AwaitNextScene(round, handle)) return rc;
     }
     return 0;
 }

@@ -2,21 +2,27 @@
 
 #include <string>
 
+#include "game/controls/Tutorial.h"
+#include "game/core/HelperBehaviours.h"
+#include "game/core/KeyNames.h"
+#include "game/core/Settings.h"
 #include "game/match/HudMarkers.h"
 #include "game/match/MatchPanels.h"
-#include "game/core/HelperBehaviours.h"
-#include "game/core/Settings.h"
+#include "game/presentation/UiAnimations.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
 namespace hh {
@@ -82,6 +88,43 @@ std::shared_ptr<AnimatorController> PopInController() {
     return c;
 }
 
+// Which controller plays for whom is settled by presses, maybe already in the menus; the line
+// says what the next press would do.
+std::string ReadyUpPadHint(int humans) {
+    std::string hint = "Controllers: any button";
+    if (humans < 2) return hint;
+    if (!Input::PadSlotClaimed(0)) return hint + " (each one pressed joins as the next player)";
+    if (!Input::PadSlotClaimed(1)) return hint + " (the next one pressed plays Player 2)";
+    return hint;
+}
+
+// Names the keys as chosen in the settings, the ones the ready-up listens to.
+std::string ReadyUpKeyHint(int player) {
+    const auto keys = Settings::keyBindings().PlayerKeys(player);
+    return "Player " + std::to_string(player + 1) + ": press " + KeyLabel(keys[0]) + ", " + KeyLabel(keys[1]) + " or " +
+           KeyLabel(keys[2]) + " when ready";
+}
+
+void BuildScoreboard(Transform& topBar) {
+    GameObject* board = Element("Scoreboard", &topBar, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, 0}, {200, 68}});
+    auto* columns = board->AddComponent<HorizontalLayoutGroup>();
+    columns->spacing = 10;
+    for (int i = 0; i < 2; ++i) {
+        GameObject* col = Element(i == 0 ? "Column1" : "Column2", &board->GetTransform(), Centered({90, 68}));
+        col->AddComponent<VerticalLayoutGroup>()->childForceExpandHeight = false;
+    }
+    board->AddComponent<Scoreboard>()->scoreObj = ScoreRowTemplate();
+}
+
+void BuildTrialClock(Transform& topBar) {
+    GameObject* clock = Element("TrialClock", &topBar, Centered({300, 60}));
+    ShadowedText(Element("Time", &clock->GetTransform(), Fill()), "0.000", 44, TextAnchor::MiddleCenter, UiStyle::kGold);
+    GameObject* best = Element("Record", &clock->GetTransform(), {{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {24, 0}, {320, 40}});
+    ShadowedText(best, "", 26, TextAnchor::MiddleLeft);
+    best->SetActive(false);
+    clock->SetActive(false);
+}
+
 }  // namespace
 
 std::shared_ptr<Template> ScoreRowTemplate() {
@@ -144,6 +187,117 @@ std::shared_ptr<Template> SummaryRowTemplate() {
         ShadowedText(Element("Name", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {124, 0}, {170, 30}}), "", 24,
                      TextAnchor::MiddleLeft);
     });
+}
+
+std::shared_ptr<Template> WinnerTextTemplate() {
+    return CodeTemplate("WinnerText", [](GameObject* o) {
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->sizeDelta = {170, 80};
+        auto* le = o->AddComponent<LayoutElement>();
+        le->preferredWidth = 170;
+        ShadowedText(o, "", 40, TextAnchor::MiddleCenter);
+    });
+}
+
+TopBar BuildTopBar(Transform& canvas) {
+    GameObject* topBar = Element("TopBar", &canvas, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 90}, {0, 74}});
+    AddImage(topBar, nullptr, UiStyle::kPanel);
+    auto* slide = topBar->AddComponent<Anim_RectPos>();
+    slide->targetPos = {0, 0};
+    slide->animationTime = 0.4f;
+    slide->SetEnabled(false);
+    BuildScoreboard(topBar->GetTransform());
+    // Child 1, the race's progress bar, gives way to child 3, the trial clock (time in its child 0),
+    // in a time trial: one runner has nobody to be ahead of.
+    BuildProgressBar(topBar->GetTransform());
+    Button* pauseButton = AddButton(&topBar->GetTransform(), "PauseButton", "II", {0, 0}, "button_blue");
+    if (auto* prt = pauseButton->GetGameObject()->GetComponent<RectTransform>()) {
+        prt->anchorMin = prt->anchorMax = prt->pivot = {1, 0.5f};
+        prt->anchoredPosition = {-16, 0};
+        prt->sizeDelta = {64, 56};
+    }
+    BuildTrialClock(topBar->GetTransform());
+    return {topBar, pauseButton};
+}
+
+GameLog* BuildKillLog(Transform& canvas) {
+    GameObject* logObj = Element("GameLog", &canvas, {{1, 1}, {1, 1}, {1, 1}, {-16, -84}, {320, 170}});
+    auto* logLayout = logObj->AddComponent<VerticalLayoutGroup>();
+    logLayout->childForceExpandHeight = false;
+    logLayout->childAlignment = TextAnchor::UpperRight;
+    logLayout->spacing = 3;
+    auto* gameLog = logObj->AddComponent<GameLog>();
+    gameLog->logObj = LogEntryTemplate();
+    gameLog->defualtIcons = {Sprite::Find("icon_skull"), Sprite::Find("icon_flag")};
+    return gameLog;
+}
+
+void BuildDamageOverlay(Transform& canvas, int humans) {
+    GameObject* health = Element("HealthUI", &canvas, Fill());
+    auto* healthUi = health->AddComponent<HealthUI>();
+    for (int i = 0; i < 2; ++i) {
+        RectDef r = Fill();
+        if (humans >= 2) r = {{i * 0.5f, 0}, {i * 0.5f + 0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+        GameObject* overlay = Element(i == 0 ? "Overlay1" : "Overlay2", &health->GetTransform(), r);
+        Image* img = AddImage(overlay, "damage_vignette", Color(1, 1, 1, 0));
+        img->raycastTarget = false;
+        overlay->SetActive(i < humans);
+        healthUi->healthImages.emplace_back(img);
+    }
+    // It reddens the world, not the top bar, the log and the item rows drawn over it.
+    health->GetTransform().SetAsFirstSibling();
+}
+
+GameObject* BuildSplitScreenBar(Transform& canvas) {
+    GameObject* bar = Element("SplitScreenBar", &canvas, {{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {8, 0}});
+    AddImage(bar, nullptr, Color(0.08f, 0.08f, 0.12f, 1));
+    // Under the top bar and the log, which span both halves.
+    bar->GetTransform().SetAsFirstSibling();
+    bar->SetActive(false);
+    return bar;
+}
+
+GameObject* BuildReadyUp(Transform& canvas, int humans) {
+    GameObject* readyUp = Element("ReadyUp", &canvas, Centered({720, 300}));
+    AddImage(readyUp, nullptr, UiStyle::kPanel);
+    Text* objective = ShadowedText(Element("ObjectiveText", &readyUp->GetTransform(), Centered({680, 150}, {0, 50})),
+                                   "First to ", 34, TextAnchor::MiddleCenter);
+    objective->horizontalOverflow = HorizontalWrapMode::Wrap;
+    GameObject* finalMenu = Element("FinalMenu", &readyUp->GetTransform(), Centered({680, 100}, {0, -85}));
+    std::string hint = ReadyUpKeyHint(0);
+    if (humans >= 2) hint += "\n" + ReadyUpKeyHint(1);
+    ShadowedText(finalMenu, hint, 24, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShadowedText(Element("PadHint", &finalMenu->GetTransform(), Centered({680, 24}, {0, -42})), ReadyUpPadHint(humans),
+                 19, TextAnchor::MiddleCenter);
+    finalMenu->SetActive(false);
+    auto* readyUpPanel = readyUp->AddComponent<ReadyUp>();
+    readyUpPanel->objectiveText = objective;
+    // A player's first match opens with the how-to-play panel; the ready-up waits behind it.
+    if (Settings::realPlayers().value > 0 && !Tutorial::Seen())
+        BuildTutorial(&readyUp->GetTransform(), readyUpPanel)->GetGameObject()->SetActive(true);
+    readyUp->SetActive(false);
+    return readyUp;
+}
+
+GameObject* BuildRoundWinner(Transform& canvas) {
+    GameObject* winners = Element("RoundWinner", &canvas, Centered({900, 90}, {0, 40}));
+    // A band behind the names keeps them readable over any map.
+    AddImage(winners, nullptr, Color(0.05f, 0.06f, 0.10f, 0.7f))->raycastTarget = false;
+    auto* winnersRow = winners->AddComponent<HorizontalLayoutGroup>();
+    winnersRow->childAlignment = TextAnchor::MiddleCenter;
+    winnersRow->childForceExpandWidth = false;
+    winners->SetActive(false);
+    return winners;
+}
+
+GameObject* BuildTieNotice(Transform& canvas) {
+    GameObject* tie = Element("TieText", &canvas, Centered({900, 60}, {0, -40}));
+    ShadowedText(tie, "Tie! Nobody wins the match on a tie", 34, TextAnchor::MiddleCenter, UiStyle::kGold);
+    auto* tieSound = tie->AddComponent<AudioSource>();
+    tieSound->clip = Audio::Find("Tie");
+    tieSound->playOnAwake = false;
+    tie->SetActive(false);
+    return tie;
 }
 
 GameObject* BuildProgressBar(Transform& topBar) {

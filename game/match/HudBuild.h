@@ -8,7 +8,10 @@
 
 namespace hh {
 
+class Button;
+class ButtonManager;
 class Camera;
+class GameLog;
 class GameObject;
 class Transform;
 struct Template;
@@ -22,6 +25,29 @@ std::shared_ptr<Template> LogEntryTemplate();
 std::shared_ptr<Template> ProgressHeadTemplate();
 // One line of the round summary: place, head, name.
 std::shared_ptr<Template> SummaryRowTemplate();
+// One name (or "+") of the round-winner panel: a UI text with a text shadow.
+std::shared_ptr<Template> WinnerTextTemplate();
+
+// The bar across the top of the screen, parked above it until the race starts: the scoreboard,
+// the progress bar, the pause button and the time trial's clock (hidden in a race).
+struct TopBar {
+    GameObject* bar = nullptr;
+    Button* pauseButton = nullptr;
+};
+TopBar BuildTopBar(Transform& canvas);
+// The kill log in the top right corner, its five lines made when it starts.
+GameLog* BuildKillLog(Transform& canvas);
+// The damage overlay of each human (one per half in a split screen), under everything else.
+void BuildDamageOverlay(Transform& canvas, int humans);
+// The divider of a split screen, hidden until the match manager makes one.
+GameObject* BuildSplitScreenBar(Transform& canvas);
+// The ready-up panel ("ReadyUp", hidden): the objective, each human's keys, the controllers'
+// hint, and the how-to-play panel in front of it before a player's first match.
+GameObject* BuildReadyUp(Transform& canvas, int humans);
+// The round-winner panel ("RoundWinner", hidden), filled with WinnerTextTemplate lines.
+GameObject* BuildRoundWinner(Transform& canvas);
+// The tie notice ("TieText", hidden) with its sound.
+GameObject* BuildTieNotice(Transform& canvas);
 
 // The progress bar along the top bar, start flag to getaway flag, with its PlayerPosUI.
 GameObject* BuildProgressBar(Transform& topBar);

@@ -6,6 +6,7 @@
 #include "game/controls/ButtonManager.h"
 #include "game/controls/TouchManager.h"
 #include "game/core/CharacterItem.h"
+#include "game/core/KillEvent.h"
 #include "game/match/Gamemanager.h"
 #include "game/match/HudMarkers.h"
 #include "game/core/MapData.h"
@@ -211,9 +212,9 @@ void GameLog::CreateEntries() {
         if (GameObject* e = Instantiate(*logObj, &GetTransform())) e->SetActive(false);
 }
 
-void GameLog::createLog(int playerID, int playerAffected, std::string powerUpName, bool weapon, int icon) {
+Transform* GameLog::NextLine() {
     CreateEntries();
-    if (GetTransform().ChildCount() == 0) return;
+    if (GetTransform().ChildCount() == 0) return nullptr;
     Transform* entry = GetTransform().GetChild(0);
     GameObject* line = entry->GetGameObject();
     // A reused line may still be showing an old kill; showing it afresh restarts whatever the
@@ -221,48 +222,62 @@ void GameLog::createLog(int playerID, int playerAffected, std::string powerUpNam
     if (line->ActiveSelf()) line->SetActive(false);
     line->SetActive(true);
     entry->SetAsLastSibling();
-    if (entry->ChildCount() < 3) return;
+    return entry->ChildCount() < 3 ? nullptr : entry;
+}
+
+void GameLog::LogKill(const KillEvent& event) {
+    Transform* line = NextLine();
+    if (!line) return;
+    if (event.HasKiller())
+        FillLine(*line, event.killer, event.victim, ItemIcon(*event.item));
+    else
+        FillLine(*line, event.victim, -1, DefaultIcon(0));
+}
+
+void GameLog::LogFinish(int playerID) {
+    if (Transform* line = NextLine()) FillLine(*line, playerID, -1, DefaultIcon(1));
+}
+
+void GameLog::FillLine(Transform& line, int who, int whom, const std::shared_ptr<Sprite>& icon) {
     const auto colourOf = [](int id) {
         return id >= 0 ? Settings::playerColors[static_cast<std::size_t>(id) % Settings::playerColors.size()]
                        : Color::White();
     };
-    if (Text* t = TextAt(entry->GetChild(0))) {
-        t->text = "Player " + std::to_string(playerID + 1);
-        t->color = colourOf(playerID);
+    if (Text* t = TextAt(line.GetChild(0))) {
+        t->text = "Player " + std::to_string(who + 1);
+        t->color = colourOf(who);
     }
-    ApplyShadowOf(entry->GetChild(0));
-    Text* second = TextAt(entry->GetChild(1));
-    Image* image = entry->GetChild(2)->GetGameObject()->GetComponent<Image>();
-    std::shared_ptr<Sprite> sprite;
-    if (weapon) {
-        if (second) {
-            second->text = "Player " + std::to_string(playerAffected + 1);
-            second->color = colourOf(playerAffected);
+    ApplyShadowOf(line.GetChild(0));
+    const bool two = whom >= 0;
+    if (Text* second = TextAt(line.GetChild(1))) {
+        if (two) {
+            second->text = "Player " + std::to_string(whom + 1);
+            second->color = colourOf(whom);
+        } else {
+            second->text.clear();
         }
-        ApplyShadowOf(entry->GetChild(1));
-        auto item = Resources::Load<PowerUpItem>("PowerUps/" + powerUpName);
-        sprite = item ? item->logIcon : nullptr;
-        // An item without a record of its own may still name its icon's sprite directly.
-        if (!sprite && !powerUpName.empty()) sprite = Sprite::TryFind(powerUpName);
-        if (!sprite) {
-            Log::Error("No log icon for item '" + powerUpName + "'");
-            if (!defualtIcons.empty()) sprite = defualtIcons[0];
-        }
-    } else {
-        if (second) second->text.clear();
-        if (icon >= 0 && static_cast<std::size_t>(icon) < defualtIcons.size())
-            sprite = defualtIcons[static_cast<std::size_t>(icon)];
-        else
-            Log::Error("No default log icon " + std::to_string(icon));
     }
-    if (image) {
-        image->sprite = sprite;
-        image->SetEnabled(sprite != nullptr);
+    if (two) ApplyShadowOf(line.GetChild(1));
+    if (Image* image = line.GetChild(2)->GetGameObject()->GetComponent<Image>()) {
+        image->sprite = icon;
+        image->SetEnabled(icon != nullptr);
     }
     // Kill lines read "killer [icon] victim". A death without a killer or a finish has only one
     // player, who belongs after the icon ("[skull] Player 3"): left of it the name would read
     // as a killer with nobody killed.
-    PutNameAfterIcon(*entry, !weapon);
+    PutNameAfterIcon(line, !two);
+}
+
+std::shared_ptr<Sprite> GameLog::ItemIcon(const PowerUpItem& item) const {
+    if (item.logIcon) return item.logIcon;
+    Log::Error("No log icon for item '" + item.name + "'");
+    return defualtIcons.empty() ? nullptr : defualtIcons[0];
+}
+
+std::shared_ptr<Sprite> GameLog::DefaultIcon(int icon) const {
+    if (icon >= 0 && static_cast<std::size_t>(icon) < defualtIcons.size()) return defualtIcons[static_cast<std::size_t>(icon)];
+    Log::Error("No default log icon " + std::to_string(icon));
+    return nullptr;
 }
 
 void GameLog::PutNameAfterIcon(Transform& entry, bool afterIcon) {

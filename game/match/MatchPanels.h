@@ -21,10 +21,12 @@ class AudioSource;
 class ButtonManager;
 class Gamemanager;
 class Image;
+class PowerUpItem;
 class RectTransform;
 class Text;
 class Transform;
 class WaypointManager;
+struct KillEvent;
 struct Sprite;
 struct Template;
 
@@ -93,10 +95,19 @@ public:
     std::vector<std::shared_ptr<Sprite>> defualtIcons;
 
     void Start() override;
-    void createLog(int playerID, int playerAffected, std::string powerUpName, bool weapon, int icon);
+    // "killer [item's icon] victim"; a death nobody is credited with reads "[skull] victim".
+    void LogKill(const KillEvent& event);
+    // "[flag] Player N".
+    void LogFinish(int playerID);
 
 private:
     void CreateEntries();
+    // The oldest line, moved to the bottom and shown afresh; none when it cannot show a line.
+    Transform* NextLine();
+    // A line with one player (who) or two (who, then whom when whom >= 0), and an icon.
+    void FillLine(Transform& line, int who, int whom, const std::shared_ptr<Sprite>& icon);
+    std::shared_ptr<Sprite> ItemIcon(const PowerUpItem& item) const;
+    std::shared_ptr<Sprite> DefaultIcon(int icon) const;
     static void PutNameAfterIcon(Transform& entry, bool afterIcon);
     bool created = false;
 };

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/controls/ItemSelectUI.h"
-#include "game/controls/Navigation.h"
+#include "game/controls/MenuButtons.h"
 #include "game/menus/CharacterSelect.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuBuild.h"

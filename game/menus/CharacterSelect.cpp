@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "game/controls/ItemSelectUI.h"
-#include "game/controls/Navigation.h"
+#include "game/controls/MenuButtons.h"
 #include "game/core/CharacterItem.h"
 #include "game/core/Settings.h"
 #include "game/menus/Coins.h"

@@ -1,7 +1,7 @@
 #include "game/menus/MapScreen.h"
 
 #include "game/controls/ItemSelectUI.h"
-#include "game/controls/Navigation.h"
+#include "game/controls/MenuButtons.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MapSelect.h"
 #include "game/menus/MenuBuild.h"

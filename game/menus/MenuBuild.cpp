@@ -1,7 +1,7 @@
 #include "game/menus/MenuBuild.h"
 
 #include "game/controls/ItemSelectUI.h"
-#include "game/controls/Navigation.h"
+#include "game/controls/MenuButtons.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"

@@ -1,5 +1,6 @@
 #include "game/menus/MenuControls.h"
 
+#include "game/controls/MenuButtons.h"
 #include "game/controls/Navigation.h"
 #include "game/core/KeyNames.h"
 #include "game/core/Settings.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/controls/Navigation.h"
+#include "game/controls/MenuButtons.h"
 #include "game/core/PowerUpItem.h"
 #include "game/core/Settings.h"
 #include "game/menus/CharacterScreen.h"

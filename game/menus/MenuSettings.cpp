@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/controls/ButtonLayoutEditor.h"
-#include "game/controls/Navigation.h"
+#include "game/controls/MenuButtons.h"
 #include "game/controls/Tutorial.h"
 #include "game/core/Settings.h"
 #include "game/menus/MainMenu.h"

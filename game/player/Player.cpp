@@ -5,6 +5,7 @@
 
 #include "game/core/GamePoolManager.h"
 #include "game/core/HelperBehaviours.h"
+#include "game/core/KillEvent.h"
 #include "game/core/RoundHost.h"
 #include "game/core/RoundTally.h"
 #include "game/core/Settings.h"
@@ -103,30 +104,29 @@ void Player::OnTriggerEnter2D(Collider2D* other) {
     if (PlayerInteractable* interactable = area->GetComponent<PlayerInteractable>()) interactable->PlayerEntered(this);
 }
 
-void Player::TakeDamage(int amount, std::string_view weaponName, int id) {
+void Player::TakeDamage(int amount, const std::shared_ptr<const PowerUpItem>& weapon, int id) {
     if (dead || invincible) return;
     curHealth -= amount;
     if (curHealth > 0) return;
     Die();
-    if (id < 0 || weaponName.empty()) {
+    const KillEvent kill{.victim = playerID, .killer = id, .item = weapon};
+    if (!kill.HasKiller()) {
         LogDeathWithoutKiller();
         return;
     }
     RoundTally::kills += 1;
+    RoundHost* host = RoundHost::Current();
     // Camouflage and match stats follow a human's kills; a computer player 0 in a run without
     // humans earns nothing.
     if (id == 0 && Settings::realPlayers().value > 0) {
-        if (RoundHost* host = RoundHost::Current()) host->AddWeaponKill(std::string(weaponName));
+        if (host) host->AddWeaponKill(weapon->name);
         PlayerStats::kills += 1;
     }
-    CreateLog(id, playerID, weaponName, true);
+    if (host) host->LogKill(kill);
 }
 
-void Player::LogDeathWithoutKiller() { CreateLog(playerID, 0, "", false); }
-
-void Player::CreateLog(int playerA, int playerB, std::string_view powerUpName, bool weapon) {
-    // Icon 0 is the death icon; weapons bring their own.
-    if (RoundHost* host = RoundHost::Current()) host->CreateLog(playerA, playerB, std::string(powerUpName), weapon, 0);
+void Player::LogDeathWithoutKiller() {
+    if (RoundHost* host = RoundHost::Current()) host->LogKill({.victim = playerID});
 }
 
 void Player::EnteredDeathArea() {

@@ -1,7 +1,6 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -14,6 +13,7 @@ class AudioSource;
 class Collider2D;
 class PlayerMovement;
 class PlayerPowerUp;
+class PowerUpItem;
 class Rigidbody2D;
 struct Template;
 
@@ -68,8 +68,9 @@ public:
     bool realPlayer = true;
     bool isCarryingObject = false;
 
-    // Damage from a weapon; id is the attacker's player ID, below 0 for nobody to credit.
-    void TakeDamage(int amount, std::string_view weaponName, int id);
+    // Damage from a weapon: the item record it came from (none for a hazard's) and the
+    // attacker's player ID, below 0 for nobody to credit. A kill needs both.
+    void TakeDamage(int amount, const std::shared_ptr<const PowerUpItem>& weapon, int id);
     // Instant death with no attacker: death areas ignore invincibility.
     void EnteredDeathArea();
     void Die();
@@ -95,7 +96,6 @@ public:
 private:
     void Respawn();
     void LogDeathWithoutKiller();
-    void CreateLog(int playerA, int playerB, std::string_view powerUpName, bool weapon);
 
     Handle<Rigidbody2D> rb;
     Handle<PlayerPowerUp> powerUp;

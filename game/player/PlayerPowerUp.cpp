@@ -259,6 +259,7 @@ void PlayerPowerUp::TakeItem(const std::shared_ptr<PowerUpItem>& item) {
             held->GetTransform().SetAsFirstSibling();
             held->name = item->name;
             powerUpObj = held->GetComponent<PowerUp>();
+            if (PowerUp* use = powerUpObj.Get()) use->item = item;
             curPowerHealth = held->GetComponent<Health>();
             if (!curPowerHealth) curPowerHealth = held->GetComponentInChildren<Health>(true);
             if (!powerUpObj) Log::Error("Held object of '" + item->name + "' has no usable item on its root");

@@ -21,6 +21,10 @@ struct Sprite;
 // What every usable item does when its holder fires it.
 class PowerUp : public Component {
 public:
+    // The record this held object was made from, set by whoever arms it (the hand, a turret):
+    // kills with it, and with whatever it throws, are credited to this item.
+    std::shared_ptr<const PowerUpItem> item;
+
     virtual void Use() = 0;
 };
 

@@ -129,6 +129,7 @@ void EnemyShooter::Start() {
     PowerUp* use = w->GetComponent<PowerUp>();
     if (!use) use = w->GetComponentInChildren<PowerUp>(true);
     weaponObj = use;
+    if (use) use->item = weapon;
     numShotsLeft = weapon->amountOfUses;
     StartCoroutine(Fire());
 }

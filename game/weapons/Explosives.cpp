@@ -68,9 +68,13 @@ GameObject* PhysicsWeapon::Launch() {
     copy->GetTransform().SetPosition(at);
     copy->GetTransform().SetAngle(DrawnAngle(GetTransform()) - 90 + ownAngle);
     // Who threw it is known before anything of the copy wakes.
-    if (auto* knife = copy->GetComponentInChildren<ThrowingKnife>(true)) knife->ourPlayer = thrower;
+    if (auto* knife = copy->GetComponentInChildren<ThrowingKnife>(true)) {
+        knife->ourPlayer = thrower;
+        knife->item = item;
+    }
     if (auto* charge = copy->GetComponentInChildren<Explode>(true)) {
         charge->ourPlayer = thrower;
+        charge->item = item;
         if (!thrower) Log::Error("We have a null player");
     }
     if (Camo* camo = copy->GetComponentInChildren<Camo>(true))
@@ -230,7 +234,7 @@ void Explode::HitTarget(GameObject& target, Vector2 dir, float dist) {
     Rigidbody2D* rb = target.GetComponent<Rigidbody2D>();
     Handle<Rigidbody2D> body(rb);
     if (Player* p = target.GetComponent<Player>()) {
-        p->TakeDamage(damage, weaponName, playerid);
+        p->TakeDamage(damage, item, playerid);
     } else if (Health* h = target.GetComponent<Health>()) {
         h->TakeDamage(damage);
     }
@@ -260,7 +264,7 @@ void ThrowingKnife::OnCollisionEnter2D(const Collision2D& collision) {
     GameObject* other = collision.collider->GetGameObject();
     Handle<GameObject> otherHandle(other);
     if (Player* p = other->GetComponent<Player>(); p && p->playerID != playerID) {
-        p->TakeDamage(healthDamage, weaponName, playerID);
+        p->TakeDamage(healthDamage, item, playerID);
         p->SpawnBlood(GetTransform().GetPosition(), startRot - 90);
     }
     if (GameObject* o = otherHandle.Get())

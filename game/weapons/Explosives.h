@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <string>
 
 #include "game/player/PlayerPowerUp.h"
 #include "platform/core/Handle.h"
@@ -10,6 +9,7 @@ namespace hh {
 
 class Collider2D;
 class Explode;
+class PowerUpItem;
 class Rigidbody2D;
 struct Template;
 
@@ -45,8 +45,9 @@ public:
 // fuse, or on demand, and hurts and throws every player and damageable thing in range it can see.
 class Explode : public Component {
 public:
-    // Kill credit and kill log; must name an item record with a log icon.
-    std::string weaponName;
+    // The launcher's item, set as it throws the charge: what its kills are credited to. Map
+    // charges have none (and no thrower to credit).
+    std::shared_ptr<const PowerUpItem> item;
     // The thrower's collider; none for map charges, which never go off on contact.
     Handle<Collider2D> ourPlayer;
     float range = 5;
@@ -84,7 +85,8 @@ private:
 // A thrown blade: spins in flight, hurts the first player or object it meets and sticks in it.
 class ThrowingKnife : public Component {
 public:
-    std::string weaponName = "TK";
+    // The launcher's item, set as it throws the knife.
+    std::shared_ptr<const PowerUpItem> item;
     int healthDamage = 60;
     // Degrees per second; below 0 turns clockwise.
     float spin = -500;

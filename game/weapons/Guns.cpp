@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/core/GamePoolManager.h"
+#include "game/core/KillEvent.h"
 #include "game/core/RoundHost.h"
 #include "game/race/WaypointManager.h"
 #include "game/player/CameraMovement.h"
@@ -125,7 +126,7 @@ bool Gun::HitObject(const RaycastHit2D& hit) {
         damageable = true;
         victim->SpawnBlood({hit.point.x, hit.point.y, 0}, angle + 180);
         const Player* shooter = player.Get();
-        victim->TakeDamage(amount, GetGameObject()->name, shooter ? shooter->playerID : -1);
+        victim->TakeDamage(amount, item, shooter ? shooter->playerID : -1);
     } else {
         if (Health* h = hit.gameObject ? hit.gameObject->GetComponent<Health>() : nullptr) {
             damageable = true;
@@ -206,7 +207,7 @@ void TeleportGun::Use() {
             t.SetPositionAndAngle(sPos, sAngle);
             if (tBody) tBody->SetVelocity(sVel);
             if (host) {
-                host->CreateLog(shooter->playerID, target->playerID, "TeleportGun", true, 0);
+                host->LogKill({.victim = target->playerID, .killer = shooter->playerID, .item = item});
                 if (WaypointManager* wm = host->GetWaypointManager()) wm->SwitchPlayers(shooter->playerID, target->playerID);
             }
             Play(0);

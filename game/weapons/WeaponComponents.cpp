@@ -68,7 +68,6 @@ void RegisterExplosives() {
     for (const char* type : {"PhysicsWeapon", "RemoteCharge"})
         ComponentRegistry::Method<PhysicsWeapon>(type, "Use", [](PhysicsWeapon& w, const json&) { w.Use(); });
     ComponentRegistry::Register<Explode>("Explode", [](Explode& e, const json& f, ContentContext& ctx) {
-        e.weaponName = ctx.String(f, "weaponName", e.weaponName);
         e.range = NonNegative(ctx, f, "range", e.range);
         e.bias = NonNegative(ctx, f, "bias", e.bias);
         e.maxHealthDamage = ctx.Float(f, "maxHealthDamage", e.maxHealthDamage);
@@ -82,7 +81,6 @@ void RegisterExplosives() {
     });
     ComponentRegistry::Method<Explode>("Explode", "ManualExplosion", [](Explode& e, const json&) { e.ManualExplosion(); });
     ComponentRegistry::Register<ThrowingKnife>("ThrowingKnife", [](ThrowingKnife& k, const json& f, ContentContext& ctx) {
-        k.weaponName = ctx.String(f, "weaponName", k.weaponName);
         k.healthDamage = ctx.Int(f, "healthDamage", k.healthDamage);
         k.spin = ctx.Float(f, "spin", k.spin);
     });

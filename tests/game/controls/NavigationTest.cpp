@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/controls/MenuButtons.h"
 #include "game/controls/Navigation.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"

@@ -16,7 +16,7 @@ public:
     float GetGravityMultiplier() const override { return 1; }
     void StartCountdown(float) override {}
     void PlayersReady() override {}
-    void CreateLog(int, int, const std::string&, bool, int) override {}
+    void LogKill(const KillEvent&) override {}
 };
 
 // Asked from the OnDestroy of a component next to the host, while the holder goes down.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/KillEvent.h"
 #include "game/match/HudBuild.h"
 #include "game/match/HudMarkers.h"
 #include "game/match/MatchPanels.h"
@@ -66,9 +67,9 @@ TEST_F(HudTest, ReusedLogLineStaysItsFullTime) {
     Frames(2);
     GameLog* log = Log_();
     ASSERT_NE(log, nullptr);
-    for (int i = 0; i < GameLog::poolSize; ++i) log->createLog(i % 4, (i + 1) % 4, "", false, 0);
+    for (int i = 0; i < GameLog::poolSize; ++i) log->LogKill({.victim = i % 4});
     Seconds(3);
-    log->createLog(3, 1, "", false, 1);
+    log->LogFinish(3);
     Transform* reused = log->GetTransform().GetChild(GameLog::poolSize - 1);
     ASSERT_EQ(TextOf(reused->GetChild(0)), "Player 4");
     Seconds(1.5f);  // 4.5 s after the first five
@@ -87,37 +88,44 @@ TEST_F(HudTest, LogKeepsTheLastFiveLinesWithTheirIcons) {
     Frames(2);
     GameLog* log = Log_();
     ASSERT_NE(log, nullptr);
-    Resources::Register<Sprite>("Sprites/icon_pistol_log", Sprite::Missing("icon_pistol_log"));
+    auto pistol = std::make_shared<PowerUpItem>();
+    pistol->name = "Pistol";
+    pistol->logIcon = Sprite::Missing("icon_pistol_log");
+    auto noIcon = std::make_shared<PowerUpItem>();
+    noIcon->name = "NoIconGun";
     struct Case {
-        int who, whom;
-        const char* item;
-        bool weapon;
-        int icon;
+        KillEvent event;
+        // A finish of this player instead of the event; -1 for the event.
+        int finish;
+        int who;
         const char* whoText;
         const char* whomText;
         std::shared_ptr<Sprite> sprite;
         bool logsError;
     };
+    const std::shared_ptr<Sprite> skull = log->defualtIcons[0], flag = log->defualtIcons[1];
     const std::vector<Case> cases = {
-        {0, 1, "", false, 0, "Player 1", "", log->defualtIcons[0], false},
-        {1, 0, "", false, 1, "Player 2", "", log->defualtIcons[1], false},
-        // An item with no record but a sprite of that name: its own icon.
-        {2, 3, "icon_pistol_log", true, 0, "Player 3", "Player 4", Sprite::TryFind("icon_pistol_log"), false},
-        // Neither record nor sprite: the skull, and a line that says so.
-        {3, 0, "NoSuchGun", true, 0, "Player 4", "Player 1", log->defualtIcons[0], true},
-        // An icon index past the defaults: no icon at all.
-        {0, 0, "", false, 7, "Player 1", "", nullptr, true},
-        {1, 2, "", false, 0, "Player 2", "", log->defualtIcons[0], false},
-        {2, 1, "", false, 1, "Player 3", "", log->defualtIcons[1], false},
+        {{.victim = 0}, -1, 0, "Player 1", "", skull, false},
+        {{}, 1, 1, "Player 2", "", flag, false},
+        {{.victim = 3, .killer = 2, .item = pistol}, -1, 2, "Player 3", "Player 4", pistol->logIcon, false},
+        // A record without a log icon: the skull, and a line that says so.
+        {{.victim = 0, .killer = 3, .item = noIcon}, -1, 3, "Player 4", "Player 1", skull, true},
+        // A killer without an item (a charge whose launcher had no record) is nobody's kill.
+        {{.victim = 1, .killer = 0}, -1, 1, "Player 2", "", skull, false},
+        {{.victim = 1}, -1, 1, "Player 2", "", skull, false},
+        {{}, 2, 2, "Player 3", "", flag, false},
         // A kill on the line the first death used: its names go back either side of the icon.
-        {3, 2, "icon_pistol_log", true, 0, "Player 4", "Player 3", Sprite::TryFind("icon_pistol_log"), false},
+        {{.victim = 2, .killer = 3, .item = pistol}, -1, 3, "Player 4", "Player 3", pistol->logIcon, false},
     };
     for (const Case& c : cases) {
         Log::BeginCapture();
-        log->createLog(c.who, c.whom, c.item, c.weapon, c.icon);
+        if (c.finish >= 0)
+            log->LogFinish(c.finish);
+        else
+            log->LogKill(c.event);
         const bool logged = !Log::Captured().empty();
         Log::EndCapture();
-        EXPECT_EQ(logged, c.logsError) << c.whoText << " " << c.item;
+        EXPECT_EQ(logged, c.logsError) << c.whoText << " " << c.whomText;
     }
     Frames(1);
     const std::vector<Transform*> shown = ShownLines();
@@ -129,14 +137,15 @@ TEST_F(HudTest, LogKeepsTheLastFiveLinesWithTheirIcons) {
         EXPECT_EQ(TextOf(shown[i]->GetChild(1)), c.whomText);
         EXPECT_EQ(shown[i]->GetChild(0)->GetGameObject()->GetComponent<Text>()->color,
                   Settings::playerColors[static_cast<std::size_t>(c.who)]);
+        const bool twoNames = *c.whomText != '\0';
         Image* icon = shown[i]->GetChild(2)->GetGameObject()->GetComponent<Image>();
         EXPECT_EQ(icon->sprite, c.sprite);
         EXPECT_EQ(icon->IsEnabled(), c.sprite != nullptr);
         const auto x = [&](int child) {
             return shown[i]->GetChild(child)->GetGameObject()->GetComponent<RectTransform>()->GetCanvasRect().Center().x;
         };
-        EXPECT_EQ(x(0) > x(2), !c.weapon) << "the first name is on the wrong side of the icon";
-        if (c.weapon) {
+        EXPECT_EQ(x(0) > x(2), !twoNames) << "the first name is on the wrong side of the icon";
+        if (twoNames) {
             EXPECT_GT(x(1), x(2));
         }
     }
@@ -303,7 +312,7 @@ TEST_F(HudTest, MarkersTagEachHumanInTheirColour) {
         }
         // A dead character's tag goes.
         Player* first = Gm()->GetPlayer(0);
-        first->TakeDamage(1000, "", -1);
+        first->TakeDamage(1000, nullptr, -1);
         Frames(1);
         for (PlayerMarker* m : markers)
             if (m->playerID == 0) {
@@ -323,7 +332,7 @@ TEST_F(HudTest, DamageOverlayFollowsHealthUntilTheRoundEnds) {
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->GetGameObject()->ActiveInHierarchy());
     EXPECT_NEAR(overlay->color.a, 0.0f, 1e-4f);
-    Gm()->GetPlayer(0)->TakeDamage(75, "", -1);
+    Gm()->GetPlayer(0)->TakeDamage(75, nullptr, -1);
     ASSERT_EQ(Gm()->GetPlayer(0)->GetHealth(), 25);
     Frames(1);
     EXPECT_NEAR(overlay->color.a, 0.75f * (5.0f / 60.0f), 1e-3f) << "one step of the ease";

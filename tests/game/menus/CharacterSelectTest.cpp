@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game/controls/ItemSelectUI.h"
-#include "game/controls/Navigation.h"
 #include "game/menus/CharacterScreen.h"
 #include "game/menus/CharacterSelect.h"
 #include "game/menus/PlayerSpriteManager.h"

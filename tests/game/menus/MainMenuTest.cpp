@@ -3,7 +3,6 @@
 #include <cmath>
 #include <functional>
 
-#include "game/controls/Navigation.h"
 #include "game/menus/Coins.h"
 #include "game/menus/MainMenu.h"
 #include "platform/app/Application.h"

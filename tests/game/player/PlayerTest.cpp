@@ -1,9 +1,19 @@
 #include "game/core/PlayerStats.h"
+#include "game/core/PowerUpItem.h"
 #include "game/core/ScriptObj.h"
 #include "tests/game/player/CharacterFixture.h"
 
 namespace hh::test {
 namespace {
+
+// An item record of that name, as a box hands it out; none for "".
+std::shared_ptr<const PowerUpItem> Weapon(const char* name) {
+    if (!*name) return nullptr;
+    auto item = std::make_shared<PowerUpItem>();
+    item->name = name;
+    item->weapon = true;
+    return item;
+}
 
 class PlayerEntity : public CharacterTest {
 protected:
@@ -82,7 +92,7 @@ TEST_P(PlayerDamage, DiesExactlyWhenHealthReachesZero) {
     const DamageCase c = GetParam();
     Player* p = Make();
     p->curHealth = c.health;
-    p->TakeDamage(c.damage, "Pistol", 1);
+    p->TakeDamage(c.damage, Weapon("Pistol"), 1);
     EXPECT_EQ(p->IsDead(), c.dies);
     EXPECT_EQ(p->GetHealth(), c.health - c.damage);
     EXPECT_EQ(p->GetComponent<PlayerMovement>()->IsEnabled(), !c.dies);
@@ -110,7 +120,7 @@ class PlayerCredit : public PlayerEntity, public ::testing::WithParamInterface<C
 TEST_P(PlayerCredit, OnlyPlayerZerosWeaponKillsCount) {
     const CreditCase c = GetParam();
     Player* p = Make(2);
-    p->TakeDamage(100, c.weapon, c.attacker);
+    p->TakeDamage(100, Weapon(c.weapon), c.attacker);
     EXPECT_TRUE(p->IsDead());
     EXPECT_EQ(PlayerStats::kills, c.kills);
     EXPECT_EQ(PlayerStats::deaths, 0) << "deaths count only for player 0";
@@ -127,7 +137,7 @@ TEST_F(PlayerEntity, InvincibilityStopsDamageAndBloodButNotDeathAreas) {
     Player* p = Make();
     p->SetInvincible(true);
     Log::BeginCapture();
-    p->TakeDamage(500, "Rocket", 1);
+    p->TakeDamage(500, Weapon("Rocket"), 1);
     p->SpawnBlood({0, 0, 0}, 30);
     const auto lines = Log::EndCapture();
     EXPECT_EQ(p->GetHealth(), 100);
@@ -152,7 +162,7 @@ TEST_F(PlayerEntity, ASecondDeathDoesNothing) {
     ASSERT_TRUE(p->IsDead());
     p->Die();
     p->EnteredDeathArea();
-    p->TakeDamage(50, "Pistol", 1);
+    p->TakeDamage(50, Weapon("Pistol"), 1);
     EXPECT_EQ(PlayerStats::deaths, 1);
     EXPECT_EQ(Markers(0), 1);
     EXPECT_EQ(p->GetHealth(), 100) << "damage to the dead is ignored";
@@ -162,7 +172,7 @@ TEST_F(PlayerEntity, ASecondDeathDoesNothing) {
 
 TEST_F(PlayerEntity, TheRoundsEndCancelsAPendingRespawn) {
     Player* p = Make();
-    p->TakeDamage(100, "Knife", 1);
+    p->TakeDamage(100, Weapon("Knife"), 1);
     ASSERT_TRUE(p->IsInvoking("Respawn"));
     Seconds(0.5f);
     p->DeactivatePlayer();
@@ -170,7 +180,7 @@ TEST_F(PlayerEntity, TheRoundsEndCancelsAPendingRespawn) {
     // A finished player is retired without dying: no marker, no respawn, no more damage.
     Player* q = Make(1);
     q->DeactivatePlayer();
-    q->TakeDamage(100, "Knife", 0);
+    q->TakeDamage(100, Weapon("Knife"), 0);
     EXPECT_EQ(q->GetHealth(), 100);
     EXPECT_FALSE(q->IsInvoking("Respawn"));
     EXPECT_EQ(Markers(1), 0);
@@ -188,7 +198,7 @@ TEST_F(PlayerEntity, TheDeathMarkerGoesAfterFiveSeconds) {
 
 TEST_F(PlayerEntity, HealthNeverRisesAbove100) {
     Player* p = Make();
-    p->TakeDamage(30, "Pistol", 1);
+    p->TakeDamage(30, Weapon("Pistol"), 1);
     p->AddHealth(20);
     EXPECT_EQ(p->GetHealth(), 90);
     p->AddHealth(50);

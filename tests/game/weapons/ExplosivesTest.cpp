@@ -16,7 +16,7 @@ protected:
         rb->SetGravityScale(0);
         g->AddComponent<CircleCollider2D>()->SetRadius(0.1f);
         auto* e = g->AddComponent<Explode>();
-        e->weaponName = "Grenade";
+        e->item = Item("Grenade");
         e->explosionTimer = timer;
         e->ourPlayer = thrower;
         g->SetActive(true);
@@ -101,8 +101,8 @@ TEST_F(ExplosivesTest, ThrowerIsNeverHurtOrPushedByItsOwnCharge) {
     EXPECT_NEAR((body->GetVelocity() - before).Magnitude(), 0, 0.05f);
     EXPECT_LT(other->GetHealth(), 100);
     ASSERT_EQ(host->logs.size(), 1u);
-    EXPECT_EQ(host->logs[0].a, 0);
-    EXPECT_EQ(host->logs[0].item, "Grenade");
+    EXPECT_EQ(host->logs[0].killer, 0);
+    EXPECT_EQ(ItemOf(host->logs[0]), "Grenade");
 }
 
 // The thrower's head is a second collider; touching it must not set a contact charge off.
@@ -153,7 +153,7 @@ TEST_F(ExplosivesTest, RocketFromALauncherFliesAndBurstsOnWhatItHits) {
     EXPECT_TRUE(victim->IsDead());
     EXPECT_EQ(p->GetHealth(), 100);
     ASSERT_FALSE(host->logs.empty());
-    EXPECT_EQ(host->logs[0].item, "RocketLauncher");
+    EXPECT_EQ(ItemOf(host->logs[0]), "RocketLauncher");
 }
 
 // Whatever a launcher throws wears the pattern the launcher shows, so an earned camouflage is

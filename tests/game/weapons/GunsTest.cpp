@@ -180,9 +180,9 @@ TEST_F(GunsTest, KillCreditGoesToTheShooterUnderTheItemName) {
         for (int i = 0; i < 3; ++i) Held(p)->Use();
         EXPECT_TRUE(victim->IsDead());
         ASSERT_EQ(host->logs.size(), 1u);
-        EXPECT_EQ(host->logs[0].a, 0);
-        EXPECT_EQ(host->logs[0].b, 2);
-        EXPECT_EQ(host->logs[0].item, "Pistol");
+        EXPECT_EQ(host->logs[0].killer, 0);
+        EXPECT_EQ(host->logs[0].victim, 2);
+        EXPECT_EQ(ItemOf(host->logs[0]), "Pistol");
         EXPECT_EQ(host->weaponKills, c.weaponKills);
         EXPECT_EQ(Prefs::HasKey("Wea_Pistol") ? Prefs::GetInt("Wea_Pistol", 0) : -1, c.storedKills);
 
@@ -227,7 +227,7 @@ TEST_F(TeleportTest, HitSwapsPlacesVelocitiesAndRaceProgress) {
     EXPECT_EQ(wm->curPlayerWaypoints[0], 9);
     EXPECT_EQ(wm->curPlayerWaypoints[2], 2);
     ASSERT_EQ(host->logs.size(), 1u);
-    EXPECT_EQ(host->logs[0].item, "TeleportGun");
+    EXPECT_EQ(ItemOf(host->logs[0]), "TeleportGun");
     EXPECT_EQ(t->GetHealth(), 100);
     // Arms are bodies of their own, hinged at the shoulder: they go along with the swap.
     Frames(3);

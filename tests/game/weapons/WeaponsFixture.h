@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,15 +30,12 @@ namespace hh::test {
 // path, and every kill-log line asked for.
 class FakeHost : public Component, public RoundHost {
 public:
-    struct LogLine {
-        int a, b;
-        std::string item;
-        bool weapon;
-    };
     std::vector<Handle<Player>> players;
     std::set<int> finished;
     Handle<WaypointManager> wm;
-    std::vector<LogLine> logs;
+    std::vector<KillEvent> logs;
+    // Also hands every kill-log event on, as the match manager does to its log.
+    std::function<void(const KillEvent&)> forwardLog;
     std::vector<std::string> weaponKills;
 
     bool IsPlayerFinished(int id) const override { return finished.count(id) > 0; }
@@ -47,7 +45,10 @@ public:
     float GetGravityMultiplier() const override { return 1; }
     void StartCountdown(float) override {}
     void PlayersReady() override {}
-    void CreateLog(int a, int b, const std::string& item, bool weapon, int) override { logs.push_back({a, b, item, weapon}); }
+    void LogKill(const KillEvent& event) override {
+        logs.push_back(event);
+        if (forwardLog) forwardLog(event);
+    }
     Player* GetPlayer(int id) const override {
         return id >= 0 && static_cast<std::size_t>(id) < players.size() ? players[static_cast<std::size_t>(id)].Get() : nullptr;
     }
@@ -105,6 +106,8 @@ protected:
         CharacterTest::TearDown();
     }
 
+    // The name of the item a logged event credits; "" for none.
+    static std::string ItemOf(const KillEvent& e) { return e.item ? e.item->name : ""; }
     static std::shared_ptr<PowerUpItem> Item(const std::string& name) {
         auto item = Resources::Load<PowerUpItem>("PowerUps/" + name);
         EXPECT_TRUE(item) << name;
