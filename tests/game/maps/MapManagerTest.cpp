@@ -19,6 +19,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Sprite.h"
 #include "tests/TestDataDir.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 namespace {
@@ -29,11 +30,7 @@ protected:
     std::string dir;
     void SetUp() override {
         dir = UseFreshDataDir("maps");
-        EngineConfig c;
-        c.fixedFrameTime = 1.0f / 60.0f;
-        c.seed = 7;
-        c.seeded = true;
-        Engine::Init(c);
+        StartTestEngine({.seed = 7});
         Resources::Clear();
         ContentLoader::Clear();
         RegisterContentRecords();

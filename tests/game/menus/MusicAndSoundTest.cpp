@@ -10,6 +10,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "tests/platform/audio/AudioTestClips.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 namespace {
@@ -23,9 +24,7 @@ protected:
     void SetUp() override {
         dir = UseFreshDataDir("music");
         Settings::Reload();
-        EngineConfig c;
-        c.fixedFrameTime = 1.0f / 60.0f;
-        Engine::Init(c);
+        StartTestEngine();
         Audio::Install(true);
         Time::SetTimeScale(1);
     }
