@@ -9,6 +9,7 @@
 #include "game/timetrial/TimeTrialStore.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "tests/timetrial/FileChecks.h"
 
 namespace hh {
 namespace {
@@ -29,24 +30,19 @@ std::string Seed(const std::string& name) {
     return bytes.value_or("");
 }
 
-bool DecodesRecords(std::string_view bytes, std::string* errorOut = nullptr) {
-    std::string error;
-    bool ok = TimeTrialStore::DecodeRecordFile(bytes, error).has_value();
-    if (!ok) {
-        EXPECT_FALSE(error.empty()) << "a rejection always says why";
-    }
-    if (errorOut) *errorOut = error;
-    return ok;
-}
+using test::TimeTrialFile;
 
-bool DecodesHistory(std::string_view bytes, std::string* errorOut = nullptr) {
-    std::string error;
-    bool ok = TimeTrialStore::DecodeHistoryFile(bytes, error).has_value();
-    if (!ok) {
-        EXPECT_FALSE(error.empty()) << "a rejection always says why";
+// Whether the bytes read as a file of the kind: a rejection always says why, and whatever is
+// read survives our own write and read.
+bool Decodes(TimeTrialFile kind, std::string_view bytes, std::string* errorOut = nullptr) {
+    const test::FileReading r = test::ReadTimeTrialFile(kind, bytes);
+    if (r.accepted) {
+        EXPECT_TRUE(r.stable) << "our own file of it reads back otherwise: " << r.rewriteError;
+    } else {
+        EXPECT_FALSE(r.error.empty()) << "a rejection always says why";
     }
-    if (errorOut) *errorOut = error;
-    return ok;
+    if (errorOut) *errorOut = r.error;
+    return r.accepted;
 }
 
 PlayerPathHistory LongRun() {
@@ -62,25 +58,26 @@ PlayerPathHistory LongRun() {
 struct RealFile {
     const char* name;
     std::string bytes;
-    bool records;
+    TimeTrialFile kind;
 };
 
 std::vector<RealFile> RealFiles() {
     return {
-        {"mono records", Seed("records/mono-mixed.data"), true},
-        {"our records", TimeTrialStore::EncodeRecordFile({{"0", {{42.5f, 1}, {40.0f, 2}}}, {"1", {}}}), true},
-        {"mono history", Seed("history/mono-sample.data"), false},
-        {"our history", TimeTrialStore::EncodeHistoryFile(LongRun()), false},
+        {"mono records", Seed("records/mono-mixed.data"), TimeTrialFile::Records},
+        {"our records", TimeTrialStore::EncodeRecordFile({{"0", {{42.5f, 1}, {40.0f, 2}}}, {"1", {}}}),
+         TimeTrialFile::Records},
+        {"mono history", Seed("history/mono-sample.data"), TimeTrialFile::History},
+        {"our history", TimeTrialStore::EncodeHistoryFile(LongRun()), TimeTrialFile::History},
     };
 }
 
 TEST(TimeTrialFiles, EveryTruncationIsRejected) {
     for (const RealFile& f : RealFiles()) {
         SCOPED_TRACE(f.name);
-        ASSERT_TRUE(f.records ? DecodesRecords(f.bytes) : DecodesHistory(f.bytes));
+        ASSERT_TRUE(Decodes(f.kind, f.bytes));
         for (size_t n = 0; n < f.bytes.size(); ++n) {
             std::string_view prefix(f.bytes.data(), n);
-            ASSERT_FALSE(f.records ? DecodesRecords(prefix) : DecodesHistory(prefix)) << "prefix of " << n << " bytes";
+            ASSERT_FALSE(Decodes(f.kind, prefix)) << "prefix of " << n << " bytes";
         }
     }
 }
@@ -90,7 +87,7 @@ TEST(TimeTrialFiles, TrailingBytesAreRejected) {
         SCOPED_TRACE(f.name);
         std::string error;
         std::string longer = f.bytes + '\0';
-        EXPECT_FALSE(f.records ? DecodesRecords(longer, &error) : DecodesHistory(longer, &error));
+        EXPECT_FALSE(Decodes(f.kind, longer, &error));
         EXPECT_NE(error.find("trailing"), std::string::npos) << error;
     }
 }
@@ -108,22 +105,9 @@ TEST(TimeTrialFiles, BitFlipsEitherFailOrGiveAStableResult) {
                 const int bit = (k + static_cast<int>(byte)) % 8;
                 std::string flipped = f.bytes;
                 flipped[byte] = static_cast<char>(flipped[byte] ^ (1 << bit));
-                std::string error;
-                if (f.records) {
-                    auto t = TimeTrialStore::DecodeRecordFile(flipped, error);
-                    if (!t) continue;
-                    auto again = TimeTrialStore::DecodeRecordFile(TimeTrialStore::EncodeRecordFile(*t), error);
-                    ASSERT_TRUE(again.has_value()) << error;
-                    ASSERT_EQ(*again, *t) << "byte " << byte << " bit " << bit;
-                } else {
-                    auto h = TimeTrialStore::DecodeHistoryFile(flipped, error);
-                    if (!h) continue;
-                    auto again = TimeTrialStore::DecodeHistoryFile(TimeTrialStore::EncodeHistoryFile(*h), error);
-                    ASSERT_TRUE(again.has_value()) << error;
-                    ASSERT_EQ(again->posScalePointsArray, h->posScalePointsArray);
-                    ASSERT_EQ(again->rotationPointsArray, h->rotationPointsArray);
-                    ASSERT_EQ(again->respawnPointsArray, h->respawnPointsArray);
-                }
+                const test::FileReading r = test::ReadTimeTrialFile(f.kind, flipped);
+                if (!r.accepted) continue;
+                ASSERT_TRUE(r.stable) << "byte " << byte << " bit " << bit << ": " << r.rewriteError;
                 ++accepted;
             }
         }
@@ -293,7 +277,7 @@ TEST(TimeTrialFiles, SharingCannotExpandBeyondTheFile) {
     EXPECT_EQ(small->at("2").size(), 4u);
     const std::string bomb = build(2000, 2000);
     ASSERT_LT(bomb.size(), 100000u);
-    EXPECT_FALSE(DecodesRecords(bomb, &error));
+    EXPECT_FALSE(Decodes(TimeTrialFile::Records, bomb, &error));
     EXPECT_NE(error.find("beyond the file"), std::string::npos) << error;
 }
 
@@ -329,7 +313,7 @@ TEST(TimeTrialFiles, HostileTablesAreRejected) {
         TableShape s;
         c.shape(s);
         std::string error;
-        EXPECT_FALSE(DecodesRecords(Table(s), &error));
+        EXPECT_FALSE(Decodes(TimeTrialFile::Records, Table(s), &error));
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
 }
@@ -399,7 +383,7 @@ TEST(TimeTrialFiles, HostileHistoriesAreRejected) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        EXPECT_FALSE(DecodesHistory(c.bytes, &error));
+        EXPECT_FALSE(Decodes(TimeTrialFile::History, c.bytes, &error));
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
 }
@@ -415,16 +399,18 @@ TEST(TimeTrialFiles, TypeNamesAreComparedWithoutAssemblies) {
 }
 
 TEST(TimeTrialFiles, SeedsDecodeAndFuzzFindingsStayHarmless) {
-    for (const char* kind : {"records", "history"}) {
-        for (const auto& e : fs::directory_iterator(kSeeds + "/" + kind)) {
+    const std::pair<const char*, TimeTrialFile> kinds[] = {{"records", TimeTrialFile::Records},
+                                                           {"history", TimeTrialFile::History}};
+    for (auto [folder, kind] : kinds) {
+        for (const auto& e : fs::directory_iterator(kSeeds + "/" + folder)) {
             SCOPED_TRACE(e.path().string());
             auto bytes = Files::ReadAll(e.path().string());
             ASSERT_TRUE(bytes.has_value());
-            EXPECT_TRUE(std::string(kind) == "records" ? DecodesRecords(*bytes) : DecodesHistory(*bytes));
+            EXPECT_TRUE(Decodes(kind, *bytes));
         }
         // Inputs that once crashed or hung a fuzz target; they only have to be survived.
         std::error_code ec;
-        for (auto it = fs::directory_iterator(kCorpus + "/" + kind, ec); !ec && it != fs::directory_iterator();
+        for (auto it = fs::directory_iterator(kCorpus + "/" + folder, ec); !ec && it != fs::directory_iterator();
              it.increment(ec)) {
             if (!it->is_regular_file()) continue;
             auto bytes = Files::ReadAll(it->path().string());
