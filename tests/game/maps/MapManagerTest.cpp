@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(MatchContentTest, MapRotationWrapsBothWaysAndIdsFollowPositions) {
-    LoadMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadMaps());
     auto a = Map("Maps/A"), b = Map("Maps/B"), c = Map("Maps/C");
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(a->mapName, "Alley");
@@ -109,7 +109,7 @@ TEST_F(MatchContentTest, MapRotationWrapsBothWaysAndIdsFollowPositions) {
 }
 
 TEST_F(MatchContentTest, RandomFirstMapReachesEveryMapAndAnEmptyListAnswersNone) {
-    LoadMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadMaps());
     MapManager* m = Make("Scenes/Registry")->GetComponent<MapManager>();
     std::map<MapData*, int> seen;
     for (int i = 0; i < 300; ++i) ++seen[m->GetRandomMap().get()];
