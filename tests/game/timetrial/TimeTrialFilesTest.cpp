@@ -2,6 +2,7 @@
 // must give "no table" / "no ghost" with a reason, never a crash, a hang or a huge allocation.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 
@@ -152,38 +153,53 @@ struct TableShape {
     BinaryType timeType = BinaryType::Primitive;
 };
 
-std::string Table(const TableShape& s) {
+// A record table up to where its lists begin: the dictionary (1), its comparer (2), the pairs
+// array (3) with one pair per key (key i a string of id firstKeyId + i, its list 100 + i, or 100
+// for every key when they share one), and the library of the records (50).
+void TableHead(Writer& w, const std::vector<std::string>& keys, std::string_view comparer, std::int32_t pairsRef,
+               std::int32_t firstKeyId, bool shareList) {
     // Member names and types are views; the strings they point into must outlive the writes.
-    const std::string pairArray = kPair + "[]", recordArray = s.recordClass + "[]";
-    Writer w;
+    const std::string pairArray = kPair + "[]";
     w.Header(1);
     const Member dict[] = {{"Version", BinaryType::Primitive, PrimitiveType::Int32},
-                           {"Comparer", BinaryType::SystemClass, PrimitiveType::Null, s.comparer},
+                           {"Comparer", BinaryType::SystemClass, PrimitiveType::Null, comparer},
                            {"HashSize", BinaryType::Primitive, PrimitiveType::Int32},
                            {"KeyValuePairs", BinaryType::SystemClass, PrimitiveType::Null, pairArray}};
     w.SystemClassWithMembersAndTypes(1, kDict, dict);
     w.Int32(1);
     w.Reference(2);
     w.Int32(3);
-    w.Reference(s.pairsRef);
-    w.SystemClassWithMembersAndTypes(2, s.comparer, {});
-    const auto n = static_cast<std::int32_t>(s.keys.size());
+    w.Reference(pairsRef);
+    w.SystemClassWithMembersAndTypes(2, comparer, {});
+    const auto n = static_cast<std::int32_t>(keys.size());
     w.ClassArray(3, n, BinaryType::SystemClass, kPair, 0);
     for (std::int32_t i = 0; i < n; ++i) {
         const Member pair[] = {{"key", BinaryType::String}, {"value", BinaryType::SystemClass, PrimitiveType::Null, kList}};
         if (i == 0) w.SystemClassWithMembersAndTypes(-10, kPair, pair);
         else w.ClassWithId(-10 - i, -10);
-        w.ObjectString(20 + i, s.keys[static_cast<size_t>(i)]);
-        w.Reference(s.shareList ? 100 : 100 + i);
+        w.ObjectString(firstKeyId + i, keys[static_cast<size_t>(i)]);
+        w.Reference(shareList ? 100 : 100 + i);
     }
     w.Library(50, kLib);
+}
+
+// The members of a list of records of the array class given (a view into it).
+std::array<Member, 3> ListMembers(std::string_view recordArray) {
+    return {{{"_items", BinaryType::Class, PrimitiveType::Null, recordArray, 50},
+             {"_size", BinaryType::Primitive, PrimitiveType::Int32},
+             {"_version", BinaryType::Primitive, PrimitiveType::Int32}}};
+}
+
+std::string Table(const TableShape& s) {
+    const std::string recordArray = s.recordClass + "[]";
+    Writer w;
+    TableHead(w, s.keys, s.comparer, s.pairsRef, 20, s.shareList);
+    const auto n = static_cast<std::int32_t>(s.keys.size());
     const std::int32_t lists = s.shareList ? 1 : n;
     std::string out = w.Take();
+    const auto list = ListMembers(recordArray);
     for (std::int32_t i = 0; i < lists; ++i) {
         Writer l;
-        const Member list[] = {{"_items", BinaryType::Class, PrimitiveType::Null, recordArray, 50},
-                               {"_size", BinaryType::Primitive, PrimitiveType::Int32},
-                               {"_version", BinaryType::Primitive, PrimitiveType::Int32}};
         if (i == 0) l.SystemClassWithMembersAndTypes(100, kList, list);
         else l.ClassWithId(100 + i, 100);
         l.Reference(200 + i);
@@ -232,32 +248,12 @@ TEST(TimeTrialFiles, SharedObjectsAreReadForEveryOwner) {
 // to one record would be millions of records from a few kilobytes.
 TEST(TimeTrialFiles, SharingCannotExpandBeyondTheFile) {
     auto build = [](std::int32_t keys, std::int32_t refs) {
-        const std::string pairArray = kPair + "[]", recordArray = "TimeTrialStore+MapRecord[]";
+        std::vector<std::string> names;
+        for (std::int32_t i = 0; i < keys; ++i) names.push_back(std::to_string(i));
         Writer w;
-        w.Header(1);
-        const Member dict[] = {{"Version", BinaryType::Primitive, PrimitiveType::Int32},
-                               {"Comparer", BinaryType::SystemClass, PrimitiveType::Null, kComparer},
-                               {"HashSize", BinaryType::Primitive, PrimitiveType::Int32},
-                               {"KeyValuePairs", BinaryType::SystemClass, PrimitiveType::Null, pairArray}};
-        w.SystemClassWithMembersAndTypes(1, kDict, dict);
-        w.Int32(1);
-        w.Reference(2);
-        w.Int32(3);
-        w.Reference(3);
-        w.SystemClassWithMembersAndTypes(2, kComparer, {});
-        w.ClassArray(3, keys, BinaryType::SystemClass, kPair, 0);
-        for (std::int32_t i = 0; i < keys; ++i) {
-            const Member pair[] = {{"key", BinaryType::String}, {"value", BinaryType::SystemClass, PrimitiveType::Null, kList}};
-            if (i == 0) w.SystemClassWithMembersAndTypes(-10, kPair, pair);
-            else w.ClassWithId(-10 - i, -10);
-            w.ObjectString(1000000 + i, std::to_string(i));
-            w.Reference(100);
-        }
-        w.Library(50, kLib);
-        const Member list[] = {{"_items", BinaryType::Class, PrimitiveType::Null, recordArray, 50},
-                               {"_size", BinaryType::Primitive, PrimitiveType::Int32},
-                               {"_version", BinaryType::Primitive, PrimitiveType::Int32}};
-        w.SystemClassWithMembersAndTypes(100, kList, list);
+        // Key strings far above the other ids, however many keys there are.
+        TableHead(w, names, kComparer, 3, 1000000, true);
+        w.SystemClassWithMembersAndTypes(100, kList, ListMembers("TimeTrialStore+MapRecord[]"));
         w.Reference(200);
         w.Int32(refs);
         w.Int32(1);
