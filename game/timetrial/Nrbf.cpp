@@ -239,29 +239,25 @@ void Writer::ClassArray(std::int32_t id, std::int32_t length, BinaryType element
     if (elementType == BinaryType::Class) Int32(libraryId);
 }
 
-void Writer::PrimitiveArray(std::int32_t id, std::span<const std::int32_t> values) {
+template <ArrayElement T>
+void Writer::PrimitiveArray(std::int32_t id, std::span<const T> values) {
+    constexpr PrimitiveType type = std::same_as<T, std::int32_t>   ? PrimitiveType::Int32
+                                   : std::same_as<T, std::int16_t> ? PrimitiveType::Int16
+                                                                   : PrimitiveType::Byte;
     Byte(ArraySinglePrimitive);
     Int32(id);
     Int32(static_cast<std::int32_t>(values.size()));
-    Byte(static_cast<std::uint8_t>(PrimitiveType::Int32));
-    for (std::int32_t v : values) Int32(v);
+    Byte(static_cast<std::uint8_t>(type));
+    for (T v : values) {
+        if constexpr (type == PrimitiveType::Int32) Int32(v);
+        else if constexpr (type == PrimitiveType::Int16) Int16(v);
+        else Byte(v);
+    }
 }
 
-void Writer::PrimitiveArray(std::int32_t id, std::span<const std::int16_t> values) {
-    Byte(ArraySinglePrimitive);
-    Int32(id);
-    Int32(static_cast<std::int32_t>(values.size()));
-    Byte(static_cast<std::uint8_t>(PrimitiveType::Int16));
-    for (std::int16_t v : values) Int16(v);
-}
-
-void Writer::PrimitiveArray(std::int32_t id, std::span<const std::uint8_t> values) {
-    Byte(ArraySinglePrimitive);
-    Int32(id);
-    Int32(static_cast<std::int32_t>(values.size()));
-    Byte(static_cast<std::uint8_t>(PrimitiveType::Byte));
-    if (!values.empty()) out.append(reinterpret_cast<const char*>(values.data()), values.size());
-}
+template void Writer::PrimitiveArray(std::int32_t, std::span<const std::int32_t>);
+template void Writer::PrimitiveArray(std::int32_t, std::span<const std::int16_t>);
+template void Writer::PrimitiveArray(std::int32_t, std::span<const std::uint8_t>);
 
 void Writer::MessageEnd() { Byte(MessageEndRecord); }
 

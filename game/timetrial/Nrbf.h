@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,6 +29,10 @@ enum class BinaryType : std::uint8_t {
 // Bytes per element of the fixed-size primitives; 0 for those we do not read (Char, Decimal, ...).
 int PrimitiveSize(PrimitiveType t);
 
+// The element types of the primitive arrays the time-trial files hold.
+template <typename T>
+concept ArrayElement = std::same_as<T, std::int32_t> || std::same_as<T, std::int16_t> || std::same_as<T, std::uint8_t>;
+
 // Emits records; the caller is responsible for a well-formed graph (ids, order, member values).
 class Writer {
 public:
@@ -51,9 +56,9 @@ public:
     // Single-dimension, zero-based array of class instances; elements follow as records.
     void ClassArray(std::int32_t id, std::int32_t length, BinaryType elementType, std::string_view className,
                     std::int32_t libraryId);
-    void PrimitiveArray(std::int32_t id, std::span<const std::int32_t> values);
-    void PrimitiveArray(std::int32_t id, std::span<const std::int16_t> values);
-    void PrimitiveArray(std::int32_t id, std::span<const std::uint8_t> values);
+    // Single-dimension array of primitives, elements little-endian.
+    template <ArrayElement T>
+    void PrimitiveArray(std::int32_t id, std::span<const T> values);
     void MessageEnd();
 
     // Raw member values of primitive members.

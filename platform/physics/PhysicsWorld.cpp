@@ -216,12 +216,15 @@ struct FixtureQuery final : b2QueryCallback {
 std::vector<RayHit> rayScratch;
 std::vector<b2Fixture*> fixtureScratch;
 
-b2BodyType ToB2Type(RigidbodyType2D t) {
-    switch (t) {
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
-        default: return b2_dynamicBody;
-    }
+// Every fixture whose box reaches into the square of half size `half` around c, once each, into
+// fixtureScratch: the broad phase of the overlap queries.
+void FixturesNear(const b2World& world, const b2Vec2& c, float half) {
+    fixtureScratch.clear();
+    b2AABB box;
+    box.lowerBound = c - b2Vec2(half, half);
+    box.upperBound = c + b2Vec2(half, half);
+    FixtureQuery q(fixtureScratch);
+    world.QueryAABB(&q, box);
 }
 
 }  // namespace
@@ -1208,12 +1211,7 @@ Collider2D* PhysicsWorld::OverlapPoint(Vector2 point, std::uint32_t mask) {
 }
 
 void PhysicsWorld::FixturesContaining(const b2Vec2& p, std::uint32_t mask) {
-    fixtureScratch.clear();
-    b2AABB box;
-    box.lowerBound = p - b2Vec2(b2_linearSlop, b2_linearSlop);
-    box.upperBound = p + b2Vec2(b2_linearSlop, b2_linearSlop);
-    FixtureQuery q(fixtureScratch);
-    world.QueryAABB(&q, box);
+    FixturesNear(world, p, b2_linearSlop);
     std::erase_if(fixtureScratch, [&](b2Fixture* f) {
         return !((mask >> LiveLayer(f)) & 1u) || (!settings.queriesHitTriggers && f->IsSensor()) || !f->TestPoint(p);
     });
@@ -1225,12 +1223,7 @@ int PhysicsWorld::OverlapCircleAll(Vector2 center, float radius, std::uint32_t m
     if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y)) return 0;
     SyncPending();
     const b2Vec2 c = ToB2(center);
-    fixtureScratch.clear();
-    b2AABB box;
-    box.lowerBound = c - b2Vec2(radius, radius);
-    box.upperBound = c + b2Vec2(radius, radius);
-    FixtureQuery q(fixtureScratch);
-    world.QueryAABB(&q, box);
+    FixturesNear(world, c, radius);
     b2CircleShape circle;
     circle.m_radius = std::max(radius, kMinRadius);
     b2Transform xf;

@@ -26,6 +26,13 @@ inline Collider2D* ColliderOf(const b2Fixture* f) {
 }
 inline b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
 inline Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+inline b2BodyType ToB2Type(RigidbodyType2D t) {
+    switch (t) {
+        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+        case RigidbodyType2D::Static: return b2_staticBody;
+        default: return b2_dynamicBody;
+    }
+}
 
 class PhysicsWorld final : public b2ContactListener, public b2ContactFilter, public b2DestructionListener {
 public:

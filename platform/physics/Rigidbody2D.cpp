@@ -12,20 +12,13 @@ namespace {
 
 using detail::FromB2;
 using detail::ToB2;
+using detail::ToB2Type;
 
 bool Finite(float v) { return std::isfinite(v); }
 bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 void Complain(const Rigidbody2D& rb, const std::string& what) {
     Log::Error("Rigidbody2D on '" + rb.GetGameObject()->name + "': " + what);
-}
-
-b2BodyType ToB2Type(RigidbodyType2D t) {
-    switch (t) {
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
-        default: return b2_dynamicBody;
-    }
 }
 
 }  // namespace

@@ -55,23 +55,34 @@ FloatRange Range(const Json& f, std::string_view key, FloatRange def, ContentCon
     return def;
 }
 
+// A list of [time, value] keys, sorted by time; read turns a key's value into one, or nothing
+// when it is not one. A malformed key is one error line (shape says what a key looks like), and
+// the field keeps def.
+template <typename Mix, typename ReadValue>
+KeyedValues<Mix> KeyList(const Json& v, std::string_view key, const KeyedValues<Mix>& def, std::string_view shape,
+                         ContentContext& ctx, ReadValue read) {
+    KeyedValues<Mix> out;
+    for (const Json& k : v) {
+        std::optional<typename Mix::Value> value;
+        if (k.is_array() && k.size() == 2 && k[0].is_number()) value = read(k[1]);
+        if (!value) {
+            ctx.Error(key, "each key must be " + std::string(shape));
+            return def;
+        }
+        out.keys.emplace_back(Mathf::Clamp01(k[0].get<float>()), *value);
+    }
+    out.SortKeys();
+    return out;
+}
+
 // [[time, colour], ...]; a single colour value means a constant.
 ColorGradient Gradient(const Json& f, std::string_view key, const ColorGradient& def, ContentContext& ctx) {
     if (!Has(f, key)) return def;
     const Json& v = f.at(std::string(key));
-    ColorGradient g;
-    if (v.is_array() && !v.empty() && v[0].is_array() && v[0].size() == 2 && v[0][0].is_number()) {
-        for (const Json& k : v) {
-            if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
-                ctx.Error(key, "each key must be [time, colour]");
-                return def;
-            }
-            Json tmp{{"c", k[1]}};
-            g.keys.emplace_back(Mathf::Clamp01(k[0].get<float>()), ctx.ColorValue(tmp, "c", Color::White()));
-        }
-        g.SortKeys();
-        return g;
-    }
+    if (v.is_array() && !v.empty() && v[0].is_array() && v[0].size() == 2 && v[0][0].is_number())
+        return KeyList(v, key, def, "[time, colour]", ctx, [&](const Json& c) {
+            return std::optional(ctx.ColorValue(Json{{"c", c}}, "c", Color::White()));
+        });
     return ColorGradient(ctx.ColorValue(f, key, Color::White()));
 }
 
@@ -80,18 +91,10 @@ FloatKeys Keys(const Json& f, std::string_view key, const FloatKeys& def, Conten
     if (!Has(f, key)) return def;
     const Json& v = f.at(std::string(key));
     if (v.is_number()) return FloatKeys(ctx.Float(f, key, 1.0f));
-    FloatKeys out;
-    if (v.is_array() && !v.empty()) {
-        for (const Json& k : v) {
-            if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
-                ctx.Error(key, "each key must be [time, value]");
-                return def;
-            }
-            out.keys.emplace_back(Mathf::Clamp01(k[0].get<float>()), k[1].get<float>());
-        }
-        out.SortKeys();
-        return out;
-    }
+    if (v.is_array() && !v.empty())
+        return KeyList(v, key, def, "[time, value]", ctx, [](const Json& n) {
+            return n.is_number() ? std::optional(n.get<float>()) : std::nullopt;
+        });
     ctx.Error(key, "expected a number or [[time, value], ...]");
     return def;
 }

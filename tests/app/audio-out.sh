@@ -5,10 +5,8 @@
 # Usage: audio-out.sh EXE WAVCHECK WORKDIR menu|race|muted|rounds|windowed
 set -uo pipefail
 exe="$1"; check="$2"; work="$3"; what="$4"
-rm -rf "$work"; mkdir -p "$work"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/lib.sh"
+begin_checks
 
 # Sets stats to "seconds S rms R peak P clipped C" for FILE between FROM and TO seconds.
 measure() {
@@ -107,5 +105,4 @@ rounds)
   ;;
 esac
 
-[ "$failures" -eq 0 ] && echo "audio-out $what: ok"
-exit $((failures > 0))
+finish "audio-out $what"

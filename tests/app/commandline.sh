@@ -3,20 +3,22 @@
 # stop signals. Usage: commandline.sh EXE WORKDIR input|windowed|flags|signals
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
-rm -rf "$work"; mkdir -p "$work"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Runs the executable; sets rc, out (stdout) and err (stderr).
-run() {
-  "$exe" "$@" >"$work/out" 2>"$work/err"
-  rc=$?
-  out=$(cat "$work/out"); err=$(cat "$work/err")
-}
+. "$(dirname "$0")/lib.sh"
+begin_checks
 
 # Whether a child still runs (an exited child stays a zombie until waited for).
 alive() { local s; s=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $s != Z* ]]; }
+
+# Waits while child PID runs, up to SECONDS, for a line matching PATTERN in FILE; true once it is there.
+wait_for_line() {
+  local pid="$1" seconds="$2" pattern="$3" file="$4"
+  for _ in $(seq 1 $((seconds * 4))); do
+    grep -q "$pattern" "$file" && return 0
+    alive "$pid" || break
+    sleep 0.25
+  done
+  grep -q "$pattern" "$file"
+}
 
 # Sends a signal and waits up to a minute for the process to end; sets rc (137 if it had to be killed).
 signal_and_wait() {
@@ -123,12 +125,7 @@ signals)
   # ends with a whole line.
   "$exe" --headless --seed 5 --rounds 100000 --data-dir "$work/data" >"$work/rounds" 2>"$work/err" &
   pid=$!
-  for _ in $(seq 1 1200); do
-    grep -q '^round 1 ' "$work/rounds" && break
-    alive "$pid" || break
-    sleep 0.25
-  done
-  if grep -q '^round 1 ' "$work/rounds"; then
+  if wait_for_line "$pid" 300 '^round 1 ' "$work/rounds"; then
     signal_and_wait "$pid" TERM
     [ "$rc" -eq 143 ] || fail "rounds after SIGTERM exited $rc: $(cat "$work/err")"
     [ "$(tail -c 1 "$work/rounds" | od -An -c | tr -d ' ')" = '\n' ] || fail "output does not end with a whole line"
@@ -143,11 +140,7 @@ signals)
   # SIGINT in the plain frame loop: 130.
   "$exe" --headless --seed 5 --print-scene --data-dir "$work/data" >"$work/loop" 2>"$work/err" &
   pid=$!
-  for _ in $(seq 1 240); do
-    grep -q '^scene 0' "$work/loop" && break
-    alive "$pid" || break
-    sleep 0.25
-  done
+  wait_for_line "$pid" 60 '^scene 0' "$work/loop"
   signal_and_wait "$pid" INT
   [ "$rc" -eq 130 ] || fail "frame loop after SIGINT exited $rc: $(cat "$work/err")"
   grep -q '^Stopped by signal 2 after [0-9]* frames$' "$work/loop" || fail "no clean stop: $(tail -3 "$work/loop")"
@@ -156,5 +149,4 @@ signals)
   echo "unknown check: $what"; exit 2 ;;
 esac
 
-[ "$failures" -eq 0 ] && echo "$what: ok"
-exit $((failures > 0))
+finish "$what"

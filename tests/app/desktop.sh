@@ -5,13 +5,10 @@
 # window at once.
 set -euo pipefail
 exe="$1"; out="$2"
+. "$(dirname "$0")/lib.sh"
 rm -rf "$out"; mkdir -p "$out"
 xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
 export SDL_AUDIODRIVER=dummy
-
-png_size() {
-  python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(); assert d[:8]==b"\x89PNG\r\n\x1a\n", "not a PNG"; print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"
-}
 
 # F12, pressed by a script, in the menu.
 mkdir -p "$out/f12"
@@ -45,9 +42,7 @@ grep -q "Stored window size 30000x20000 fits no display" "$out/huge/log.txt" || 
 # to the row and one press, from the display's rate to 30 a second. A window's frames run on
 # real time, so the keys come late enough for the menu to be there on any machine.
 mkdir -p "$out/limit"
-for f in 300:Down 320:Return 400:Down 415:Down 430:Down 445:Down 470:Return; do
-  printf '%d down %s\n%d up %s\n' "${f%%:*}" "${f#*:}" "$((${f%%:*} + 2))" "${f#*:}"
-done >"$out/limit/keys.txt"
+taps 300 Down 320 Return 400 Down 415 Down 430 Down 445 Down 470 Return >"$out/limit/keys.txt"
 "${xvfb[@]}" "$exe" --data-dir "$out/limit/data" --input "$out/limit/keys.txt" --frames 520 >"$out/limit/log.txt" 2>&1
 grep -q '"settings-frameLimit": *{ *"i": *30' <(tr -d '\n' <"$out/limit/data/prefs.json") ||
   { echo "frame limit not stored"; cat "$out/limit/data/prefs.json"; exit 1; }

@@ -6,10 +6,9 @@
 # Usage: fight-flow.sh EXE WORKDIR
 set -uo pipefail
 exe="$1"; work="$2"
-rm -rf "$work"; mkdir -p "$work/data"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/lib.sh"
+begin_checks
+mkdir -p "$work/data"
 
 weapons=(Pistol Uzi Rifle Sniper Shotgun TeleportGun RocketLauncher GrenadeLauncher Grenade Bomb RemoteMine TK)
 {
@@ -26,14 +25,8 @@ weapons=(Pistol Uzi Rifle Sniper Shotgun TeleportGun RocketLauncher GrenadeLaunc
   done
 } >"$work/script.txt"
 
-# A stored int of the preferences file, or "absent".
-pref() {
-  local v
-  v=$(grep -A1 "\"$1\": {" "$work/data/prefs.json" 2>/dev/null | grep -o '"i": -\?[0-9]*' | grep -o -- '-\?[0-9]*$')
-  echo "${v:-absent}"
-}
-
-run() {
+# One fight with the seed given, its output in out-SEED.
+fight() {
   "$exe" --headless --seed "$1" --scene game --frames 6000 --data-dir "$work/data" --input "$work/script.txt" \
     >"$work/out-$1" 2>&1
   local rc=$?
@@ -49,11 +42,11 @@ run() {
 earned=0
 declare -A after
 for seed in 5 2 3 8 9; do
-  run "$seed"
+  fight "$seed"
   cat "$work/out-$seed" >>"$work/out-first"
   earned=0
   for w in "${weapons[@]}"; do
-    n=$(pref "Wea_$w")
+    n=$(pref "$work/data" "Wea_$w")
     after[$w]=$n
     [ "$n" != absent ] && [ "$n" -ge 5 ] && earned=$((earned + 1))
   done
@@ -73,9 +66,9 @@ kills=$(grep -c '^Camouflage 1 earned with ' "$work/out-first")
 [ "$kills" -eq "$earned" ] || fail "$kills camouflage lines for $earned weapons"
 
 # A restart keeps every count, and the kills of the next fight add to them.
-run 6
+fight 6
 for w in "${weapons[@]}"; do
-  n=$(pref "Wea_$w")
+  n=$(pref "$work/data" "Wea_$w")
   [ "$n" != absent ] && [ "$n" -ge "${after[$w]}" ] || fail "after a restart Wea_$w is $n, was ${after[$w]}"
 done
 for w in "${weapons[@]}"; do
@@ -85,5 +78,4 @@ for w in "${weapons[@]}"; do
   fi
 done
 
-[ "$failures" -eq 0 ] && echo "fight flow ok"
-exit $((failures > 0))
+finish "fight flow"

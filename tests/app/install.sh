@@ -4,6 +4,7 @@
 # and its desktop entry and AppStream metainfo validate.
 set -euo pipefail
 build="$1"; out="$2"
+. "$(dirname "$0")/lib.sh"
 rm -rf "$out"; mkdir -p "$out/home"
 prefix="$out/prefix"
 cmake --install "$build" --prefix "$prefix" >"$out/install.log"
@@ -16,7 +17,7 @@ done
 for size in 16 24 32 48 64 96 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
   [ -e "$icon" ] || { echo "not installed: the ${size} px icon"; exit 1; }
-  got=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(); assert d[:8]==b"\x89PNG\r\n\x1a\n"; print("%dx%d" % struct.unpack(">II", d[16:24]))' "$icon")
+  got=$(png_size "$icon")
   [ "$got" = "${size}x${size}" ] || { echo "the ${size} px icon is $got"; exit 1; }
 done
 [ ! -e "$prefix/share/hopheist/content/icons" ] || { echo "icons belong in the icon theme, not the content"; exit 1; }

@@ -3,10 +3,8 @@
 # headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|coins|unlock|settings|characters|maps|ghost|rebind
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
-rm -rf "$work"; mkdir -p "$work"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/lib.sh"
+begin_checks
 
 # Runs the executable headless on a data dir with a script; sets rc and scenes ("scene 0 scene 1 ").
 play() {
@@ -18,26 +16,7 @@ play() {
   [ "$rc" -eq 0 ] || fail "run exited $rc: $(tail -3 "$work/err")"
 }
 
-# A stored int of the preferences file, or "absent".
-pref() {
-  local v
-  v=$(grep -A1 "\"$2\": {" "$1/prefs.json" 2>/dev/null | grep -o '"i": -\?[0-9]*' | grep -o -- '-\?[0-9]*$')
-  echo "${v:-absent}"
-}
-
-# A stored string of the preferences file, or "absent".
-spref() {
-  local v
-  v=$(tr -d '\n ' <"$1/prefs.json" 2>/dev/null | grep -o "\"$2\":{\"s\":\"[^\"]*\"" | sed 's/.*"s":"\(.*\)"/\1/')
-  echo "${v:-absent}"
-}
-
-# Key taps: "FRAME KEY" pairs become a press and, two frames later, a release.
-taps() {
-  while [ $# -ge 2 ]; do printf '%d down %s\n%d up %s\n' "$1" "$2" $(($1 + 2)) "$2"; shift 2; done
-}
-
-# The same for buttons of controller 0: "FRAME BUTTON" pairs with SDL's names.
+# Taps as taps makes them, of controller 0's buttons: "FRAME BUTTON" pairs with SDL's names.
 padtaps() {
   while [ $# -ge 2 ]; do printf '%d pad 0 down %s\n%d pad 0 up %s\n' "$1" "$2" $(($1 + 2)) "$2"; shift 2; done
 }
@@ -260,5 +239,4 @@ ghost)
   ;;
 esac
 
-[ "$failures" -eq 0 ] || exit 1
-echo "menu $what: ok"
+finish "menu $what"

@@ -4,10 +4,9 @@
 # pulling one out mid-race pauses the game until it is plugged back in. Usage: pads.sh EXE WORKDIR
 set -uo pipefail
 exe="$1"; work="$2"
-rm -rf "$work"; mkdir -p "$work/data"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/lib.sh"
+begin_checks
+mkdir -p "$work/data"
 
 printf '{"settings-realPlayers": {"i": 2}, "settings-numPlayers": {"i": 4}, "TutorialSeen": {"i": 1}}\n' \
   >"$work/data/prefs.json"
@@ -42,5 +41,5 @@ for want in "${expected[@]}"; do
   line=$at
 done
 
-[ "$failures" -eq 0 ] && echo "pads: ok" || { echo "--- stdout"; cat "$work/out"; }
-exit $((failures > 0))
+[ "$failures" -eq 0 ] || { echo "--- stdout"; cat "$work/out"; }
+finish pads

@@ -5,17 +5,10 @@
 # Usage: timetrial.sh EXE WORKDIR
 set -uo pipefail
 exe="$1"; work="$2"
-rm -rf "$work"; mkdir -p "$work"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+. "$(dirname "$0")/lib.sh"
+begin_checks
 data="$work/data"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-run() {
-  "$exe" "$@" >"$work/out" 2>"$work/err"
-  rc=$?
-  out=$(cat "$work/out"); err=$(cat "$work/err")
-}
 # The one result line of a headless trial.
 result() { grep '^trial map ' "$work/out"; }
 
@@ -84,5 +77,4 @@ done <<'CASES'
 --headless --time-trial 0 --computer --rounds 2|do not go together
 CASES
 
-[ "$failures" -eq 0 ] && echo "time trial command line: all checks passed"
-exit $((failures > 0))
+finish "time trial command line"

@@ -4,10 +4,8 @@
 # and the store remembers that the player has seen it. Usage: tutorial.sh EXE WORKDIR
 set -uo pipefail
 exe="$1"; work="$2"
-rm -rf "$work"; mkdir -p "$work"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/lib.sh"
+begin_checks
 
 # Straight into a match (the scene loads before frame 0), then the script's keys.
 play() {
@@ -16,7 +14,7 @@ play() {
   "$exe" --headless --seed 1 --frames 240 --scene game --data-dir "$work/$name" --input "$work/$name.txt" >/dev/null 2>"$work/$name.err" \
     || fail "$name: run exited $?: $(cat "$work/$name.err")"
 }
-seen() { tr -d ' \n' <"$work/$1/prefs.json" 2>/dev/null | grep -q '"TutorialSeen":{"i":1}'; }
+seen() { [ "$(pref "$work/$1" TutorialSeen)" = 1 ]; }
 
 # W about 0.8 s into the match: too early.
 play early '50 down W' '52 up W'
@@ -28,5 +26,4 @@ seen escape && fail "Escape dismissed the tutorial"
 play later '50 down W' '52 up W' '150 down W' '152 up W'
 seen later || fail "a key 2.5 s into the match did not dismiss the tutorial"
 
-[ "$failures" -eq 0 ] && echo "tutorial: ok"
-exit $((failures > 0))
+finish tutorial

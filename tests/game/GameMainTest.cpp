@@ -46,7 +46,7 @@ protected:
     std::string contentDir;
     void SetUp() override {
         MatchTest::SetUp();
-        LoadCharacters();
+        ASSERT_NO_FATAL_FAILURE(LoadCharacters());
         contentDir = dir + "/content";
         std::filesystem::create_directories(contentDir + "/data");
         std::filesystem::create_directories(contentDir + "/roster");

@@ -67,7 +67,7 @@ class StoredBindings : public KeyBindingsTest, public ::testing::WithParamInterf
 
 TEST_P(StoredBindings, ReadValidKeysAndFallBackPerActionWithALine) {
     const StoredCase& c = GetParam();
-    WriteStore(c.entries);
+    ASSERT_NO_FATAL_FAILURE(WriteStore(c.entries));
     const std::string before = Files::ReadAll(Prefs::FilePath()).value_or("");
     Log::BeginCapture();
     Settings::Reload();

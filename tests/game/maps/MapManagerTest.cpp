@@ -19,6 +19,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Sprite.h"
 #include "tests/TestDataDir.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 namespace {
@@ -29,11 +30,7 @@ protected:
     std::string dir;
     void SetUp() override {
         dir = UseFreshDataDir("maps");
-        EngineConfig c;
-        c.fixedFrameTime = 1.0f / 60.0f;
-        c.seed = 7;
-        c.seeded = true;
-        Engine::Init(c);
+        StartTestEngine({.seed = 7});
         Resources::Clear();
         ContentLoader::Clear();
         RegisterContentRecords();
@@ -72,7 +69,7 @@ protected:
 };
 
 TEST_F(MatchContentTest, MapRotationWrapsBothWaysAndIdsFollowPositions) {
-    LoadMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadMaps());
     auto a = Map("Maps/A"), b = Map("Maps/B"), c = Map("Maps/C");
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(a->mapName, "Alley");
@@ -112,7 +109,7 @@ TEST_F(MatchContentTest, MapRotationWrapsBothWaysAndIdsFollowPositions) {
 }
 
 TEST_F(MatchContentTest, RandomFirstMapReachesEveryMapAndAnEmptyListAnswersNone) {
-    LoadMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadMaps());
     MapManager* m = Make("Scenes/Registry")->GetComponent<MapManager>();
     std::map<MapData*, int> seen;
     for (int i = 0; i < 300; ++i) ++seen[m->GetRandomMap().get()];

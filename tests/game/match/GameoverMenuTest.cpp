@@ -13,8 +13,10 @@ class GameoverTest : public MatchTest {
 protected:
     Handle<Gamemanager> gm;
 
+    // Its assertions end only this helper: every call stands in ASSERT_NO_FATAL_FAILURE, so a
+    // match that was not won stops the test before it reads a menu that is not there.
     void WinMatch(int humans, int difficulty) {
-        LoadTestMaps();
+        ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
         StartMatch();
         ASSERT_TRUE(RunUntilRacing());
         gm = Gm();
@@ -24,7 +26,7 @@ protected:
         PlayerStats::deaths = 0;
         Settings::realPlayers().value = humans;
         Settings::difficulty().value = difficulty;
-        Finish(0);
+        ASSERT_NO_FATAL_FAILURE(Finish(0));
         Seconds(1.1f);
         ASSERT_TRUE(gm->IsMatchOver());
     }
@@ -43,7 +45,7 @@ protected:
 };
 
 TEST_F(GameoverTest, OneHumanIsPaidRowByRowWithTheBalanceStoredBeforeTheFirstRow) {
-    WinMatch(1, 1);
+    ASSERT_NO_FATAL_FAILURE(WinMatch(1, 1));
     // First, 2 kills, 3 getaways, deathless, a positive record: 5 + 4 + 21 + 5 + 3 = 38, and
     // Normal adds 38 * 1 / 4 = 9.
     EXPECT_EQ(Menu()->Total(), 47);
@@ -63,7 +65,7 @@ TEST_F(GameoverTest, OneHumanIsPaidRowByRowWithTheBalanceStoredBeforeTheFirstRow
 }
 
 TEST_F(GameoverTest, TwoHumansEarnNothingButTheWinnerIsNamed) {
-    WinMatch(2, 2);
+    ASSERT_NO_FATAL_FAILURE(WinMatch(2, 2));
     Seconds(4);
     EXPECT_TRUE(Menu()->coins.empty());
     EXPECT_TRUE(Rows().empty());
@@ -73,7 +75,7 @@ TEST_F(GameoverTest, TwoHumansEarnNothingButTheWinnerIsNamed) {
 }
 
 TEST_F(GameoverTest, WinnerReadsInItsColourOnADarkerPanelAndPauseStaysAway) {
-    WinMatch(1, 0);
+    ASSERT_NO_FATAL_FAILURE(WinMatch(1, 0));
     Text* winner = Menu()->GetTransform().GetChild(0)->GetGameObject()->GetComponent<Text>();
     Image* panel = Menu()->GetComponent<Image>();
     EXPECT_EQ(winner->color, Settings::playerColors[0]);

@@ -40,6 +40,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Ui.h"
 #include "tests/TestDataDir.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 
@@ -56,12 +57,7 @@ protected:
         // The how-to-play panel has tests of its own; these start at the ready-up behind it.
         Prefs::SetInt(Tutorial::kSeenKey, 1);
 
-        EngineConfig c;
-        c.fixedFrameTime = 1.0f / 60.0f;
-        c.fixedDeltaTime = 0.02f;
-        c.seed = 5;
-        c.seeded = true;
-        Engine::Init(c);
+        StartTestEngine({.seed = 5});
         Input::Reset();
         Time::SetTimeScale(1);
         Physics2D::Install();

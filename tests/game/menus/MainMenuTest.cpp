@@ -19,7 +19,7 @@ class MainMenuTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        LoadTestMaps();
+        ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
         RegisterGameScenes();
         CoinUpdate::coins = 0;
         CoinUpdate::changed = false;

@@ -126,7 +126,7 @@ protected:
 };
 
 TEST_F(MapSelectTest, EachMapShowsItsNameBestTimeHistoryAndGhostFromTheStore) {
-    StoreCases();
+    ASSERT_NO_FATAL_FAILURE(StoreCases());
     Log::BeginCapture();
     Open();
     ASSERT_EQ(screen->Carousel()->ItemCount(), static_cast<int>(cases.size())) << "one tile per map of the rotation";
@@ -144,7 +144,7 @@ TEST_F(MapSelectTest, EachMapShowsItsNameBestTimeHistoryAndGhostFromTheStore) {
 }
 
 TEST_F(MapSelectTest, HistoryListsEveryVersionInStoredOrderAndEscapeClosesItAlone) {
-    StoreCases();
+    ASSERT_NO_FATAL_FAILURE(StoreCases());
     Open();
     screen->Carousel()->MoveToItem(3);
     screen->ShowHistory();
@@ -176,7 +176,7 @@ TEST_F(MapSelectTest, NextChoosesTheMapUnderTheCursorAndOpensTheCharacterScreen)
 }
 
 TEST_F(MapSelectTest, WatchingAGhostWearsTheGhostWithoutTouchingTheStoredCharacter) {
-    StoreCases();
+    ASSERT_NO_FATAL_FAILURE(StoreCases());
     Settings::playerCharacters()[0].SetValue(1);
     ASSERT_TRUE(Prefs::Save());
     const std::string before = Files::ReadAll(Files::Join(dir, "prefs.json")).value_or("");
@@ -198,7 +198,7 @@ TEST_F(MapSelectTest, WatchingAGhostWearsTheGhostWithoutTouchingTheStoredCharact
 }
 
 TEST_F(MapSelectTest, NoGhostViewWithoutARecordOrWithoutARunThatLoads) {
-    StoreCases();
+    ASSERT_NO_FATAL_FAILURE(StoreCases());
     Open();
     for (int map : {0, 4, 5}) {
         screen->Carousel()->MoveToItem(map);

@@ -10,6 +10,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "tests/platform/audio/AudioTestClips.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 namespace {
@@ -23,9 +24,7 @@ protected:
     void SetUp() override {
         dir = UseFreshDataDir("music");
         Settings::Reload();
-        EngineConfig c;
-        c.fixedFrameTime = 1.0f / 60.0f;
-        Engine::Init(c);
+        StartTestEngine();
         Audio::Install(true);
         Time::SetTimeScale(1);
     }
@@ -193,7 +192,7 @@ class SoundManagerTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        LoadTestMaps();
+        ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
         // Each map's getaway hums a looping sound of its own name.
         for (const char* name : {"Alpha", "Bravo", "Charlie"}) {
             auto map = Resources::Load<MapData>(std::string("Maps/") + name);
@@ -212,7 +211,7 @@ protected:
     static SoundOverlay* End() { return SoundManager::endSoundOverlay.Get(); }
     static Vector3 Where(GameObject* o) { return o->GetTransform().GetPosition(); }
     void NextRound() {
-        Finish(0);
+        ASSERT_NO_FATAL_FAILURE(Finish(0));
         Handle<Gamemanager> h(Gm());
         ASSERT_TRUE(RunUntilReloaded(h, 260));
         ASSERT_TRUE(RunUntilRacing());
@@ -236,7 +235,7 @@ TEST_F(SoundManagerTest, TheGetawaySoundCarriesOverTwoReloads) {
     AudioSource* hum = End()->GetComponent<AudioSource>();
     ASSERT_TRUE(hum->IsPlaying());
 
-    NextRound();
+    ASSERT_NO_FATAL_FAILURE(NextRound());
     // Round 2: the very object that sounded at the getaway, still sounding, now at the start.
     EXPECT_FALSE(firstStart) << "round 1's start sound is gone";
     ASSERT_TRUE(firstEnd);
@@ -249,7 +248,7 @@ TEST_F(SoundManagerTest, TheGetawaySoundCarriesOverTwoReloads) {
     EXPECT_NE(End(), firstEnd.Get());
     Handle<SoundOverlay> secondEnd(End());
 
-    NextRound();
+    ASSERT_NO_FATAL_FAILURE(NextRound());
     // Round 3: round 1's getaway sound is gone; round 2's takes the start.
     EXPECT_FALSE(firstEnd);
     EXPECT_EQ(Start(), secondEnd.Get());
@@ -270,7 +269,7 @@ TEST_F(SoundManagerTest, AMapWithoutAGetawaySoundLeavesTheNextRoundWithoutAStart
     ASSERT_TRUE(RunUntilRacing());
     EXPECT_EQ(Start(), nullptr);
     EXPECT_EQ(End(), nullptr);
-    NextRound();
+    ASSERT_NO_FATAL_FAILURE(NextRound());
     EXPECT_EQ(Start(), nullptr);
 }
 

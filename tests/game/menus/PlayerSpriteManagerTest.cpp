@@ -14,6 +14,7 @@
 #include "platform/core/Resources.h"
 #include "platform/render/Sprite.h"
 #include "tests/TestDataDir.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 namespace {
@@ -41,10 +42,7 @@ protected:
     void SetUp() override {
         dir = UseFreshDataDir("roster");
         Settings::Reload();
-        EngineConfig c;
-        c.seed = 3;
-        c.seeded = true;
-        Engine::Init(c);
+        StartTestEngine({.seed = 3});
         Resources::Clear();
     }
     void TearDown() override {

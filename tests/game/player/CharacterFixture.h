@@ -31,6 +31,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Renderer.h"
 #include "tests/TestDataDir.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 
@@ -44,12 +45,7 @@ protected:
         dir = UseFreshDataDir("character");
         Settings::Reload();
 
-        EngineConfig c;
-        c.fixedFrameTime = 1.0f / 60.0f;
-        c.fixedDeltaTime = 0.02f;
-        c.seed = 11;
-        c.seeded = true;
-        Engine::Init(c);
+        StartTestEngine({.seed = 11});
         Input::Reset();
         // Key changes asked for between frames arrive with the next frame's input.
         Engine::Get().SetInputHook([this] {

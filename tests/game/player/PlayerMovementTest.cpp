@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(Movement, HoldingBothButtonsLeansLeftAndOnlyTheLeftReleaseJumps) {
-    Stand();
+    ASSERT_NO_FATAL_FAILURE(Stand());
     ASSERT_TRUE(m->isGrounded());
     Press(KeyCode::W);
     Press(KeyCode::E);
@@ -55,7 +55,7 @@ TEST_F(Movement, HoldingBothButtonsLeansLeftAndOnlyTheLeftReleaseJumps) {
 TEST_F(Movement, AReboundKeyLeansAndLaunchesWhileTheOldKeyDoesNothing) {
     Prefs::SetString("settings-key-p1-leanLeft", "Q");
     Settings::Reload();
-    Stand();
+    ASSERT_NO_FATAL_FAILURE(Stand());
     EXPECT_EQ(m->jumpKeys[0], KeyCode::Q);
     EXPECT_EQ(m->jumpKeys[1], KeyCode::E);
 
@@ -77,7 +77,7 @@ TEST_F(Movement, AReboundKeyLeansAndLaunchesWhileTheOldKeyDoesNothing) {
 }
 
 TEST_F(Movement, AButtonHeldInTheAirLeansOnLanding) {
-    Stand({0, 2.5f});
+    ASSERT_NO_FATAL_FAILURE(Stand({0, 2.5f}));
     Press(KeyCode::E);
     Frames(1);
     EXPECT_FALSE(m->isGrounded());
@@ -89,7 +89,7 @@ TEST_F(Movement, AButtonHeldInTheAirLeansOnLanding) {
 }
 
 TEST_F(Movement, ALeanDoesNotProgressWhilePaused) {
-    Stand();
+    ASSERT_NO_FATAL_FAILURE(Stand());
     m->StartTurn(true);
     Seconds(0.2f);
     const float before = rb->GetRotation();
@@ -104,7 +104,7 @@ TEST_F(Movement, ALeanDoesNotProgressWhilePaused) {
 }
 
 TEST_F(Movement, TheLeanStopsAtItsLimitAndTheLaunchFollowsIt) {
-    Stand();
+    ASSERT_NO_FATAL_FAILURE(Stand());
     m->StartTurn(true);
     Seconds(1.5f);
     const float limit = -m->maxJumpTurn;
@@ -120,7 +120,7 @@ TEST_F(Movement, TheLeanStopsAtItsLimitAndTheLaunchFollowsIt) {
 }
 
 TEST_F(Movement, ChangingSidesFlipsTheGraphicsAndMirrorsTheArm) {
-    Stand();
+    ASSERT_NO_FATAL_FAILURE(Stand());
     ASSERT_TRUE(m->turnRight);
     m->SetDirection(true);
     EXPECT_FLOAT_EQ(Graphics()->GetLocalScale().x, -1.0f);
@@ -134,7 +134,7 @@ TEST_F(Movement, ChangingSidesFlipsTheGraphicsAndMirrorsTheArm) {
 }
 
 TEST_F(Movement, AJumpInTheCoolDownOnlyLogs) {
-    Stand();
+    ASSERT_NO_FATAL_FAILURE(Stand());
     m->StartTurn(false);
     Seconds(0.2f);
     m->Jump();
@@ -151,7 +151,7 @@ TEST_F(Movement, AJumpInTheCoolDownOnlyLogs) {
 }
 
 TEST_F(Movement, GroundedRaysSeeTheGroundButNeverTheOwnBody) {
-    Stand();
+    ASSERT_NO_FATAL_FAILURE(Stand());
     EXPECT_TRUE(m->isGrounded());
     // In the air the rays start inside the character's own capsule and find nothing.
     rb->SetPosition({0, 3});
@@ -165,7 +165,7 @@ TEST_F(Movement, GroundedRaysSeeTheGroundButNeverTheOwnBody) {
 
 TEST_F(Movement, HumansTakeTheTurnSensitivitySettingComputersDoNot) {
     Settings::turnSensitivity().SetValue(3);
-    Stand();
+    ASSERT_NO_FATAL_FAILURE(Stand());
     EXPECT_FLOAT_EQ(m->turnSensitivity, 50.0f);
     auto t = Resources::Load<Template>("PlayerObjs/Computer");
     GameObject* bot = Instantiate(*t, {3, 0.12f});
@@ -189,7 +189,7 @@ TEST(UprightTorque, GrowsWithTiltUpTo90AndWithTimeInFourSteps) {
 }
 
 TEST_F(Movement, LyingAt90DegreesForFourSecondsGets108UnitsOfTorque) {
-    Stand({0, 0.31f}, 90);
+    ASSERT_NO_FATAL_FAILURE(Stand({0, 0.31f}, 90));
     // Held on its side so the torque cannot stand it up; the contacts keep reporting.
     rb->SetConstraints(RigidbodyConstraints2D::FreezeRotation);
     rb->SetRotation(90);

@@ -83,7 +83,7 @@ TEST_F(Travel, MovingMapAddsItsTravelToEveryCameraAndLayersSlideByTheirShare) {
 class SplitScreen : public MatchTest {};
 
 TEST_F(SplitScreen, EachHumanGetsItsOwnCopyOfEveryMovingLayer) {
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     Settings::realPlayers().value = 2;
     StartMatch();
     Frames(1);
@@ -137,7 +137,7 @@ TEST_F(SplitScreen, EachHumanGetsItsOwnCopyOfEveryMovingLayer) {
 // Layers nested in a moving layer (a skyline with its own drifting parts) come along in that
 // layer's copy; none copies itself on top, so split screen doubles the hierarchy exactly once.
 TEST_F(SplitScreen, NestedLayersAreCopiedOnceWithTheirOuterLayer) {
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     Settings::realPlayers().value = 2;
     StartMatch();
     Frames(1);

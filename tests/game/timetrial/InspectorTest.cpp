@@ -42,9 +42,9 @@ protected:
 };
 
 TEST_F(TimeTrialInspector, ListsRecordsWithTheirHistoryFiles) {
-    Write("mapRecords.data", TimeTrialStore::EncodeRecordFile({{"0", {{42.5f, 1}, {40.0f, 2}}}, {"10", {}}, {"2", {{9.5f, 3}}}}));
-    Write("hist-0-2.data", TimeTrialStore::EncodeHistoryFile(Ghost(400)));
-    Write("hist-5--1.data", TimeTrialStore::EncodeHistoryFile(Ghost(3)));
+    ASSERT_NO_FATAL_FAILURE(Write("mapRecords.data", TimeTrialStore::EncodeRecordFile({{"0", {{42.5f, 1}, {40.0f, 2}}}, {"10", {}}, {"2", {{9.5f, 3}}}})));
+    ASSERT_NO_FATAL_FAILURE(Write("hist-0-2.data", TimeTrialStore::EncodeHistoryFile(Ghost(400))));
+    ASSERT_NO_FATAL_FAILURE(Write("hist-5--1.data", TimeTrialStore::EncodeHistoryFile(Ghost(3))));
     testing::internal::CaptureStdout();
     int rc = RunRecordsCommand(dir);
     std::string out = testing::internal::GetCapturedStdout();
@@ -64,8 +64,8 @@ TEST_F(TimeTrialInspector, ListsRecordsWithTheirHistoryFiles) {
 }
 
 TEST_F(TimeTrialInspector, DamagedFilesAreReportedWithExitCode1) {
-    Write("mapRecords.data", "garbage");
-    Write("hist-0-1.data", "garbage");
+    ASSERT_NO_FATAL_FAILURE(Write("mapRecords.data", "garbage"));
+    ASSERT_NO_FATAL_FAILURE(Write("hist-0-1.data", "garbage"));
     testing::internal::CaptureStdout();
     int rc = RunRecordsCommand(dir);
     std::string out = testing::internal::GetCapturedStdout();
@@ -84,7 +84,7 @@ TEST_F(TimeTrialInspector, EmptyAndMissingDirectories) {
 }
 
 TEST_F(TimeTrialInspector, GhostShowsCountDurationAndFirstSamples) {
-    Write("hist-0-1.data", TimeTrialStore::EncodeHistoryFile(Ghost(25)));
+    ASSERT_NO_FATAL_FAILURE(Write("hist-0-1.data", TimeTrialStore::EncodeHistoryFile(Ghost(25))));
     testing::internal::CaptureStdout();
     int rc = RunGhostCommand(Files::Join(dir, "hist-0-1.data"));
     std::string out = testing::internal::GetCapturedStdout();
@@ -97,10 +97,10 @@ TEST_F(TimeTrialInspector, GhostShowsCountDurationAndFirstSamples) {
 
 TEST_F(TimeTrialInspector, GhostOfAnUnusableFile) {
     EXPECT_EQ(RunGhostCommand(Files::Join(dir, "none.data")), 2);
-    Write("records.data", TimeTrialStore::EncodeRecordFile({}));
+    ASSERT_NO_FATAL_FAILURE(Write("records.data", TimeTrialStore::EncodeRecordFile({})));
     EXPECT_EQ(RunGhostCommand(Files::Join(dir, "records.data")), 1);
     EXPECT_TRUE(Log::Contains("not a readable path history"));
-    Write("nulls.data", TimeTrialStore::EncodeHistoryFile(PlayerPathHistory()));
+    ASSERT_NO_FATAL_FAILURE(Write("nulls.data", TimeTrialStore::EncodeHistoryFile(PlayerPathHistory())));
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunGhostCommand(Files::Join(dir, "nulls.data")), 1);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("No replayable path"), std::string::npos);

@@ -2,6 +2,7 @@
 // must give "no table" / "no ghost" with a reason, never a crash, a hang or a huge allocation.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 
@@ -9,6 +10,7 @@
 #include "game/timetrial/TimeTrialStore.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "tests/timetrial/FileChecks.h"
 
 namespace hh {
 namespace {
@@ -29,24 +31,19 @@ std::string Seed(const std::string& name) {
     return bytes.value_or("");
 }
 
-bool DecodesRecords(std::string_view bytes, std::string* errorOut = nullptr) {
-    std::string error;
-    bool ok = TimeTrialStore::DecodeRecordFile(bytes, error).has_value();
-    if (!ok) {
-        EXPECT_FALSE(error.empty()) << "a rejection always says why";
-    }
-    if (errorOut) *errorOut = error;
-    return ok;
-}
+using test::TimeTrialFile;
 
-bool DecodesHistory(std::string_view bytes, std::string* errorOut = nullptr) {
-    std::string error;
-    bool ok = TimeTrialStore::DecodeHistoryFile(bytes, error).has_value();
-    if (!ok) {
-        EXPECT_FALSE(error.empty()) << "a rejection always says why";
+// Whether the bytes read as a file of the kind: a rejection always says why, and whatever is
+// read survives our own write and read.
+bool Decodes(TimeTrialFile kind, std::string_view bytes, std::string* errorOut = nullptr) {
+    const test::FileReading r = test::ReadTimeTrialFile(kind, bytes);
+    if (r.accepted) {
+        EXPECT_TRUE(r.stable) << "our own file of it reads back otherwise: " << r.rewriteError;
+    } else {
+        EXPECT_FALSE(r.error.empty()) << "a rejection always says why";
     }
-    if (errorOut) *errorOut = error;
-    return ok;
+    if (errorOut) *errorOut = r.error;
+    return r.accepted;
 }
 
 PlayerPathHistory LongRun() {
@@ -62,25 +59,26 @@ PlayerPathHistory LongRun() {
 struct RealFile {
     const char* name;
     std::string bytes;
-    bool records;
+    TimeTrialFile kind;
 };
 
 std::vector<RealFile> RealFiles() {
     return {
-        {"mono records", Seed("records/mono-mixed.data"), true},
-        {"our records", TimeTrialStore::EncodeRecordFile({{"0", {{42.5f, 1}, {40.0f, 2}}}, {"1", {}}}), true},
-        {"mono history", Seed("history/mono-sample.data"), false},
-        {"our history", TimeTrialStore::EncodeHistoryFile(LongRun()), false},
+        {"mono records", Seed("records/mono-mixed.data"), TimeTrialFile::Records},
+        {"our records", TimeTrialStore::EncodeRecordFile({{"0", {{42.5f, 1}, {40.0f, 2}}}, {"1", {}}}),
+         TimeTrialFile::Records},
+        {"mono history", Seed("history/mono-sample.data"), TimeTrialFile::History},
+        {"our history", TimeTrialStore::EncodeHistoryFile(LongRun()), TimeTrialFile::History},
     };
 }
 
 TEST(TimeTrialFiles, EveryTruncationIsRejected) {
     for (const RealFile& f : RealFiles()) {
         SCOPED_TRACE(f.name);
-        ASSERT_TRUE(f.records ? DecodesRecords(f.bytes) : DecodesHistory(f.bytes));
+        ASSERT_TRUE(Decodes(f.kind, f.bytes));
         for (size_t n = 0; n < f.bytes.size(); ++n) {
             std::string_view prefix(f.bytes.data(), n);
-            ASSERT_FALSE(f.records ? DecodesRecords(prefix) : DecodesHistory(prefix)) << "prefix of " << n << " bytes";
+            ASSERT_FALSE(Decodes(f.kind, prefix)) << "prefix of " << n << " bytes";
         }
     }
 }
@@ -90,7 +88,7 @@ TEST(TimeTrialFiles, TrailingBytesAreRejected) {
         SCOPED_TRACE(f.name);
         std::string error;
         std::string longer = f.bytes + '\0';
-        EXPECT_FALSE(f.records ? DecodesRecords(longer, &error) : DecodesHistory(longer, &error));
+        EXPECT_FALSE(Decodes(f.kind, longer, &error));
         EXPECT_NE(error.find("trailing"), std::string::npos) << error;
     }
 }
@@ -108,22 +106,9 @@ TEST(TimeTrialFiles, BitFlipsEitherFailOrGiveAStableResult) {
                 const int bit = (k + static_cast<int>(byte)) % 8;
                 std::string flipped = f.bytes;
                 flipped[byte] = static_cast<char>(flipped[byte] ^ (1 << bit));
-                std::string error;
-                if (f.records) {
-                    auto t = TimeTrialStore::DecodeRecordFile(flipped, error);
-                    if (!t) continue;
-                    auto again = TimeTrialStore::DecodeRecordFile(TimeTrialStore::EncodeRecordFile(*t), error);
-                    ASSERT_TRUE(again.has_value()) << error;
-                    ASSERT_EQ(*again, *t) << "byte " << byte << " bit " << bit;
-                } else {
-                    auto h = TimeTrialStore::DecodeHistoryFile(flipped, error);
-                    if (!h) continue;
-                    auto again = TimeTrialStore::DecodeHistoryFile(TimeTrialStore::EncodeHistoryFile(*h), error);
-                    ASSERT_TRUE(again.has_value()) << error;
-                    ASSERT_EQ(again->posScalePointsArray, h->posScalePointsArray);
-                    ASSERT_EQ(again->rotationPointsArray, h->rotationPointsArray);
-                    ASSERT_EQ(again->respawnPointsArray, h->respawnPointsArray);
-                }
+                const test::FileReading r = test::ReadTimeTrialFile(f.kind, flipped);
+                if (!r.accepted) continue;
+                ASSERT_TRUE(r.stable) << "byte " << byte << " bit " << bit << ": " << r.rewriteError;
                 ++accepted;
             }
         }
@@ -168,38 +153,53 @@ struct TableShape {
     BinaryType timeType = BinaryType::Primitive;
 };
 
-std::string Table(const TableShape& s) {
+// A record table up to where its lists begin: the dictionary (1), its comparer (2), the pairs
+// array (3) with one pair per key (key i a string of id firstKeyId + i, its list 100 + i, or 100
+// for every key when they share one), and the library of the records (50).
+void TableHead(Writer& w, const std::vector<std::string>& keys, std::string_view comparer, std::int32_t pairsRef,
+               std::int32_t firstKeyId, bool shareList) {
     // Member names and types are views; the strings they point into must outlive the writes.
-    const std::string pairArray = kPair + "[]", recordArray = s.recordClass + "[]";
-    Writer w;
+    const std::string pairArray = kPair + "[]";
     w.Header(1);
     const Member dict[] = {{"Version", BinaryType::Primitive, PrimitiveType::Int32},
-                           {"Comparer", BinaryType::SystemClass, PrimitiveType::Null, s.comparer},
+                           {"Comparer", BinaryType::SystemClass, PrimitiveType::Null, comparer},
                            {"HashSize", BinaryType::Primitive, PrimitiveType::Int32},
                            {"KeyValuePairs", BinaryType::SystemClass, PrimitiveType::Null, pairArray}};
     w.SystemClassWithMembersAndTypes(1, kDict, dict);
     w.Int32(1);
     w.Reference(2);
     w.Int32(3);
-    w.Reference(s.pairsRef);
-    w.SystemClassWithMembersAndTypes(2, s.comparer, {});
-    const auto n = static_cast<std::int32_t>(s.keys.size());
+    w.Reference(pairsRef);
+    w.SystemClassWithMembersAndTypes(2, comparer, {});
+    const auto n = static_cast<std::int32_t>(keys.size());
     w.ClassArray(3, n, BinaryType::SystemClass, kPair, 0);
     for (std::int32_t i = 0; i < n; ++i) {
         const Member pair[] = {{"key", BinaryType::String}, {"value", BinaryType::SystemClass, PrimitiveType::Null, kList}};
         if (i == 0) w.SystemClassWithMembersAndTypes(-10, kPair, pair);
         else w.ClassWithId(-10 - i, -10);
-        w.ObjectString(20 + i, s.keys[static_cast<size_t>(i)]);
-        w.Reference(s.shareList ? 100 : 100 + i);
+        w.ObjectString(firstKeyId + i, keys[static_cast<size_t>(i)]);
+        w.Reference(shareList ? 100 : 100 + i);
     }
     w.Library(50, kLib);
+}
+
+// The members of a list of records of the array class given (a view into it).
+std::array<Member, 3> ListMembers(std::string_view recordArray) {
+    return {{{"_items", BinaryType::Class, PrimitiveType::Null, recordArray, 50},
+             {"_size", BinaryType::Primitive, PrimitiveType::Int32},
+             {"_version", BinaryType::Primitive, PrimitiveType::Int32}}};
+}
+
+std::string Table(const TableShape& s) {
+    const std::string recordArray = s.recordClass + "[]";
+    Writer w;
+    TableHead(w, s.keys, s.comparer, s.pairsRef, 20, s.shareList);
+    const auto n = static_cast<std::int32_t>(s.keys.size());
     const std::int32_t lists = s.shareList ? 1 : n;
     std::string out = w.Take();
+    const auto list = ListMembers(recordArray);
     for (std::int32_t i = 0; i < lists; ++i) {
         Writer l;
-        const Member list[] = {{"_items", BinaryType::Class, PrimitiveType::Null, recordArray, 50},
-                               {"_size", BinaryType::Primitive, PrimitiveType::Int32},
-                               {"_version", BinaryType::Primitive, PrimitiveType::Int32}};
         if (i == 0) l.SystemClassWithMembersAndTypes(100, kList, list);
         else l.ClassWithId(100 + i, 100);
         l.Reference(200 + i);
@@ -248,32 +248,12 @@ TEST(TimeTrialFiles, SharedObjectsAreReadForEveryOwner) {
 // to one record would be millions of records from a few kilobytes.
 TEST(TimeTrialFiles, SharingCannotExpandBeyondTheFile) {
     auto build = [](std::int32_t keys, std::int32_t refs) {
-        const std::string pairArray = kPair + "[]", recordArray = "TimeTrialStore+MapRecord[]";
+        std::vector<std::string> names;
+        for (std::int32_t i = 0; i < keys; ++i) names.push_back(std::to_string(i));
         Writer w;
-        w.Header(1);
-        const Member dict[] = {{"Version", BinaryType::Primitive, PrimitiveType::Int32},
-                               {"Comparer", BinaryType::SystemClass, PrimitiveType::Null, kComparer},
-                               {"HashSize", BinaryType::Primitive, PrimitiveType::Int32},
-                               {"KeyValuePairs", BinaryType::SystemClass, PrimitiveType::Null, pairArray}};
-        w.SystemClassWithMembersAndTypes(1, kDict, dict);
-        w.Int32(1);
-        w.Reference(2);
-        w.Int32(3);
-        w.Reference(3);
-        w.SystemClassWithMembersAndTypes(2, kComparer, {});
-        w.ClassArray(3, keys, BinaryType::SystemClass, kPair, 0);
-        for (std::int32_t i = 0; i < keys; ++i) {
-            const Member pair[] = {{"key", BinaryType::String}, {"value", BinaryType::SystemClass, PrimitiveType::Null, kList}};
-            if (i == 0) w.SystemClassWithMembersAndTypes(-10, kPair, pair);
-            else w.ClassWithId(-10 - i, -10);
-            w.ObjectString(1000000 + i, std::to_string(i));
-            w.Reference(100);
-        }
-        w.Library(50, kLib);
-        const Member list[] = {{"_items", BinaryType::Class, PrimitiveType::Null, recordArray, 50},
-                               {"_size", BinaryType::Primitive, PrimitiveType::Int32},
-                               {"_version", BinaryType::Primitive, PrimitiveType::Int32}};
-        w.SystemClassWithMembersAndTypes(100, kList, list);
+        // Key strings far above the other ids, however many keys there are.
+        TableHead(w, names, kComparer, 3, 1000000, true);
+        w.SystemClassWithMembersAndTypes(100, kList, ListMembers("TimeTrialStore+MapRecord[]"));
         w.Reference(200);
         w.Int32(refs);
         w.Int32(1);
@@ -293,7 +273,7 @@ TEST(TimeTrialFiles, SharingCannotExpandBeyondTheFile) {
     EXPECT_EQ(small->at("2").size(), 4u);
     const std::string bomb = build(2000, 2000);
     ASSERT_LT(bomb.size(), 100000u);
-    EXPECT_FALSE(DecodesRecords(bomb, &error));
+    EXPECT_FALSE(Decodes(TimeTrialFile::Records, bomb, &error));
     EXPECT_NE(error.find("beyond the file"), std::string::npos) << error;
 }
 
@@ -329,7 +309,7 @@ TEST(TimeTrialFiles, HostileTablesAreRejected) {
         TableShape s;
         c.shape(s);
         std::string error;
-        EXPECT_FALSE(DecodesRecords(Table(s), &error));
+        EXPECT_FALSE(Decodes(TimeTrialFile::Records, Table(s), &error));
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
 }
@@ -399,7 +379,7 @@ TEST(TimeTrialFiles, HostileHistoriesAreRejected) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        EXPECT_FALSE(DecodesHistory(c.bytes, &error));
+        EXPECT_FALSE(Decodes(TimeTrialFile::History, c.bytes, &error));
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
 }
@@ -415,16 +395,18 @@ TEST(TimeTrialFiles, TypeNamesAreComparedWithoutAssemblies) {
 }
 
 TEST(TimeTrialFiles, SeedsDecodeAndFuzzFindingsStayHarmless) {
-    for (const char* kind : {"records", "history"}) {
-        for (const auto& e : fs::directory_iterator(kSeeds + "/" + kind)) {
+    const std::pair<const char*, TimeTrialFile> kinds[] = {{"records", TimeTrialFile::Records},
+                                                           {"history", TimeTrialFile::History}};
+    for (auto [folder, kind] : kinds) {
+        for (const auto& e : fs::directory_iterator(kSeeds + "/" + folder)) {
             SCOPED_TRACE(e.path().string());
             auto bytes = Files::ReadAll(e.path().string());
             ASSERT_TRUE(bytes.has_value());
-            EXPECT_TRUE(std::string(kind) == "records" ? DecodesRecords(*bytes) : DecodesHistory(*bytes));
+            EXPECT_TRUE(Decodes(kind, *bytes));
         }
         // Inputs that once crashed or hung a fuzz target; they only have to be survived.
         std::error_code ec;
-        for (auto it = fs::directory_iterator(kCorpus + "/" + kind, ec); !ec && it != fs::directory_iterator();
+        for (auto it = fs::directory_iterator(kCorpus + "/" + folder, ec); !ec && it != fs::directory_iterator();
              it.increment(ec)) {
             if (!it->is_regular_file()) continue;
             auto bytes = Files::ReadAll(it->path().string());

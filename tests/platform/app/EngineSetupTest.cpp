@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "tests/TestDataDir.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 namespace {
@@ -22,10 +23,8 @@ TEST(EngineSetup, StartSweepsLeftoverTemporaryFilesAndStopSavesPreferences) {
 
     AppOptions app;
     app.headless = true;
-    EngineConfig config;
-    config.fixedFrameTime = 1.0f / 60.0f;
     Log::BeginCapture();
-    StartEngine(app, config, Files::Join(dir, "no-content"));
+    StartEngine(app, TestEngineConfig(), Files::Join(dir, "no-content"));
     Log::EndCapture();
     EXPECT_FALSE(Files::Exists(leftover));
     EXPECT_EQ(Prefs::GetInt("Coins"), 5);

@@ -7,6 +7,7 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 namespace {
@@ -81,9 +82,7 @@ void RegisterTestTypes() {
 class ContentLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EngineConfig c;
-        c.fixedFrameTime = 1.0f / 60.0f;
-        Engine::Init(c);
+        StartTestEngine();
         RegisterTestTypes();
         ContentLoader::Clear();
         Resources::Clear();

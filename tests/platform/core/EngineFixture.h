@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 
@@ -12,11 +13,7 @@ namespace hh::test {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EngineConfig c;
-        c.fixedFrameTime = 1.0f / 60.0f;
-        c.seed = 1;
-        c.seeded = true;
-        Engine::Init(c);
+        StartTestEngine({.seed = 1});
         Input::Reset();
     }
     void TearDown() override { Engine::Shutdown(); }

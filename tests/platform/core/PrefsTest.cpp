@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "tests/TestDataDir.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 namespace {
@@ -106,9 +107,7 @@ TEST_F(PrefsTest, TheEngineFlushesOncePerFrameAtSceneLoadsAndAtShutdown) {
             for (int i = 0; i < 10; ++i) Prefs::SetInt("Coins", Prefs::GetInt("Coins") + 1);
         }
     };
-    EngineConfig c;
-    c.fixedFrameTime = 1.0f / 60.0f;
-    Engine::Init(c);
+    StartTestEngine();
     int writes = 0;
     CountWrites(writes);
     Handle<Spender> spender(GameObject::Create("s")->AddComponent<Spender>());

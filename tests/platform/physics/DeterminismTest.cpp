@@ -1,5 +1,6 @@
 #include "platform/core/Random.h"
 #include "tests/platform/physics/PhysicsFixture.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 namespace {
@@ -19,12 +20,7 @@ struct Kicker : Component {
 // Runs a seeded scene of stacked shapes, a moving platform and a trigger for the given steps in
 // a fresh engine and returns the world's state hash.
 std::uint64_t RunScene(std::uint64_t seed, int steps) {
-    EngineConfig c;
-    c.fixedFrameTime = 0.02f;
-    c.fixedDeltaTime = 0.02f;
-    c.seed = seed;
-    c.seeded = true;
-    Engine::Init(c);
+    StartTestEngine({.frameTime = 0.02f, .seed = seed});
     Physics2D::Install();
     GameObject* ground = GameObject::Create("Ground");
     auto* edge = ground->AddComponent<EdgeCollider2D>();

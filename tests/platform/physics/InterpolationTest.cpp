@@ -1,5 +1,6 @@
 #include "platform/core/Time.h"
 #include "tests/platform/physics/PhysicsFixture.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 namespace {
@@ -88,11 +89,8 @@ TEST_F(Interpolation, AMoveAfterTheStepIsDrawnWhereItIsAndBodiesAtRestStay) {
 // it does without drawing in between.
 TEST_F(Interpolation, TheSimulationIsBitIdenticalWithOrWithoutIt) {
     auto run = [](bool interpolate) {
-        EngineConfig c;
-        c.fixedFrameTime = 1.0f / 60.0f;
-        c.fixedDeltaTime = 0.02f;
         Engine::Shutdown();
-        Engine::Init(c);
+        StartTestEngine();
         Physics2D::Install();
         Physics2D::SetDrawInterpolation(interpolate);
         GameObject* ground = Make("Ground", {0, -0.5f});

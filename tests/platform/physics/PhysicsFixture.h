@@ -14,6 +14,7 @@
 #include "platform/physics/HingeJoint2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "tests/TestEngine.h"
 
 namespace hh::test {
 
@@ -44,12 +45,7 @@ private:
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EngineConfig c;
-        c.fixedFrameTime = 0.02f;
-        c.fixedDeltaTime = 0.02f;
-        c.seed = 7;
-        c.seeded = true;
-        Engine::Init(c);
+        StartTestEngine({.frameTime = 0.02f, .seed = 7});
         Physics2D::Install();
     }
     void TearDown() override { Engine::Shutdown(); }

@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(SpriteAtlas, FramesBecomeSpritesWithRectPivotAndScale) {
-    WritePng("items.png", 128, 64);
+    ASSERT_NO_FATAL_FAILURE(WritePng("items.png", 128, 64));
     WriteJson("items.atlas.json", R"({"texture": "items.png", "pixelsPerUnit": 64, "frames": {
         "Pistol": {"x": 2, "y": 2, "w": 64, "h": 32, "pivotX": 0.25, "pivotY": 0},
         "Crate":  {"x": 70, "y": 2, "w": 32, "h": 32}}})");
@@ -69,7 +69,7 @@ TEST_F(SpriteAtlas, FramesBecomeSpritesWithRectPivotAndScale) {
 }
 
 TEST_F(SpriteAtlas, BadAtlasesLogAndLoadWhatIsSound) {
-    WritePng("a.png", 32, 32);
+    ASSERT_NO_FATAL_FAILURE(WritePng("a.png", 32, 32));
     struct Case {
         const char* what;
         const char* json;
@@ -99,7 +99,7 @@ TEST_F(SpriteAtlas, BadAtlasesLogAndLoadWhatIsSound) {
 }
 
 TEST_F(SpriteAtlas, ADuplicateFrameKeepsTheFirst) {
-    WritePng("a.png", 32, 32);
+    ASSERT_NO_FATAL_FAILURE(WritePng("a.png", 32, 32));
     LoadSpriteAtlas(device, WriteJson("one.atlas.json", R"({"texture": "a.png", "frames": {
         "Dup": {"x": 0, "y": 0, "w": 8, "h": 8}}})"));
     Log::BeginCapture();

@@ -2,21 +2,15 @@
 // decodes to a table that survives our own write and read unchanged.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include "game/timetrial/TimeTrialStore.h"
 #include "platform/core/Log.h"
+#include "tests/timetrial/FileChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     hh::Log::BeginCapture();  // keeps the dropped-record lines off the terminal
-    std::string error;
-    auto table = hh::TimeTrialStore::DecodeRecordFile({reinterpret_cast<const char*>(data), size}, error);
-    if (!table) {
-        if (error.empty()) __builtin_trap();
-    } else {
-        auto again = hh::TimeTrialStore::DecodeRecordFile(hh::TimeTrialStore::EncodeRecordFile(*table), error);
-        if (!again || *again != *table) __builtin_trap();
-    }
+    const auto r = hh::test::ReadTimeTrialFile(hh::test::TimeTrialFile::Records,
+                                               {reinterpret_cast<const char*>(data), size});
+    if (r.accepted ? !r.stable : r.error.empty()) __builtin_trap();
     hh::Log::EndCapture();
     return 0;
 }

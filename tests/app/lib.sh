@@ -1,0 +1,55 @@
+# What the scripts that drive the real executable share. A script sets exe and work, then
+# sources this file by its own path:
+#   . "$(dirname "$0")/lib.sh"
+# Checks that go on after a failure call begin_checks, fail for each fault, and end with
+# finish; the others only borrow the helpers below.
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# A fresh work folder, no window and no sound card, no failures yet.
+begin_checks() {
+  rm -rf "$work"; mkdir -p "$work"
+  export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+  failures=0
+}
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Says NAME passed when nothing failed; the script's exit status either way.
+finish() {
+  [ "$failures" -eq 0 ] && echo "$1: ok"
+  exit $((failures > 0))
+}
+
+# Runs the executable; sets rc, out (stdout) and err (stderr).
+run() {
+  "$exe" "$@" >"$work/out" 2>"$work/err"
+  rc=$?
+  out=$(cat "$work/out"); err=$(cat "$work/err")
+}
+
+# The preferences file of data folder DIR without its white space: the game writes it one
+# member a line, a script's own file may be one line.
+prefs_flat() { tr -d ' \t\r\n' 2>/dev/null <"$1/prefs.json"; }
+
+# A stored int of the preferences file in data folder DIR, or "absent": pref DIR KEY.
+pref() {
+  local v
+  v=$(prefs_flat "$1" | grep -o "\"$2\":{\"i\":-\?[0-9]*" | grep -o -- '-\?[0-9]*$')
+  echo "${v:-absent}"
+}
+
+# A stored string of the preferences file in data folder DIR, or "absent": spref DIR KEY.
+spref() {
+  local v
+  v=$(prefs_flat "$1" | grep -o "\"$2\":{\"s\":\"[^\"]*\"" | sed 's/.*"s":"\(.*\)"/\1/')
+  echo "${v:-absent}"
+}
+
+# Key taps for an input script: "FRAME KEY" pairs become a press and, two frames later, a release.
+taps() {
+  while [ $# -ge 2 ]; do printf '%d down %s\n%d up %s\n' "$1" "$2" $(($1 + 2)) "$2"; shift 2; done
+}
+
+# WIDTHxHEIGHT of a PNG file.
+png_size() { python3 "$here/picture.py" size "$1"; }
