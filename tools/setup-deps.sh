@@ -11,7 +11,7 @@ pkgs=(
 )
 if [ "${1:-}" = "--test" ]; then
   # The interoperability check, the fuzzers and the install check only run in the test command.
-  pkgs+=(mono-devel clang libclang-rt-14-dev desktop-file-utils appstream)
+  pkgs+=(mono-devel clang libclang-rt-14-dev desktop-file-utils appstream python3)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
