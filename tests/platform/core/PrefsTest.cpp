@@ -27,6 +27,7 @@ const char* StepName(FileStep s) {
         case FileStep::BeforeRename: return "BeforeRename";
         case FileStep::Renamed: return "Renamed";
         case FileStep::KeepAside: return "KeepAside";
+        case FileStep::BeforeMove: return "BeforeMove";
     }
     return "?";
 }
