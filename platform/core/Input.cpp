@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
+#include <cmath>
 #include <string>
 
 #include "platform/core/Files.h"

@@ -22,9 +22,10 @@ std::string loadedPath;
 }  // namespace
 
 namespace {
-// The file's own text for a value, cut short, so a log line quotes what the file holds.
+// The file's own text for a value, cut short, so a log line quotes what the file holds (in
+// ASCII, so no cut falls inside a character and no control byte reaches a terminal).
 std::string Quoted(const nlohmann::json& v) {
-    std::string text = v.dump();
+    std::string text = v.dump(-1, ' ', true);
     if (text.size() > 48) text = text.substr(0, 45) + "...";
     return text;
 }
