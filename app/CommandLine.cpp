@@ -194,7 +194,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
         const std::string_view name = argv[i];
         const Flag* flag = FindFlag(name);
         if (!flag) {
-            std::fprintf(stderr, "unknown option: %s\n%s", argv[i], CommandLineHelp().c_str());
+            std::fprintf(stderr, "unknown option: %s (hopheist --help lists them)\n", argv[i]);
             return 2;
         }
         Arg arg{flag->name, {}};
@@ -228,6 +228,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     }
     if (!o.timeTrialMap.empty() && o.app.headless && !o.computer) {
         std::fputs("--time-trial with --headless needs --computer: nobody can press a key\n", stderr);
+        return 2;
+    }
+    // Rounds and a headless trial end when their races do, so a frame count would be ignored.
+    const char* racing = o.runRounds                                  ? "--rounds"
+                         : !o.timeTrialMap.empty() && o.app.headless ? "a headless --time-trial"
+                                                                     : nullptr;
+    if (racing && (o.frames >= 0 || !o.screenshot.empty())) {
+        std::fprintf(stderr, "%s does not go with %s: the run ends when the race does (--round-limit bounds it)\n",
+                     o.frames >= 0 ? "--frames" : "--screenshot", racing);
         return 2;
     }
     if (o.app.headless) o.config.fixedFrameTime = 1.0f / 60.0f;

@@ -24,6 +24,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "game/timetrial/Inspector.h"
 
 // A race in progress pauses, with its pause panel up, when the window loses focus.
@@ -36,6 +37,13 @@ void PauseOnFocusLoss(bool focused) {
     if (hh::GameObject* canvas = gm->gameCanvas.Get())
         if (hh::Transform* menu = canvas->GetTransform().Find("PauseMenu")) menu->GetGameObject()->SetActive(true);
     gm->Pause(0);
+}
+
+// After the engine has stopped: preferences that still cannot be written are lost, and a run
+// that nobody watches must not pass that off as success.
+int AfterSavingPreferences(int rc, bool headless) {
+    if (hh::Prefs::FlushAtExit() || !headless) return rc;
+    return rc == 0 ? 1 : rc;
 }
 
 int RunSupportCommand(int argc, char** argv) {
@@ -145,7 +153,7 @@ int main(int argc, char** argv) {
         if (!o.audioOut.empty() && !hh::Audio::StopCapture() && rc == 0) rc = 1;
         hh::StopEngine();
         hh::Application::Stop();
-        return rc;
+        return AfterSavingPreferences(rc, true);
     }
     if (!o.timeTrialMap.empty() && o.app.headless) {
         hh::HeadlessTrialOptions trial;
@@ -156,7 +164,7 @@ int main(int argc, char** argv) {
         int rc = hh::RunHeadlessTrial(trial);
         hh::StopEngine();
         hh::Application::Stop();
-        return rc;
+        return AfterSavingPreferences(rc, true);
     }
     // With broken content the fault screen comes first; there is no map to race.
     if (!o.timeTrialMap.empty() && contentFault.empty()) {
@@ -196,6 +204,7 @@ int main(int argc, char** argv) {
     const bool audioFailed = !o.audioOut.empty() && !hh::Audio::StopCapture();
     hh::StopEngine();
     hh::Application::Stop();
+    const bool prefsSaved = hh::Prefs::FlushAtExit();
     if (stopSignal) return 128 + stopSignal;
     if (shotFailed) {
         std::fprintf(stderr, "screenshot was not saved: %s\n", o.screenshot.c_str());
@@ -205,5 +214,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the recording of the mix was not saved: %s\n", o.audioOut.c_str());
         return 1;
     }
-    return 0;
+    return !prefsSaved && o.app.headless ? 1 : 0;
 }

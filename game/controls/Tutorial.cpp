@@ -30,7 +30,7 @@ int ClampDir(int d) { return std::clamp(d, 0, 1); }
 RectTransform* RectOf(GameObject* o) { return o ? o->GetComponent<RectTransform>() : nullptr; }
 }  // namespace
 
-bool Tutorial::Seen() { return Prefs::GetInt(kSeenKey, 0) == 1; }
+bool Tutorial::Seen() { return Settings::LoadInt(kSeenKey, 0, Settings::Allowed::OneOf({0, 1}), true) == 1; }
 void Tutorial::MarkSeen() { Prefs::SetInt(kSeenKey, 1); }
 
 GameObject* Tutorial::Column(int i) const {

@@ -111,6 +111,22 @@ int Settings::LoadInt(const std::string& key, int defaultValue, const Allowed& a
     return defaultValue;
 }
 
+int Settings::LoadClampedInt(const std::string& key, int defaultValue, int lo, int hi) {
+    int stored = 0;
+    switch (KindOf(key, stored)) {
+        case StoredKind::Absent: return defaultValue;
+        case StoredKind::OtherType:
+            LogFallback(key, "is not a whole number", std::to_string(defaultValue), true);
+            return defaultValue;
+        case StoredKind::Int: break;
+    }
+    if (stored >= lo && stored <= hi) return stored;
+    const int clamped = std::clamp(stored, lo, hi);
+    LogFallback(key, std::to_string(stored) + " is not " + Allowed::Between(lo, hi).Describe(), std::to_string(clamped),
+                true);
+    return clamped;
+}
+
 void Settings::SaveInt(const std::string& key, int value) { Prefs::SetInt(key, value); }
 
 Settings::PropertyInt::PropertyInt(std::string key, int defaultValue, Allowed range)

@@ -227,12 +227,19 @@ public:
     // References taken before stay valid and see the new values.
     static void Reload();
 
+    // Every other key the game reads goes through these, so each bad value gets the same check
+    // and log line as the settings'. Neither writes the store: a hand-edited value stays for the
+    // user to see until the game itself next writes that key.
+    // The int stored under key if allowed, else defaultValue with one log line (also for a value
+    // of another type; logOnce: once per key and value until Reload).
+    static int LoadInt(const std::string& key, int defaultValue, const Allowed& allowed, bool logOnce = false);
+    // The int stored under key, moved into lo..hi with one log line when it lies outside (logged
+    // once per key and value until Reload); a value of another type reads as defaultValue.
+    static int LoadClampedInt(const std::string& key, int defaultValue, int lo, int hi);
+
 private:
     struct Members;
     static Members& Get();
-    // The int stored under key if allowed, else defaultValue with one log line (also for a value
-    // of another type; logOnce: once per key and value until Reload). Never writes the store: a hand-edited value stays for the user to see.
-    static int LoadInt(const std::string& key, int defaultValue, const Allowed& allowed, bool logOnce = false);
     static void SaveInt(const std::string& key, int value);
 };
 

@@ -180,6 +180,13 @@ GhostCourse CollectGhostCourse(const MapData& map, Vector2& offset) {
 }
 
 int RunGhostPictureCommand(const std::string& file, const std::string& png) {
+    // The picture goes where it is asked to, and nowhere made up: a mistyped folder is refused.
+    const std::filesystem::path folder = std::filesystem::path(png).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        Log::Error("No such directory for the picture: " + folder.string());
+        return 2;
+    }
     if (!Files::Exists(file)) {
         Log::Error("No such file: " + file);
         return 2;

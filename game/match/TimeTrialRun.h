@@ -53,7 +53,7 @@ GhostCourse CollectGhostCourse(const MapData& map, Vector2& offset);
 // hopheist ghost FILE --png OUT.png: draws the stored path over its map's course when the file
 // name says which map it is, otherwise the path alone. Needs a running engine with the game's
 // content. 0 written, 1 the file is not a readable path or the picture could not be written,
-// 2 no such file.
+// 2 no such file, or no such directory for the picture (none is made).
 int RunGhostPictureCommand(const std::string& file, const std::string& png);
 
 }  // namespace hh

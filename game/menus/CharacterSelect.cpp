@@ -198,7 +198,7 @@ void CharacterSelect::Setup() {
     const int standard = roster->categoryCounts.empty() ? 0 : roster->categoryCounts[0];
     for (int i = 0; i < static_cast<int>(roster->characters.size()); ++i) {
         const CharacterItem& c = *roster->characters[static_cast<std::size_t>(i)];
-        const bool locked = Prefs::GetInt(CharacterUnlock::UnlockKey(c.playerID), 0) == 0 && i >= standard;
+        const bool locked = !CharacterUnlock::IsUnlocked(c.playerID) && i >= standard;
         characterLocks.push_back(locked);
         GameObject* tile = Instantiate(*characterObj, &holder->GetTransform());
         if (!tile || tile->GetTransform().ChildCount() == 0) continue;

@@ -75,24 +75,28 @@ std::vector<CoinRow> CountCoinRows(const MatchTally& m, const std::array<std::st
 // The store writes once a frame and keeps retrying a failed write; it logs the failure itself.
 bool CoinUpdate::SaveFailed() { return Prefs::LastWriteFailed(); }
 
+int CoinUpdate::AddCoins(int balance, int change) {
+    const long long sum = static_cast<long long>(balance) + change;
+    return static_cast<int>(std::clamp<long long>(sum, 0, maxCoins));
+}
+
+int CoinUpdate::StoredCoins() { return Settings::LoadClampedInt(kCoinsKey, 0, 0, maxCoins); }
+
 void CoinUpdate::updateCoins(int change) {
-    coins += change;
+    coins = AddCoins(coins, change);
     Prefs::SetInt(kCoinsKey, coins);
     changed = true;
 }
 
 void CoinUpdate::updateCoinsLate(int change) {
-    coins += change;
+    coins = AddCoins(coins, change);
     changed = true;
 }
 
-void CoinUpdate::AddToStored(int change) {
-    const int stored = Prefs::GetInt(kCoinsKey, 0);
-    Prefs::SetInt(kCoinsKey, stored + change);
-}
+void CoinUpdate::AddToStored(int change) { Prefs::SetInt(kCoinsKey, AddCoins(StoredCoins(), change)); }
 
 void CoinUpdate::Start() {
-    coins = Prefs::GetInt(kCoinsKey, 0);
+    coins = StoredCoins();
     curCoins = coins;
     if (!coinsText) coinsText = GetComponent<Text>();
     ShowValue();
@@ -125,8 +129,10 @@ Task CoinUpdate::CountUp() {
     if (auto* a = GetComponent<AudioSource>()) a->Play();
     while (curCoins != coins) {
         progress += Time::DeltaTime() / updateLength;
-        // nearbyint rounds halves to the even neighbour.
-        curCoins = static_cast<int>(std::nearbyint(start + (coins - start) * std::min(progress, 1.0f)));
+        // In double: the distance between two balances need not fit an int, and the value
+        // always lies between them. nearbyint rounds halves to the even neighbour.
+        const double to = static_cast<double>(coins);
+        curCoins = static_cast<int>(std::nearbyint(start + (to - start) * std::min(progress, 1.0f)));
         ShowValue();
         co_await NextFrame();
     }
@@ -185,8 +191,12 @@ bool CharacterUnlock::AllUnlocked() {
     for (int k = 0; k < roster->categoryUnlockStart && k < static_cast<int>(roster->categoryCounts.size()); ++k)
         skip += roster->categoryCounts[static_cast<std::size_t>(k)];
     for (std::size_t i = static_cast<std::size_t>(std::max(skip, 0)); i < roster->characters.size(); ++i)
-        if (roster->characters[i] && Prefs::GetInt(UnlockKey(roster->characters[i]->playerID), 0) == 0) return false;
+        if (roster->characters[i] && !IsUnlocked(roster->characters[i]->playerID)) return false;
     return true;
+}
+
+bool CharacterUnlock::IsUnlocked(int playerID) {
+    return Settings::LoadInt(UnlockKey(playerID), 0, Settings::Allowed::OneOf({0, 1}), true) == 1;
 }
 
 void CharacterUnlock::getCharacter() {
@@ -209,9 +219,8 @@ void CharacterUnlock::getCharacter() {
         if (Animator* a = h.Get()) a->SetTrigger("Start");
     character = drawn;
 
-    const std::string key = UnlockKey(character->playerID);
-    const int a = Prefs::GetInt(key, 0);
-    if (a != 1) Prefs::SetInt(key, 1);
+    const bool already = IsUnlocked(character->playerID);
+    if (!already) Prefs::SetInt(UnlockKey(character->playerID), 1);
 
     if (GameObject* fig = characterObj.Get(); fig && fig->GetTransform().ChildCount() > 0) {
         fig->SetActive(true);
@@ -225,9 +234,9 @@ void CharacterUnlock::getCharacter() {
     if (!menu) return;
     menu->SetActive(true);
     Transform& m = menu->GetTransform();
-    if (Text* title = ChildText(m, "Title")) title->text = a != 0 ? "Try Again" : "Unlocked";
+    if (Text* title = ChildText(m, "Title")) title->text = already ? "Try Again" : "Unlocked";
     if (auto* src = GetComponent<AudioSource>()) {
-        src->clip = sounds[a != 0 ? 1 : 0];
+        src->clip = sounds[already ? 1 : 0];
         if (src->clip) src->PlayDelayed(2);
     }
     if (Text* t = ChildText(m, "CharacterName")) t->text = character->playerName;

@@ -52,6 +52,8 @@ class CoinUpdate : public Component {
 public:
     static constexpr const char* kCoinsKey = "Coins";
     static constexpr int drawCost = 100;
+    // No balance goes past this (a nine-digit counter); payouts stop there instead of overflowing.
+    static constexpr int maxCoins = 999'999'999;
 
     // The live balance every counter shows.
     static inline int coins = 0;
@@ -72,6 +74,11 @@ public:
     static void updateCoinsLate(int change);
     // Reads the stored balance, adds change and writes it.
     static void AddToStored(int change);
+    // The stored balance: outside 0..maxCoins it is moved inside with one log line, and a value
+    // that is not a whole number reads as 0 with one.
+    static int StoredCoins();
+    // balance + change, kept within 0..maxCoins.
+    static int AddCoins(int balance, int change);
     // The store's last write did not reach the disk; it holds the balance and keeps retrying,
     // and every counter says so on screen until a write succeeds.
     static bool SaveFailed();
@@ -99,6 +106,8 @@ public:
     bool dropped = false;
 
     static std::string UnlockKey(int playerID) { return "Characters_" + std::to_string(playerID); }
+    // Stored as 1 once won; 0 or absent is locked, and any other value reads as locked with a log line.
+    static bool IsUnlocked(int playerID);
     // Every character the draw can give is unlocked already.
     static bool AllUnlocked();
 

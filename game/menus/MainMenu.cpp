@@ -49,11 +49,15 @@ void SetSprite(Transform* t, const std::shared_ptr<Sprite>& s) {
 void MainMenu::CheckFirstStart(const std::string& version) {
     Prefs::SetString("gameVersion", version);
     if (!Prefs::HasKey("startVersion")) Prefs::SetString("startVersion", version);
-    if (Prefs::GetInt("NewUser", 0) != 1) {
-        Prefs::SetInt("NewUser", 1);
-        CoinUpdate::coins = Prefs::GetInt(CoinUpdate::kCoinsKey, 0);
-        CoinUpdate::updateCoins(welcomeGift);
+    // Any stored NewUser means the gift was given once: a value other than 1 is a hand edit,
+    // not a new player, and is only logged (once: the menu checks at every visit).
+    if (Prefs::HasKey("NewUser")) {
+        Settings::LoadInt("NewUser", 1, Settings::Allowed::OneOf({1}), true);
+        return;
     }
+    Prefs::SetInt("NewUser", 1);
+    CoinUpdate::coins = CoinUpdate::StoredCoins();
+    CoinUpdate::updateCoins(welcomeGift);
 }
 
 Vector3 MainMenu::CurvePoint(Vector3 c, Vector3 m, float curveFactor) {

@@ -14,7 +14,6 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
@@ -75,7 +74,7 @@ GameObject* BuildOfferPanel(Transform* c, Handle<CharacterUnlock> u, CoinUpdate&
     GameObject* need = Element("NeedMore", &offer->GetTransform(), Centered({400, 70}, {0, -30}));
     ShadowedText(need, "Win matches to earn coins", 24, TextAnchor::MiddleCenter, Color(1, 0.7f, 0.6f, 1));
     // Shown only while the balance is short; the buy button takes its place otherwise.
-    need->SetActive(Prefs::GetInt(CoinUpdate::kCoinsKey, 0) < CoinUpdate::drawCost);
+    need->SetActive(CoinUpdate::StoredCoins() < CoinUpdate::drawCost);
     Button* buy = MenuButton(&offer->GetTransform(), "Buy", "Open for 100", -40, "button_purple");
     OnClick(buy, u, [](CharacterUnlock& x) { x.getCharacter(); });
     coins.buyCharacterButton = buy->GetGameObject();

@@ -88,7 +88,8 @@ size_t SampleCount(const PlayerPathHistory& h) {
     return h.HasRecordedHistory() ? h.posScalePointsArray->size() : 0;
 }
 
-std::string HistorySummary(const std::string& path, bool& damaged) {
+// With a record time, a run that cannot be that record's is said to be so (and counts as damaged).
+std::string HistorySummary(const std::string& path, bool& damaged, std::optional<float> record = std::nullopt) {
     std::string error;
     auto h = ReadHistory(path, error);
     if (!h) {
@@ -98,7 +99,14 @@ std::string HistorySummary(const std::string& path, bool& damaged) {
     }
     if (!h->HasRecordedHistory()) return "no replayable path";
     size_t n = SampleCount(*h);
-    return std::to_string(n) + " samples, " + Seconds(static_cast<double>(n) * PlayerPathHistory::timeIncrement, 1);
+    std::string out =
+        std::to_string(n) + " samples, " + Seconds(static_cast<double>(n) * PlayerPathHistory::timeIncrement, 1);
+    if (record && n > 0 && !TimeTrialStore::GhostFitsRecord(*h, *record)) {
+        damaged = true;
+        Log::Error(path + " is not the run of the " + Seconds(*record, 3) + " record");
+        out += ", not this record's run (the game sets it aside; no ghost)";
+    }
+    return out;
 }
 
 }  // namespace
@@ -156,7 +164,7 @@ int RunRecordsCommand(const std::string& dataDir) {
                 line += "\tno history file";
             } else {
                 bool damaged = false;
-                line += "\t" + Printable(h->second) + ": " + HistorySummary(Files::Join(dir, h->second), damaged);
+                line += "\t" + Printable(h->second) + ": " + HistorySummary(Files::Join(dir, h->second), damaged, r.time);
                 if (damaged) rc = 1;
                 listed.insert(h->first);
             }

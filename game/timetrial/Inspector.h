@@ -7,7 +7,8 @@ namespace hh {
 
 // Support commands that show what the time trial has stored, using the game's own readers.
 // Both print to stdout, log problems as errors, and return a process exit code:
-// 0 fine, 1 a file could not be read, 2 nothing to inspect (missing directory or file).
+// 0 fine, 1 a file could not be read (or a stored run is not its record's), 2 nothing to inspect
+// (missing directory or file).
 
 // Every map's records and the history files found; an empty dataDir means the default data directory.
 int RunRecordsCommand(const std::string& dataDir);

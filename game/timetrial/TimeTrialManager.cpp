@@ -8,6 +8,7 @@
 #include "game/core/Settings.h"
 #include "game/timetrial/PlayerGhost.h"
 #include "game/timetrial/TimeTrialStore.h"
+#include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -92,8 +93,11 @@ void TimeTrialManager::Start() {
     }
 
     if (curMap && TimeTrialStore::HasRecord(*curMap)) {
-        if (auto stored = TimeTrialStore::LoadPlayerHistory(*curMap)) history = std::move(*stored);
         recordTime = TimeTrialStore::GetRecord(*curMap);
+        if (auto stored = TimeTrialStore::LoadPlayerHistory(*curMap)) history = std::move(*stored);
+        else if (!Files::Exists(TimeTrialStore::GetHistoryPath(*curMap)))
+            Log::Info("The " + GetFormatTime(recordTime) + " record on " + MapName() +
+                      " has no stored run; racing without a ghost");
     }
     history.ClearRecording();
     // The time to beat beside the clock, from the first frame of the run.
@@ -205,12 +209,11 @@ void TimeTrialManager::StopTime() {
         return;
     }
     if (!IsNewRecord(curTime, recordTime)) return;
-    bool saved = true;
-    if (history.SerializeArray()) saved = TimeTrialStore::SavePlayerHistory(*curMap, history);
-    else Log::Info("The run is too long to keep as a ghost; the record is kept without one");
-    saved = TimeTrialStore::SetRecord(*curMap, curTime) && saved;
+    const bool keepPath = history.SerializeArray();
+    if (!keepPath) Log::Info("The run is too long to keep as a ghost; the record is kept without one");
+    const auto stored = TimeTrialStore::StoreRun(*curMap, curTime, keepPath ? &history : nullptr);
     newRecord = true;
-    notSaved = !saved;
+    notSaved = stored != (keepPath ? TimeTrialStore::Stored::RecordAndPath : TimeTrialStore::Stored::RecordOnly);
     if (notSaved) Log::Error("The new record on " + MapName() + " could not be saved to the data directory");
 }
 

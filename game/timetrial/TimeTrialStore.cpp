@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "game/timetrial/Nrbf.h"
@@ -164,10 +165,10 @@ bool ReadPrimitiveArray(Graph& g, const Node& owner, std::string_view name, Prim
 bool recordFileInPlace = false;
 
 // Keeps an unreadable file under a name of its own, since the next save would replace it.
-bool MoveAside(const std::string& path) {
+bool MoveAside(const std::string& path, std::string_view what = "the unreadable file") {
     std::string error;
     if (auto aside = Files::KeepAside(path, &error)) {
-        Log::Error("Kept the unreadable file as " + *aside);
+        Log::Error("Kept " + std::string(what) + " as " + *aside);
         return true;
     }
     Log::Error("Cannot move " + path + " aside: " + error);
@@ -176,6 +177,16 @@ bool MoveAside(const std::string& path) {
 
 void EnsureLoaded() {
     if (!recordsLoaded) TimeTrialStore::LoadRecords();
+}
+
+// A frame of up to a third of a second (the engine's cap) skips up to three slots, and one more
+// may be lost to where the finish falls in its frame.
+constexpr long long kSamplesBehind = 4;
+
+std::string Seconds(float t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f s", static_cast<double>(t));
+    return buf;
 }
 
 }  // namespace
@@ -490,6 +501,58 @@ void TimeTrialStore::ClearRecored(const std::string& mapID, int mapVersion) {
     SaveRecords();
 }
 
+TimeTrialStore::Stored TimeTrialStore::StoreRun(const std::string& mapID, int mapVersion, float time,
+                                                const PlayerPathHistory* path) {
+    EnsureLoaded();
+    const std::string pathFile = GetHistoryPath(mapID, mapVersion);
+    const std::string where = "map " + mapID + " version " + std::to_string(mapVersion);
+    // The stored path is the old record's run: it leaves before the record changes, so that no
+    // moment pairs the new record with it. Killed right after this, the next start finds the old
+    // record without a run, and removes the set-aside file as an interrupted save's leftover.
+    std::optional<std::string> setAside;
+    if (Files::Exists(pathFile)) {
+        std::string error;
+        setAside = Files::SetAside(pathFile, &error);
+        if (!setAside) {
+            Log::Error("Cannot move the previous run " + pathFile + " out of the way (" + error +
+                       "); the new record on " + where + " is not saved");
+            return Stored::Nothing;
+        }
+    }
+    const RecordTable before = mapRecords;
+    std::vector<MapRecord>& list = mapRecords[mapID];
+    auto it = std::find_if(list.begin(), list.end(), [&](const MapRecord& r) { return r.mapVersion == mapVersion; });
+    if (it != list.end()) it->time = time;
+    else list.push_back({time, mapVersion});
+    if (!SaveRecords()) {
+        // Memory keeps what the disk has, so this run's later reads pair the old path with the old record.
+        mapRecords = before;
+        std::string error;
+        if (setAside && !Files::Rename(*setAside, pathFile, &error))
+            Log::Error("Cannot put the previous run back as " + pathFile + " (" + error + "); its record has no ghost");
+        Log::Error("The new record on " + where + " is not saved; the stored record stays as it was");
+        return Stored::Nothing;
+    }
+    if (setAside) Files::Delete(*setAside);
+    if (!path) return Stored::RecordOnly;
+    if (!path->HasRecordedHistory()) {
+        Log::Error("Not saving a path history without a recorded path; the new record on " + where + " has no ghost");
+        return Stored::RecordOnly;
+    }
+    if (!Files::WriteAtomic(pathFile, EncodeHistoryFile(*path))) {
+        Log::Error("The new record on " + where + " is saved without its run; it has no ghost");
+        return Stored::RecordOnly;
+    }
+    return Stored::RecordAndPath;
+}
+
+bool TimeTrialStore::GhostFitsRecord(const PlayerPathHistory& h, float recordTime) {
+    if (!h.HasRecordedHistory()) return false;
+    const auto samples = static_cast<long long>(h.posScalePointsArray->size());
+    const long long slots = static_cast<long long>(PlayerPathHistory::SlotIndex(recordTime)) + 1;
+    return samples <= slots && samples >= slots - kSamplesBehind;
+}
+
 bool TimeTrialStore::SavePlayerHistory(const std::string& mapID, int mapVersion, const PlayerPathHistory& h) {
     // Writing an unfrozen history would replace the previous ghost with an empty one.
     if (!h.HasRecordedHistory()) {
@@ -515,6 +578,20 @@ std::optional<PlayerPathHistory> TimeTrialStore::LoadPlayerHistory(const std::st
         Log::Error("History file " + path + " is damaged: " + error + "; no ghost");
         MoveAside(path);
         return std::nullopt;
+    }
+    // A path of another run than the record's (left by an older build's save, or copied in) would
+    // be raced as the record, and a slower run would then count as a new record.
+    if (h->HasRecordedHistory() && !h->posScalePointsArray->empty() && HasRecord(mapID, mapVersion)) {
+        const float record = GetRecord(mapID, mapVersion);
+        if (!GhostFitsRecord(*h, record)) {
+            const size_t n = h->posScalePointsArray->size();
+            Log::Error("Stored run " + path + " (" + std::to_string(n) + " samples, " +
+                       Seconds(static_cast<float>(n) * PlayerPathHistory::timeIncrement) +
+                       ") is not the run of the " + Seconds(record) + " record on map " + mapID + " version " +
+                       std::to_string(mapVersion) + "; no ghost");
+            MoveAside(path, "the mismatched run");
+            return std::nullopt;
+        }
     }
     return h;
 }

@@ -51,9 +51,28 @@ public:
     static std::optional<std::vector<MapRecord>> GetMapHistory(const std::string& mapID);
     static void ClearRecored(const std::string& mapID, int mapVersion);
 
+    // What StoreRun kept.
+    enum class Stored { RecordAndPath, RecordOnly, Nothing };
+    // Stores a new best run of a map version: its time and, when given, its path (a run too long
+    // to keep as a ghost has none). The two files cannot change together, so the steps are ordered
+    // such that a process killed after any of them leaves the record with its own path or with
+    // none, never with another run's: the old path is set aside first, then the record table is
+    // replaced, then the new path is written. When the table cannot be written, the old path goes
+    // back and the record in memory stays the old one; when the path cannot be written, the new
+    // record stands without one. Each failure is logged.
+    static Stored StoreRun(const std::string& mapID, int mapVersion, float time, const PlayerPathHistory* path);
+
+    // Writes a path on its own, whatever the record says (tools and tests; a run is stored with
+    // StoreRun).
     static bool SavePlayerHistory(const std::string& mapID, int mapVersion, const PlayerPathHistory& h);
-    // Nothing for a missing or unreadable file; an unreadable one is moved aside as the record file is.
+    // Nothing for a missing or unreadable file; an unreadable one is moved aside as the record file
+    // is. So is a path that is not the current record's run (GhostFitsRecord), with a log line.
     static std::optional<PlayerPathHistory> LoadPlayerHistory(const std::string& mapID, int mapVersion);
+    // Could this path be the run that set a record of recordTime? A run records one sample per
+    // 0.1 s slot it reaches, so it has one sample more than the slot of its final time; a frame of
+    // up to a third of a second skips slots that the next frames only catch up on, so a run may
+    // end up to four samples short, never longer.
+    static bool GhostFitsRecord(const PlayerPathHistory& h, float recordTime);
     static void DeletePlayerHistory(const std::string& mapID, int mapVersion);
 
     static std::string GetRecordPath();
@@ -76,6 +95,9 @@ public:
     static bool HasHistory(const MapData& m) { return HasHistory(m.GetMapID(), m.mapVersion); }
     static std::optional<std::vector<MapRecord>> GetMapHistory(const MapData& m) { return GetMapHistory(m.GetMapID()); }
     static void ClearRecored(const MapData& m) { ClearRecored(m.GetMapID(), m.mapVersion); }
+    static Stored StoreRun(const MapData& m, float time, const PlayerPathHistory* path) {
+        return StoreRun(m.GetMapID(), m.mapVersion, time, path);
+    }
     static bool SavePlayerHistory(const MapData& m, const PlayerPathHistory& h) {
         return SavePlayerHistory(m.GetMapID(), m.mapVersion, h);
     }

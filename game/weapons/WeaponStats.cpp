@@ -1,8 +1,10 @@
 #include "game/weapons/WeaponStats.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/core/RoundHost.h"
+#include "game/core/Settings.h"
 #include "game/player/Player.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -38,9 +40,15 @@ std::shared_ptr<Sprite> Camo::GetCamo() const {
 
 std::string WeaponStats::KillKey(std::string_view weaponName) { return "Wea_" + std::string(weaponName); }
 
+int WeaponStats::StoredKills(std::string_view weaponName) {
+    return Settings::LoadInt(KillKey(weaponName), 0, Settings::Allowed::Between(0, std::numeric_limits<int>::max()), true);
+}
+
 void WeaponStats::addWeaponKill(const std::string& weaponName) {
     if (weaponName.empty()) return;
-    const int k = std::max(0, Prefs::GetInt(KillKey(weaponName), 0));
+    const int k = StoredKills(weaponName);
+    // A count that cannot grow stays where it is; every pattern is long earned by then.
+    if (k == std::numeric_limits<int>::max()) return;
     Prefs::SetInt(KillKey(weaponName), k + 1);
     if (killsPerCamo <= 0) return;
     const int oldRank = k / killsPerCamo;
@@ -66,7 +74,7 @@ void WeaponStats::addWeaponKill(const std::string& weaponName) {
 
 std::shared_ptr<Sprite> WeaponStats::getWeaponCamo(const std::string& weaponName) const {
     if (Camos.empty()) return nullptr;
-    const int k = std::max(0, Prefs::GetInt(KillKey(weaponName), 0));
+    const int k = StoredKills(weaponName);
     const int rank = killsPerCamo > 0 ? k / killsPerCamo : 0;
     return Camos[static_cast<std::size_t>(std::clamp(rank, 0, static_cast<int>(Camos.size()) - 1))];
 }

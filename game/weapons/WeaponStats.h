@@ -36,6 +36,8 @@ public:
     std::shared_ptr<Template> upgradeCamoObj;
 
     static std::string KillKey(std::string_view weaponName);
+    // Player 1's kills with the weapon; anything but a whole number 0 or more reads as 0 with a log line.
+    static int StoredKills(std::string_view weaponName);
 
     void addWeaponKill(const std::string& weaponName);
     std::shared_ptr<Sprite> getWeaponCamo(const std::string& weaponName) const;

@@ -15,11 +15,19 @@ constexpr int kMinWidth = 480, kMinHeight = 270;
 // How much of the top edge must lie on a display for the window to be grabbed and moved.
 constexpr int kGrabMargin = 48;
 
-bool Contains(const ScreenRect& d, int x, int y) { return x >= d.x && x < d.x + d.w && y >= d.y && y < d.y + d.h; }
+// In 64 bits: a stored position may lie anywhere in the int range, and the edge tested is past it.
+bool Contains(const ScreenRect& d, long long x, long long y) {
+    return x >= d.x && x < static_cast<long long>(d.x) + d.w && y >= d.y && y < static_cast<long long>(d.y) + d.h;
+}
 
-std::optional<int> Stored(const char* key) {
-    if (!Prefs::HasKey(key)) return std::nullopt;
-    return Prefs::GetInt(key, 0);
+// The int stored under key; a value of another type is named once and read as never stored.
+// report false: the key is also a game setting, which names a bad value itself.
+std::optional<int> Stored(const char* key, bool report = true) {
+    const std::optional<Prefs::Value> v = Prefs::Find(key);
+    if (!v) return std::nullopt;
+    if (const int* i = std::get_if<int>(&*v)) return *i;
+    if (report) Log::Error(std::string("Stored ") + key + " is not a whole number; using the default window");
+    return std::nullopt;
 }
 
 }  // namespace
@@ -39,8 +47,9 @@ WindowPlacement ChooseWindowPlacement(const StoredWindow& stored, const std::vec
     }
     p.width = std::clamp(defaultWidth, kMinWidth, std::max(kMinWidth, maxW));
     p.height = std::clamp(defaultHeight, kMinHeight, std::max(kMinHeight, maxH));
-    if (stored.width || stored.height) {
-        const int w = stored.width.value_or(0), h = stored.height.value_or(0);
+    // Half a size (the other key never written, or named as unreadable when loaded) is no size.
+    if (stored.width && stored.height) {
+        const int w = *stored.width, h = *stored.height;
         if (w >= kMinWidth && h >= kMinHeight && w <= maxW && h <= maxH) {
             p.width = w;
             p.height = h;
@@ -54,8 +63,10 @@ WindowPlacement ChooseWindowPlacement(const StoredWindow& stored, const std::vec
         // Either end of the top edge on a display is enough to reach the window and drag it.
         const int inset = std::min(kGrabMargin, p.width / 2);
         bool onScreen = false;
+        const long long top = static_cast<long long>(y) + 8;
         for (const ScreenRect& d : displays)
-            onScreen |= Contains(d, x + inset, y + 8) || Contains(d, x + p.width - inset, y + 8);
+            onScreen |= Contains(d, static_cast<long long>(x) + inset, top) ||
+                        Contains(d, static_cast<long long>(x) + p.width - inset, top);
         if (onScreen) {
             p.centred = false;
             p.x = x;
@@ -65,16 +76,15 @@ WindowPlacement ChooseWindowPlacement(const StoredWindow& stored, const std::vec
                        " is on no display; centring the window");
         }
     }
-    if (stored.fullscreen) {
-        if (*stored.fullscreen == 0 || *stored.fullscreen == 1) p.fullscreen = *stored.fullscreen == 1;
-        else Log::Error("Stored window-fullscreen is " + std::to_string(*stored.fullscreen) + ", not 0 or 1; windowed");
-    }
+    // Only 1 is fullscreen. A bad value is not named here: the game's fullscreen setting reads the
+    // same key and names it, once.
+    if (stored.fullscreen) p.fullscreen = *stored.fullscreen == 1;
     return p;
 }
 
 StoredWindow WindowState::Load() {
     return {Stored("window-width"), Stored("window-height"), Stored("window-x"), Stored("window-y"),
-            Stored("window-fullscreen")};
+            Stored("window-fullscreen", false)};
 }
 
 std::vector<ScreenRect> WindowState::Displays() {

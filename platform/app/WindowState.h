@@ -25,7 +25,7 @@ struct WindowPlacement {
 // Checks what was stored against the displays there are now (their usable areas): a size that
 // fits no display, or a position whose title bar would be on no display (a monitor since
 // unplugged), falls back to the default size, shrunk to fit, centred. Each value dropped is
-// logged once.
+// logged once, except the fullscreen flag, which the game's settings read and name.
 WindowPlacement ChooseWindowPlacement(const StoredWindow& stored, const std::vector<ScreenRect>& displays,
                                       int defaultWidth, int defaultHeight);
 

@@ -35,6 +35,25 @@ std::string StripSlash(std::string s) {
     return s;
 }
 
+void SyncDirectory(const std::string& dir) {
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+std::string DirectoryOf(const std::string& path) {
+    std::filesystem::path target(path);
+    return target.has_parent_path() ? target.parent_path().string() : std::string(".");
+}
+
+// ".<name>.hhtmp-XXXXXX" beside path, the pattern mkstemp fills in.
+std::string TemporaryPattern(const std::string& path) {
+    return Files::Join(DirectoryOf(path),
+                       "." + std::filesystem::path(path).filename().string() + std::string(kTempMarker) + "XXXXXX");
+}
+
 bool WriteFully(int fd, std::string_view data) {
     const char* p = data.data();
     size_t left = data.size();
@@ -127,9 +146,8 @@ bool Files::TryWriteAtomic(const std::string& path, std::string_view data, std::
         if (error) *error = what;
         return false;
     };
-    std::filesystem::path target(path);
-    std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    std::string tmp = Files::Join(dir, "." + target.filename().string() + std::string(kTempMarker) + "XXXXXX");
+    const std::string dir = DirectoryOf(path);
+    std::string tmp = TemporaryPattern(path);
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) return fail("Cannot create temporary file for " + path + ": " + std::strerror(errno));
     // Written in two parts so a fault can land between them, as a kill mid-write would.
@@ -153,11 +171,32 @@ bool Files::TryWriteAtomic(const std::string& path, std::string_view data, std::
     }
     Fault(FileStep::Renamed, path);
     // Sync the directory so the rename itself survives a power cut.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    SyncDirectory(dir);
+    return true;
+}
+
+std::optional<std::string> Files::SetAside(const std::string& path, std::string* error) {
+    std::string tmp = TemporaryPattern(path);
+    // mkstemp picks a free name; the rename then replaces that empty file.
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return std::nullopt;
     }
+    ::close(fd);
+    if (!Rename(path, tmp, error)) {
+        ::unlink(tmp.c_str());
+        return std::nullopt;
+    }
+    return tmp;
+}
+
+bool Files::Rename(const std::string& from, const std::string& to, std::string* error) {
+    if (Fault(FileStep::BeforeMove, from) || ::rename(from.c_str(), to.c_str()) != 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    SyncDirectory(DirectoryOf(to));
     return true;
 }
 

@@ -37,6 +37,14 @@ public:
     // kept copy is never overwritten. Returns the new path, or nothing (reason in *error).
     static std::optional<std::string> KeepAside(const std::string& path, std::string* error = nullptr);
 
+    // Moves a file out of the way under a temporary-file name beside it, for a save that must
+    // remove it first and may have to put it back (Rename). Left there by a process that dies, it
+    // goes with the other leftovers at the next start. Returns the new path, or nothing (reason
+    // in *error). The directory is synced, so the move lands before any write that follows it.
+    static std::optional<std::string> SetAside(const std::string& path, std::string* error = nullptr);
+    // Renames from over to and syncs the directory; false with the reason in *error.
+    static bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
+
     // Temporary files of atomic writes are named ".<target name>.hhtmp-XXXXXX"; one an
     // interrupted save left behind is removed by RemoveLeftoverTemporaryFiles at start-up.
     static bool IsTemporaryFileName(std::string_view name);
@@ -45,8 +53,9 @@ public:
     static int RemoveLeftoverTemporaryFiles(const std::string& dir);
 
     // The steps of an atomic write, in order, where a fault hook is consulted.
-    enum class FileStep { TempOpened, PartWritten, BeforeSync, BeforeRename, Renamed, KeepAside };
-    // For tests: called at each step of every atomic write and keep-aside; answering true fails
+    enum class FileStep { TempOpened, PartWritten, BeforeSync, BeforeRename, Renamed, KeepAside, BeforeMove };
+    // For tests: called at each step of every atomic write, keep-aside, set-aside and rename
+    // (BeforeMove, with the path that moves); answering true fails
     // that step as if the system had refused it (at Renamed the new file is already in place, so
     // only ending the process there means anything). An empty hook removes it.
     using FaultHook = std::function<bool(FileStep step, const std::string& path)>;

@@ -591,6 +591,29 @@ bool ParseEvent(std::string_view line, ScriptedInput::Event& e, std::string& why
     return false;
 }
 
+// Where a line stops being text: a control character (a tab aside) or a byte that is not UTF-8.
+// npos for a line of text. Messages quote words of the line, so a binary file must stop here.
+size_t FirstNonText(std::string_view line) {
+    for (size_t i = 0; i < line.size();) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c == '\t' || (c >= 0x20 && c < 0x7F)) {
+            ++i;
+            continue;
+        }
+        // A lead byte and its continuation bytes, shortest form only (no surrogates, nothing past U+10FFFF).
+        size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (n == 0 || i + n > line.size()) return i;
+        const auto c1 = static_cast<unsigned char>(line[i + 1]);
+        const bool shortest = c == 0xE0 ? c1 >= 0xA0 : c == 0xF0 ? c1 >= 0x90 : true;
+        const bool inRange = c == 0xED ? c1 <= 0x9F : c == 0xF4 ? c1 <= 0x8F : true;
+        if (!shortest || !inRange) return i;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(line[i + k]) & 0xC0) != 0x80) return i;
+        i += n;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 bool ScriptedInput::Parse(std::string_view text, std::string_view sourceName, std::string& error) {
@@ -602,6 +625,13 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view sourceName, st
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (const size_t bad = FirstNonText(line); bad != std::string_view::npos) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(line[bad]));
+            error = std::string(sourceName) + ":" + std::to_string(lineNo) + ": not text (byte " + byte + " at column " +
+                    std::to_string(bad + 1) + "); an input script is lines of text";
+            return false;
+        }
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string_view::npos || line[first] == '#') continue;
         Event e;

@@ -1,6 +1,8 @@
 #include "platform/core/Prefs.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Files.h"
@@ -17,6 +19,42 @@ bool writeFailed = false;
 bool damagedInPlace = false;
 // Saves go where the values came from, even if the data directory changes meanwhile.
 std::string loadedPath;
+}  // namespace
+
+namespace {
+// The file's own text for a value, cut short, so a log line quotes what the file holds (in
+// ASCII, so no cut falls inside a character and no control byte reaches a terminal).
+std::string Quoted(const nlohmann::json& v) {
+    std::string text = v.dump(-1, ' ', true);
+    if (text.size() > 48) text = text.substr(0, 45) + "...";
+    return text;
+}
+
+// One stored value: {"i": n}, {"f": x} or {"s": "..."}, so a type survives a round trip. A number
+// the type cannot hold is out of range, never wrapped or rounded into another value.
+std::optional<Prefs::Value> Parse(const nlohmann::json& v, const std::string& key) {
+    const auto bad = [&](const std::string& why) -> std::optional<Prefs::Value> {
+        Log::Error("Preference '" + key + "' " + why + "; using its default");
+        return std::nullopt;
+    };
+    if (!v.is_object() || v.size() != 1) return bad("has an unreadable value " + Quoted(v));
+    if (v.contains("i") && v["i"].is_number_integer()) {
+        const nlohmann::json& n = v["i"];
+        // An unsigned number read as signed would wrap: 18446744073709551615 is not -1.
+        const bool fits = n.is_number_unsigned() ? n.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
+                                                 : n.get<std::int64_t>() >= INT32_MIN && n.get<std::int64_t>() <= INT32_MAX;
+        if (!fits) return bad("value " + Quoted(n) + " is out of range for a whole number");
+        return static_cast<int>(n.get<std::int64_t>());
+    }
+    if (v.contains("f") && v["f"].is_number()) {
+        const double d = v["f"].get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            return bad("value " + Quoted(v["f"]) + " is out of range for a number");
+        return static_cast<float>(d);
+    }
+    if (v.contains("s") && v["s"].is_string()) return v["s"].get<std::string>();
+    return bad("has an unreadable value " + Quoted(v));
+}
 }  // namespace
 
 std::map<std::string, Prefs::Value, std::less<>>& Prefs::Store() {
@@ -51,24 +89,7 @@ void Prefs::EnsureLoaded() {
         if (j.is_object()) {
             ok = true;
             for (auto it = j.begin(); it != j.end(); ++it) {
-                const auto& v = it.value();
-                // Values are {"i": n}, {"f": x} or {"s": "..."}, so a type survives a round trip.
-                if (v.is_object() && v.size() == 1) {
-                    if (v.contains("i") && v["i"].is_number_integer()) {
-                        auto n = v["i"].get<long long>();
-                        if (n >= INT32_MIN && n <= INT32_MAX) {
-                            store[it.key()] = static_cast<int>(n);
-                            continue;
-                        }
-                    } else if (v.contains("f") && v["f"].is_number()) {
-                        store[it.key()] = v["f"].get<float>();
-                        continue;
-                    } else if (v.contains("s") && v["s"].is_string()) {
-                        store[it.key()] = v["s"].get<std::string>();
-                        continue;
-                    }
-                }
-                Log::Error("Preference '" + it.key() + "' has an unreadable value; using its default");
+                if (std::optional<Value> v = Parse(it.value(), it.key())) store[it.key()] = std::move(*v);
             }
         }
     }
@@ -120,6 +141,12 @@ bool Prefs::Flush() {
 }
 
 bool Prefs::Save() { return Flush(); }
+
+bool Prefs::FlushAtExit() {
+    if (Flush()) return true;
+    Log::Error("The preferences changed in this run were not saved to " + loadedPath + "; they are lost");
+    return false;
+}
 
 bool Prefs::HasUnsavedChanges() { return dirty; }
 

@@ -32,6 +32,10 @@ public:
     static bool Flush();
     // The same as Flush, for callers that want to say they are saving.
     static bool Save();
+    // The last chance before the process ends (after the engine's own last Flush): one more
+    // write, and when the changes still cannot reach the file, one line saying that they are
+    // lost. True when the file holds everything.
+    static bool FlushAtExit();
     // Changes made since the last successful write (a screen can warn before quitting).
     static bool HasUnsavedChanges();
     // The last write attempt failed and nothing has been written since.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs of the real executable that check its command line: input scripts, flag ranges and
-# stop signals. Usage: commandline.sh EXE WORKDIR input|windowed|flags|signals
+# stop signals, and what a run says about the data it could not keep.
+# Usage: commandline.sh EXE WORKDIR input|windowed|flags|signals|prefs
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
 . "$(dirname "$0")/lib.sh"
@@ -57,6 +58,18 @@ input)
 
   run --headless --frames 60 --data-dir "$work/data" --input "$work/missing.txt"
   [ "$rc" -eq 2 ] && grep -q 'missing.txt' <<<"$err" || fail "missing script: rc $rc, '$err'"
+
+  # A binary file is refused as not text, and none of its bytes reach the terminal.
+  { printf '10 down Return\n'; printf '\x1b[2J\x00\x07\xff\xfe'; head -c 200 /dev/urandom; } >"$work/binary.txt"
+  run --headless --frames 60 --data-dir "$work/data" --input "$work/binary.txt"
+  [ "$rc" -eq 2 ] || fail "binary script exited $rc"
+  grep -q 'binary.txt:2: not text (byte 0x1B at column 1); an input script is lines of text' <<<"$err" ||
+    fail "binary script message: $(od -c "$work/err" | head -3)"
+  LC_ALL=C grep -q '[^[:print:]]' "$work/err" && fail "raw bytes on the terminal: $(od -c "$work/err" | head -3)"
+  # Words of other languages are text.
+  printf '# \xc3\xa9t\xc3\xa9 \xe2\x80\x94 fine\n10 down Return\n' >"$work/utf8.txt"
+  run --headless --frames 20 --data-dir "$work/data" --input "$work/utf8.txt"
+  [ "$rc" -eq 0 ] || fail "a UTF-8 comment was refused: $rc '$err'"
   ;;
 
 windowed)
@@ -118,6 +131,61 @@ CASES
   [ "$rc" -eq 0 ] || fail "in-range round flags: exit $rc: $err"
   run --rounds 2
   [ "$rc" -eq 2 ] && grep -q -- '--rounds needs --headless' <<<"$err" || fail "--rounds without --headless: $rc '$err'"
+
+  # An unknown flag is named in one line, with the way to the list.
+  run --headless --frobnicate 3
+  [ "$rc" -eq 2 ] && [ "$err" = "unknown option: --frobnicate (hopheist --help lists them)" ] ||
+    fail "unknown flag: exit $rc, $(wc -l <<<"$err") line(s): '$err'"
+
+  # Rounds and a headless trial run to their end: a frame count or a last-frame picture would be
+  # ignored, so they are refused.
+  while IFS='|' read -r args expected; do
+    [ -z "$args" ] && continue
+    # shellcheck disable=SC2086
+    run --headless --data-dir "$work/data" $args
+    [ "$rc" -eq 2 ] && grep -qF -- "$expected" <<<"$err" || fail "$args: exit $rc, stderr '$err'"
+  done <<'CASES'
+--rounds 1 --frames 2|--frames does not go with --rounds
+--rounds 1 --screenshot x.png|--screenshot does not go with --rounds
+--time-trial 0 --computer --frames 2|--frames does not go with a headless --time-trial
+--time-trial Docks --computer --view-ghost --screenshot x.png|--screenshot does not go with a headless --time-trial
+CASES
+  [ -e "$work/data/mapRecords.data" ] && fail "a refused trial raced"
+
+  # A picture of a stored run goes into a folder that exists, never one made up.
+  run ghost "$work/none.data" --png "$work/new/dir/x.png"
+  [ "$rc" -eq 2 ] && grep -q "No such directory for the picture: $work/new/dir" <<<"$err" ||
+    fail "picture into a missing folder: exit $rc, '$err'"
+  [ -e "$work/new" ] && fail "the missing folder was made"
+  ;;
+
+prefs)
+  # A data directory that cannot hold files: the run says the changes were not saved, and one
+  # that nobody watches exits 1; a window exits as it was closed.
+  touch "$work/file"
+  for dir in "$work/file" "$work/file/below"; do
+    run --headless --frames 120 --data-dir "$dir"
+    [ "$rc" -eq 1 ] || fail "headless run with data dir $dir exited $rc"
+    grep -q "preferences kept in memory" <<<"$err" || fail "no line about the failed write: $err"
+    grep -q "The preferences changed in this run were not saved to $dir/prefs.json; they are lost" <<<"$err" ||
+      fail "no line at exit about the lost changes: $err"
+  done
+  run --frames 60 --data-dir "$work/file/below"
+  [ "$rc" -eq 0 ] || fail "windowed run with an unusable data dir exited $rc: $err"
+  grep -q "were not saved" <<<"$err" || fail "windowed run: no line about the lost changes: $err"
+  # A directory that takes the file: nothing to say.
+  run --headless --frames 120 --data-dir "$work/data"
+  [ "$rc" -eq 0 ] && ! grep -q "not saved" <<<"$err" || fail "a usable data dir: exit $rc, '$err'"
+
+  # Stored window keys of the wrong kind are named once each, by their own name.
+  mkdir -p "$work/window"
+  printf '{"window-width": {"s": "wide"}, "window-height": {"i": 600}, "window-fullscreen": {"i": 2}}\n' \
+    >"$work/window/prefs.json"
+  run --frames 30 --data-dir "$work/window"
+  [ "$rc" -eq 0 ] || fail "window run exited $rc: $err"
+  [ "$(grep -c 'window-fullscreen' <<<"$err")" -eq 1 ] || fail "window-fullscreen not named once: $err"
+  [ "$(grep -c 'Stored window-width is not a whole number' <<<"$err")" -eq 1 ] || fail "window-width not named once: $err"
+  grep -q 'fits no display' <<<"$err" && fail "a size made up of the bad key was reported: $err"
   ;;
 
 signals)

@@ -34,8 +34,8 @@ foreach(seed RANGE 1 20)
 endforeach()
 
 # The command line of the real executable: scripted input reaching the game scene, flag values
-# out of range, and SIGINT/SIGTERM ending a run cleanly.
-foreach(check input flags signals)
+# out of range, SIGINT/SIGTERM ending a run cleanly, and a data directory that keeps nothing.
+foreach(check input flags signals prefs)
   add_test(NAME app_commandline_${check}
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/commandline.sh $<TARGET_FILE:hopheist>
                    ${CMAKE_CURRENT_BINARY_DIR}/commandline-${check} ${check})

@@ -234,6 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Beyond the stored int's range the store itself refuses the value, naming the key.
         BadStoredCase{"play_up_to_beyond_int", "settings-playUpTo", R"({"i": 3000000000})", PlayUpTo, 3,
                       "settings-playUpTo"},
+        // An unsigned 64-bit number is out of range too, not a wrapped -1.
+        BadStoredCase{"play_up_to_unsigned_64", "settings-playUpTo", R"({"i": 18446744073709551615})", PlayUpTo, 3,
+                      "'settings-playUpTo' value 18446744073709551615 is out of range"},
         BadStoredCase{"turn_sensitivity_int_min", "settings-turnSensitivity", R"({"i": -2147483648})", Turn, 1,
                       "settings-turnSensitivity -2147483648 is not 0..5; using 1"},
         BadStoredCase{"turn_sensitivity_below_0", "settings-turnSensitivity", R"({"i": -1})", Turn, 1,

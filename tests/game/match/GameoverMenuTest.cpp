@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/match/GameoverMenu.h"
 #include "tests/game/match/MatchFixture.h"
 #include "game/core/PlayerStats.h"
@@ -63,6 +65,23 @@ TEST_F(GameoverTest, OneHumanIsPaidRowByRowWithTheBalanceStoredBeforeTheFirstRow
     EXPECT_EQ(counter->text, "47") << "the counter counted every row in";
     EXPECT_EQ(Prefs::GetInt("Coins"), 47) << "the rows did not write again";
 }
+
+// A balance at or near the top of the range takes the payout up to the limit and no further, in
+// the store and on the counter alike.
+class GameoverNearTheLimit : public GameoverTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GameoverNearTheLimit, APayoutStopsAtTheLimit) {
+    Prefs::SetInt("Coins", GetParam());
+    WinMatch(1, 1);
+    Seconds(8);
+    EXPECT_EQ(Prefs::GetInt("Coins"), CoinUpdate::maxCoins);
+    Text* counter = Menu()->GetGameObject()->GetComponentInChildren<CoinUpdate>()->coinsText.Get();
+    EXPECT_EQ(counter->text, std::to_string(CoinUpdate::maxCoins));
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, GameoverNearTheLimit,
+                         ::testing::Values(std::numeric_limits<int>::max(), std::numeric_limits<int>::max() - 10,
+                                           CoinUpdate::maxCoins - 5));
 
 TEST_F(GameoverTest, TwoHumansEarnNothingButTheWinnerIsNamed) {
     ASSERT_NO_FATAL_FAILURE(WinMatch(2, 2));

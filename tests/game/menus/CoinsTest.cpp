@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "game/menus/Coins.h"
@@ -138,6 +139,73 @@ TEST_F(CoinCounterTest, ABalanceTheStoreCannotWriteYetIsShownWithANoticeUntilItI
     EXPECT_FALSE(notice->ActiveSelf());
     Prefs::Reload();
     EXPECT_EQ(Prefs::GetInt("Coins"), 20) << "the retry wrote it";
+}
+
+// The stored balance as a hand edit or an overgrown store can leave it: each read gives a usable
+// balance, and a bad one is named once in the log however often it is read.
+TEST_F(CoinCounterTest, AStoredBalanceOutsideItsRangeIsClampedWithOneLine) {
+    struct Case {
+        const char* raw;
+        int balance;
+        const char* log;  // nullptr: silent
+    };
+    const Case cases[] = {
+        {R"({"i": 250})", 250, nullptr},
+        {R"({"i": 0})", 0, nullptr},
+        {R"({"i": 999999999})", CoinUpdate::maxCoins, nullptr},
+        {R"({"i": -5})", 0, "Stored Coins -5 is not 0..999999999; using 0"},
+        {R"({"i": -2147483648})", 0, "Stored Coins -2147483648 is not 0..999999999; using 0"},
+        {R"({"i": 2147483647})", CoinUpdate::maxCoins, "Stored Coins 2147483647 is not 0..999999999; using 999999999"},
+        {R"({"s": "lots"})", 0, "Stored Coins is not a whole number; using 0"},
+        {R"({"f": 250.5})", 0, "Stored Coins is not a whole number; using 0"},
+        {R"({"i": 18446744073709551615})", 0, "'Coins' value 18446744073709551615 is out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        const std::string text = std::string(R"({"Coins": )") + c.raw + "}";
+        ASSERT_TRUE(Files::WriteAtomic(Prefs::FilePath(), text));
+        Prefs::Reload();
+        Log::BeginCapture();
+        Settings::Reload();
+        EXPECT_EQ(CoinUpdate::StoredCoins(), c.balance);
+        EXPECT_EQ(CoinUpdate::StoredCoins(), c.balance);
+        const auto lines = Log::EndCapture();
+        if (!c.log) {
+            EXPECT_TRUE(lines.empty()) << lines.front().text;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find(c.log), std::string::npos) << lines[0].text;
+        EXPECT_EQ(Files::ReadAll(Prefs::FilePath()), text) << "reading does not rewrite the store";
+    }
+}
+
+// Payouts and draws stop at the ends of the range, and the counter counts across any distance.
+TEST_F(CoinCounterTest, TheBalanceStopsAtItsLimitsAndTheCounterGetsThere) {
+    Prefs::SetInt("Coins", std::numeric_limits<int>::max());
+    Log::BeginCapture();
+    GameObject* o = GameObject::Create("Counter");
+    Text* text = o->AddComponent<Text>();
+    o->AddComponent<CoinUpdate>();
+    Frames(1);
+    EXPECT_EQ(text->text, "999999999");
+    CoinUpdate::AddToStored(47);
+    EXPECT_EQ(Prefs::GetInt("Coins"), CoinUpdate::maxCoins);
+    CoinUpdate::updateCoinsLate(47);
+    EXPECT_EQ(CoinUpdate::coins, CoinUpdate::maxCoins);
+    CoinUpdate::updateCoins(std::numeric_limits<int>::min());
+    EXPECT_EQ(CoinUpdate::coins, 0);
+    EXPECT_EQ(Prefs::GetInt("Coins"), 0);
+    Frames(10);
+    const long long shown = std::stoll(text->text);
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, CoinUpdate::maxCoins);
+    Frames(60);
+    EXPECT_EQ(text->text, "0");
+    CoinUpdate::updateCoins(std::numeric_limits<int>::max());
+    Frames(60);
+    EXPECT_EQ(text->text, "999999999");
+    Log::EndCapture();
 }
 
 // ---- the unlock scene ----

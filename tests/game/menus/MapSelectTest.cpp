@@ -105,8 +105,13 @@ protected:
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const MapCase& c = cases[i];
             const std::string id = std::to_string(i);
-            for (auto [version, time] : c.records) TimeTrialStore::SetRecord(id, version, time);
-            if (c.path == MapCase::Path::Run) TimeTrialStore::SavePlayerHistory(id, c.version, Run(12));
+            // The stored run is the current record's own: as long as its time says.
+            int samples = 12;
+            for (auto [version, time] : c.records) {
+                TimeTrialStore::SetRecord(id, version, time);
+                if (version == c.version) samples = PlayerPathHistory::SlotIndex(time) + 1;
+            }
+            if (c.path == MapCase::Path::Run) TimeTrialStore::SavePlayerHistory(id, c.version, Run(samples));
             if (c.path == MapCase::Path::Damaged) {
                 ASSERT_TRUE(Files::WriteAtomic(TimeTrialStore::GetHistoryPath(id, c.version), "not a path at all"));
             }

@@ -98,6 +98,111 @@ TEST_F(TimeTrialStoreTest, FirstRunWritesRecordAndHistory) {
     EXPECT_FALSE(loaded->posScalePoints.has_value()) << "recording lists are never stored";
 }
 
+// A stored path is raced as its record's run only when it can be that run: one sample per 0.1 s
+// slot up to the slot the record ended in, or up to four short (slow frames skip slots).
+struct FitCase {
+    const char* what;
+    int samples;
+    float record;
+    bool fits;
+};
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.what; }
+
+class StoredRunFitsRecord : public TimeTrialStoreTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(StoredRunFitsRecord, ARunThatIsNotTheRecordsIsSetAsideWithALogLine) {
+    const FitCase& c = GetParam();
+    const PlayerPathHistory run = Run(c.samples, 1.0f);
+    EXPECT_EQ(TimeTrialStore::GhostFitsRecord(run, c.record), c.fits);
+    // As an older build's save, or a file copied in, could leave them.
+    TimeTrialStore::SetRecord("0", 1, c.record);
+    ASSERT_TRUE(TimeTrialStore::SavePlayerHistory("0", 1, run));
+    TimeTrialStore::LoadRecords();
+    const auto loaded = TimeTrialStore::LoadPlayerHistory("0", 1);
+    EXPECT_EQ(loaded.has_value(), c.fits);
+    EXPECT_EQ(Files::Exists(TimeTrialStore::GetHistoryPath("0", 1)), c.fits);
+    EXPECT_EQ(Log::Contains("is not the run of the"), !c.fits);
+    if (c.fits) return;
+    const std::vector<std::string> kept = KeptCopies(TimeTrialStore::HistoryFileName("0", 1));
+    ASSERT_EQ(kept.size(), 1u) << "the run is kept, not deleted";
+    EXPECT_TRUE(Log::Contains("Kept the mismatched run as " + Files::Join(dir, kept[0])));
+    EXPECT_EQ(TimeTrialStore::GetRecord("0", 1), c.record) << "the record itself stands";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredRunFitsRecord,
+    ::testing::Values(FitCase{"a 91.0 s run beside an older 116.73 s record", 910, 116.73f, false},
+                      FitCase{"one sample for every slot of the record", 1168, 116.73f, true},
+                      FitCase{"four samples short", 1164, 116.73f, true},
+                      FitCase{"five samples short", 1163, 116.73f, false},
+                      FitCase{"a sample more than the record lasted", 1169, 116.73f, false},
+                      FitCase{"a finish in the first slot", 1, 0.05f, true}));
+
+// Whatever fails while a new record is stored, what is left on disk is a record with its own run
+// or with none, and the caller is told.
+struct StoreFailureCase {
+    const char* what;
+    std::string failingFile;  // "" for no fault
+    Files::FileStep failingStep;
+    bool withPath;
+    TimeTrialStore::Stored result;
+    bool newRecord;
+    enum Left { OldRun, NewRun, NoRun } left;
+    const char* logLine;
+};
+void PrintTo(const StoreFailureCase& c, std::ostream* os) { *os << c.what; }
+
+class StoreRunFailure : public TimeTrialStoreTest, public ::testing::WithParamInterface<StoreFailureCase> {};
+
+TEST_P(StoreRunFailure, LeavesARecordWithItsOwnRunOrNone) {
+    using F = StoreFailureCase;
+    const F& c = GetParam();
+    const PlayerPathHistory oldRun = Run(601, 1.0f), newRun = Run(451, 2.0f);
+    ASSERT_EQ(TimeTrialStore::StoreRun("0", 1, 60.05f, &oldRun), TimeTrialStore::Stored::RecordAndPath);
+    Files::SetFaultHook([&](Files::FileStep step, const std::string& path) {
+        return !c.failingFile.empty() && step == c.failingStep && fs::path(path).filename() == c.failingFile;
+    });
+    EXPECT_EQ(TimeTrialStore::StoreRun("0", 1, 45.05f, c.withPath ? &newRun : nullptr), c.result);
+    Files::SetFaultHook({});
+    if (*c.logLine) {
+        EXPECT_TRUE(Log::Contains(c.logLine)) << c.logLine;
+    }
+    const float expected = c.newRecord ? 45.05f : 60.05f;
+    EXPECT_EQ(TimeTrialStore::GetRecord("0", 1), expected) << "in memory";
+    for (const std::string& e : DirEntries()) EXPECT_FALSE(Files::IsTemporaryFileName(e)) << e;
+
+    TimeTrialStore::LoadRecords();
+    EXPECT_EQ(TimeTrialStore::GetRecord("0", 1), expected) << "on disk";
+    const auto run = TimeTrialStore::LoadPlayerHistory("0", 1);
+    EXPECT_TRUE(KeptCopies(TimeTrialStore::HistoryFileName("0", 1)).empty()) << "a mismatched pair was left";
+    switch (c.left) {
+        case F::OldRun:
+            ASSERT_TRUE(run.has_value());
+            EXPECT_EQ(run->posScalePointsArray, oldRun.posScalePointsArray);
+            break;
+        case F::NewRun:
+            ASSERT_TRUE(run.has_value());
+            EXPECT_EQ(run->posScalePointsArray, newRun.posScalePointsArray);
+            break;
+        case F::NoRun: EXPECT_FALSE(run.has_value()); break;
+    }
+}
+
+using FS = Files::FileStep;
+using SR = TimeTrialStore::Stored;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreRunFailure,
+    ::testing::Values(
+        StoreFailureCase{"all goes well", "", FS::TempOpened, true, SR::RecordAndPath, true, StoreFailureCase::NewRun, ""},
+        StoreFailureCase{"a run too long to keep: the old one goes with its record", "", FS::TempOpened, false,
+                         SR::RecordOnly, true, StoreFailureCase::NoRun, ""},
+        StoreFailureCase{"the old run cannot be moved", "hist-0-1.data", FS::BeforeMove, true, SR::Nothing, false,
+                         StoreFailureCase::OldRun, "Cannot move the previous run"},
+        StoreFailureCase{"the record table cannot be written", "mapRecords.data", FS::BeforeSync, true, SR::Nothing,
+                         false, StoreFailureCase::OldRun, "the stored record stays as it was"},
+        StoreFailureCase{"the new run cannot be written", "hist-0-1.data", FS::BeforeSync, true, SR::RecordOnly, true,
+                         StoreFailureCase::NoRun, "is saved without its run"}));
+
 TEST_F(TimeTrialStoreTest, VersionBumpKeepsTheOldRecordAsHistory) {
     TimeTrialStore::SetRecord("0", 1, 42.5f);
     ASSERT_TRUE(TimeTrialStore::SavePlayerHistory("0", 1, Run(10, 1.0f)));

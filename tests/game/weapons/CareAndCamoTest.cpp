@@ -1,3 +1,4 @@
+#include <limits>
 #include <map>
 
 #include "game/weapons/Guns.h"
@@ -114,6 +115,21 @@ TEST_F(CareTest, EveryFifthKillWithAWeaponEarnsItsNextPatternWithAPopUp) {
     EXPECT_EQ(Prefs::GetInt("Wea_Pistol", 0), 16);
     EXPECT_EQ(stats->getWeaponCamo("Pistol"), stats->Camos[3]);
     EXPECT_EQ(stats->getWeaponCamo("Uzi"), nullptr);
+}
+
+// A count at the top of the int range saturates: no overflow, no pop-up, the top pattern stays.
+TEST_F(CareTest, AKillCountAtTheLargestIntStaysThere) {
+    auto* stats = host->GetComponent<WeaponStats>();
+    Character("PlayerObjs/Player1", {0, 0}, 0);
+    constexpr int top = std::numeric_limits<int>::max();
+    for (int start : {top - 1, top}) {
+        Prefs::SetInt("Wea_Pistol", start);
+        stats->addWeaponKill("Pistol");
+        stats->addWeaponKill("Pistol");
+        EXPECT_EQ(Prefs::GetInt("Wea_Pistol", 0), top) << "from " << start;
+        EXPECT_EQ(stats->getWeaponCamo("Pistol"), stats->Camos.back());
+    }
+    for (GameObject* o : Engine::Get().Objects()) EXPECT_NE(o->name, "CamoPopup");
 }
 
 TEST_F(CareTest, HumansWeaponShowsTheEarnedPatternAndAnUnearnedOneStaysHidden) {

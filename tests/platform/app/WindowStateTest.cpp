@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/app/Application.h"
 #include "platform/app/Screenshots.h"
 #include "platform/app/WindowState.h"
+#include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "tests/TestDataDir.h"
 
@@ -65,7 +67,34 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"a fullscreen value that is no flag", {900, 600, 100, 50, 7}, kOne,
                       {900, 600, false, 100, 50, false}},
         PlacementCase{"no display known: stored size kept only up to the default", {900, 600, 100, 50, 0}, {},
+                      {900, 600, true, 0, 0, false}},
+        PlacementCase{"a position at the largest int", {900, 600, INT_MAX, INT_MAX, 0}, kTwo,
+                      {900, 600, true, 0, 0, false}},
+        PlacementCase{"a position at the smallest int", {900, 600, INT_MIN, INT_MIN, 0}, kTwo,
                       {900, 600, true, 0, 0, false}}));
+
+// What a hand edit leaves in the keys: each unreadable key is named once, by its own name, and
+// nothing else is made of it. The fullscreen flag is the game's settings' to name.
+TEST(WindowState, UnreadableStoredKeysAreNamedOnceEach) {
+    const std::string dir = UseFreshDataDir("window-keys");
+    ASSERT_TRUE(Files::WriteAtomic(Prefs::FilePath(), R"({"window-width": {"s": "wide"}, "window-height": {"i": 600},)"
+                                                      R"( "window-x": {"f": 1.5}, "window-y": {"i": 10},)"
+                                                      R"( "window-fullscreen": {"i": 2}})"));
+    Prefs::Reload();
+    Log::BeginCapture();
+    const StoredWindow stored = WindowState::Load();
+    const WindowPlacement p = ChooseWindowPlacement(stored, kOne, 1280, 720);
+    std::vector<std::string> lines;
+    for (const auto& l : Log::EndCapture()) lines.push_back(l.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Stored window-width is not a whole number; using the default window",
+                                               "Stored window-x is not a whole number; using the default window"}));
+    EXPECT_EQ(p.width, 1280);
+    EXPECT_EQ(p.height, 720);
+    EXPECT_TRUE(p.centred);
+    EXPECT_FALSE(p.fullscreen);
+    Prefs::Reload();
+    std::filesystem::remove_all(dir);
+}
 
 TEST(ScreenshotFileName, StampedWithTheTimeAndNeverOverwrites) {
     const std::filesystem::path dir =

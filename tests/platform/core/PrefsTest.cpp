@@ -28,6 +28,7 @@ const char* StepName(FileStep s) {
         case FileStep::BeforeRename: return "BeforeRename";
         case FileStep::Renamed: return "Renamed";
         case FileStep::KeepAside: return "KeepAside";
+        case FileStep::BeforeMove: return "BeforeMove";
     }
     return "?";
 }
@@ -339,14 +340,32 @@ TEST_F(PrefsTest, ADamagedFileThatCannotBeMovedIsNotOverwritten) {
 
 TEST_F(PrefsTest, BadValuesAreSkippedOneByOne) {
     ASSERT_TRUE(Files::WriteAtomic(Prefs::FilePath(),
-                                   R"({"a": {"i": 1}, "b": {"i": "x"}, "c": 5, "d": {"i": 99999999999}})"));
+                                   R"({"a": {"i": 1}, "b": {"i": "x"}, "c": 5, "d": {"i": 99999999999},)"
+                                   R"( "e": {"i": 18446744073709551615}, "f": {"i": -2147483649}, "g": {"f": 1e300},)"
+                                   R"( "h": {"i": 2147483647}, "k": {"i": -2147483648}})"));
     Prefs::Reload();
     Log::BeginCapture();
     EXPECT_EQ(Prefs::GetInt("a", 0), 1);
     EXPECT_EQ(Prefs::GetInt("b", 7), 7);
     EXPECT_EQ(Prefs::GetInt("c", 7), 7);
     EXPECT_EQ(Prefs::GetInt("d", 7), 7);
-    EXPECT_EQ(Log::EndCapture().size(), 3u);
+    EXPECT_EQ(Prefs::GetInt("e", 7), 7) << "an unsigned 64-bit number does not wrap to -1";
+    EXPECT_EQ(Prefs::GetInt("f", 7), 7);
+    EXPECT_EQ(Prefs::GetFloat("g", 7), 7) << "a number past the float range is not infinity";
+    EXPECT_EQ(Prefs::GetInt("h", 7), 2147483647);
+    EXPECT_EQ(Prefs::GetInt("k", 7), -2147483648);
+    std::vector<std::string> lines;
+    for (const auto& l : Log::EndCapture()) lines.push_back(l.text);
+    // Each line quotes the value as the file has it.
+    const std::vector<std::string> expected = {
+        "Preference 'b' has an unreadable value {\"i\":\"x\"}; using its default",
+        "Preference 'c' has an unreadable value 5; using its default",
+        "Preference 'd' value 99999999999 is out of range for a whole number; using its default",
+        "Preference 'e' value 18446744073709551615 is out of range for a whole number; using its default",
+        "Preference 'f' value -2147483649 is out of range for a whole number; using its default",
+        "Preference 'g' value 1e+300 is out of range for a number; using its default",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 // Only the names atomic writes give their temporary files are swept; look-alikes stay.
