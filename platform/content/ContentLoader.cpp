@@ -758,7 +758,10 @@ private:
                 if (e->is_boolean()) def.enabled = e->get<bool>();
                 else Err(display, def.type + ".enabled", "must be true or false", once);
             }
+            // Readers see the component's own fields only.
             def.fields = c;
+            def.fields.erase("type");
+            def.fields.erase("enabled");
             node.components.push_back(std::move(def));
         }
     }
@@ -780,6 +783,8 @@ private:
             return;
         }
         RecordDef r{file_, type->get<std::string>(), path->get<std::string>(), j};
+        r.fields.erase("type");
+        r.fields.erase("path");
         if (!ContentLoader::HasRecordType(r.type)) {
             Err(r.path, "type", "unknown record type " + Quote(r.type));
             return;
