@@ -9,7 +9,6 @@
 #include "game/presentation/UiAnimations.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/content/ComponentRegistry.h"
-#include "platform/core/Log.h"
 #include "platform/render/Sprite.h"
 
 namespace hh {

@@ -1,10 +1,11 @@
 #include "platform/ui/Ui.h"
 
-#include <array>
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/content/ComponentRegistry.h"
-#include "platform/core/Log.h"
 #include "platform/ui/SpriteSource.h"
 #include "platform/ui/WorldText.h"
 
