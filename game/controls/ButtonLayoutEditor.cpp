@@ -212,9 +212,7 @@ ButtonLayoutEditor* OpenButtonLayoutEditor(Transform* canvas, std::function<void
 
 void RegisterButtonLayoutEditorComponents() {
     using nlohmann::json;
-    ComponentRegistry::Register<TabToggle>("TabToggle", [](TabToggle& t, const json& f, ContentContext& ctx) {
-        t.curToggle = ctx.Int(f, "curToggle", t.curToggle);
-    });
+    ComponentRegistry::Register<TabToggle>("TabToggle", {Field("curToggle", &TabToggle::curToggle)});
     ComponentRegistry::Register<ButtonLayoutEditor>("ButtonLayoutEditor");
     ComponentRegistry::Method<ButtonLayoutEditor>("ButtonLayoutEditor", "SetPlayerAmount",
                                                   [](ButtonLayoutEditor& e, const json& a) {

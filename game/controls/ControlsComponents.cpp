@@ -51,15 +51,10 @@ void RegisterControlsComponents() {
     done = true;
     RegisterNavigationComponents();
     ComponentRegistry::Register<TouchManager>("TouchManager");
-    ComponentRegistry::Register<TouchButton>("TouchButton", [](TouchButton& b, const nlohmann::json& f,
-                                                               ContentContext& ctx) {
-        b.buttonName = ctx.String(f, "buttonName", b.buttonName);
-    });
+    ComponentRegistry::Register<TouchButton>("TouchButton", {Field("buttonName", &TouchButton::buttonName)});
     ComponentRegistry::Register<ButtonManager>("ButtonManager");
     ComponentRegistry::Register<ButtonPlatformLabel>("ButtonPlatformLabel");
-    ComponentRegistry::Register<ItemSelectUI>("ItemSelectUI", [](ItemSelectUI& c, const nlohmann::json& f, ContentContext& ctx) {
-        c.selectedSizeMultiplier = ctx.Float(f, "selectedSizeMultiplier", c.selectedSizeMultiplier);
-    });
+    ComponentRegistry::Register<ItemSelectUI>("ItemSelectUI", {Field("selectedSizeMultiplier", &ItemSelectUI::selectedSizeMultiplier)});
 
     ComponentRegistry::Method<TouchButton>("TouchButton", "SetDown", [](TouchButton& b, const nlohmann::json&) { b.SetDown(); });
     ComponentRegistry::Method<TouchButton>("TouchButton", "SetUp", [](TouchButton& b, const nlohmann::json&) { b.SetUp(); });

@@ -284,23 +284,27 @@ NavigationPos* PointAt(GameObject* element, float width) {
 
 void RegisterNavigationComponents() {
     using nlohmann::json;
-    ComponentRegistry::Register<NavigationPos>("NavigationPos", [](NavigationPos& p, const json& f, ContentContext& ctx) {
-        p.offset = ctx.Vec2(f, "offset", p.offset);
-        p.pointingDirection = ctx.Int(f, "pointingDirection", 0) == 1 ? Direction::Right : Direction::Left;
+    ComponentRegistry::Register<NavigationPos>("NavigationPos", {
+        Field("offset", &NavigationPos::offset),
+        // 1 points right; any other number, left.
+        Field("pointingDirection", &NavigationPos::pointingDirection,
+              [](const json& f, std::string_view k, ContentContext& ctx, Direction) {
+                  return ctx.Int(f, k, 0) == 1 ? Direction::Right : Direction::Left;
+              }),
     });
-    ComponentRegistry::Register<PushButton>("PushButton", [](PushButton& b, const json& f, ContentContext& ctx) {
-        b.pushDist = ctx.Vec2(f, "pushDist", b.pushDist);
-        b.affectImageSize = ctx.Bool(f, "affectImageSize", b.affectImageSize);
-        b.playSound = ctx.Bool(f, "playSound", b.playSound);
+    ComponentRegistry::Register<PushButton>("PushButton", {
+        Field("pushDist", &PushButton::pushDist),
+        Field("affectImageSize", &PushButton::affectImageSize),
+        Field("playSound", &PushButton::playSound),
     });
     ComponentRegistry::Register<TogglePushButton>("TogglePushButton");
-    ComponentRegistry::Register<PushInputButton>("PushInputButton", [](PushInputButton& b, const json& f, ContentContext& ctx) {
-        b.pushDist = ctx.Vec2(f, "pushDist", b.pushDist);
-        b.playSound = ctx.Bool(f, "playSound", b.playSound);
+    ComponentRegistry::Register<PushInputButton>("PushInputButton", {
+        Field("pushDist", &PushInputButton::pushDist),
+        Field("playSound", &PushInputButton::playSound),
     });
-    ComponentRegistry::Register<ButtonShortcut>("ButtonShortcut", [](ButtonShortcut& b, const json& f, ContentContext& ctx) {
-        b.cancelKey = ctx.Bool(f, "cancelKey", b.cancelKey);
-        b.inputOnlyInScreen = ctx.Bool(f, "inputOnlyInScreen", b.inputOnlyInScreen);
+    ComponentRegistry::Register<ButtonShortcut>("ButtonShortcut", {
+        Field("cancelKey", &ButtonShortcut::cancelKey),
+        Field("inputOnlyInScreen", &ButtonShortcut::inputOnlyInScreen),
     });
     ComponentRegistry::Register<InvertButton>("InvertButton");
     ComponentRegistry::Register<ButtonClick>("ButtonClick");

@@ -1,6 +1,5 @@
 #include "game/core/ContentRecords.h"
 
-#include <initializer_list>
 #include <string_view>
 
 #include "game/core/CharacterItem.h"
@@ -15,86 +14,88 @@ namespace {
 
 using json = nlohmann::json;
 
-// A misspelt field would otherwise silently keep its default.
-void CheckKnown(const json& fields, ContentContext& ctx, std::initializer_list<std::string_view> known) {
-    if (!fields.is_object()) return;
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        const std::string& k = it.key();
-        if (k == "type" || k == "path") continue;
-        bool found = false;
-        for (std::string_view n : known) found = found || n == k;
-        if (!found) ctx.Error(k, "unknown field");
-    }
+FieldTable<CharacterItem> CharacterFields() {
+    using C = CharacterItem;
+    return {
+        Field("playerName", &C::playerName),
+        Field("playerID", &C::playerID,
+              [](const json& f, std::string_view k, ContentContext& ctx, int current) {
+                  int id = ctx.Int(f, k, current);
+                  if (id >= 0) return id;
+                  ctx.Error(k, "must not be negative");
+                  return 0;
+              }),
+        Field("category", &C::category, {"Standard", "Special", "Action", "Map_Player", "Athlete", "Animals", "Famous"}),
+        Field("summary", &C::summary),
+        Field("specialUnlocks", &C::specialUnlocks, {"None", "Free", "Twitter"}),
+        Field("specialDetial", &C::specialDetial),
+    };
 }
 
-void ReadCharacter(CharacterItem& c, const json& f, ContentContext& ctx) {
-    CheckKnown(f, ctx, {"playerName", "playerID", "category", "summary", "specialUnlocks", "specialDetial"});
-    c.playerName = ctx.String(f, "playerName", c.playerName);
-    c.playerID = ctx.Int(f, "playerID", 0);
-    if (c.playerID < 0) {
-        ctx.Error("playerID", "must not be negative");
-        c.playerID = 0;
-    }
-    c.category = static_cast<CharacterItem::cats>(ctx.EnumValue(
-        f, "category", {"Standard", "Special", "Action", "Map_Player", "Athlete", "Animals", "Famous"}, 0));
-    c.summary = ctx.String(f, "summary", "");
-    c.specialUnlocks = static_cast<CharacterItem::special>(ctx.EnumValue(f, "specialUnlocks", {"None", "Free", "Twitter"}, 0));
-    c.specialDetial = ctx.String(f, "specialDetial", "");
+FieldTable<MapData> MapFields() {
+    return {
+        Field("mapName"),
+        Field("mapVersion", &MapData::mapVersion),
+        Field("mapObj", &MapData::mapObj),
+        Field("getawayName", &MapData::getawayName),
+        Field("getawayNameSound", &MapData::getawayNameSound),
+        Field("levelEndSoundObj", &MapData::levelEndSoundObj),
+        Field("mapPreview", &MapData::mapPreview),
+    };
 }
 
-void ReadMap(MapData& m, const json& f, ContentContext& ctx) {
-    CheckKnown(f, ctx, {"mapName", "mapVersion", "mapObj", "getawayName", "getawayNameSound", "levelEndSoundObj",
-                        "mapPreview"});
+void CheckMap(MapData& m, const json& f, ContentContext& ctx) {
+    // Shown under the asset's own name unless the record gives one.
     m.mapName = ctx.String(f, "mapName", m.name);
-    m.mapVersion = ctx.Int(f, "mapVersion", 0);
-    m.mapObj = ctx.TemplateRef(f, "mapObj");
     if (!m.mapObj) ctx.Error("mapObj", "is missing; a map needs its template");
-    m.getawayName = ctx.String(f, "getawayName", "");
-    m.getawayNameSound = ctx.Asset<AudioClip>(f, "getawayNameSound");
-    m.levelEndSoundObj = ctx.TemplateRef(f, "levelEndSoundObj");
-    m.mapPreview = ctx.Asset<Sprite>(f, "mapPreview");
 }
 
-void ReadPowerUp(PowerUpItem& p, const json& f, ContentContext& ctx) {
-    CheckKnown(f, ctx, {"weapon", "powerUpObj", "offset", "lookAtTarget", "destroyable", "targetPlayersForward",
-                        "amountOfUses", "iconPerUse", "useIcon", "logIcon", "automatic", "coolDown", "deactivateOut"});
-    p.weapon = ctx.Bool(f, "weapon", false);
-    p.powerUpObj = ctx.TemplateRef(f, "powerUpObj");
-    p.offset = ctx.Vec3(f, "offset", {});
-    p.lookAtTarget = ctx.Bool(f, "lookAtTarget", false);
-    p.destroyable = ctx.Bool(f, "destroyable", false);
-    p.targetPlayersForward = ctx.Bool(f, "targetPlayersForward", false);
-    p.amountOfUses = ctx.Int(f, "amountOfUses", 1);
+FieldTable<PowerUpItem> PowerUpFields() {
+    using P = PowerUpItem;
+    return {
+        Field("weapon", &P::weapon),
+        Field("powerUpObj", &P::powerUpObj),
+        Field("offset", &P::offset),
+        Field("lookAtTarget", &P::lookAtTarget),
+        Field("destroyable", &P::destroyable),
+        Field("targetPlayersForward", &P::targetPlayersForward),
+        Field("amountOfUses", &P::amountOfUses),
+        Field("iconPerUse", &P::iconPerUse),
+        Field("useIcon", &P::useIcon),
+        Field("logIcon", &P::logIcon),
+        Field("automatic", &P::automatic),
+        Field("coolDown", &P::coolDown,
+              [](const json& f, std::string_view k, ContentContext& ctx, float current) {
+                  float t = ctx.Float(f, k, current);
+                  if (t >= 0) return t;
+                  ctx.Error(k, "must not be negative");
+                  return 0.1f;
+              }),
+        Field("deactivateOut", &P::deactivateOut),
+    };
+}
+
+void CheckPowerUp(PowerUpItem& p, const json&, ContentContext& ctx) {
     if (p.amountOfUses < 1) {
         ctx.Error("amountOfUses", "must be at least 1");
         p.amountOfUses = 1;
     }
-    p.iconPerUse = ctx.Int(f, "iconPerUse", 1);
     // The HUD addresses icon amountOfUses / iconPerUse - 1; a non-divisor would miss one.
     if (p.iconPerUse < 1 || p.amountOfUses % p.iconPerUse != 0) {
         ctx.Error("iconPerUse", "must be at least 1 and divide amountOfUses (" + std::to_string(p.amountOfUses) + ")");
         p.iconPerUse = 1;
     }
-    p.useIcon = ctx.Asset<Sprite>(f, "useIcon");
-    p.logIcon = ctx.Asset<Sprite>(f, "logIcon");
-    p.automatic = ctx.Bool(f, "automatic", false);
-    p.coolDown = ctx.Float(f, "coolDown", 0.1f);
-    if (p.coolDown < 0) {
-        ctx.Error("coolDown", "must not be negative");
-        p.coolDown = 0.1f;
-    }
-    p.deactivateOut = ctx.Bool(f, "deactivateOut", false);
 }
 
 }  // namespace
 
 void RegisterContentRecords() {
-    ContentLoader::RegisterRecordType<CharacterItem>("CharacterItem", ReadCharacter);
-    ContentLoader::RegisterRecordType<MapData>("MapData", ReadMap);
-    ContentLoader::RegisterRecordType<PowerUpItem>("PowerUpItem", ReadPowerUp);
+    ContentLoader::RegisterRecordType<CharacterItem>("CharacterItem", CharacterFields());
+    ContentLoader::RegisterRecordType<MapData>("MapData", MapFields(), CheckMap);
+    ContentLoader::RegisterRecordType<PowerUpItem>("PowerUpItem", PowerUpFields(), CheckPowerUp);
     ContentLoader::RegisterRecordType(
         "Sprite", [](const std::string& path, const json& f, ContentContext& ctx) {
-            CheckKnown(f, ctx, {"sprite"});
+            ReportUnknownFields(f, {"sprite"}, ctx, "");
             if (!ctx.Has(f, "sprite")) {
                 ctx.Error("sprite", "is missing; name the sprite to register under this path");
                 return;

@@ -1,6 +1,5 @@
 #include "game/core/GamePoolManager.h"
 #include "game/core/HelperBehaviours.h"
-#include "platform/content/ContentRefs.h"
 #include "platform/anim/Animator.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Resources.h"
@@ -10,42 +9,45 @@ namespace hh {
 namespace {
 using nlohmann::json;
 
-// One pool definition with its keys prefixed, so errors name "pools[2].obj" and not just "obj".
-json PrefixedEntry(const json& entry, const std::string& prefix) {
-    json out = json::object();
-    for (auto& [k, v] : entry.items()) out[prefix + k] = v;
-    return out;
+FieldTable<GamePoolManager::ObjectPool> PoolFields() {
+    using Pool = GamePoolManager::ObjectPool;
+    return {
+        Field("name", &Pool::name),
+        Field("obj", &Pool::obj),
+        Field("initPoolSize", &Pool::initPoolSize),
+    };
 }
 
-void ReadPools(GamePoolManager& m, const json& f, ContentContext& ctx) {
-    auto it = f.find("pools");
-    if (it == f.end()) return;
-    if (!it->is_array()) {
-        ctx.Error("pools", "must be a list of pools");
-        return;
+// Each pool an object of its own fields; one without a key is left out.
+std::vector<GamePoolManager::ObjectPool> Pools(const json& f, std::string_view key, ContentContext& ctx,
+                                               const std::vector<GamePoolManager::ObjectPool>& current) {
+    const json& list = f.at(std::string(key));
+    std::vector<GamePoolManager::ObjectPool> out = current;
+    if (!list.is_array()) {
+        ctx.Error(key, "must be a list of pools");
+        return out;
     }
-    for (std::size_t i = 0; i < it->size(); ++i) {
-        const json& e = (*it)[i];
-        std::string p = "pools[" + std::to_string(i) + "].";
+    const auto fields = PoolFields();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& e = list[i];
+        const std::string at = std::string(key) + "[" + std::to_string(i) + "]";
         if (!e.is_object()) {
-            ctx.Error("pools[" + std::to_string(i) + "]", "must be {\"name\", \"obj\", \"initPoolSize\"}");
+            ctx.Error(at, "must be {\"name\", \"obj\", \"initPoolSize\"}");
             continue;
         }
-        json pe = PrefixedEntry(e, p);
         GamePoolManager::ObjectPool pool;
-        pool.name = ctx.String(pe, p + "name", "");
+        ReadFields(fields, pool, e, ctx, at + ".");
         if (pool.name.empty()) {
-            ctx.Error(p + "name", "a pool needs a key");
+            ctx.Error(at + ".name", "a pool needs a key");
             continue;
         }
-        pool.obj = ctx.TemplateRef(pe, p + "obj");
-        pool.initPoolSize = ctx.Int(pe, p + "initPoolSize", 0);
         if (pool.initPoolSize < 0) {
-            ctx.Error(p + "initPoolSize", "must not be negative; using 0");
+            ctx.Error(at + ".initPoolSize", "must not be negative; using 0");
             pool.initPoolSize = 0;
         }
-        m.pools.push_back(std::move(pool));
+        out.push_back(std::move(pool));
     }
+    return out;
 }
 
 bool BoolAt(const json& arg, std::size_t i, bool def) {
@@ -55,42 +57,40 @@ bool BoolAt(const json& arg, std::size_t i, bool def) {
 }  // namespace
 
 void RegisterPoolComponents() {
-    ComponentRegistry::Register<GamePoolManager>("GamePoolManager", ReadPools);
+    ComponentRegistry::Register<GamePoolManager>("GamePoolManager", {Field("pools", &GamePoolManager::pools, Pools)});
 
-    ComponentRegistry::Register<DestoryObj>("DestoryObj", [](DestoryObj& d, const json& f, ContentContext& ctx) {
-        d.destroyTime = ctx.Float(f, "destroyTime", d.destroyTime);
-        d.poolObj = ctx.Bool(f, "poolObj", d.poolObj);
+    ComponentRegistry::Register<DestoryObj>("DestoryObj", {
+        Field("destroyTime", &DestoryObj::destroyTime),
+        Field("poolObj", &DestoryObj::poolObj),
     });
     ComponentRegistry::Method<DestoryObj>("DestoryObj", "destroy", [](DestoryObj& d, const json&) { d.destroy(); });
 
-    ComponentRegistry::Register<DeactivateObj>("DeactivateObj", [](DeactivateObj& d, const json& f, ContentContext& ctx) {
-        d.deactivateTime = ctx.Float(f, "deactivateTime", d.deactivateTime);
-    });
+    ComponentRegistry::Register<DeactivateObj>("DeactivateObj", {Field("deactivateTime", &DeactivateObj::deactivateTime)});
 
-    ComponentRegistry::Register<DisableComponents>("DisableComponents", [](DisableComponents& d, const json& f, ContentContext& ctx) {
-        content::ComponentRefs(d, &DisableComponents::disableComponents, f, "disableComponents", ctx);
+    ComponentRegistry::Register<DisableComponents>("DisableComponents", {
+        Field("disableComponents", &DisableComponents::disableComponents),
     });
     // Two flags from one event argument: [active, staticRigidbody], or a lone active flag.
     ComponentRegistry::Method<DisableComponents>("DisableComponents", "Enable", [](DisableComponents& d, const json& arg) {
         d.Enable(BoolAt(arg, 0, true), BoolAt(arg, 1, false));
     });
 
-    ComponentRegistry::Register<EventDelay>("EventDelay", [](EventDelay& e, const json& f, ContentContext& ctx) {
-        e.delay = ctx.Float(f, "delay", e.delay);
-        ctx.Events(f, "triggerEvent", e.triggerEvent);
+    ComponentRegistry::Register<EventDelay>("EventDelay", {
+        Field("delay", &EventDelay::delay),
+        Field("triggerEvent", &EventDelay::triggerEvent),
     });
     ComponentRegistry::Method<EventDelay>("EventDelay", "Trigger", [](EventDelay& e, const json&) { e.Trigger(); });
 
-    ComponentRegistry::Register<HelperForceImpulse>("HelperForceImpulse", [](HelperForceImpulse& h, const json& f, ContentContext& ctx) {
-        h.forceImpulse = ctx.Vec2(f, "forceImpulse", h.forceImpulse);
-        h.torqueImpulse = ctx.Float(f, "torqueImpulse", h.torqueImpulse);
+    ComponentRegistry::Register<HelperForceImpulse>("HelperForceImpulse", {
+        Field("forceImpulse", &HelperForceImpulse::forceImpulse),
+        Field("torqueImpulse", &HelperForceImpulse::torqueImpulse),
     });
     ComponentRegistry::Method<HelperForceImpulse>("HelperForceImpulse", "Activate", [](HelperForceImpulse& h, const json&) { h.Activate(); });
 
-    ComponentRegistry::Register<PlayAnimation>("PlayAnimation", [](PlayAnimation& p, const json& f, ContentContext& ctx) {
-        content::ComponentRefs(p, &PlayAnimation::animations, f, "animations", ctx);
-        p.startTriggerName = ctx.String(f, "startTriggerName", p.startTriggerName);
-        p.stopTriggerName = ctx.String(f, "stopTriggerName", p.stopTriggerName);
+    ComponentRegistry::Register<PlayAnimation>("PlayAnimation", {
+        Field("animations", &PlayAnimation::animations),
+        Field("startTriggerName", &PlayAnimation::startTriggerName),
+        Field("stopTriggerName", &PlayAnimation::stopTriggerName),
     });
     ComponentRegistry::Method<PlayAnimation>("PlayAnimation", "Play", [](PlayAnimation& p, const json&) { p.Play(); });
     ComponentRegistry::Method<PlayAnimation>("PlayAnimation", "Stop", [](PlayAnimation& p, const json&) { p.Stop(); });

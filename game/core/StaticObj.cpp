@@ -22,9 +22,7 @@ void StaticObj::Awake() {
 }
 
 void StaticObj::RegisterComponents() {
-    ComponentRegistry::Register<StaticObj>("StaticObj", [](StaticObj& s, const nlohmann::json& f, ContentContext& ctx) {
-        s.obj = ctx.TemplateRef(f, "obj");
-    });
+    ComponentRegistry::Register<StaticObj>("StaticObj", {Field("obj", &StaticObj::obj)});
     ComponentRegistry::Register<MobileAdsManager>("MobileAdsManager");
 }
 

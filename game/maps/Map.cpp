@@ -58,27 +58,16 @@ void Map::StartGame(const std::vector<Player*>& players) {
 
 void RegisterMapComponents() {
     using nlohmann::json;
-    ComponentRegistry::Register<Map>("Map", [](Map& m, const json& f, ContentContext& ctx) {
-        Handle<Map> self(&m);
-        ctx.ComponentRef<StartPlayers>(f, "startPlayers", [self](StartPlayers* s) {
-            if (Map* map = self.Get()) map->startPlayers = s;
-        });
-        ctx.ComponentRef<WaypointManager>(f, "waypointManager", [self](WaypointManager* w) {
-            if (Map* map = self.Get()) map->waypointManager = w;
-        });
-        ctx.ComponentRef<TransportObj>(f, "endTransport", [self](TransportObj* t) {
-            if (Map* map = self.Get()) map->endTransport = t;
-        });
-        ctx.ObjectRef(f, "movingMap", [self](GameObject* o) {
-            if (Map* map = self.Get()) map->movingMap = o;
-        });
-        ctx.ObjectRef(f, "overrideStartCamPos", [self](GameObject* o) {
-            if (Map* map = self.Get()) map->overrideStartCamPos = o;
-        });
-        m.camStartOffset = ctx.Vec2(f, "camStartOffset", m.camStartOffset);
-        m.gravityMultiplier = ctx.Float(f, "gravityMultiplier", m.gravityMultiplier);
-        m.camFloor = ctx.Float(f, "camFloor", m.camFloor);
-        m.skyColor = ctx.ColorValue(f, "skyColor", m.skyColor);
+    ComponentRegistry::Register<Map>("Map", {
+        Field("startPlayers", &Map::startPlayers),
+        Field("waypointManager", &Map::waypointManager),
+        Field("endTransport", &Map::endTransport),
+        Field("movingMap", &Map::movingMap),
+        Field("overrideStartCamPos", &Map::overrideStartCamPos),
+        Field("camStartOffset", &Map::camStartOffset),
+        Field("gravityMultiplier", &Map::gravityMultiplier),
+        Field("camFloor", &Map::camFloor),
+        Field("skyColor", &Map::skyColor),
     });
 }
 

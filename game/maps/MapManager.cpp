@@ -66,9 +66,7 @@ std::shared_ptr<MapData> MapManager::GetPreviousMap(const MapData* map) const {
 }
 
 void MapManager::RegisterComponent() {
-    ComponentRegistry::Register<MapManager>("MapManager", [](MapManager& m, const nlohmann::json& f, ContentContext& ctx) {
-        m.maps = ctx.Assets<MapData>(f, "maps");
-    });
+    ComponentRegistry::Register<MapManager>("MapManager", {Field("maps", &MapManager::maps)});
 }
 
 }  // namespace hh

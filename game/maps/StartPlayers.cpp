@@ -247,20 +247,17 @@ Task SPMoveTogether::MoveLoop(std::vector<Handle<Player>> players) {
 namespace {
 using nlohmann::json;
 
-void ReadBase(StartPlayers& s, const json& f, ContentContext& ctx) {
-    Handle<StartPlayers> self(&s);
-    ctx.ObjectRef(f, "endPos", [self](GameObject* o) {
-        if (StartPlayers* p = self.Get()) p->endPos = o;
-    });
-    s.playerSpacing = ctx.Float(f, "playerSpacing", s.playerSpacing);
-    ctx.ObjectRef(f, "soundParent", [self](GameObject* o) {
-        if (StartPlayers* p = self.Get()) p->soundParent = o;
-    });
-    ctx.Events(f, "onStart", s.onStart);
-    ctx.Events(f, "onCompleted", s.onCompleted);
+FieldTable<StartPlayers> BaseFields() {
+    return {
+        Field("endPos", &StartPlayers::endPos),
+        Field("playerSpacing", &StartPlayers::playerSpacing),
+        Field("soundParent", &StartPlayers::soundParent),
+        Field("onStart", &StartPlayers::onStart),
+        Field("onCompleted", &StartPlayers::onCompleted),
+    };
 }
 
-float NonNegative(const json& f, std::string_view key, float def, ContentContext& ctx) {
+float NonNegative(const json& f, std::string_view key, ContentContext& ctx, float def) {
     float v = ctx.Float(f, key, def);
     if (v < 0) {
         ctx.Error(key, "must not be negative; using " + std::to_string(def));
@@ -269,43 +266,44 @@ float NonNegative(const json& f, std::string_view key, float def, ContentContext
     return v;
 }
 
-void ReadMove(SPMove& s, const json& f, ContentContext& ctx) {
-    ReadBase(s, f, ctx);
-    s.midPoint = ctx.Vec2(f, "midPoint", s.midPoint);
-    s.startDelay = NonNegative(f, "startDelay", s.startDelay, ctx);
-    s.playerInterval = NonNegative(f, "playerInterval", s.playerInterval, ctx);
-    s.moveTimeLength = ctx.Float(f, "moveTimeLength", s.moveTimeLength);
-    if (!(s.moveTimeLength > 0)) {
-        ctx.Error("moveTimeLength", "must be above 0; using 0.5");
-        s.moveTimeLength = 0.5f;
-    }
-    s.exactPlayerStartTime = NonNegative(f, "exactPlayerStartTime", s.exactPlayerStartTime, ctx);
+// A length of time that must be above zero, or the given fallback.
+auto Positive(float fallback, const char* shown) {
+    return [fallback, shown](const json& f, std::string_view key, ContentContext& ctx, float current) {
+        float v = ctx.Float(f, key, current);
+        if (v > 0) return v;
+        ctx.Error(key, std::string("must be above 0; using ") + shown);
+        return fallback;
+    };
+}
+
+template <class T>
+FieldTable<T> MoveFields(std::initializer_list<FieldEntry<T>> own) {
+    FieldTable<T> out = Extend<T>(BaseFields(), {
+        Field("midPoint", &SPMove::midPoint),
+        Field("startDelay", &SPMove::startDelay, NonNegative),
+        Field("playerInterval", &SPMove::playerInterval, NonNegative),
+        Field("moveTimeLength", &SPMove::moveTimeLength, Positive(0.5f, "0.5")),
+        Field("exactPlayerStartTime", &SPMove::exactPlayerStartTime, NonNegative),
+    });
+    out.insert(out.end(), own.begin(), own.end());
+    return out;
 }
 }  // namespace
 
 void RegisterStartPlayersComponents() {
-    ComponentRegistry::Register<SPAnimate>("SPAnimate", [](SPAnimate& s, const json& f, ContentContext& ctx) {
-        ReadBase(s, f, ctx);
-        if (ctx.Has(f, "animObj")) s.animObj = ctx.TemplateRef(f, "animObj");
-        s.startDelay = NonNegative(f, "startDelay", s.startDelay, ctx);
-        s.playerIntervalTime = NonNegative(f, "playerIntervalTime", s.playerIntervalTime, ctx);
-    });
-    ComponentRegistry::Register<SPMove>("SPMove", ReadMove);
-    ComponentRegistry::Register<SPMoveWithObjects>(
-        "SPMoveWithObjects", [](SPMoveWithObjects& s, const json& f, ContentContext& ctx) {
-            ReadMove(s, f, ctx);
-            if (ctx.Has(f, "item")) s.item = ctx.TemplateRef(f, "item");
-        });
-    ComponentRegistry::Register<SPMoveTogether>(
-        "SPMoveTogether", [](SPMoveTogether& s, const json& f, ContentContext& ctx) {
-            ReadBase(s, f, ctx);
-            s.duration = ctx.Float(f, "duration", s.duration);
-            if (!(s.duration > 0)) {
-                ctx.Error("duration", "must be above 0; using 1");
-                s.duration = 1;
-            }
-            s.moveCurve = CurveField(f, "moveCurve", ctx, s.moveCurve);
-        });
+    ComponentRegistry::Register<SPAnimate>("SPAnimate", Extend<SPAnimate>(BaseFields(), {
+        Field("animObj", &SPAnimate::animObj),
+        Field("startDelay", &SPAnimate::startDelay, NonNegative),
+        Field("playerIntervalTime", &SPAnimate::playerIntervalTime, NonNegative),
+    }));
+    ComponentRegistry::Register<SPMove>("SPMove", MoveFields<SPMove>({}));
+    ComponentRegistry::Register<SPMoveWithObjects>("SPMoveWithObjects", MoveFields<SPMoveWithObjects>({
+        Field("item", &SPMoveWithObjects::item),
+    }));
+    ComponentRegistry::Register<SPMoveTogether>("SPMoveTogether", Extend<SPMoveTogether>(BaseFields(), {
+        Field("duration", &SPMoveTogether::duration, Positive(1, "1")),
+        Field("moveCurve", &SPMoveTogether::moveCurve, CurveField),
+    }));
 }
 
 }  // namespace hh

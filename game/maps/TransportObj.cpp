@@ -39,28 +39,21 @@ void TransportEventObj::HandleFinish(Transform* player, bool first) {
 
 void RegisterTransportComponents() {
     using nlohmann::json;
-    ComponentRegistry::Register<TransportEventObj>(
-        "TransportEventObj", [](TransportEventObj& t, const json& f, ContentContext& ctx) {
-            t.safeTimeZone = ctx.Float(f, "safeTimeZone", t.safeTimeZone);
-            if (t.safeTimeZone < 0) {
-                ctx.Error("safeTimeZone", "must not be negative; using 0");
-                t.safeTimeZone = 0;
-            }
-            t.needObject = ctx.Bool(f, "needObject", t.needObject);
-            Handle<TransportEventObj> self(&t);
-            ctx.ObjectRef(f, "targetTransform", [self](GameObject* o) {
-                if (TransportEventObj* s = self.Get()) s->targetTransform = o;
-            });
-            t.ignoreSubsequentPlayers = ctx.Bool(f, "ignoreSubsequentPlayers", t.ignoreSubsequentPlayers);
-            // Content calls name their own arguments; the boarding player is not handed on. The
-            // calls are filled in once the whole tree is built, so the list is kept alive here.
-            if (ctx.Has(f, "onPlayerFinished")) {
-                auto calls = std::make_shared<Event>();
-                ctx.Events(f, "onPlayerFinished", *calls);
-                t.onPlayerFinished.AddListener([calls](Transform*) { calls->Invoke(); });
-            }
-            ctx.Events(f, "onSafeZone", t.onSafeZone);
-        });
+    ComponentRegistry::Register<TransportEventObj>("TransportEventObj", {
+        Field("safeTimeZone", &TransportEventObj::safeTimeZone,
+              [](const json& f, std::string_view k, ContentContext& ctx, float current) {
+                  float t = ctx.Float(f, k, current);
+                  if (t >= 0) return t;
+                  ctx.Error(k, "must not be negative; using 0");
+                  return 0.0f;
+              }),
+        Field("needObject", &TransportEventObj::needObject),
+        Field("targetTransform", &TransportEventObj::targetTransform),
+        Field("ignoreSubsequentPlayers", &TransportEventObj::ignoreSubsequentPlayers),
+        // The boarding player is not handed on to these calls.
+        Field("onPlayerFinished", &TransportEventObj::onPlayerFinished),
+        Field("onSafeZone", &TransportEventObj::onSafeZone),
+    });
 }
 
 }  // namespace hh

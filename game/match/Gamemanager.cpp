@@ -593,42 +593,37 @@ void Gamemanager::CleanUpGame() {
 
 void Gamemanager::RegisterComponent() {
     using nlohmann::json;
-    ComponentRegistry::Register<Gamemanager>("Gamemanager", [](Gamemanager& g, const json& f, ContentContext& ctx) {
-        if (ctx.Has(f, "playerObjs")) {
-            auto list = ctx.TemplateRefs(f, "playerObjs");
-            if (list.size() != 3) ctx.Error("playerObjs", "needs three templates: player 1, player 2, computer");
+    using G = Gamemanager;
+    ComponentRegistry::Register<Gamemanager>("Gamemanager", {
+        Field("playerObjs", [](G& g, const json& f, std::string_view k, ContentContext& ctx) {
+            auto list = ctx.TemplateRefs(f, k);
+            if (list.size() != 3) ctx.Error(k, "needs three templates: player 1, player 2, computer");
             for (std::size_t i = 0; i < list.size() && i < 3; ++i) g.playerObjs[i] = list[i];
-        }
-        if (ctx.Has(f, "winnerText")) g.winnerText = ctx.TemplateRef(f, "winnerText");
-        Handle<Gamemanager> self(&g);
-        auto obj = [&](const char* key, Handle<GameObject> Gamemanager::*member) {
-            ctx.ObjectRef(f, key, [self, member](GameObject* o) {
-                if (Gamemanager* m = self.Get()) m->*member = o;
+        }),
+        Field("winnerText", &G::winnerText),
+        Field("gameCanvas", &G::gameCanvas),
+        Field("splitScreenBar", &G::splitScreenBar),
+        Field("playerTwoCanvas", &G::playerTwoCanvas),
+        Field("roundWinner", &G::roundWinner),
+        Field("readyUpMenu", &G::readyUpMenu),
+        Field("soundStartMenu", &G::soundStartMenu),
+        Field("topBar", &G::topBar),
+        Field("tieText", &G::tieText),
+        Field("goMenu", &G::goMenu),
+        Field("buttonManager", &G::buttonManager),
+        // The two game cameras, player 1's then player 2's.
+        Field("cameras", [](G& g, const json& f, std::string_view k, ContentContext& ctx) {
+            Handle<G> self(&g);
+            ctx.ObjectRefs(f, k, [self, &ctx](std::vector<GameObject*> objs) {
+                G* g2 = self.Get();
+                if (!g2) return;
+                for (std::size_t i = 0; i < objs.size() && i < 2; ++i) {
+                    Camera* c = objs[i] ? objs[i]->GetComponent<Camera>() : nullptr;
+                    if (objs[i] && !c) ctx.Error("cameras", "object '" + objs[i]->name + "' has no Camera");
+                    g2->cameras[i] = c;
+                }
             });
-        };
-        obj("gameCanvas", &Gamemanager::gameCanvas);
-        obj("splitScreenBar", &Gamemanager::splitScreenBar);
-        obj("playerTwoCanvas", &Gamemanager::playerTwoCanvas);
-        obj("roundWinner", &Gamemanager::roundWinner);
-        obj("readyUpMenu", &Gamemanager::readyUpMenu);
-        obj("soundStartMenu", &Gamemanager::soundStartMenu);
-        obj("topBar", &Gamemanager::topBar);
-        obj("tieText", &Gamemanager::tieText);
-        ctx.ComponentRef<GameoverMenu>(f, "goMenu", [self](GameoverMenu* m) {
-            if (Gamemanager* g2 = self.Get()) g2->goMenu = m;
-        });
-        ctx.ComponentRef<ButtonManager>(f, "buttonManager", [self](ButtonManager* b) {
-            if (Gamemanager* g2 = self.Get()) g2->buttonManager = b;
-        });
-        ctx.ObjectRefs(f, "cameras", [self, &ctx](std::vector<GameObject*> objs) {
-            Gamemanager* g2 = self.Get();
-            if (!g2) return;
-            for (std::size_t i = 0; i < objs.size() && i < 2; ++i) {
-                Camera* c = objs[i] ? objs[i]->GetComponent<Camera>() : nullptr;
-                if (objs[i] && !c) ctx.Error("cameras", "object '" + objs[i]->name + "' has no Camera");
-                g2->cameras[i] = c;
-            }
-        });
+        }),
     });
     const char* t = "Gamemanager";
     ComponentRegistry::Method<Gamemanager>(t, "StartGame", [](Gamemanager& g, const json&) { g.StartGame(); });

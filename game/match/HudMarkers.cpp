@@ -144,17 +144,12 @@ void RoundSummary::Show(const std::vector<int>& placing, const std::vector<bool>
 
 void RegisterHudMarkers() {
     using nlohmann::json;
-    ComponentRegistry::Register<PlayerMarker>("PlayerMarker", [](PlayerMarker& m, const json& f, ContentContext& ctx) {
-        m.playerID = ctx.Int(f, "playerID", m.playerID);
-        m.heightAbove = ctx.Float(f, "heightAbove", m.heightAbove);
-        Handle<PlayerMarker> self(&m);
-        ctx.ComponentRef<Camera>(f, "cam", [self](Camera* c) {
-            if (PlayerMarker* s = self.Get()) s->cam = c;
-        });
+    ComponentRegistry::Register<PlayerMarker>("PlayerMarker", {
+        Field("playerID", &PlayerMarker::playerID),
+        Field("heightAbove", &PlayerMarker::heightAbove),
+        Field("cam", &PlayerMarker::cam),
     });
-    ComponentRegistry::Register<RoundSummary>("RoundSummary", [](RoundSummary& s, const json& f, ContentContext& ctx) {
-        if (ctx.Has(f, "rowObj")) s.rowObj = ctx.TemplateRef(f, "rowObj");
-    });
+    ComponentRegistry::Register<RoundSummary>("RoundSummary", {Field("rowObj", &RoundSummary::rowObj)});
 }
 
 }  // namespace hh

@@ -403,39 +403,24 @@ void HealthUI::Deactivate() {
 
 void RegisterMatchPanels() {
     using nlohmann::json;
-    ComponentRegistry::Register<ReadyUp>("ReadyUp", [](ReadyUp& r, const json& f, ContentContext& ctx) {
-        Handle<ReadyUp> self(&r);
-        ctx.ComponentRef<Text>(f, "objectiveText", [self](Text* t) {
-            if (ReadyUp* s = self.Get()) s->objectiveText = t;
-        });
+    ComponentRegistry::Register<ReadyUp>("ReadyUp", {Field("objectiveText", &ReadyUp::objectiveText)});
+    ComponentRegistry::Register<CountdownMenu>("CountdownMenu", {
+        Field("gettotheSound", &CountdownMenu::gettotheSound),
+        Field("getawaySound", &CountdownMenu::getawaySound),
     });
-    ComponentRegistry::Register<CountdownMenu>("CountdownMenu", [](CountdownMenu& c, const json& f, ContentContext& ctx) {
-        Handle<CountdownMenu> self(&c);
-        ctx.ComponentRef<AudioSource>(f, "gettotheSound", [self](AudioSource* a) {
-            if (CountdownMenu* s = self.Get()) s->gettotheSound = a;
-        });
-        ctx.ComponentRef<AudioSource>(f, "getawaySound", [self](AudioSource* a) {
-            if (CountdownMenu* s = self.Get()) s->getawaySound = a;
-        });
+    ComponentRegistry::Register<Scoreboard>("Scoreboard", {Field("scoreObj", &Scoreboard::scoreObj)});
+    ComponentRegistry::Register<GameLog>("GameLog", {
+        Field("logObj", &GameLog::logObj),
+        Field("defualtIcons", &GameLog::defualtIcons),
     });
-    ComponentRegistry::Register<Scoreboard>("Scoreboard", [](Scoreboard& s, const json& f, ContentContext& ctx) {
-        if (ctx.Has(f, "scoreObj")) s.scoreObj = ctx.TemplateRef(f, "scoreObj");
+    ComponentRegistry::Register<PlayerPosUI>("PlayerPosUI", {
+        Field("playerUIHolder", &PlayerPosUI::playerUIHolder),
+        Field("mapPlayerObj", &PlayerPosUI::mapPlayerObj),
+        Field("switchOrderMargin", &PlayerPosUI::switchOrderMargin),
     });
-    ComponentRegistry::Register<GameLog>("GameLog", [](GameLog& l, const json& f, ContentContext& ctx) {
-        if (ctx.Has(f, "logObj")) l.logObj = ctx.TemplateRef(f, "logObj");
-        if (ctx.Has(f, "defualtIcons")) l.defualtIcons = ctx.Assets<Sprite>(f, "defualtIcons");
-    });
-    ComponentRegistry::Register<PlayerPosUI>("PlayerPosUI", [](PlayerPosUI& p, const json& f, ContentContext& ctx) {
-        Handle<PlayerPosUI> self(&p);
-        ctx.ObjectRef(f, "playerUIHolder", [self](GameObject* o) {
-            if (PlayerPosUI* s = self.Get()) s->playerUIHolder = o;
-        });
-        if (ctx.Has(f, "mapPlayerObj")) p.mapPlayerObj = ctx.TemplateRef(f, "mapPlayerObj");
-        p.switchOrderMargin = ctx.Float(f, "switchOrderMargin", p.switchOrderMargin);
-    });
-    ComponentRegistry::Register<HealthUI>("HealthUI", [](HealthUI& h, const json& f, ContentContext& ctx) {
-        content::ComponentRefs(h, &HealthUI::healthImages, f, "healthImages", ctx);
-        h.heartBeatMult = ctx.Float(f, "heartBeatMult", h.heartBeatMult);
+    ComponentRegistry::Register<HealthUI>("HealthUI", {
+        Field("healthImages", &HealthUI::healthImages),
+        Field("heartBeatMult", &HealthUI::heartBeatMult),
     });
     ComponentRegistry::Register<GameoverMenu>("GameoverMenu");
     RegisterHudMarkers();

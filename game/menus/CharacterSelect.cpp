@@ -327,9 +327,9 @@ void CharacterSelect::UnlockCharacter(int playerID) {
 void RegisterCharacterSelectComponents() {
     using nlohmann::json;
     ComponentRegistry::Register<CharacterSelect>("CharacterSelect");
-    ComponentRegistry::Register<CategorySelect>("CategorySelect", [](CategorySelect& c, const json& f, ContentContext& ctx) {
-        c.categoryWidth = ctx.Float(f, "categoryWidth", c.categoryWidth);
-        c.padding = ctx.Float(f, "padding", c.padding);
+    ComponentRegistry::Register<CategorySelect>("CategorySelect", {
+        Field("categoryWidth", &CategorySelect::categoryWidth),
+        Field("padding", &CategorySelect::padding),
     });
     const char* t = "CharacterSelect";
     ComponentRegistry::Method<CharacterSelect>(t, "Next", [](CharacterSelect& c, const json&) { c.Next(); });

@@ -281,9 +281,7 @@ void CharacterUnlock::LoadScene(int s) { Engine::Get().LoadScene(s); }
 
 void RegisterCoinComponents() {
     using nlohmann::json;
-    ComponentRegistry::Register<CoinUpdate>("CoinUpdate", [](CoinUpdate& c, const json& f, ContentContext& ctx) {
-        c.updateLength = ctx.Float(f, "updateLength", c.updateLength);
-    });
+    ComponentRegistry::Register<CoinUpdate>("CoinUpdate", {Field("updateLength", &CoinUpdate::updateLength)});
     ComponentRegistry::Register<CharacterUnlock>("CharacterUnlock");
     ComponentRegistry::Method<CharacterUnlock>("CharacterUnlock", "getCharacter",
                                                [](CharacterUnlock& u, const json&) { u.getCharacter(); });

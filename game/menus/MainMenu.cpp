@@ -318,10 +318,10 @@ void MainMenu::Quit() { Application::Quit(); }
 
 void RegisterMainMenuComponents() {
     using nlohmann::json;
-    ComponentRegistry::Register<MenuCamera>("MenuCamera", [](MenuCamera& m, const json& f, ContentContext& ctx) {
-        m.cameraSize = ctx.Float(f, "cameraSize", m.cameraSize);
-        m.curveFactor = ctx.Float(f, "curveFactor", m.curveFactor);
-        m.moveSpeed = ctx.Float(f, "moveSpeed", m.moveSpeed);
+    ComponentRegistry::Register<MenuCamera>("MenuCamera", {
+        Field("cameraSize", &MenuCamera::cameraSize),
+        Field("curveFactor", &MenuCamera::curveFactor),
+        Field("moveSpeed", &MenuCamera::moveSpeed),
     });
     ComponentRegistry::Register<MainMenu>("MainMenu");
     const char* t = "MainMenu";

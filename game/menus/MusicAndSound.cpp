@@ -229,10 +229,7 @@ void StopSound::Stop() {
 // ---- content ----
 
 void MusicContrroller::RegisterComponent() {
-    ComponentRegistry::Register<MusicContrroller>(
-        "MusicContrroller", [](MusicContrroller& m, const nlohmann::json& f, ContentContext& ctx) {
-            if (ctx.Has(f, "musicClip")) m.musicClip = ctx.Asset<AudioClip>(f, "musicClip");
-        });
+    ComponentRegistry::Register<MusicContrroller>("MusicContrroller", {Field("musicClip", &MusicContrroller::musicClip)});
     ComponentRegistry::Method<MusicContrroller>("MusicContrroller", "EnableMusic",
                                                 [](MusicContrroller&, const nlohmann::json& arg) {
                                                     EnableMusic(!arg.is_boolean() || arg.get<bool>());
@@ -249,9 +246,10 @@ void RegisterSoundComponents() {
     using nlohmann::json;
     MusicContrroller::RegisterComponent();
     SoundManager::RegisterComponent();
-    ComponentRegistry::Register<SoundOverlay>("SoundOverlay", [](SoundOverlay& o, const json& f, ContentContext& ctx) {
-        o.fullVolumeDistance = ctx.Float(f, "fullVolumeDistance", o.fullVolumeDistance);
-        o.silentDistance = ctx.Float(f, "silentDistance", o.silentDistance);
+    ComponentRegistry::Register<SoundOverlay>("SoundOverlay", {
+        Field("fullVolumeDistance", &SoundOverlay::fullVolumeDistance),
+        Field("silentDistance", &SoundOverlay::silentDistance),
+    }, [](SoundOverlay& o, const json&, ContentContext& ctx) {
         if (!(o.fullVolumeDistance >= 0) || !std::isfinite(o.fullVolumeDistance)) {
             ctx.Error("fullVolumeDistance", "must be 0 or more; using 0");
             o.fullVolumeDistance = 0;
@@ -261,25 +259,19 @@ void RegisterSoundComponents() {
             o.silentDistance = 0;
         }
     });
-    ComponentRegistry::Register<CollisionSound>("CollisionSound", [](CollisionSound& c, const json& f, ContentContext& ctx) {
-        Handle<CollisionSound> self(&c);
-        ctx.ComponentRef<AudioSource>(f, "sound", [self](AudioSource* a) {
-            if (CollisionSound* s = self.Get()) s->sound = a;
-        });
-        float wait = ctx.Float(f, "coolDownWait", c.coolDownWait);
-        if (!(wait >= 0) || !std::isfinite(wait)) {
-            ctx.Error("coolDownWait", "must be 0 seconds or more; using 0.35");
-            wait = 0.35f;
-        }
-        c.coolDownWait = wait;
+    ComponentRegistry::Register<CollisionSound>("CollisionSound", {
+        Field("sound", &CollisionSound::sound),
+        Field("coolDownWait", &CollisionSound::coolDownWait,
+              [](const json& f, std::string_view k, ContentContext& ctx, float current) {
+                  float wait = ctx.Float(f, k, current);
+                  if (wait >= 0 && std::isfinite(wait)) return wait;
+                  ctx.Error(k, "must be 0 seconds or more; using 0.35");
+                  return 0.35f;
+              }),
     });
-    ComponentRegistry::Register<PlaySound>("PlaySound", [](PlaySound& p, const json& f, ContentContext& ctx) {
-        p.playOnEnable = ctx.Bool(f, "playOnEnable", p.playOnEnable);
-    });
+    ComponentRegistry::Register<PlaySound>("PlaySound", {Field("playOnEnable", &PlaySound::playOnEnable)});
     ComponentRegistry::Method<PlaySound>("PlaySound", "Play", [](PlaySound& p, const json&) { p.Play(); });
-    ComponentRegistry::Register<StopSound>("StopSound", [](StopSound& s, const json& f, ContentContext& ctx) {
-        s.stopOnEnable = ctx.Bool(f, "stopOnEnable", s.stopOnEnable);
-    });
+    ComponentRegistry::Register<StopSound>("StopSound", {Field("stopOnEnable", &StopSound::stopOnEnable)});
     ComponentRegistry::Method<StopSound>("StopSound", "Stop", [](StopSound& s, const json&) { s.Stop(); });
 }
 

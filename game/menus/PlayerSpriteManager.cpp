@@ -119,10 +119,7 @@ std::shared_ptr<CharacterItem> PlayerSpriteManager::getRandomCharacter(bool incl
 }
 
 void PlayerSpriteManager::RegisterComponent() {
-    ComponentRegistry::Register<PlayerSpriteManager>(
-        "PlayerSpriteManager", [](PlayerSpriteManager& p, const nlohmann::json& f, ContentContext& ctx) {
-            p.categoryUnlockStart = ctx.Int(f, "categoryUnlockStart", 1);
-        });
+    ComponentRegistry::Register<PlayerSpriteManager>("PlayerSpriteManager", {Field("categoryUnlockStart", &PlayerSpriteManager::categoryUnlockStart)});
 }
 
 }  // namespace hh

@@ -1,6 +1,7 @@
 #include "game/player/PlayerComponents.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,11 @@ KeyCode ReadKey(const json& v, std::string_view field, ContentContext& ctx) {
     return KeyCode::None;
 }
 
-KeyCode Key(const json& f, std::string_view key, ContentContext& ctx, KeyCode def) {
-    if (!ctx.Has(f, key)) return def;
+KeyCode Key(const json& f, std::string_view key, ContentContext& ctx, KeyCode) {
     return ReadKey(f.at(std::string(key)), key, ctx);
 }
 
-std::vector<KeyCode> Keys(const json& v, std::string_view field, ContentContext& ctx) {
+std::vector<KeyCode> KeyList(const json& v, std::string_view field, ContentContext& ctx) {
     std::vector<KeyCode> out;
     if (!v.is_array()) {
         ctx.Error(field, "expected a list of key names");
@@ -50,29 +50,38 @@ std::vector<KeyCode> Keys(const json& v, std::string_view field, ContentContext&
     return out;
 }
 
-// The pair of left/right entries of the movement component.
-template <class T, class F>
-void Pair(const json& f, std::string_view key, ContentContext& ctx, std::array<T, 2>& out, F read) {
-    if (!ctx.Has(f, key)) return;
-    const json& v = f.at(std::string(key));
-    if (!v.is_array() || v.size() != 2) {
-        ctx.Error(key, "expected two entries: left, then right");
-        return;
-    }
-    out = {read(v[0]), read(v[1])};
+std::vector<KeyCode> Keys(const json& f, std::string_view key, ContentContext& ctx, const std::vector<KeyCode>&) {
+    return KeyList(f.at(std::string(key)), key, ctx);
+}
+
+// The pair of left/right entries of the movement component, each read by read(entry, key, ctx).
+template <class T>
+auto Pair(T (*read)(const json&, std::string_view, ContentContext&)) {
+    return [read](const json& f, std::string_view key, ContentContext& ctx,
+                  const std::array<T, 2>&) -> std::optional<std::array<T, 2>> {
+        const json& v = f.at(std::string(key));
+        if (!v.is_array() || v.size() != 2) {
+            ctx.Error(key, "expected two entries: left, then right");
+            return std::nullopt;
+        }
+        return std::array<T, 2>{read(v[0], key, ctx), read(v[1], key, ctx)};
+    };
+}
+
+std::string TouchButtonName(const json& v, std::string_view key, ContentContext& ctx) {
+    if (v.is_string()) return v.get<std::string>();
+    ctx.Error(key, "a touch button is written as its name (\"JL1\")");
+    return std::string();
 }
 
 float Arg(const json& a, float def) { return a.is_number() ? a.get<float>() : def; }
 
 void RegisterCharacter() {
-    ComponentRegistry::Register<Player>("Player", [](Player& p, const json& f, ContentContext& ctx) {
-        p.playerID = ctx.Int(f, "playerID", p.playerID);
-        p.startHealth = ctx.Int(f, "startHealth", p.startHealth);
-        p.respawnTime = ctx.Float(f, "respawnTime", p.respawnTime);
-        Handle<Player> self(&p);
-        ctx.ComponentRef<AudioSource>(f, "deathSound", [self](AudioSource* s) {
-            if (Player* q = self.Get()) q->deathSound = s;
-        });
+    ComponentRegistry::Register<Player>("Player", {
+        Field("playerID", &Player::playerID),
+        Field("startHealth", &Player::startHealth),
+        Field("respawnTime", &Player::respawnTime),
+        Field("deathSound", &Player::deathSound),
     });
     ComponentRegistry::Method<Player>("Player", "EnteredDeathArea", [](Player& p, const json&) { p.EnteredDeathArea(); });
     ComponentRegistry::Method<Player>("Player", "DeactivatePlayer", [](Player& p, const json&) { p.DeactivatePlayer(); });
@@ -83,17 +92,16 @@ void RegisterCharacter() {
         p.SetInvincible(a.is_boolean() && a.get<bool>());
     });
 
-    auto readHealth = [](Health& h, const json& f, ContentContext& ctx) {
-        h.startHealth = ctx.Int(f, "startHealth", h.startHealth);
-        h.curHealth = h.startHealth;
-        h.destroyOnDead = ctx.Bool(f, "destroyOnDead", h.destroyOnDead);
+    const FieldTable<Health> health = {
+        Field("startHealth", &Health::startHealth),
+        Field("destroyOnDead", &Health::destroyOnDead),
     };
-    ComponentRegistry::Register<Health>("Health", readHealth);
-    ComponentRegistry::Register<HealthEvent>("HealthEvent", [readHealth](HealthEvent& h, const json& f,
-                                                                         ContentContext& ctx) {
-        readHealth(h, f, ctx);
-        ctx.Events(f, "onDeath", h.onDeath);
-    });
+    // A fresh object starts at full health, whatever the start.
+    auto fullHealth = [](Health& h, const json&, ContentContext&) { h.curHealth = h.startHealth; };
+    ComponentRegistry::Register<Health>("Health", health, fullHealth);
+    ComponentRegistry::Register<HealthEvent>("HealthEvent", Extend<HealthEvent>(health, {
+        Field("onDeath", &HealthEvent::onDeath),
+    }), fullHealth);
     for (const char* type : {"Health", "HealthEvent"}) {
         ComponentRegistry::Method<Health>(type, "TakeDamage", [](Health& h, const json& a) {
             h.TakeDamage(a.is_number_integer() ? a.get<int>() : 0);
@@ -101,50 +109,36 @@ void RegisterCharacter() {
         ComponentRegistry::Method<Health>(type, "Die", [](Health& h, const json&) { h.Die(); });
     }
 
-    ComponentRegistry::Register<PickUpObject>("PickUpObject", [](PickUpObject& p, const json& f, ContentContext& ctx) {
-        if (ctx.Has(f, "pickUpObj")) p.pickUpObj = ctx.TemplateRef(f, "pickUpObj");
-        p.addedMass = ctx.Float(f, "addedMass", p.addedMass);
+    ComponentRegistry::Register<PickUpObject>("PickUpObject", {
+        Field("pickUpObj", &PickUpObject::pickUpObj),
+        Field("addedMass", &PickUpObject::addedMass),
     });
 
-    ComponentRegistry::Register<PlayerMovement>("PlayerMovement", [](PlayerMovement& m, const json& f,
-                                                                     ContentContext& ctx) {
-        Pair(f, "jumpKeys", ctx, m.jumpKeys, [&ctx](const json& v) { return ReadKey(v, "jumpKeys", ctx); });
-        Pair(f, "padKeys", ctx, m.padKeys, [&ctx](const json& v) { return Keys(v, "padKeys", ctx); });
-        Pair(f, "touchButtons", ctx, m.touchButtons, [&ctx](const json& v) {
-            if (v.is_string()) return v.get<std::string>();
-            ctx.Error("touchButtons", "a touch button is written as its name (\"JL1\")");
-            return std::string();
-        });
-        m.maxJumpPower = ctx.Float(f, "maxJumpPower", m.maxJumpPower);
-        m.maxJumpTurn = ctx.Float(f, "maxJumpTurn", m.maxJumpTurn);
-        m.turnSpeed = ctx.Float(f, "turnSpeed", m.turnSpeed);
-        m.turnUprightSpeed = ctx.Float(f, "turnUprightSpeed", m.turnUprightSpeed);
-        m.turnSensitivity = ctx.Float(f, "turnSensitivity", m.turnSensitivity);
-        m.dampRotationZone = ctx.Float(f, "dampRotationZone", m.dampRotationZone);
-        m.jumpMaxVelocity = ctx.Float(f, "jumpMaxVelocity", m.jumpMaxVelocity);
-        m.movementEnabled = ctx.Bool(f, "movementEnabled", m.movementEnabled);
-        Handle<PlayerMovement> self(&m);
-        ctx.ComponentRef<AudioSource>(f, "jumpSound", [self](AudioSource* s) {
-            if (PlayerMovement* q = self.Get()) q->jumpSound = s;
-        });
+    ComponentRegistry::Register<PlayerMovement>("PlayerMovement", {
+        Field("jumpKeys", &PlayerMovement::jumpKeys, Pair(ReadKey)),
+        Field("padKeys", &PlayerMovement::padKeys, Pair(KeyList)),
+        Field("touchButtons", &PlayerMovement::touchButtons, Pair(TouchButtonName)),
+        Field("maxJumpPower", &PlayerMovement::maxJumpPower),
+        Field("maxJumpTurn", &PlayerMovement::maxJumpTurn),
+        Field("turnSpeed", &PlayerMovement::turnSpeed),
+        Field("turnUprightSpeed", &PlayerMovement::turnUprightSpeed),
+        Field("turnSensitivity", &PlayerMovement::turnSensitivity),
+        Field("dampRotationZone", &PlayerMovement::dampRotationZone),
+        Field("jumpMaxVelocity", &PlayerMovement::jumpMaxVelocity),
+        Field("movementEnabled", &PlayerMovement::movementEnabled),
+        Field("jumpSound", &PlayerMovement::jumpSound),
     });
     ComponentRegistry::Method<PlayerMovement>("PlayerMovement", "EnableMovement", [](PlayerMovement& m, const json& a) {
         m.EnableMovement(!a.is_boolean() || a.get<bool>());
     });
     ComponentRegistry::Method<PlayerMovement>("PlayerMovement", "Jump", [](PlayerMovement& m, const json&) { m.Jump(); });
 
-    ComponentRegistry::Register<PlayerPowerUp>("PlayerPowerUp", [](PlayerPowerUp& p, const json& f,
-                                                                   ContentContext& ctx) {
-        p.powerUpKey = Key(f, "powerUpKey", ctx, p.powerUpKey);
-        if (ctx.Has(f, "padKeys")) p.padKeys = Keys(f.at("padKeys"), "padKeys", ctx);
-        p.touchButton = ctx.String(f, "touchButton", p.touchButton);
-        Handle<PlayerPowerUp> self(&p);
-        ctx.ObjectRef(f, "powerUpHolder", [self](GameObject* o) {
-            if (PlayerPowerUp* q = self.Get()) q->powerUpHolder = o;
-        });
-        ctx.ObjectRef(f, "armPivot", [self](GameObject* o) {
-            if (PlayerPowerUp* q = self.Get()) q->armPivot = o;
-        });
+    ComponentRegistry::Register<PlayerPowerUp>("PlayerPowerUp", {
+        Field("powerUpKey", &PlayerPowerUp::powerUpKey, Key),
+        Field("padKeys", &PlayerPowerUp::padKeys, Keys),
+        Field("touchButton", &PlayerPowerUp::touchButton),
+        Field("powerUpHolder", &PlayerPowerUp::powerUpHolder),
+        Field("armPivot", &PlayerPowerUp::armPivot),
     });
     ComponentRegistry::Method<PlayerPowerUp>("PlayerPowerUp", "UsePowerUp", [](PlayerPowerUp& p, const json&) { p.UsePowerUp(); });
     ComponentRegistry::Method<PlayerPowerUp>("PlayerPowerUp", "ClearCurPowerUp", [](PlayerPowerUp& p, const json&) {
@@ -155,14 +149,10 @@ void RegisterCharacter() {
 }
 
 void RegisterCameras() {
-    ComponentRegistry::Register<CameraMovement>("CameraMovement", [](CameraMovement& c, const json& f,
-                                                                     ContentContext& ctx) {
-        c.lerpSpeed = ctx.Float(f, "lerpSpeed", c.lerpSpeed);
-        c.offset = ctx.Vec3(f, "offset", c.offset);
-        Handle<CameraMovement> self(&c);
-        ctx.ObjectRef(f, "targetPlayer", [self](GameObject* o) {
-            if (CameraMovement* q = self.Get()) q->targetPlayer = o;
-        });
+    ComponentRegistry::Register<CameraMovement>("CameraMovement", {
+        Field("lerpSpeed", &CameraMovement::lerpSpeed),
+        Field("offset", &CameraMovement::offset),
+        Field("targetPlayer", &CameraMovement::targetPlayer),
     });
     ComponentRegistry::Method<CameraMovement>("CameraMovement", "CreateNullTarget",
                                               [](CameraMovement& c, const json&) { c.CreateNullTarget(); });
@@ -178,43 +168,41 @@ void RegisterCameras() {
         s.ShakeCamera(obj ? Arg(a.value("strength", json()), 0) : 0, obj ? Arg(a.value("duration", json()), 0) : 0);
     });
 
-    ComponentRegistry::Register<HelperCameraShake>("HelperCameraShake", [](HelperCameraShake& h, const json& f,
-                                                                           ContentContext& ctx) {
-        h.strength = ctx.Float(f, "strength", h.strength);
-        h.duration = ctx.Float(f, "duration", h.duration);
-        h.playOnAwake = ctx.Bool(f, "playOnAwake", h.playOnAwake);
+    ComponentRegistry::Register<HelperCameraShake>("HelperCameraShake", {
+        Field("strength", &HelperCameraShake::strength),
+        Field("duration", &HelperCameraShake::duration),
+        Field("playOnAwake", &HelperCameraShake::playOnAwake),
     });
     ComponentRegistry::Method<HelperCameraShake>("HelperCameraShake", "Play", [](HelperCameraShake& h, const json&) { h.Play(); });
     ComponentRegistry::Method<HelperCameraShake>("HelperCameraShake", "StopShake",
                                                  [](HelperCameraShake& h, const json&) { h.StopShake(); });
 
-    ComponentRegistry::Register<MapPreviewCamera>("MapPreviewCamera", [](MapPreviewCamera& m, const json& f,
-                                                                         ContentContext& ctx) {
-        m.horizontalMoveSpeed = ctx.Float(f, "horizontalMoveSpeed", m.horizontalMoveSpeed);
-        m.verticalMoveSpeed = ctx.Float(f, "verticalMoveSpeed", m.verticalMoveSpeed);
+    ComponentRegistry::Register<MapPreviewCamera>("MapPreviewCamera", {
+        Field("horizontalMoveSpeed", &MapPreviewCamera::horizontalMoveSpeed),
+        Field("verticalMoveSpeed", &MapPreviewCamera::verticalMoveSpeed),
     });
 }
 
 void RegisterItems() {
-    ComponentRegistry::Register<PlayerTarget>("PlayerTarget", [](PlayerTarget& t, const json& f, ContentContext& ctx) {
-        t.range = ctx.Float(f, "range", t.range);
-        t.priority = ctx.Float(f, "priority", t.priority);
-        if (!(t.priority > 0)) {
-            ctx.Error("priority", "must be above 0; using 1");
-            t.priority = 1;
-        }
+    ComponentRegistry::Register<PlayerTarget>("PlayerTarget", {
+        Field("range", &PlayerTarget::range),
+        Field("priority", &PlayerTarget::priority,
+              [](const json& f, std::string_view k, ContentContext& ctx, float current) {
+                  float p = ctx.Float(f, k, current);
+                  if (p > 0) return p;
+                  ctx.Error(k, "must be above 0; using 1");
+                  return 1.0f;
+              }),
     });
-    ComponentRegistry::Register<PowerUpManager>("PowerUpManager", [](PowerUpManager& m, const json& f, ContentContext& ctx) {
-        if (ctx.Has(f, "squareSprite")) m.squareSprite = ctx.Asset<Sprite>(f, "squareSprite");
+    ComponentRegistry::Register<PowerUpManager>("PowerUpManager", {Field("squareSprite", &PowerUpManager::squareSprite)});
+    ComponentRegistry::Register<PowerUpBox>("PowerUpBox", {
+        Field("overrideItem", &PowerUpBox::overrideItem),
+        Field("rotateSpeed", &PowerUpBox::rotateSpeed),
+        Field("respawnTime", &PowerUpBox::respawnTime),
     });
-    ComponentRegistry::Register<PowerUpBox>("PowerUpBox", [](PowerUpBox& b, const json& f, ContentContext& ctx) {
-        if (ctx.Has(f, "overrideItem")) b.overrideItem = ctx.Asset<PowerUpItem>(f, "overrideItem");
-        b.rotateSpeed = ctx.Float(f, "rotateSpeed", b.rotateSpeed);
-        b.respawnTime = ctx.Float(f, "respawnTime", b.respawnTime);
-    });
-    ComponentRegistry::Register<NoItemZone>("NoItemZone", [](NoItemZone& z, const json& f, ContentContext& ctx) {
-        z.ignoreNonWeapons = ctx.Bool(f, "ignoreNonWeapons", z.ignoreNonWeapons);
-        ctx.Events(f, "itemRemoved", z.itemRemoved);
+    ComponentRegistry::Register<NoItemZone>("NoItemZone", {
+        Field("ignoreNonWeapons", &NoItemZone::ignoreNonWeapons),
+        Field("itemRemoved", &NoItemZone::itemRemoved),
     });
     ComponentRegistry::Register<PowerUpMenu>("PowerUpMenu");
 }

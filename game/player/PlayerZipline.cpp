@@ -212,11 +212,11 @@ void PlayerZipline::OnDestroy() { ResetZipline(); }
 
 void RegisterZiplineComponents() {
     using nlohmann::json;
-    ComponentRegistry::Register<Zipline>("Zipline", [](Zipline& z, const json& f, ContentContext& ctx) {
-        z.endPos = ctx.Vec2(f, "endPos", z.endPos);
-        z.useGravity = ctx.Bool(f, "useGravity", z.useGravity);
-        z.poweredSpeed = ctx.Float(f, "poweredSpeed", z.poweredSpeed);
-        z.exitVelocity = ctx.Vec2(f, "exitVelocity", z.exitVelocity);
+    ComponentRegistry::Register<Zipline>("Zipline", {
+        Field("endPos", &Zipline::endPos),
+        Field("useGravity", &Zipline::useGravity),
+        Field("poweredSpeed", &Zipline::poweredSpeed),
+        Field("exitVelocity", &Zipline::exitVelocity),
     });
     ComponentRegistry::Register<PlayerZipline>("PlayerZipline");
 }

@@ -9,7 +9,6 @@
 #include "game/presentation/UiAnimations.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/content/ComponentRegistry.h"
-#include "platform/core/Log.h"
 #include "platform/render/Sprite.h"
 
 namespace hh {
@@ -26,21 +25,21 @@ bool DelayArg(const json& arg, float& out) {
 float NumberArg(const json& arg, float def) { return arg.is_number() ? arg.get<float>() : def; }
 bool BoolArg(const json& arg, bool def) { return arg.is_boolean() ? arg.get<bool>() : def; }
 
-void ReadAnimationBase(MOVT_Animation& a, const json& f, ContentContext& ctx) {
-    a.reinitializeOnPlay = ctx.Bool(f, "reinitializeOnPlay", a.reinitializeOnPlay);
+FieldTable<MOVT_Animation> AnimationFields() {
+    return {Field("reinitializeOnPlay", &MOVT_Animation::reinitializeOnPlay)};
 }
 
 // Sprite frames by name; a missing name shows the placeholder, which Sprite::Find reports.
-std::vector<std::shared_ptr<Sprite>> SpriteList(const json& f, std::string_view key, ContentContext& ctx) {
+std::vector<std::shared_ptr<Sprite>> SpriteList(const json& f, std::string_view key, ContentContext& ctx,
+                                                const std::vector<std::shared_ptr<Sprite>>&) {
     std::vector<std::shared_ptr<Sprite>> out;
-    auto it = f.find(key);
-    if (it == f.end()) return out;
-    if (!it->is_array()) {
+    const json& v = f.at(std::string(key));
+    if (!v.is_array()) {
         ctx.Error(key, "must be a list of sprite names");
         return out;
     }
-    for (std::size_t i = 0; i < it->size(); ++i) {
-        const json& e = (*it)[i];
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const json& e = v[i];
         if (!e.is_string()) {
             ctx.Error(std::string(key) + "[" + std::to_string(i) + "]", "must be a sprite name");
             continue;
@@ -51,133 +50,123 @@ std::vector<std::shared_ptr<Sprite>> SpriteList(const json& f, std::string_view 
 }
 
 // Exactly two colours, each in any form the context reads.
-void TwoColors(const json& f, std::string_view key, ContentContext& ctx, std::array<Color, 2>& out) {
-    auto it = f.find(key);
-    if (it == f.end()) return;
-    if (!it->is_array() || it->size() != 2) {
+std::array<Color, 2> TwoColors(const json& f, std::string_view key, ContentContext& ctx, const std::array<Color, 2>& current) {
+    std::array<Color, 2> out = current;
+    const json& v = f.at(std::string(key));
+    if (!v.is_array() || v.size() != 2) {
         ctx.Error(key, "must be a list of two colours");
-        return;
+        return out;
     }
     for (std::size_t i = 0; i < 2; ++i) {
         std::string sub = std::string(key) + "[" + std::to_string(i) + "]";
         json one = json::object();
-        one[sub] = (*it)[i];
+        one[sub] = v[i];
         out[i] = ctx.ColorValue(one, sub, out[i]);
     }
+    return out;
 }
 
 // A component to switch on or off: {"target": path, "component": type}.
-void SwitchRef(Anim_RectPos& owner, Handle<Component> Anim_RectPos::*member, const json& f, std::string_view key,
-               ContentContext& ctx) {
-    auto it = f.find(key);
-    if (it == f.end()) return;
-    if (!it->is_object()) {
-        ctx.Error(key, "must be {\"target\": path, \"component\": type}");
-        return;
-    }
-    json asList = json::object();
-    asList[std::string(key)] = json::array({*it});
-    Handle<Anim_RectPos> self(&owner);
-    std::string field(key);
-    content::RefList(asList, key, ctx, [self, member, field](std::size_t, GameObject* o, const std::string& comp) {
-        Anim_RectPos* a = self.Get();
-        if (!a || !o) return;
-        Component* c = comp.empty() ? nullptr : content::FindRegistered(*o, comp);
-        if (!c) {
-            content::LogMissing(*a, field, 0, o->name, comp);
+auto SwitchRef(Handle<Component> Anim_RectPos::*member) {
+    return [member](Anim_RectPos& owner, const json& f, std::string_view key, ContentContext& ctx) {
+        const json& v = f.at(std::string(key));
+        if (!v.is_object()) {
+            ctx.Error(key, "must be {\"target\": path, \"component\": type}");
             return;
         }
-        a->*member = Handle<Component>(c);
-    });
+        json asList = json::object();
+        asList[std::string(key)] = json::array({v});
+        Handle<Anim_RectPos> self(&owner);
+        std::string field(key);
+        content::RefList(asList, key, ctx, [self, member, field](std::size_t, GameObject* o, const std::string& comp) {
+            Anim_RectPos* a = self.Get();
+            if (!a || !o) return;
+            Component* c = comp.empty() ? nullptr : content::FindRegistered(*o, comp);
+            if (!c) {
+                content::LogMissing(*a, field, 0, o->name, comp);
+                return;
+            }
+            a->*member = Handle<Component>(c);
+        });
+    };
 }
 
 void RegisterUiAnimations() {
-    ComponentRegistry::Register<Anim_RectPos>("Anim_RectPos", [](Anim_RectPos& a, const json& f, ContentContext& ctx) {
-        a.animationTime = ctx.Float(f, "animationTime", a.animationTime);
-        a.targetPos = ctx.Vec2(f, "targetPos", a.targetPos);
-        a.waitTime = ctx.Float(f, "waitTime", a.waitTime);
-        a.destroyOnEnd = ctx.Bool(f, "destroyOnEnd", a.destroyOnEnd);
-        a.deactivateOnEnd = ctx.Bool(f, "deactivateOnEnd", a.deactivateOnEnd);
-        SwitchRef(a, &Anim_RectPos::animationScript, f, "animationScript", ctx);
-        SwitchRef(a, &Anim_RectPos::overideScript, f, "overideScript", ctx);
+    ComponentRegistry::Register<Anim_RectPos>("Anim_RectPos", {
+        Field("animationTime", &Anim_RectPos::animationTime),
+        Field("targetPos", &Anim_RectPos::targetPos),
+        Field("waitTime", &Anim_RectPos::waitTime),
+        Field("destroyOnEnd", &Anim_RectPos::destroyOnEnd),
+        Field("deactivateOnEnd", &Anim_RectPos::deactivateOnEnd),
+        Field("animationScript", SwitchRef(&Anim_RectPos::animationScript)),
+        Field("overideScript", SwitchRef(&Anim_RectPos::overideScript)),
     });
     ComponentRegistry::Method<Anim_RectPos>("Anim_RectPos", "Move", [](Anim_RectPos& a, const json&) { a.Move(); });
     ComponentRegistry::Method<Anim_RectPos>("Anim_RectPos", "ReverseMovement", [](Anim_RectPos& a, const json& arg) { a.ReverseMovement(NumberArg(arg, 0)); });
     ComponentRegistry::Method<Anim_RectPos>("Anim_RectPos", "MoveWithDeactivate", [](Anim_RectPos& a, const json& arg) { a.MoveWithDeactivate(NumberArg(arg, 0)); });
 
-    ComponentRegistry::Register<TextShadow>("TextShadow", [](TextShadow& t, const json& f, ContentContext& ctx) {
-        t.addedShadow = ctx.Float(f, "addedShadow", t.addedShadow);
-    });
+    ComponentRegistry::Register<TextShadow>("TextShadow", {Field("addedShadow", &TextShadow::addedShadow)});
     ComponentRegistry::Method<TextShadow>("TextShadow", "ApplyShadow", [](TextShadow& t, const json&) { t.ApplyShadow(); });
 
-    ComponentRegistry::Register<Anim_ContinousMove>("Anim_ContinousMove", [](Anim_ContinousMove& a, const json& f, ContentContext& ctx) {
-        a.repeatX = ctx.Float(f, "repeatX", a.repeatX);
-        a.repeatTime = ctx.Float(f, "repeatTime", a.repeatTime);
+    ComponentRegistry::Register<Anim_ContinousMove>("Anim_ContinousMove", {
+        Field("repeatX", &Anim_ContinousMove::repeatX),
+        Field("repeatTime", &Anim_ContinousMove::repeatTime),
     });
-    ComponentRegistry::Register<Anim_Fade>("Anim_Fade", [](Anim_Fade& a, const json& f, ContentContext& ctx) {
-        a.targetAlpha = ctx.Float(f, "targetAlpha", a.targetAlpha);
-        a.timeLength = ctx.Float(f, "timeLength", a.timeLength);
-        a.waitTime = ctx.Float(f, "waitTime", a.waitTime);
+    ComponentRegistry::Register<Anim_Fade>("Anim_Fade", {
+        Field("targetAlpha", &Anim_Fade::targetAlpha),
+        Field("timeLength", &Anim_Fade::timeLength),
+        Field("waitTime", &Anim_Fade::waitTime),
     });
-    ComponentRegistry::Register<Anim_FlashColor>("Anim_FlashColor", [](Anim_FlashColor& a, const json& f, ContentContext& ctx) {
-        TwoColors(f, "flashColors", ctx, a.flashColors);
-        a.flashTime = ctx.Float(f, "flashTime", a.flashTime);
+    ComponentRegistry::Register<Anim_FlashColor>("Anim_FlashColor", {
+        Field("flashColors", &Anim_FlashColor::flashColors, TwoColors),
+        Field("flashTime", &Anim_FlashColor::flashTime),
     });
-    ComponentRegistry::Register<Anim_Input_Flash>("Anim_Input_Flash", [](Anim_Input_Flash& a, const json& f, ContentContext& ctx) {
-        TwoColors(f, "flashColors", ctx, a.flashColors);
-        a.flashTime = ctx.Float(f, "flashTime", a.flashTime);
+    ComponentRegistry::Register<Anim_Input_Flash>("Anim_Input_Flash", {
+        Field("flashColors", &Anim_Input_Flash::flashColors, TwoColors),
+        Field("flashTime", &Anim_Input_Flash::flashTime),
     });
-    ComponentRegistry::Register<Anim_RectSize>("Anim_RectSize", [](Anim_RectSize& a, const json& f, ContentContext& ctx) {
-        a.targetSize = ctx.Vec2(f, "targetSize", a.targetSize);
-        a.moveSpeed = ctx.Float(f, "moveSpeed", a.moveSpeed);
+    ComponentRegistry::Register<Anim_RectSize>("Anim_RectSize", {
+        Field("targetSize", &Anim_RectSize::targetSize),
+        Field("moveSpeed", &Anim_RectSize::moveSpeed),
     });
-    ComponentRegistry::Register<Anim_RepeatPos>("Anim_RepeatPos", [](Anim_RepeatPos& a, const json& f, ContentContext& ctx) {
-        a.xAxis = ctx.Bool(f, "xAxis", a.xAxis);
-        a.yAxis = ctx.Bool(f, "yAxis", a.yAxis);
-        a.moveSpeed = ctx.Float(f, "moveSpeed", a.moveSpeed);
-        a.maxDist = ctx.Float(f, "maxDist", a.maxDist);
+    ComponentRegistry::Register<Anim_RepeatPos>("Anim_RepeatPos", {
+        Field("xAxis", &Anim_RepeatPos::xAxis),
+        Field("yAxis", &Anim_RepeatPos::yAxis),
+        Field("moveSpeed", &Anim_RepeatPos::moveSpeed),
+        Field("maxDist", &Anim_RepeatPos::maxDist),
     });
-    ComponentRegistry::Register<TextFlash>("TextFlash", [](TextFlash& a, const json& f, ContentContext& ctx) {
-        a.flashTime = ctx.Float(f, "flashTime", a.flashTime);
-        a.flashMax = ctx.Float(f, "flashMax", a.flashMax);
-        a.doColor = ctx.Bool(f, "doColor", a.doColor);
-    });
-}
-
-// One object reference into a handle of the component, resolved once the tree exists.
-template <class Owner>
-void ObjectField(Owner& owner, Handle<GameObject> Owner::*member, const json& f, std::string_view key, ContentContext& ctx) {
-    Handle<Owner> self(&owner);
-    ctx.ObjectRef(f, key, [self, member](GameObject* o) {
-        if (Owner* own = self.Get()) own->*member = Handle<GameObject>(o);
+    ComponentRegistry::Register<TextFlash>("TextFlash", {
+        Field("flashTime", &TextFlash::flashTime),
+        Field("flashMax", &TextFlash::flashMax),
+        Field("doColor", &TextFlash::doColor),
     });
 }
 
 void RegisterLineDrawing() {
-    ComponentRegistry::Register<LineDraw>("LineDraw", [](LineDraw& l, const json& f, ContentContext& ctx) {
-        l.isLocalPos = ctx.Bool(f, "isLocalPos", l.isLocalPos);
-        ObjectField(l, &LineDraw::startLine, f, "startLine", ctx);
-        ObjectField(l, &LineDraw::endLine, f, "endLine", ctx);
+    ComponentRegistry::Register<LineDraw>("LineDraw", {
+        Field("isLocalPos", &LineDraw::isLocalPos),
+        Field("startLine", &LineDraw::startLine),
+        Field("endLine", &LineDraw::endLine),
     });
     ComponentRegistry::Register<BasicLineRenderer>("BasicLineRenderer");
 }
 
 void RegisterAnimator() {
-    ComponentRegistry::Register<MOVT_Animator>("MOVT_Animator", [](MOVT_Animator& a, const json& f, ContentContext& ctx) {
-        content::ComponentRefs(a, &MOVT_Animator::animations, f, "animations", ctx);
-        a.animationLength = ctx.Float(f, "animationLength", a.animationLength);
-        a.playOnEnable = ctx.Bool(f, "playOnEnable", a.playOnEnable);
-        a.waitTime = ctx.Float(f, "waitTime", a.waitTime);
-        a.repeat = ctx.Bool(f, "repeat", a.repeat);
-        a.fixedUpdate = ctx.Bool(f, "fixedUpdate", a.fixedUpdate);
-        a.unscaledTime = ctx.Bool(f, "unscaledTime", a.unscaledTime);
-        a.refletAnimation = ctx.Bool(f, "refletAnimation", a.refletAnimation);
-        content::ComponentRefs(a, &MOVT_Animator::activateOnEnd, f, "activateOnEnd", ctx);
-        a.animCurve = CurveField(f, "animCurve", ctx, a.animCurve);
-        a.callbackReverse = ctx.Bool(f, "callbackReverse", a.callbackReverse);
-        a.reverseCallbackTime = ctx.Float(f, "reverseCallbackTime", a.reverseCallbackTime);
-        a.deactivateOnEnd = ctx.Bool(f, "deactivateOnEnd", a.deactivateOnEnd);
-        a.deactivateOnReverseOnly = ctx.Bool(f, "deactivateOnReverseOnly", a.deactivateOnReverseOnly);
+    ComponentRegistry::Register<MOVT_Animator>("MOVT_Animator", {
+        Field("animations", &MOVT_Animator::animations),
+        Field("animationLength", &MOVT_Animator::animationLength),
+        Field("playOnEnable", &MOVT_Animator::playOnEnable),
+        Field("waitTime", &MOVT_Animator::waitTime),
+        Field("repeat", &MOVT_Animator::repeat),
+        Field("fixedUpdate", &MOVT_Animator::fixedUpdate),
+        Field("unscaledTime", &MOVT_Animator::unscaledTime),
+        Field("refletAnimation", &MOVT_Animator::refletAnimation),
+        Field("activateOnEnd", &MOVT_Animator::activateOnEnd),
+        Field("animCurve", &MOVT_Animator::animCurve, CurveField),
+        Field("callbackReverse", &MOVT_Animator::callbackReverse),
+        Field("reverseCallbackTime", &MOVT_Animator::reverseCallbackTime),
+        Field("deactivateOnEnd", &MOVT_Animator::deactivateOnEnd),
+        Field("deactivateOnReverseOnly", &MOVT_Animator::deactivateOnReverseOnly),
     });
     const char* t = "MOVT_Animator";
     ComponentRegistry::Method<MOVT_Animator>(t, "Play", [](MOVT_Animator& a, const json& arg) {
@@ -197,46 +186,41 @@ void RegisterAnimator() {
 }
 
 void RegisterAnimations() {
-    ComponentRegistry::Register<MOVT_Event>("MOVT_Event", [](MOVT_Event& a, const json& f, ContentContext& ctx) {
-        ReadAnimationBase(a, f, ctx);
-        a.eventPos = ctx.Float(f, "eventPos", a.eventPos);
-        ctx.Events(f, "evnt", a.evnt);
-    });
-    ComponentRegistry::Register<MOVT_EventBool>("MOVT_EventBool", [](MOVT_EventBool& a, const json& f, ContentContext& ctx) {
-        ReadAnimationBase(a, f, ctx);
-        a.eventPos = ctx.Float(f, "eventPos", a.eventPos);
-        a.invert = ctx.Bool(f, "invert", a.invert);
-        content::BoolEvents(f, "evnt", ctx, a.evnt);
-    });
-    ComponentRegistry::Register<MOVT_Scale>("MOVT_Scale", [](MOVT_Scale& a, const json& f, ContentContext& ctx) {
-        ReadAnimationBase(a, f, ctx);
-        a.targetScale = ctx.Vec2(f, "targetScale", a.targetScale);
-    });
-    ComponentRegistry::Register<MOVT_SprAnim>("MOVT_SprAnim", [](MOVT_SprAnim& a, const json& f, ContentContext& ctx) {
-        ReadAnimationBase(a, f, ctx);
-        a.animSprites = SpriteList(f, "animSprites", ctx);
-        a.numRepeat = ctx.Int(f, "numRepeat", a.numRepeat);
-    });
-    ComponentRegistry::Register<MOVT_SprOpacity>("MOVT_SprOpacity", [](MOVT_SprOpacity& a, const json& f, ContentContext& ctx) {
-        ReadAnimationBase(a, f, ctx);
-        a.targetOpacity = ctx.Float(f, "targetOpacity", a.targetOpacity);
-    });
-    ComponentRegistry::Register<MOVT_UIPosition>("MOVT_UIPosition", [](MOVT_UIPosition& a, const json& f, ContentContext& ctx) {
-        ReadAnimationBase(a, f, ctx);
-        a.targetPos = ctx.Vec2(f, "targetPos", a.targetPos);
-        a.worldPosition = ctx.Bool(f, "worldPosition", a.worldPosition);
-    });
-    ComponentRegistry::Register<MOVT_WorldPos>("MOVT_WorldPos", [](MOVT_WorldPos& a, const json& f, ContentContext& ctx) {
-        ReadAnimationBase(a, f, ctx);
-        a.targetPos = ctx.Vec2(f, "targetPos", a.targetPos);
-        a.targetRelativeToStartPos = ctx.Bool(f, "targetRelativeToStartPos", a.targetRelativeToStartPos);
-        a.localPosSpace = ctx.Bool(f, "localPosSpace", a.localPosSpace);
-    });
-    ComponentRegistry::Register<MOVT_WorldRot>("MOVT_WorldRot", [](MOVT_WorldRot& a, const json& f, ContentContext& ctx) {
-        ReadAnimationBase(a, f, ctx);
-        a.targetRot = ctx.Float(f, "targetRot", a.targetRot);
-        a.worldRot = ctx.Bool(f, "worldRot", a.worldRot);
-    });
+    ComponentRegistry::Register<MOVT_Event>("MOVT_Event", Extend<MOVT_Event>(AnimationFields(), {
+        Field("eventPos", &MOVT_Event::eventPos),
+        Field("evnt", &MOVT_Event::evnt),
+    }));
+    ComponentRegistry::Register<MOVT_EventBool>("MOVT_EventBool", Extend<MOVT_EventBool>(AnimationFields(), {
+        Field("eventPos", &MOVT_EventBool::eventPos),
+        Field("invert", &MOVT_EventBool::invert),
+        // These calls get the event's flag unless they name their own argument.
+        Field("evnt", [](MOVT_EventBool& a, const json& f, std::string_view k, ContentContext& ctx) {
+            content::BoolEvents(f, k, ctx, a.evnt);
+        }),
+    }));
+    ComponentRegistry::Register<MOVT_Scale>("MOVT_Scale", Extend<MOVT_Scale>(AnimationFields(), {
+        Field("targetScale", &MOVT_Scale::targetScale),
+    }));
+    ComponentRegistry::Register<MOVT_SprAnim>("MOVT_SprAnim", Extend<MOVT_SprAnim>(AnimationFields(), {
+        Field("animSprites", &MOVT_SprAnim::animSprites, SpriteList),
+        Field("numRepeat", &MOVT_SprAnim::numRepeat),
+    }));
+    ComponentRegistry::Register<MOVT_SprOpacity>("MOVT_SprOpacity", Extend<MOVT_SprOpacity>(AnimationFields(), {
+        Field("targetOpacity", &MOVT_SprOpacity::targetOpacity),
+    }));
+    ComponentRegistry::Register<MOVT_UIPosition>("MOVT_UIPosition", Extend<MOVT_UIPosition>(AnimationFields(), {
+        Field("targetPos", &MOVT_UIPosition::targetPos),
+        Field("worldPosition", &MOVT_UIPosition::worldPosition),
+    }));
+    ComponentRegistry::Register<MOVT_WorldPos>("MOVT_WorldPos", Extend<MOVT_WorldPos>(AnimationFields(), {
+        Field("targetPos", &MOVT_WorldPos::targetPos),
+        Field("targetRelativeToStartPos", &MOVT_WorldPos::targetRelativeToStartPos),
+        Field("localPosSpace", &MOVT_WorldPos::localPosSpace),
+    }));
+    ComponentRegistry::Register<MOVT_WorldRot>("MOVT_WorldRot", Extend<MOVT_WorldRot>(AnimationFields(), {
+        Field("targetRot", &MOVT_WorldRot::targetRot),
+        Field("worldRot", &MOVT_WorldRot::worldRot),
+    }));
 }
 }  // namespace
 

@@ -10,12 +10,10 @@ void RegisterTimeTrialComponents() {
     static bool done = false;
     if (done) return;
     done = true;
-    using json = nlohmann::json;
     // A content-made "PlayerGhost" template carries the ghost; its art is the content's own.
-    ComponentRegistry::Register<PlayerGhost>("PlayerGhost", [](PlayerGhost&, const json&, ContentContext&) {});
+    ComponentRegistry::Register<PlayerGhost>("PlayerGhost");
     // Attached by the match manager in a time trial; listed so scenes described as data can name it.
-    ComponentRegistry::Register<TimeTrialManager>("TimeTrialManager",
-                                                  [](TimeTrialManager&, const json&, ContentContext&) {});
+    ComponentRegistry::Register<TimeTrialManager>("TimeTrialManager");
 }
 
 }  // namespace hh

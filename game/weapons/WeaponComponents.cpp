@@ -1,5 +1,6 @@
 #include "game/weapons/WeaponComponents.h"
 
+#include <optional>
 #include <string>
 
 #include "game/weapons/Explosives.h"
@@ -18,7 +19,7 @@ namespace {
 using json = nlohmann::json;
 
 // Distances and times below zero make no sense for any of these fields.
-float NonNegative(ContentContext& ctx, const json& f, std::string_view key, float def) {
+float NonNegative(const json& f, std::string_view key, ContentContext& ctx, float def) {
     const float v = ctx.Float(f, key, def);
     if (v < 0) {
         ctx.Error(key, "must not be negative; using " + std::to_string(def));
@@ -28,92 +29,101 @@ float NonNegative(ContentContext& ctx, const json& f, std::string_view key, floa
 }
 
 void RegisterGuns() {
-    ComponentRegistry::Register<Gun>("Gun", [](Gun& g, const json& f, ContentContext& ctx) {
-        g.shotLength = NonNegative(ctx, f, "shotLength", g.shotLength);
-        g.power = ctx.Float(f, "power", g.power);
-        g.healthDamage = ctx.Int(f, "healthDamage", g.healthDamage);
-        g.fallOffDamage = ctx.Bool(f, "fallOffDamage", g.fallOffDamage);
-        g.fallOffBias = NonNegative(ctx, f, "fallOffBias", g.fallOffBias);
-        g.collateralDamage = ctx.Bool(f, "collateralDamage", g.collateralDamage);
-        const int amount = ctx.Int(f, "hitParticlesMaxAmount", g.hitParticlesMaxAmount);
-        if (amount < 0 || amount > 1000) ctx.Error("hitParticlesMaxAmount", "must lie in 0..1000; using 5");
-        else g.hitParticlesMaxAmount = static_cast<std::int16_t>(amount);
-        if (ctx.Has(f, "bulletSpr")) g.bulletSpr = ctx.Asset<Sprite>(f, "bulletSpr");
-        g.cameraShake = NonNegative(ctx, f, "cameraShake", g.cameraShake);
+    ComponentRegistry::Register<Gun>("Gun", {
+        Field("shotLength", &Gun::shotLength, NonNegative),
+        Field("power", &Gun::power),
+        Field("healthDamage", &Gun::healthDamage),
+        Field("fallOffDamage", &Gun::fallOffDamage),
+        Field("fallOffBias", &Gun::fallOffBias, NonNegative),
+        Field("collateralDamage", &Gun::collateralDamage),
+        Field("hitParticlesMaxAmount", &Gun::hitParticlesMaxAmount,
+              [](const json& f, std::string_view k, ContentContext& ctx, std::int16_t current) -> std::optional<std::int16_t> {
+                  const int amount = ctx.Int(f, k, current);
+                  if (amount >= 0 && amount <= 1000) return static_cast<std::int16_t>(amount);
+                  ctx.Error(k, "must lie in 0..1000; using 5");
+                  return std::nullopt;
+              }),
+        Field("bulletSpr", &Gun::bulletSpr),
+        Field("cameraShake", &Gun::cameraShake, NonNegative),
     });
-    ComponentRegistry::Register<TeleportGun>("TeleportGun", [](TeleportGun& t, const json& f, ContentContext& ctx) {
-        t.shotLength = NonNegative(ctx, f, "shotLength", t.shotLength);
-        t.rigidbodyPower = ctx.Float(f, "rigidbodyPower", t.rigidbodyPower);
-        Handle<TeleportGun> self(&t);
-        ctx.ObjectRefs(f, "sounds", [self, &ctx](std::vector<GameObject*> objs) {
-            TeleportGun* gun = self.Get();
-            if (!gun) return;
-            if (objs.size() != 2) ctx.Error("sounds", "expected two sounds: the swap, then the miss");
-            for (std::size_t i = 0; i < objs.size() && i < 2; ++i)
-                gun->sounds[i] = objs[i] ? objs[i]->GetComponent<AudioSource>() : nullptr;
-        });
+    ComponentRegistry::Register<TeleportGun>("TeleportGun", {
+        Field("shotLength", &TeleportGun::shotLength, NonNegative),
+        Field("rigidbodyPower", &TeleportGun::rigidbodyPower),
+        Field("sounds", [](TeleportGun& t, const json& f, std::string_view k, ContentContext& ctx) {
+            Handle<TeleportGun> self(&t);
+            ctx.ObjectRefs(f, k, [self, &ctx](std::vector<GameObject*> objs) {
+                TeleportGun* gun = self.Get();
+                if (!gun) return;
+                if (objs.size() != 2) ctx.Error("sounds", "expected two sounds: the swap, then the miss");
+                for (std::size_t i = 0; i < objs.size() && i < 2; ++i)
+                    gun->sounds[i] = objs[i] ? objs[i]->GetComponent<AudioSource>() : nullptr;
+            });
+        }),
     });
     for (const char* type : {"Gun", "TeleportGun"})
         ComponentRegistry::Method<PowerUp>(type, "Use", [](PowerUp& p, const json&) { p.Use(); });
 }
 
 void RegisterExplosives() {
-    auto readLauncher = [](PhysicsWeapon& w, const json& f, ContentContext& ctx) {
-        if (ctx.Has(f, "projectile")) w.projectile = ctx.TemplateRef(f, "projectile");
-        w.power = ctx.Float(f, "power", w.power);
-        w.inheritVelocity = ctx.Bool(f, "inheritVelocity", w.inheritVelocity);
+    const FieldTable<PhysicsWeapon> launcher = {
+        Field("projectile", &PhysicsWeapon::projectile),
+        Field("power", &PhysicsWeapon::power),
+        Field("inheritVelocity", &PhysicsWeapon::inheritVelocity),
     };
-    ComponentRegistry::Register<PhysicsWeapon>("PhysicsWeapon", readLauncher);
-    ComponentRegistry::Register<RemoteCharge>("RemoteCharge", readLauncher);
+    ComponentRegistry::Register<PhysicsWeapon>("PhysicsWeapon", launcher);
+    ComponentRegistry::Register<RemoteCharge>("RemoteCharge", Extend<RemoteCharge>(launcher, {}));
     for (const char* type : {"PhysicsWeapon", "RemoteCharge"})
         ComponentRegistry::Method<PhysicsWeapon>(type, "Use", [](PhysicsWeapon& w, const json&) { w.Use(); });
-    ComponentRegistry::Register<Explode>("Explode", [](Explode& e, const json& f, ContentContext& ctx) {
-        e.range = NonNegative(ctx, f, "range", e.range);
-        e.bias = NonNegative(ctx, f, "bias", e.bias);
-        e.maxHealthDamage = ctx.Float(f, "maxHealthDamage", e.maxHealthDamage);
-        e.maxKnockback = ctx.Float(f, "maxKnockback", e.maxKnockback);
-        e.explosionTimer = NonNegative(ctx, f, "explosionTimer", e.explosionTimer);
-        e.destroyObj = ctx.Bool(f, "destroyObj", e.destroyObj);
-        Handle<Explode> self(&e);
-        ctx.ObjectRef(f, "trail", [self](GameObject* o) {
-            if (Explode* x = self.Get()) x->trail = o;
-        });
+    ComponentRegistry::Register<Explode>("Explode", {
+        Field("range", &Explode::range, NonNegative),
+        Field("bias", &Explode::bias, NonNegative),
+        Field("maxHealthDamage", &Explode::maxHealthDamage),
+        Field("maxKnockback", &Explode::maxKnockback),
+        Field("explosionTimer", &Explode::explosionTimer, NonNegative),
+        Field("destroyObj", &Explode::destroyObj),
+        Field("trail", &Explode::trail),
     });
     ComponentRegistry::Method<Explode>("Explode", "ManualExplosion", [](Explode& e, const json&) { e.ManualExplosion(); });
-    ComponentRegistry::Register<ThrowingKnife>("ThrowingKnife", [](ThrowingKnife& k, const json& f, ContentContext& ctx) {
-        k.healthDamage = ctx.Int(f, "healthDamage", k.healthDamage);
-        k.spin = ctx.Float(f, "spin", k.spin);
+    ComponentRegistry::Register<ThrowingKnife>("ThrowingKnife", {
+        Field("healthDamage", &ThrowingKnife::healthDamage),
+        Field("spin", &ThrowingKnife::spin),
     });
 }
 
+// One sprite per rank; an empty entry ("" or null) is a rank without a pattern.
+std::vector<std::shared_ptr<Sprite>> CamoSprites(const json& f, std::string_view key, ContentContext& ctx,
+                                                 const std::vector<std::shared_ptr<Sprite>>&) {
+    const json& list = f.at(std::string(key));
+    std::vector<std::shared_ptr<Sprite>> out;
+    if (!list.is_array()) ctx.Error(key, "expected a list of sprites");
+    for (const json& e : list.is_array() ? list : json::array()) {
+        json one = json::object();
+        one["camo"] = e;
+        out.push_back(e.is_string() && !e.get<std::string>().empty() ? ctx.Asset<Sprite>(one, "camo") : nullptr);
+    }
+    return out;
+}
+
 void RegisterCare() {
-    ComponentRegistry::Register<Sheild>("Sheild", [](Sheild& s, const json& f, ContentContext& ctx) {
-        s.useTime = NonNegative(ctx, f, "useTime", s.useTime);
-        if (ctx.Has(f, "sheildSprite")) s.sheildSprite = ctx.Asset<Sprite>(f, "sheildSprite");
+    ComponentRegistry::Register<Sheild>("Sheild", {
+        Field("useTime", &Sheild::useTime, NonNegative),
+        Field("sheildSprite", &Sheild::sheildSprite),
     });
-    ComponentRegistry::Register<Medkit>("Medkit", [](Medkit& m, const json& f, ContentContext& ctx) {
-        m.healthIncrease = ctx.Int(f, "healthIncrease", m.healthIncrease);
-        if (ctx.Has(f, "healthParticles")) m.healthParticles = ctx.TemplateRef(f, "healthParticles");
+    ComponentRegistry::Register<Medkit>("Medkit", {
+        Field("healthIncrease", &Medkit::healthIncrease),
+        Field("healthParticles", &Medkit::healthParticles),
     });
     ComponentRegistry::Register<Camo>("Camo");
-    ComponentRegistry::Register<WeaponStats>("WeaponStats", [](WeaponStats& w, const json& f, ContentContext& ctx) {
-        if (ctx.Has(f, "Camos")) {
-            // An empty entry ("" or null) is a rank without a pattern.
-            const json& list = f.at("Camos");
-            w.Camos.clear();
-            if (!list.is_array()) ctx.Error("Camos", "expected a list of sprites");
-            for (const json& e : list.is_array() ? list : json::array()) {
-                json one = json::object();
-                one["camo"] = e;
-                w.Camos.push_back(e.is_string() && !e.get<std::string>().empty() ? ctx.Asset<Sprite>(one, "camo") : nullptr);
-            }
-        }
-        w.killsPerCamo = ctx.Int(f, "killsPerCamo", w.killsPerCamo);
-        if (w.killsPerCamo < 1) {
-            ctx.Error("killsPerCamo", "must be at least 1; using 5");
-            w.killsPerCamo = 5;
-        }
-        if (ctx.Has(f, "upgradeCamoObj")) w.upgradeCamoObj = ctx.TemplateRef(f, "upgradeCamoObj");
+    ComponentRegistry::Register<WeaponStats>("WeaponStats", {
+        Field("Camos", &WeaponStats::Camos, CamoSprites),
+        Field("killsPerCamo", &WeaponStats::killsPerCamo,
+              [](const json& f, std::string_view k, ContentContext& ctx, int current) {
+                  int n = ctx.Int(f, k, current);
+                  if (n >= 1) return n;
+                  ctx.Error(k, "must be at least 1; using 5");
+                  return 5;
+              }),
+        Field("upgradeCamoObj", &WeaponStats::upgradeCamoObj),
     });
 }
 

@@ -669,26 +669,26 @@ int Animation::LoadFolder(const std::string& dir) {
 // ---- content ----
 
 void RegisterAnimationComponents() {
-    ComponentRegistry::Register<Animator>("Animator", [](Animator& a, const nlohmann::json& f, ContentContext& ctx) {
-        if (auto it = f.find("controller"); it != f.end()) {
-            if (it->is_object()) {
-                a.SetController(AnimatorController::FromJson(*it, "Animator of '" + a.GetName() + "'"));
-            } else if (it->is_string()) {
-                std::string n = it->get<std::string>();
+    using Json = nlohmann::json;
+    ComponentRegistry::Register<Animator>("Animator", {
+        // A controller written in place, or the name of one ("Animators/<name>" or the bare name).
+        Field("controller", [](Animator& a, const Json& f, std::string_view k, ContentContext& ctx) {
+            const Json& v = f.at(std::string(k));
+            if (v.is_object()) {
+                a.SetController(AnimatorController::FromJson(v, "Animator of '" + a.GetName() + "'"));
+            } else if (v.is_string()) {
+                std::string n = v.get<std::string>();
                 auto ctl = Resources::Load<AnimatorController>("Animators/" + n);
                 if (!ctl) ctl = Resources::Load<AnimatorController>(n);
                 if (ctl) a.SetController(ctl);
-                else ctx.Error("controller", "no animator controller named '" + n + "'");
+                else ctx.Error(k, "no animator controller named '" + n + "'");
             } else {
-                ctx.Error("controller", "must be a controller name or a controller");
+                ctx.Error(k, "must be a controller name or a controller");
             }
-        }
-        a.speed = ctx.Float(f, "speed", a.speed);
-        std::string mode = ctx.String(f, "updateMode", "Normal");
-        if (mode == "Normal") a.updateMode = AnimatorUpdateMode::Normal;
-        else if (mode == "UnscaledTime") a.updateMode = AnimatorUpdateMode::UnscaledTime;
-        else ctx.Error("updateMode", "must be \"Normal\" or \"UnscaledTime\", not '" + mode + "'");
-        a.keepStateOnDisable = ctx.Bool(f, "keepStateOnDisable", a.keepStateOnDisable);
+        }),
+        Field("speed", &Animator::speed),
+        Field("updateMode", &Animator::updateMode, {"Normal", "UnscaledTime"}),
+        Field("keepStateOnDisable", &Animator::keepStateOnDisable),
     });
     auto name = [](const nlohmann::json& arg) { return arg.is_string() ? arg.get<std::string>() : std::string(); };
     ComponentRegistry::Method<Animator>("Animator", "SetTrigger", [name](Animator& a, const nlohmann::json& arg) { a.SetTrigger(name(arg)); });

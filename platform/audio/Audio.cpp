@@ -422,20 +422,28 @@ void AudioSystem::AfterLateUpdate() {
 // ---- content ----
 
 void RegisterAudioComponents() {
-    ComponentRegistry::Register<AudioSource>("AudioSource", [](AudioSource& s, const nlohmann::json& f, ContentContext& ctx) {
-        std::string clipName = ctx.String(f, "clip", "");
-        if (!clipName.empty()) {
-            s.clip = Audio::Find(clipName);
-            if (!s.clip) ctx.Error("clip", "no audio clip named '" + clipName + "'");
-        }
-        float v = ctx.Float(f, "volume", s.volume);
-        if (!(v >= 0 && v <= 1)) ctx.Error("volume", "must lie in 0..1; clamped");
-        s.volume = std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f);
-        s.loop = ctx.Bool(f, "loop", s.loop);
-        s.playOnAwake = ctx.Bool(f, "playOnAwake", s.playOnAwake);
-        s.mute = ctx.Bool(f, "mute", s.mute);
-        s.ignoreListenerPause = ctx.Bool(f, "ignoreListenerPause", s.ignoreListenerPause);
-        s.music = ctx.Bool(f, "music", s.music);
+    using Json = nlohmann::json;
+    ComponentRegistry::Register<AudioSource>("AudioSource", {
+        Field("clip", &AudioSource::clip,
+              [](const Json& f, std::string_view k, ContentContext& ctx, const std::shared_ptr<AudioClip>&)
+                  -> std::optional<std::shared_ptr<AudioClip>> {
+                  std::string name = ctx.String(f, k, "");
+                  if (name.empty()) return std::nullopt;
+                  auto clip = Audio::Find(name);
+                  if (!clip) ctx.Error(k, "no audio clip named '" + name + "'");
+                  return clip;
+              }),
+        Field("volume", &AudioSource::volume,
+              [](const Json& f, std::string_view k, ContentContext& ctx, float current) {
+                  float v = ctx.Float(f, k, current);
+                  if (!(v >= 0 && v <= 1)) ctx.Error(k, "must lie in 0..1; clamped");
+                  return std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f);
+              }),
+        Field("loop", &AudioSource::loop),
+        Field("playOnAwake", &AudioSource::playOnAwake),
+        Field("mute", &AudioSource::mute),
+        Field("ignoreListenerPause", &AudioSource::ignoreListenerPause),
+        Field("music", &AudioSource::music),
     });
     ComponentRegistry::Method<AudioSource>("AudioSource", "Play", [](AudioSource& s, const nlohmann::json&) { s.Play(); });
     ComponentRegistry::Method<AudioSource>("AudioSource", "Stop", [](AudioSource& s, const nlohmann::json&) { s.Stop(); });

@@ -1,22 +1,30 @@
 #include "platform/content/ContentLoader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
-#include <limits>
 #include <map>
 #include <optional>
 #include <set>
 
+#include "platform/content/BuildContext.h"
+#include "platform/content/ContentFaults.h"
+#include "platform/content/ContentValues.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 
 namespace hh {
 namespace {
 
 using json = nlohmann::json;
+using content::BuildContext;
+using content::FaultCount;
+using content::FaultLine;
+using content::FiniteFloat;
+using content::Indexed;
+using content::ParseVector;
+using content::Quoted;
+using content::ReportFault;
 
 struct ComponentDef {
     std::string type;
@@ -75,7 +83,6 @@ struct LoaderState {
     std::map<std::string, std::shared_ptr<TemplateDef>, std::less<>> templates;
     std::map<std::string, std::string, std::less<>> recordFiles;  // type + '\n' + path -> file
     std::map<std::string, ContentLoader::RecordReader, std::less<>> readers;
-    long errorLines = 0;
 };
 
 LoaderState& State() {
@@ -89,498 +96,9 @@ std::vector<const TemplateDef*>& BuildStack() {
     return stack;
 }
 
-std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
-
-std::string Line(std::string_view file, std::string_view object, std::string_view field, std::string_view message) {
-    std::string s(file);
-    s += ": ";
-    if (!object.empty()) s += "object " + Quote(object) + ": ";
-    if (!field.empty()) s += "field " + Quote(field) + ": ";
-    s += message;
-    return s;
-}
-
-void Emit(const std::string& line, std::set<std::string>* once) {
-    if (once && !once->insert(line).second) return;
-    Log::Error(line);
-    ++State().errorLines;
-}
-
 std::string DisplayPath(std::string_view templatePath, std::string_view nodePath) {
     return nodePath.empty() ? std::string(templatePath) : std::string(templatePath) + "/" + std::string(nodePath);
 }
-
-std::string Indexed(std::string_view key, size_t i) { return std::string(key) + "[" + std::to_string(i) + "]"; }
-
-bool FiniteFloat(const json& v, float& out) {
-    if (!v.is_number()) return false;
-    double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
-// [x, y], [x, y, z] or {"x": .., "y": .., "z": ..}; a plain number s as (s, s, 1) when allowed.
-std::optional<Vector3> ParseVector(const json& v, float defaultZ, bool allowScalar, std::string& why) {
-    Vector3 out{0, 0, defaultZ};
-    if (allowScalar && v.is_number()) {
-        float s;
-        if (!FiniteFloat(v, s)) {
-            why = "must be a finite number";
-            return std::nullopt;
-        }
-        return Vector3{s, s, 1};
-    }
-    if (v.is_array()) {
-        if (v.size() < 2 || v.size() > 3) {
-            why = "must have 2 or 3 numbers";
-            return std::nullopt;
-        }
-        float* parts[3] = {&out.x, &out.y, &out.z};
-        for (size_t i = 0; i < v.size(); ++i)
-            if (!FiniteFloat(v[i], *parts[i])) {
-                why = "element " + std::to_string(i) + " must be a finite number";
-                return std::nullopt;
-            }
-        return out;
-    }
-    if (v.is_object()) {
-        static const char* names[3] = {"x", "y", "z"};
-        float* parts[3] = {&out.x, &out.y, &out.z};
-        for (auto it = v.begin(); it != v.end(); ++it)
-            if (it.key() != "x" && it.key() != "y" && it.key() != "z") {
-                why = "unknown component " + Quote(it.key());
-                return std::nullopt;
-            }
-        for (int i = 0; i < 3; ++i) {
-            auto it = v.find(names[i]);
-            if (it == v.end()) {
-                if (i < 2) {
-                    why = std::string("needs ") + names[i];
-                    return std::nullopt;
-                }
-                continue;
-            }
-            if (!FiniteFloat(*it, *parts[i])) {
-                why = std::string(names[i]) + " must be a finite number";
-                return std::nullopt;
-            }
-        }
-        return out;
-    }
-    why = allowScalar ? "must be a number or a list of 2 or 3 numbers" : "must be a list of 2 or 3 numbers";
-    return std::nullopt;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<Color> ParseColor(const json& v, std::string& why) {
-    if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            int bytes[4] = {0, 0, 0, 255};
-            bool ok = true;
-            for (size_t i = 0; i < (s.size() - 1) / 2 && ok; ++i) {
-                int hi = HexDigit(s[1 + 2 * i]), lo = HexDigit(s[2 + 2 * i]);
-                ok = hi >= 0 && lo >= 0;
-                if (ok) bytes[i] = hi * 16 + lo;
-            }
-            if (ok)
-                return Color::FromBytes(static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
-                                        static_cast<std::uint8_t>(bytes[2]), static_cast<std::uint8_t>(bytes[3]));
-        }
-        why = "must be \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]";
-        return std::nullopt;
-    }
-    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-        float parts[4] = {0, 0, 0, 1};
-        for (size_t i = 0; i < v.size(); ++i)
-            if (!FiniteFloat(v[i], parts[i]) || parts[i] < 0 || parts[i] > 1) {
-                why = "element " + std::to_string(i) + " must be a number from 0 to 1";
-                return std::nullopt;
-            }
-        return Color{parts[0], parts[1], parts[2], parts[3]};
-    }
-    why = "must be \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]";
-    return std::nullopt;
-}
-
-GameObject* FindBelow(GameObject* from, std::string_view path) {
-    if (!from) return nullptr;
-    if (path.empty()) return from;
-    Transform* t = from->GetTransform().Find(path);
-    return t ? t->GetGameObject() : nullptr;
-}
-
-// "" the template root, "A/B" below it, "." and "./A" from the object itself, "/A/B" from the
-// scene's root object named A.
-GameObject* ResolvePath(GameObject* root, GameObject* self, std::string_view path) {
-    if (path.empty()) return root;
-    if (path == ".") return self;
-    if (path.starts_with("./")) return FindBelow(self, path.substr(2));
-    if (path.starts_with("/")) {
-        path.remove_prefix(1);
-        size_t slash = path.find('/');
-        std::string_view first = path.substr(0, slash);
-        std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (first.empty()) return nullptr;
-        for (GameObject* o : Engine::Get().RootObjects())
-            if (!o->IsDestroying() && o->name == first)
-                if (GameObject* hit = FindBelow(o, rest)) return hit;
-        return nullptr;
-    }
-    return FindBelow(root, path);
-}
-
-Component* FindNamedComponent(GameObject* o, std::string_view type) {
-    if (!o) return nullptr;
-    for (auto& c : o->Components())
-        if (!c->IsDestroying() && ComponentRegistry::NameOf(*c) == type) return c.get();
-    return nullptr;
-}
-
-// The ContentContext of one template build or one record read.
-class BuildContext final : public ContentContext {
-public:
-    enum class Mode { Template, Record };
-
-    BuildContext(Mode mode, std::string file, std::set<std::string>* once)
-        : mode_(mode), file_(std::move(file)), once_(once) {}
-
-    void At(std::string object, std::string component, GameObject* self) {
-        object_ = std::move(object);
-        component_ = std::move(component);
-        self_ = self;
-    }
-
-    void Error(std::string_view field, std::string_view message) override {
-        std::string f = component_;
-        if (!field.empty()) f = f.empty() ? std::string(field) : f + "." + std::string(field);
-        Emit(Line(file_, object_, f, message), once_);
-    }
-
-    float Float(const json& fields, std::string_view key, float def) override {
-        const json* v = Get(fields, key);
-        if (!v) return def;
-        float out;
-        if (FiniteFloat(*v, out)) return out;
-        Error(key, "must be a finite number");
-        return def;
-    }
-
-    int Int(const json& fields, std::string_view key, int def) override {
-        const json* v = Get(fields, key);
-        if (!v) return def;
-        if (v->is_number_integer()) {
-            if (v->is_number_unsigned()) {
-                auto u = v->get<std::uint64_t>();
-                if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
-            } else {
-                auto n = v->get<std::int64_t>();
-                if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-                    return static_cast<int>(n);
-            }
-            Error(key, "is out of range");
-            return def;
-        }
-        if (v->is_number_float()) {
-            double d = v->get<double>();
-            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= std::numeric_limits<int>::max())
-                return static_cast<int>(d);
-        }
-        Error(key, "must be a whole number");
-        return def;
-    }
-
-    bool Bool(const json& fields, std::string_view key, bool def) override {
-        const json* v = Get(fields, key);
-        if (!v) return def;
-        if (v->is_boolean()) return v->get<bool>();
-        Error(key, "must be true or false");
-        return def;
-    }
-
-    std::string String(const json& fields, std::string_view key, std::string_view def) override {
-        const json* v = Get(fields, key);
-        if (!v) return std::string(def);
-        if (v->is_string()) return v->get<std::string>();
-        Error(key, "must be a text");
-        return std::string(def);
-    }
-
-    Vector2 Vec2(const json& fields, std::string_view key, Vector2 def) override {
-        const json* v = Get(fields, key);
-        if (!v) return def;
-        std::string why;
-        if (auto p = ParseVector(*v, 0, false, why)) return {p->x, p->y};
-        Error(key, why);
-        return def;
-    }
-
-    Vector3 Vec3(const json& fields, std::string_view key, Vector3 def) override {
-        const json* v = Get(fields, key);
-        if (!v) return def;
-        std::string why;
-        if (auto p = ParseVector(*v, 0, false, why)) return *p;
-        Error(key, why);
-        return def;
-    }
-
-    Color ColorValue(const json& fields, std::string_view key, Color def) override {
-        const json* v = Get(fields, key);
-        if (!v) return def;
-        std::string why;
-        if (auto c = ParseColor(*v, why)) return *c;
-        Error(key, why);
-        return def;
-    }
-
-    void ObjectRef(const json& fields, std::string_view key, std::function<void(GameObject*)> assign) override {
-        const json* v = Get(fields, key);
-        if (!v) return;
-        if (mode_ == Mode::Record) {
-            Error(key, "records cannot refer to scene objects");
-            return;
-        }
-        PendingRef r{object_, component_, std::string(key), {}, self_, std::move(assign), true};
-        if (v->is_string()) r.path = v->get<std::string>();
-        else {
-            Error(key, "must be an object path");
-            r.valid = false;
-        }
-        refs_.push_back(std::move(r));
-    }
-
-    void ObjectRefs(const json& fields, std::string_view key,
-                    std::function<void(std::vector<GameObject*>)> assign) override {
-        const json* v = Get(fields, key);
-        if (!v) return;
-        if (mode_ == Mode::Record) {
-            Error(key, "records cannot refer to scene objects");
-            return;
-        }
-        PendingList l{object_, component_, std::string(key), {}, self_, std::move(assign)};
-        if (!v->is_array()) Error(key, "must be a list of object paths");
-        else
-            for (size_t i = 0; i < v->size(); ++i) {
-                if ((*v)[i].is_string()) l.paths.push_back((*v)[i].get<std::string>());
-                else {
-                    Error(Indexed(key, i), "must be an object path");
-                    l.paths.push_back(std::nullopt);
-                }
-            }
-        lists_.push_back(std::move(l));
-    }
-
-    std::shared_ptr<Template> TemplateRef(const json& fields, std::string_view key) override {
-        const json* v = Get(fields, key);
-        if (!v) return nullptr;
-        if (!v->is_string()) {
-            Error(key, "must be a template name");
-            return std::make_shared<Template>();
-        }
-        std::string name = v->get<std::string>();
-        if (auto t = Resources::Load<Template>(name)) return t;
-        Error(key, "no template named " + Quote(name));
-        auto empty = std::make_shared<Template>();
-        empty->name = name;
-        return empty;
-    }
-
-    std::vector<std::shared_ptr<Template>> TemplateRefs(const json& fields, std::string_view key) override {
-        std::vector<std::shared_ptr<Template>> out;
-        const json* v = Get(fields, key);
-        if (!v) return out;
-        if (!v->is_array()) {
-            Error(key, "must be a list of template names");
-            return out;
-        }
-        for (size_t i = 0; i < v->size(); ++i) {
-            std::string where = Indexed(key, i);
-            if (!(*v)[i].is_string()) {
-                Error(where, "must be a template name");
-                out.push_back(std::make_shared<Template>());
-                continue;
-            }
-            std::string name = (*v)[i].get<std::string>();
-            auto t = Resources::Load<Template>(name);
-            if (!t) {
-                Error(where, "no template named " + Quote(name));
-                t = std::make_shared<Template>();
-                t->name = name;
-            }
-            out.push_back(std::move(t));
-        }
-        return out;
-    }
-
-    void Events(const json& fields, std::string_view key, Event& out) override {
-        const json* v = Get(fields, key);
-        if (!v) return;
-        if (mode_ == Mode::Record) {
-            Error(key, "records cannot call scene objects");
-            return;
-        }
-        if (!v->is_array()) {
-            Error(key, "must be a list of calls");
-            return;
-        }
-        for (size_t i = 0; i < v->size(); ++i) {
-            const json& e = (*v)[i];
-            std::string where = Indexed(key, i);
-            if (!e.is_object()) {
-                Error(where, "must be {\"target\", \"component\", \"method\", \"arg\"}");
-                continue;
-            }
-            bool ok = true;
-            for (auto it = e.begin(); it != e.end(); ++it)
-                if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "arg") {
-                    Error(where, "unknown key " + Quote(it.key()));
-                    ok = false;
-                }
-            auto text = [&](const char* name, std::string& out, bool required) {
-                auto it = e.find(name);
-                if (it == e.end()) {
-                    if (required) Error(where + "." + name, "is missing");
-                    return !required;
-                }
-                if (!it->is_string()) {
-                    Error(where + "." + name, "must be a text");
-                    return false;
-                }
-                out = it->get<std::string>();
-                return true;
-            };
-            PendingEvent p{object_, component_, where, ".", self_, {}, {}, json(), nullptr, &out};
-            ok &= text("target", p.target, false);
-            ok &= text("component", p.type, true);
-            ok &= text("method", p.method, true);
-            if (!ok) continue;
-            if (auto it = e.find("arg"); it != e.end()) p.arg = *it;
-            if (!ComponentRegistry::Find(p.type)) {
-                Error(where + ".component", "unknown component type " + Quote(p.type));
-                continue;
-            }
-            p.call = ComponentRegistry::FindMethod(p.type, p.method);
-            if (!p.call) {
-                Error(where + ".method", "component " + Quote(p.type) + " has no method " + Quote(p.method));
-                continue;
-            }
-            events_.push_back(std::move(p));
-        }
-    }
-
-    // References and event targets, once the whole tree exists.
-    void Resolve(GameObject* root) {
-        for (PendingRef& r : refs_) {
-            At(r.object, r.component, r.self);
-            GameObject* target = nullptr;
-            if (r.valid) {
-                target = ResolvePath(root, r.self, r.path);
-                if (!target) Error(r.field, "no object at path " + Quote(r.path));
-            }
-            r.assign(target);
-        }
-        for (PendingList& l : lists_) {
-            At(l.object, l.component, l.self);
-            std::vector<GameObject*> targets;
-            for (size_t i = 0; i < l.paths.size(); ++i) {
-                GameObject* target = nullptr;
-                if (l.paths[i]) {
-                    target = ResolvePath(root, l.self, *l.paths[i]);
-                    if (!target) Error(Indexed(l.field, i), "no object at path " + Quote(*l.paths[i]));
-                }
-                targets.push_back(target);
-            }
-            l.assign(std::move(targets));
-        }
-        for (PendingEvent& p : events_) {
-            At(p.object, p.component, p.self);
-            GameObject* target = ResolvePath(root, p.self, p.target);
-            if (!target) {
-                Error(p.field + ".target", "no object at path " + Quote(p.target));
-                continue;
-            }
-            Component* c = FindNamedComponent(target, p.type);
-            if (!c) {
-                Error(p.field + ".component", "object " + Quote(target->name) + " has no component " + Quote(p.type));
-                continue;
-            }
-            struct Bound {
-                Handle<Component> target;
-                ComponentMethod call;
-                json arg;
-                std::string where;
-                bool warned = false;
-            };
-            auto b = std::make_shared<Bound>();
-            b->target = Handle<Component>(c);
-            b->call = *p.call;
-            b->arg = std::move(p.arg);
-            std::string f = p.component.empty() ? p.field : p.component + "." + p.field;
-            b->where = Line(file_, p.object, f, "call of " + p.type + "." + p.method);
-            p.out->AddListener([b] {
-                Component* c = b->target.Get();
-                if (!c || c->IsDestroying()) {
-                    if (!b->warned) Log::Error(b->where + " lost its target");
-                    b->warned = true;
-                    return;
-                }
-                try {
-                    b->call(*c, b->arg);
-                } catch (const std::exception& e) {
-                    Log::Error(b->where + " failed: " + e.what());
-                }
-            });
-        }
-        refs_.clear();
-        lists_.clear();
-        events_.clear();
-    }
-
-private:
-    struct PendingRef {
-        std::string object, component, field, path;
-        GameObject* self;
-        std::function<void(GameObject*)> assign;
-        bool valid;
-    };
-    struct PendingList {
-        std::string object, component, field;
-        std::vector<std::optional<std::string>> paths;
-        GameObject* self;
-        std::function<void(std::vector<GameObject*>)> assign;
-    };
-    struct PendingEvent {
-        std::string object, component, field, target;
-        GameObject* self;
-        std::string type, method;
-        json arg;
-        const ComponentMethod* call;
-        Event* out;
-    };
-
-    static const json* Get(const json& fields, std::string_view key) {
-        if (!fields.is_object()) return nullptr;
-        auto it = fields.find(std::string(key));
-        if (it == fields.end() || it->is_null()) return nullptr;
-        return &*it;
-    }
-
-    Mode mode_;
-    std::string file_;
-    std::set<std::string>* once_;
-    std::string object_, component_;
-    GameObject* self_ = nullptr;
-    std::vector<PendingRef> refs_;
-    std::vector<PendingList> lists_;
-    std::vector<PendingEvent> events_;
-};
 
 // ---- Parsing --------------------------------------------------------------------------------
 
@@ -590,7 +108,7 @@ public:
 
     void Err(std::string_view object, std::string_view field, std::string_view message,
              std::set<std::string>* once = nullptr) {
-        Emit(Line(file_, object, field, message), once);
+        ReportFault(FaultLine(file_, object, field, message), once);
     }
 
     std::optional<ParsedFile> Parse(std::string_view text) {
@@ -598,7 +116,7 @@ public:
         try {
             doc = json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
         } catch (const json::parse_error& e) {
-            Emit(file_ + ": " + ParseErrorText(e, text), nullptr);
+            ReportFault(file_ + ": " + ParseErrorText(e, text), nullptr);
             return std::nullopt;
         }
         ParsedFile out;
@@ -751,14 +269,17 @@ private:
             ComponentDef def;
             def.type = type->get<std::string>();
             if (!ComponentRegistry::Find(def.type)) {
-                Err(display, where, "unknown component type " + Quote(def.type), once);
+                Err(display, where, "unknown component type " + Quoted(def.type), once);
                 continue;
             }
             if (auto e = c.find("enabled"); e != c.end()) {
                 if (e->is_boolean()) def.enabled = e->get<bool>();
                 else Err(display, def.type + ".enabled", "must be true or false", once);
             }
+            // Readers see the component's own fields only.
             def.fields = c;
+            def.fields.erase("type");
+            def.fields.erase("enabled");
             node.components.push_back(std::move(def));
         }
     }
@@ -780,8 +301,10 @@ private:
             return;
         }
         RecordDef r{file_, type->get<std::string>(), path->get<std::string>(), j};
+        r.fields.erase("type");
+        r.fields.erase("path");
         if (!ContentLoader::HasRecordType(r.type)) {
-            Err(r.path, "type", "unknown record type " + Quote(r.type));
+            Err(r.path, "type", "unknown record type " + Quoted(r.type));
             return;
         }
         out.records.push_back(std::move(r));
@@ -798,7 +321,7 @@ GameObject* BuildTemplate(const std::shared_ptr<TemplateDef>& def, Transform* pa
 GameObject* BuildInstance(const NodeDef& node, Transform* parent, BuildContext& ctx) {
     auto t = Resources::Load<Template>(node.instance);
     GameObject* o = nullptr;
-    if (!t || !*t) ctx.Error("instance", "no template named " + Quote(node.instance));
+    if (!t || !*t) ctx.Error("instance", "no template named " + Quoted(node.instance));
     else o = t->build(parent);
     if (!o) return nullptr;
     if (node.named) o->name = node.name;
@@ -850,7 +373,7 @@ GameObject* BuildTemplate(const std::shared_ptr<TemplateDef>& def, Transform* pa
         for (auto it = std::find(stack.begin(), stack.end(), def.get()); it != stack.end(); ++it)
             chain += (*it)->path + " -> ";
         if (!def->inCycle)
-            Emit(Line(def->file, def->path, "instance", "template cycle: " + chain + def->path), &def->reported);
+            ReportFault(FaultLine(def->file, def->path, "instance", "template cycle: " + chain + def->path), &def->reported);
         return nullptr;
     }
     stack.push_back(def.get());
@@ -882,7 +405,7 @@ void CheckInstances(const std::vector<std::shared_ptr<TemplateDef>>& batch) {
     for (auto& def : batch)
         for (const InstanceRef& r : def->instances)
             if (!Resources::Load<Template>(r.target))
-                Emit(Line(def->file, r.object, "instance", "no template named " + Quote(r.target)), &def->reported);
+                ReportFault(FaultLine(def->file, r.object, "instance", "no template named " + Quoted(r.target)), &def->reported);
 
     // Cycles among content templates, each reported once where it closes.
     enum Mark { White, Grey, Black };
@@ -901,7 +424,7 @@ void CheckInstances(const std::vector<std::shared_ptr<TemplateDef>>& batch) {
                     chain += (*p)->path + " -> ";
                     const_cast<TemplateDef*>(*p)->inCycle = true;
                 }
-                Emit(Line(s->file, r.object, "instance", "template cycle: " + chain + next->path),
+                ReportFault(FaultLine(s->file, r.object, "instance", "template cycle: " + chain + next->path),
                      &const_cast<TemplateDef*>(s)->reported);
             } else if (mark[next] == White) {
                 visit(next);
@@ -939,7 +462,7 @@ ContentLoadResult LoadParsed(std::vector<ParsedFile>& files, long errorsBefore) 
         ++result.files;
         for (auto& def : f.templates) {
             if (auto it = st.templates.find(def->path); it != st.templates.end()) {
-                Emit(Line(f.file, def->path, "path", "template already defined in " + it->second->file), nullptr);
+                ReportFault(FaultLine(f.file, def->path, "path", "template already defined in " + it->second->file), nullptr);
                 continue;
             }
             st.templates[def->path] = def;
@@ -956,7 +479,7 @@ ContentLoadResult LoadParsed(std::vector<ParsedFile>& files, long errorsBefore) 
         for (RecordDef& r : f.records) {
             std::string key = r.type + "\n" + r.path;
             if (auto it = st.recordFiles.find(key); it != st.recordFiles.end()) {
-                Emit(Line(f.file, r.path, "path", r.type + " record already defined in " + it->second), nullptr);
+                ReportFault(FaultLine(f.file, r.path, "path", r.type + " record already defined in " + it->second), nullptr);
                 continue;
             }
             auto reader = st.readers.find(r.type);
@@ -973,18 +496,18 @@ ContentLoadResult LoadParsed(std::vector<ParsedFile>& files, long errorsBefore) 
         }
     }
     CheckInstances(batch);
-    result.errors = static_cast<int>(st.errorLines - errorsBefore);
+    result.errors = static_cast<int>(FaultCount() - errorsBefore);
     return result;
 }
 
 std::optional<ParsedFile> ReadAndParse(const std::string& path) {
     if (!Files::Exists(path)) {
-        Emit(path + ": no such content file", nullptr);
+        ReportFault(path + ": no such content file", nullptr);
         return std::nullopt;
     }
     auto text = Files::ReadAll(path, ContentLoader::maxFileBytes);
     if (!text) {
-        Emit(path + ": unreadable, or larger than " + std::to_string(ContentLoader::maxFileBytes) + " bytes", nullptr);
+        ReportFault(path + ": unreadable, or larger than " + std::to_string(ContentLoader::maxFileBytes) + " bytes", nullptr);
         return std::nullopt;
     }
     return Parser(path).Parse(*text);
@@ -993,7 +516,7 @@ std::optional<ParsedFile> ReadAndParse(const std::string& path) {
 }  // namespace
 
 ContentLoadResult ContentLoader::LoadFiles(const std::vector<std::string>& paths) {
-    long before = State().errorLines;
+    long before = FaultCount();
     std::vector<ParsedFile> parsed;
     int unreadable = 0;
     for (const std::string& p : paths) {
@@ -1008,7 +531,7 @@ ContentLoadResult ContentLoader::LoadFiles(const std::vector<std::string>& paths
 ContentLoadResult ContentLoader::LoadFile(const std::string& path) { return LoadFiles({path}); }
 
 ContentLoadResult ContentLoader::LoadText(std::string_view text, const std::string& fileName) {
-    long before = State().errorLines;
+    long before = FaultCount();
     std::vector<ParsedFile> parsed;
     if (auto f = Parser(fileName).Parse(text)) parsed.push_back(std::move(*f));
     ContentLoadResult r = LoadParsed(parsed, before);
@@ -1020,10 +543,10 @@ ContentLoadResult ContentLoader::LoadDirectory(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        long before = State().errorLines;
-        Emit(dir + ": no such content directory", nullptr);
+        long before = FaultCount();
+        ReportFault(dir + ": no such content directory", nullptr);
         ContentLoadResult r;
-        r.errors = static_cast<int>(State().errorLines - before);
+        r.errors = static_cast<int>(FaultCount() - before);
         return r;
     }
     std::vector<std::pair<std::string, std::string>> found;  // relative, full
@@ -1039,12 +562,12 @@ ContentLoadResult ContentLoader::LoadDirectory(const std::string& dir) {
 }
 
 int ContentLoader::ValidateTemplates() {
-    long before = State().errorLines;
+    long before = FaultCount();
     // Copies: building may log, and nothing here must change the table under the loop.
     auto defs = State().templates;
     for (auto& [path, def] : defs)
         if (GameObject* root = BuildTemplate(def, nullptr)) Engine::Get().DestroyImmediate(root);
-    return static_cast<int>(State().errorLines - before);
+    return static_cast<int>(FaultCount() - before);
 }
 
 std::vector<std::string> ContentLoader::TemplatePaths() {

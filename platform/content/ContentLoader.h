@@ -32,7 +32,8 @@ struct ContentLoadResult {
 // '<field>': <message>" (bad JSON: "<file>: line L, column C: ..."), and the rest loads.
 class ContentLoader {
 public:
-    // Reads one record's fields into a new asset and registers it under path.
+    // Reads one record's fields (without "type" and "path") into a new asset and registers it
+    // under path.
     using RecordReader = std::function<void(const std::string& path, const nlohmann::json& fields, ContentContext& ctx)>;
 
     // Record types are registered by the game at start-up, before content is loaded.
@@ -48,6 +49,17 @@ public:
             if (read) read(*record, fields, ctx);
             Resources::Register<T>(path, record);
         }));
+    }
+    // The same with a field table (platform/content/ContentFields.h) and an optional extra
+    // reader run after it; a field the table does not name is an error.
+    template <class T>
+    static void RegisterRecordType(std::string type, FieldTable<T> fields, ExtraReader<T> extra = {}) {
+        RegisterRecordType<T>(std::move(type), std::function<void(T&, const nlohmann::json&, ContentContext&)>(
+                                                   [fields = std::move(fields), extra = std::move(extra)](
+                                                       T& t, const nlohmann::json& f, ContentContext& ctx) {
+                                                       ReadFields(fields, t, f, ctx);
+                                                       if (extra) extra(t, f, ctx);
+                                                   }));
     }
     static bool HasRecordType(std::string_view type);
 

@@ -1,5 +1,7 @@
 #include "platform/content/ContentRefs.h"
 
+#include "platform/content/ComponentRegistry.h"
+
 #include "platform/core/Log.h"
 
 namespace hh::content {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/ComponentRegistry.h"
+#include "platform/content/ContentContext.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"

@@ -1,4 +1,6 @@
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/physics/Collider2D.h"
@@ -9,34 +11,18 @@
 namespace hh {
 namespace {
 
-template <class E, std::size_t N>
-E Choice(const nlohmann::json& f, std::string_view key, ContentContext& ctx, E def,
-         const std::pair<const char*, E> (&names)[N]) {
-    auto it = f.find(std::string(key));
-    if (it == f.end()) return def;
-    if (!it->is_string()) {
-        ctx.Error(key, "expected a name");
-        return def;
-    }
-    const std::string v = it->get<std::string>();
-    for (const auto& [name, value] : names)
-        if (v == name) return value;
-    std::string known;
-    for (const auto& [name, value] : names) known += std::string(known.empty() ? "" : ", ") + name;
-    ctx.Error(key, "unknown value '" + v + "' (expected one of " + known + ")");
-    return def;
-}
+using Json = nlohmann::json;
 
-// [[x, y], ...] or [{"x": x, "y": y}, ...]; nullopt (with an error) when malformed.
-std::optional<std::vector<Vector2>> Points(const nlohmann::json& f, std::string_view key, ContentContext& ctx) {
-    auto it = f.find(std::string(key));
-    if (it == f.end()) return std::nullopt;
-    if (!it->is_array()) {
+// [[x, y], ...] or [{"x": x, "y": y}, ...]; nothing (with an error) when malformed.
+std::optional<std::vector<Vector2>> Points(const Json& f, std::string_view key, ContentContext& ctx,
+                                           const std::vector<Vector2>&) {
+    const Json& v = f.at(std::string(key));
+    if (!v.is_array()) {
         ctx.Error(key, "expected a list of points");
         return std::nullopt;
     }
     std::vector<Vector2> out;
-    for (const auto& p : *it) {
+    for (const auto& p : v) {
         if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number()) {
             out.push_back({p[0].get<float>(), p[1].get<float>()});
         } else if (p.is_object() && p.contains("x") && p.contains("y") && p["x"].is_number() && p["y"].is_number()) {
@@ -49,97 +35,104 @@ std::optional<std::vector<Vector2>> Points(const nlohmann::json& f, std::string_
     return out;
 }
 
-void ReadCollider(Collider2D& c, const nlohmann::json& f, ContentContext& ctx) {
-    c.SetIsTrigger(ctx.Bool(f, "isTrigger", c.IsTrigger()));
-    c.SetOffset(ctx.Vec2(f, "offset", c.GetOffset()));
-    c.SetMaterial({ctx.Float(f, "friction", c.GetFriction()), ctx.Float(f, "bounciness", c.GetBounciness())});
-    c.SetDensity(ctx.Float(f, "density", c.GetDensity()));
+template <class C>
+FieldTable<C> ColliderFields(std::initializer_list<FieldEntry<C>> own) {
+    return Extend<C>(FieldTable<Collider2D>{
+                         Field("isTrigger", &Collider2D::IsTrigger, &Collider2D::SetIsTrigger),
+                         Field("offset", &Collider2D::GetOffset, &Collider2D::SetOffset),
+                         Field("friction", &Collider2D::GetFriction, &Collider2D::SetFriction),
+                         Field("bounciness", &Collider2D::GetBounciness, &Collider2D::SetBounciness),
+                         Field("density", &Collider2D::GetDensity, &Collider2D::SetDensity),
+                     },
+                     own);
+}
+
+// An end's neighbour point: "adjacentStartPoint" with its "useAdjacentStartPoint" flag (on by default).
+template <void (EdgeCollider2D::*Set)(Vector2, bool)>
+auto AdjacentPoint(const char* useKey) {
+    return [useKey](EdgeCollider2D& c, const Json& f, std::string_view k, ContentContext& ctx) {
+        (c.*Set)(ctx.Vec2(f, k, {}), ctx.Bool(f, useKey, true));
+    };
 }
 
 }  // namespace
 
 void RegisterPhysicsComponents() {
-    ComponentRegistry::Register<Rigidbody2D>("Rigidbody2D", [](Rigidbody2D& rb, const nlohmann::json& f,
-                                                                ContentContext& ctx) {
-        static const std::pair<const char*, RigidbodyType2D> types[] = {
-            {"Dynamic", RigidbodyType2D::Dynamic}, {"Kinematic", RigidbodyType2D::Kinematic},
-            {"Static", RigidbodyType2D::Static}};
-        static const std::pair<const char*, RigidbodySleepMode2D> sleeps[] = {
-            {"NeverSleep", RigidbodySleepMode2D::NeverSleep}, {"StartAwake", RigidbodySleepMode2D::StartAwake},
-            {"StartAsleep", RigidbodySleepMode2D::StartAsleep}};
-        static const std::pair<const char*, CollisionDetectionMode2D> modes[] = {
-            {"Discrete", CollisionDetectionMode2D::Discrete}, {"Continuous", CollisionDetectionMode2D::Continuous}};
-        rb.SetBodyType(Choice(f, "bodyType", ctx, rb.GetBodyType(), types));
-        rb.SetUseAutoMass(ctx.Bool(f, "useAutoMass", rb.GetUseAutoMass()));
-        rb.SetMass(ctx.Float(f, "mass", rb.GetMass()));
-        rb.SetGravityScale(ctx.Float(f, "gravityScale", rb.GetGravityScale()));
-        rb.SetDrag(ctx.Float(f, "drag", rb.GetDrag()));
-        rb.SetAngularDrag(ctx.Float(f, "angularDrag", rb.GetAngularDrag()));
-        rb.SetFreezeRotation(ctx.Bool(f, "freezeRotation", rb.GetFreezeRotation()));
-        rb.SetSleepMode(Choice(f, "sleepMode", ctx, rb.GetSleepMode(), sleeps));
-        rb.SetCollisionDetectionMode(Choice(f, "collisionDetection", ctx, rb.GetCollisionDetectionMode(), modes));
-        if (f.contains("velocity")) rb.SetVelocity(ctx.Vec2(f, "velocity", rb.GetVelocity()));
-        if (f.contains("angularVelocity")) rb.SetAngularVelocity(ctx.Float(f, "angularVelocity", 0));
+    ComponentRegistry::Register<Rigidbody2D>("Rigidbody2D", {
+        Field("bodyType", &Rigidbody2D::GetBodyType, &Rigidbody2D::SetBodyType, {"Dynamic", "Kinematic", "Static"}),
+        Field("useAutoMass", &Rigidbody2D::GetUseAutoMass, &Rigidbody2D::SetUseAutoMass),
+        Field("mass", &Rigidbody2D::GetMass, &Rigidbody2D::SetMass),
+        Field("gravityScale", &Rigidbody2D::GetGravityScale, &Rigidbody2D::SetGravityScale),
+        Field("drag", &Rigidbody2D::GetDrag, &Rigidbody2D::SetDrag),
+        Field("angularDrag", &Rigidbody2D::GetAngularDrag, &Rigidbody2D::SetAngularDrag),
+        Field("freezeRotation", &Rigidbody2D::GetFreezeRotation, &Rigidbody2D::SetFreezeRotation),
+        Field("sleepMode", &Rigidbody2D::GetSleepMode, &Rigidbody2D::SetSleepMode, {"NeverSleep", "StartAwake", "StartAsleep"}),
+        Field("collisionDetection", &Rigidbody2D::GetCollisionDetectionMode, &Rigidbody2D::SetCollisionDetectionMode,
+              {"Discrete", "Continuous"}),
+        Field("velocity", &Rigidbody2D::GetVelocity, &Rigidbody2D::SetVelocity),
+        Field("angularVelocity", [](Rigidbody2D& rb, const Json& f, std::string_view k, ContentContext& ctx) {
+            rb.SetAngularVelocity(ctx.Float(f, k, 0));
+        }),
     });
 
-    ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D", [](BoxCollider2D& c, const nlohmann::json& f,
-                                                                    ContentContext& ctx) {
-        ReadCollider(c, f, ctx);
-        c.SetSize(ctx.Vec2(f, "size", c.GetSize()));
-    });
-    ComponentRegistry::Register<CircleCollider2D>("CircleCollider2D", [](CircleCollider2D& c,
-                                                                          const nlohmann::json& f,
-                                                                          ContentContext& ctx) {
-        ReadCollider(c, f, ctx);
-        c.SetRadius(ctx.Float(f, "radius", c.GetRadius()));
-    });
-    ComponentRegistry::Register<CapsuleCollider2D>("CapsuleCollider2D", [](CapsuleCollider2D& c,
-                                                                            const nlohmann::json& f,
-                                                                            ContentContext& ctx) {
-        static const std::pair<const char*, CapsuleDirection2D> dirs[] = {
-            {"Vertical", CapsuleDirection2D::Vertical}, {"Horizontal", CapsuleDirection2D::Horizontal}};
-        ReadCollider(c, f, ctx);
-        c.SetSize(ctx.Vec2(f, "size", c.GetSize()));
-        c.SetDirection(Choice(f, "direction", ctx, c.GetDirection(), dirs));
-    });
-    ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D", [](PolygonCollider2D& c,
-                                                                            const nlohmann::json& f,
-                                                                            ContentContext& ctx) {
-        ReadCollider(c, f, ctx);
-        if (auto pts = Points(f, "points", ctx)) c.SetPoints(std::move(*pts));
-    });
-    ComponentRegistry::Register<EdgeCollider2D>("EdgeCollider2D", [](EdgeCollider2D& c, const nlohmann::json& f,
-                                                                      ContentContext& ctx) {
-        ReadCollider(c, f, ctx);
-        if (auto pts = Points(f, "points", ctx)) c.SetPoints(std::move(*pts));
-        c.SetOneSided(ctx.Bool(f, "oneSided", c.GetOneSided()));
-        if (f.contains("adjacentStartPoint"))
-            c.SetAdjacentStartPoint(ctx.Vec2(f, "adjacentStartPoint", {}),
-                                    ctx.Bool(f, "useAdjacentStartPoint", true));
-        if (f.contains("adjacentEndPoint"))
-            c.SetAdjacentEndPoint(ctx.Vec2(f, "adjacentEndPoint", {}), ctx.Bool(f, "useAdjacentEndPoint", true));
-    });
+    ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D", ColliderFields<BoxCollider2D>({
+        Field("size", &BoxCollider2D::GetSize, &BoxCollider2D::SetSize),
+    }));
+    ComponentRegistry::Register<CircleCollider2D>("CircleCollider2D", ColliderFields<CircleCollider2D>({
+        Field("radius", &CircleCollider2D::GetRadius, &CircleCollider2D::SetRadius),
+    }));
+    ComponentRegistry::Register<CapsuleCollider2D>("CapsuleCollider2D", ColliderFields<CapsuleCollider2D>({
+        Field("size", &CapsuleCollider2D::GetSize, &CapsuleCollider2D::SetSize),
+        Field("direction", &CapsuleCollider2D::GetDirection, &CapsuleCollider2D::SetDirection, {"Vertical", "Horizontal"}),
+    }));
+    ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D", ColliderFields<PolygonCollider2D>({
+        Field("points", &PolygonCollider2D::GetPoints, &PolygonCollider2D::SetPoints, Points),
+    }));
+    ComponentRegistry::Register<EdgeCollider2D>("EdgeCollider2D", ColliderFields<EdgeCollider2D>({
+        Field("points", &EdgeCollider2D::GetPoints, &EdgeCollider2D::SetPoints, Points),
+        Field("oneSided", &EdgeCollider2D::GetOneSided, &EdgeCollider2D::SetOneSided),
+        Field("adjacentStartPoint", AdjacentPoint<&EdgeCollider2D::SetAdjacentStartPoint>("useAdjacentStartPoint")),
+        Field("useAdjacentStartPoint"),
+        Field("adjacentEndPoint", AdjacentPoint<&EdgeCollider2D::SetAdjacentEndPoint>("useAdjacentEndPoint")),
+        Field("useAdjacentEndPoint"),
+    }));
 
-    ComponentRegistry::Register<HingeJoint2D>("HingeJoint2D", [](HingeJoint2D& j, const nlohmann::json& f,
-                                                                  ContentContext& ctx) {
-        j.SetAnchor(ctx.Vec2(f, "anchor", j.GetAnchor()));
-        if (f.contains("connectedAnchor")) j.SetConnectedAnchor(ctx.Vec2(f, "connectedAnchor", {}));
-        j.SetAutoConfigureConnectedAnchor(
-            ctx.Bool(f, "autoConfigureConnectedAnchor", !f.contains("connectedAnchor")));
-        j.SetEnableCollision(ctx.Bool(f, "enableCollision", j.GetEnableCollision()));
-        j.SetUseLimits(ctx.Bool(f, "useLimits", j.GetUseLimits()));
-        j.SetLimits({ctx.Float(f, "lowerAngle", j.GetLimits().min), ctx.Float(f, "upperAngle", j.GetLimits().max)});
-        j.SetUseMotor(ctx.Bool(f, "useMotor", j.GetUseMotor()));
-        j.SetMotor({ctx.Float(f, "motorSpeed", j.GetMotor().motorSpeed),
-                    ctx.Float(f, "maxMotorTorque", j.GetMotor().maxMotorTorque)});
-        Handle<HingeJoint2D> self(&j);
-        ctx.ObjectRef(f, "connectedBody", [self, &ctx](GameObject* o) {
-            HingeJoint2D* joint = self.Get();
-            if (!joint || !o) return;
-            Rigidbody2D* rb = o->GetComponent<Rigidbody2D>();
-            if (!rb) ctx.Error("connectedBody", "object '" + o->name + "' has no Rigidbody2D");
-            joint->SetConnectedBody(rb);
-        });
+    // The two angle limits and the two motor values are set as pairs.
+    using Hinge = HingeJoint2D;
+    ComponentRegistry::Register<Hinge>("HingeJoint2D", {
+        Field("anchor", &Hinge::GetAnchor, &Hinge::SetAnchor),
+        Field("connectedAnchor", [](Hinge& j, const Json& f, std::string_view k, ContentContext& ctx) {
+            j.SetConnectedAnchor(ctx.Vec2(f, k, {}));
+        }),
+        Field("autoConfigureConnectedAnchor"),
+        Field("enableCollision", &Hinge::GetEnableCollision, &Hinge::SetEnableCollision),
+        Field("useLimits", &Hinge::GetUseLimits, &Hinge::SetUseLimits),
+        Field("lowerAngle", [](Hinge& j, const Json& f, std::string_view k, ContentContext& ctx) {
+            j.SetLimits({ctx.Float(f, k, j.GetLimits().min), j.GetLimits().max});
+        }),
+        Field("upperAngle", [](Hinge& j, const Json& f, std::string_view k, ContentContext& ctx) {
+            j.SetLimits({j.GetLimits().min, ctx.Float(f, k, j.GetLimits().max)});
+        }),
+        Field("useMotor", &Hinge::GetUseMotor, &Hinge::SetUseMotor),
+        Field("motorSpeed", [](Hinge& j, const Json& f, std::string_view k, ContentContext& ctx) {
+            j.SetMotor({ctx.Float(f, k, j.GetMotor().motorSpeed), j.GetMotor().maxMotorTorque});
+        }),
+        Field("maxMotorTorque", [](Hinge& j, const Json& f, std::string_view k, ContentContext& ctx) {
+            j.SetMotor({j.GetMotor().motorSpeed, ctx.Float(f, k, j.GetMotor().maxMotorTorque)});
+        }),
+        Field("connectedBody", [](Hinge& j, const Json& f, std::string_view k, ContentContext& ctx) {
+            Handle<Hinge> self(&j);
+            ctx.ObjectRef(f, k, [self, &ctx](GameObject* o) {
+                Hinge* joint = self.Get();
+                if (!joint || !o) return;
+                Rigidbody2D* rb = o->GetComponent<Rigidbody2D>();
+                if (!rb) ctx.Error("connectedBody", "object '" + o->name + "' has no Rigidbody2D");
+                joint->SetConnectedBody(rb);
+            });
+        }),
+    }, [](Hinge& j, const Json& f, ContentContext& ctx) {
+        // A given connected anchor stays where it is put unless the field says otherwise.
+        j.SetAutoConfigureConnectedAnchor(ctx.Bool(f, "autoConfigureConnectedAnchor", !ctx.Has(f, "connectedAnchor")));
     });
 }
 

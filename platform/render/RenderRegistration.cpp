@@ -15,36 +15,30 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool Has(const Json& f, std::string_view key) { return f.is_object() && f.contains(key); }
-
-std::shared_ptr<Sprite> SpriteField(const Json& f, std::string_view key, ContentContext& ctx) {
-    if (!Has(f, key)) return nullptr;
+// Sprites by name, with the placeholder (and its line) for a missing one; "" clears the field.
+std::shared_ptr<Sprite> SpriteByName(const Json& f, std::string_view key, ContentContext& ctx, const std::shared_ptr<Sprite>&) {
     std::string name = ctx.String(f, key, "");
     return name.empty() ? nullptr : Sprite::Find(name);
 }
 
-void Sorting(RenderComponent& r, const Json& f, ContentContext& ctx) {
-    if (Has(f, "sortingLayer")) {
-        std::string name = ctx.String(f, "sortingLayer", "Default");
-        int id = SortingLayer::Find(name);
-        if (id < 0) ctx.Error("sortingLayer", "unknown sorting layer '" + name + "'; using Default");
-        r.sortingLayerID = id < 0 ? SortingLayer::Default : id;
-    }
-    r.sortingOrder = ctx.Int(f, "sortingOrder", r.sortingOrder);
+FieldTable<RenderComponent> SortingFields() {
+    return {
+        Field("sortingLayer", &RenderComponent::sortingLayerID,
+              [](const Json& f, std::string_view k, ContentContext& ctx, int) {
+                  std::string name = ctx.String(f, k, "Default");
+                  int id = SortingLayer::Find(name);
+                  if (id >= 0) return id;
+                  ctx.Error(k, "unknown sorting layer '" + name + "'; using Default");
+                  return static_cast<int>(SortingLayer::Default);
+              }),
+        Field("sortingOrder", &RenderComponent::sortingOrder),
+    };
 }
 
-BlendMode Blend(const Json& f, ContentContext& ctx, BlendMode def) {
-    if (!Has(f, "blend")) return def;
-    std::string b = ctx.String(f, "blend", "Alpha");
-    if (b == "Alpha") return BlendMode::Alpha;
-    if (b == "Additive") return BlendMode::Additive;
-    ctx.Error("blend", "expected \"Alpha\" or \"Additive\", got '" + b + "'");
-    return def;
-}
+const EnumNames kBlendNames = {"Alpha", "Additive"};
 
 // A number, or [min, max] for a random value between them.
-FloatRange Range(const Json& f, std::string_view key, FloatRange def, ContentContext& ctx) {
-    if (!Has(f, key)) return def;
+FloatRange Range(const Json& f, std::string_view key, ContentContext& ctx, const FloatRange& def) {
     const Json& v = f.at(std::string(key));
     if (v.is_number()) return FloatRange(ctx.Float(f, key, def.min));
     if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
@@ -76,8 +70,7 @@ KeyedValues<Mix> KeyList(const Json& v, std::string_view key, const KeyedValues<
 }
 
 // [[time, colour], ...]; a single colour value means a constant.
-ColorGradient Gradient(const Json& f, std::string_view key, const ColorGradient& def, ContentContext& ctx) {
-    if (!Has(f, key)) return def;
+ColorGradient Gradient(const Json& f, std::string_view key, ContentContext& ctx, const ColorGradient& def) {
     const Json& v = f.at(std::string(key));
     if (v.is_array() && !v.empty() && v[0].is_array() && v[0].size() == 2 && v[0][0].is_number())
         return KeyList(v, key, def, "[time, colour]", ctx, [&](const Json& c) {
@@ -87,8 +80,7 @@ ColorGradient Gradient(const Json& f, std::string_view key, const ColorGradient&
 }
 
 // [[time, value], ...] or one number.
-FloatKeys Keys(const Json& f, std::string_view key, const FloatKeys& def, ContentContext& ctx) {
-    if (!Has(f, key)) return def;
+FloatKeys Keys(const Json& f, std::string_view key, ContentContext& ctx, const FloatKeys& def) {
     const Json& v = f.at(std::string(key));
     if (v.is_number()) return FloatKeys(ctx.Float(f, key, 1.0f));
     if (v.is_array() && !v.empty())
@@ -99,7 +91,8 @@ FloatKeys Keys(const Json& f, std::string_view key, const FloatKeys& def, Conten
     return def;
 }
 
-std::vector<Vector3> Points(const Json& f, std::string_view key, ContentContext& ctx) {
+// A bad point empties the list.
+std::vector<Vector3> Points(const Json& f, std::string_view key, ContentContext& ctx, const std::vector<Vector3>&) {
     std::vector<Vector3> out;
     const Json& v = f.at(std::string(key));
     if (!v.is_array()) {
@@ -117,173 +110,162 @@ std::vector<Vector3> Points(const Json& f, std::string_view key, ContentContext&
     return out;
 }
 
-void ReadSpriteRenderer(SpriteRenderer& r, const Json& f, ContentContext& ctx) {
-    if (Has(f, "sprite")) r.sprite = SpriteField(f, "sprite", ctx);
-    r.color = ctx.ColorValue(f, "color", r.color);
-    r.flipX = ctx.Bool(f, "flipX", r.flipX);
-    r.flipY = ctx.Bool(f, "flipY", r.flipY);
-    if (Has(f, "drawMode")) {
-        std::string m = ctx.String(f, "drawMode", "Simple");
-        if (m == "Simple") r.drawMode = SpriteDrawMode::Simple;
-        else if (m == "Tiled") r.drawMode = SpriteDrawMode::Tiled;
-        else ctx.Error("drawMode", "expected \"Simple\" or \"Tiled\", got '" + m + "'");
-    }
-    r.size = ctx.Vec2(f, "size", r.size);
-    r.blendMode = Blend(f, ctx, r.blendMode);
-    Sorting(r, f, ctx);
+// [x, y, width, height], the part of the screen a camera draws into.
+std::optional<Rect> ViewportRect(const Json& f, std::string_view key, ContentContext& ctx, const Rect&) {
+    const Json& r = f.at(std::string(key));
+    bool ok = r.is_array() && r.size() == 4;
+    for (std::size_t i = 0; ok && i < 4; ++i) ok = r[i].is_number() && std::isfinite(r[i].get<float>());
+    if (ok) return Rect{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+    ctx.Error(key, "expected [x, y, width, height] in 0..1");
+    return std::nullopt;
 }
 
-void ReadCamera(Camera& c, const Json& f, ContentContext& ctx) {
-    c.orthographicSize = ctx.Float(f, "orthographicSize", c.orthographicSize);
-    if (!(c.orthographicSize > 0)) {
-        ctx.Error("orthographicSize", "must be above 0; using 5");
-        c.orthographicSize = 5;
-    }
-    if (Has(f, "rect")) {
-        const Json& r = f.at("rect");
-        bool ok = r.is_array() && r.size() == 4;
-        for (std::size_t i = 0; ok && i < 4; ++i) ok = r[i].is_number() && std::isfinite(r[i].get<float>());
-        if (ok) c.rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
-        else ctx.Error("rect", "expected [x, y, width, height] in 0..1");
-    }
-    c.backgroundColor = ctx.ColorValue(f, "backgroundColor", c.backgroundColor);
-    if (Has(f, "clearFlags")) {
-        std::string m = ctx.String(f, "clearFlags", "SolidColor");
-        if (m == "SolidColor") c.clearFlags = CameraClearFlags::SolidColor;
-        else if (m == "Nothing") c.clearFlags = CameraClearFlags::Nothing;
-        else ctx.Error("clearFlags", "expected \"SolidColor\" or \"Nothing\", got '" + m + "'");
-    }
-    if (Has(f, "cullingMask")) {
-        const Json& m = f.at("cullingMask");
-        if (m.is_array()) {
-            // A list of layer numbers the camera shows.
-            std::uint32_t mask = 0;
-            for (const Json& l : m) {
-                if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) {
-                    ctx.Error("cullingMask", "layers are numbers 0..31");
-                    continue;
-                }
-                mask |= 1u << l.get<int>();
-            }
-            c.cullingMask = mask;
-        } else if (m.is_number_integer()) {
-            c.cullingMask = static_cast<std::uint32_t>(m.get<std::int64_t>() & 0xffffffff);
-        } else {
-            ctx.Error("cullingMask", "expected a bit mask or a list of layers");
-        }
-    }
-    c.depth = ctx.Float(f, "depth", c.depth);
-}
-
-void ReadLine(LineRenderer& l, const Json& f, ContentContext& ctx) {
-    if (Has(f, "positions")) l.positions = Points(f, "positions", ctx);
-    l.useWorldSpace = ctx.Bool(f, "useWorldSpace", l.useWorldSpace);
-    l.loop = ctx.Bool(f, "loop", l.loop);
-    l.startWidth = ctx.Float(f, "startWidth", l.startWidth);
-    l.endWidth = ctx.Float(f, "endWidth", l.endWidth);
-    l.startColor = ctx.ColorValue(f, "startColor", l.startColor);
-    l.endColor = ctx.ColorValue(f, "endColor", l.endColor);
-    if (Has(f, "sprite")) l.sprite = SpriteField(f, "sprite", ctx);
-    l.blendMode = Blend(f, ctx, l.blendMode);
-    Sorting(l, f, ctx);
-}
-
-void ReadTrail(TrailRenderer& t, const Json& f, ContentContext& ctx) {
-    t.time = ctx.Float(f, "time", t.time);
-    t.minVertexDistance = ctx.Float(f, "minVertexDistance", t.minVertexDistance);
-    t.startWidth = ctx.Float(f, "startWidth", t.startWidth);
-    t.endWidth = ctx.Float(f, "endWidth", t.endWidth);
-    if (Has(f, "startColor") || Has(f, "endColor")) {
-        Color a = ctx.ColorValue(f, "startColor", Color::White());
-        t.colorGradient = ColorGradient(a, ctx.ColorValue(f, "endColor", a.WithAlpha(0)));
-    }
-    t.colorGradient = Gradient(f, "colorGradient", t.colorGradient, ctx);
-    t.emitting = ctx.Bool(f, "emitting", t.emitting);
-    if (Has(f, "sprite")) t.sprite = SpriteField(f, "sprite", ctx);
-    t.blendMode = Blend(f, ctx, t.blendMode);
-    Sorting(t, f, ctx);
-}
-
-void ReadParticles(ParticleSystem& p, const Json& f, ContentContext& ctx) {
-    p.duration = ctx.Float(f, "duration", p.duration);
-    p.looping = ctx.Bool(f, "looping", p.looping);
-    p.playOnAwake = ctx.Bool(f, "playOnAwake", p.playOnAwake);
-    p.startDelay = ctx.Float(f, "startDelay", p.startDelay);
-    p.startLifetime = Range(f, "startLifetime", p.startLifetime, ctx);
-    p.startSpeed = Range(f, "startSpeed", p.startSpeed, ctx);
-    p.startSize = Range(f, "startSize", p.startSize, ctx);
-    p.startRotation = Range(f, "startRotation", p.startRotation, ctx);
-    p.angularVelocity = Range(f, "angularVelocity", p.angularVelocity, ctx);
-    p.startColor = ctx.ColorValue(f, "startColor", p.startColor);
-    p.startColor2 = ctx.ColorValue(f, "startColor2", p.startColor);
-    p.gravityModifier = ctx.Float(f, "gravityModifier", p.gravityModifier);
-    p.drag = ctx.Float(f, "drag", p.drag);
-    if (Has(f, "simulationSpace")) {
-        std::string s = ctx.String(f, "simulationSpace", "Local");
-        if (s == "Local") p.simulationSpace = ParticleSimulationSpace::Local;
-        else if (s == "World") p.simulationSpace = ParticleSimulationSpace::World;
-        else ctx.Error("simulationSpace", "expected \"Local\" or \"World\", got '" + s + "'");
-    }
-    p.maxParticles = ctx.Int(f, "maxParticles", p.maxParticles);
-    if (p.maxParticles < 0) {
-        ctx.Error("maxParticles", "must not be negative; using 0");
-        p.maxParticles = 0;
-    }
-    if (Has(f, "stopAction")) {
-        std::string s = ctx.String(f, "stopAction", "None");
-        if (s == "None") p.stopAction = ParticleStopAction::None;
-        else if (s == "Disable") p.stopAction = ParticleStopAction::Disable;
-        else if (s == "Destroy") p.stopAction = ParticleStopAction::Destroy;
-        else ctx.Error("stopAction", "expected \"None\", \"Disable\" or \"Destroy\", got '" + s + "'");
-    }
-    p.rateOverTime = ctx.Float(f, "rateOverTime", p.rateOverTime);
-    if (Has(f, "bursts")) {
-        const Json& b = f.at("bursts");
-        p.bursts.clear();
-        if (!b.is_array()) ctx.Error("bursts", "expected a list of bursts");
-        for (const Json& e : b.is_array() ? b : Json::array()) {
-            if (!e.is_object()) {
-                ctx.Error("bursts", "each burst is an object with time and count (or min and max)");
+// A list of the layer numbers the camera shows, or the bit mask itself.
+std::optional<std::uint32_t> CullingMask(const Json& f, std::string_view key, ContentContext& ctx, const std::uint32_t&) {
+    const Json& m = f.at(std::string(key));
+    if (m.is_array()) {
+        std::uint32_t mask = 0;
+        for (const Json& l : m) {
+            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) {
+                ctx.Error(key, "layers are numbers 0..31");
                 continue;
             }
-            ParticleBurst burst;
-            burst.time = ctx.Float(e, "time", 0);
-            int count = ctx.Int(e, "count", 10);
-            burst.minCount = ctx.Int(e, "min", count);
-            burst.maxCount = ctx.Int(e, "max", std::max(count, burst.minCount));
-            burst.cycles = ctx.Int(e, "cycles", 1);
-            burst.interval = ctx.Float(e, "interval", 0.01f);
-            p.bursts.push_back(burst);
+            mask |= 1u << l.get<int>();
         }
+        return mask;
     }
-    p.shapeAngle = ctx.Float(f, "shapeAngle", p.shapeAngle);
-    p.spread = ctx.Float(f, "spread", p.spread);
-    p.radius = ctx.Float(f, "radius", p.radius);
-    p.colorOverLifetime = Gradient(f, "colorOverLifetime", p.colorOverLifetime, ctx);
-    p.sizeOverLifetime = Keys(f, "sizeOverLifetime", p.sizeOverLifetime, ctx);
-    if (Has(f, "sprite")) p.sprite = SpriteField(f, "sprite", ctx);
-    p.blendMode = Blend(f, ctx, p.blendMode);
-    p.alignToVelocity = ctx.Bool(f, "alignToVelocity", p.alignToVelocity);
-    if (Has(f, "randomSeed")) {
-        p.useAutoRandomSeed = false;
-        p.randomSeed = static_cast<std::uint32_t>(ctx.Int(f, "randomSeed", 0));
+    if (m.is_number_integer()) return static_cast<std::uint32_t>(m.get<std::int64_t>() & 0xffffffff);
+    ctx.Error(key, "expected a bit mask or a list of layers");
+    return std::nullopt;
+}
+
+// "startColor" and "endColor" make a fade between them; the end defaults to the start, clear.
+void TrailFade(TrailRenderer& t, const Json& f, ContentContext& ctx) {
+    Color a = ctx.ColorValue(f, "startColor", Color::White());
+    t.colorGradient = ColorGradient(a, ctx.ColorValue(f, "endColor", a.WithAlpha(0)));
+}
+
+// Objects with time and count, or min and max.
+std::vector<ParticleBurst> Bursts(const Json& f, std::string_view key, ContentContext& ctx, const std::vector<ParticleBurst>&) {
+    const Json& b = f.at(std::string(key));
+    std::vector<ParticleBurst> out;
+    if (!b.is_array()) ctx.Error(key, "expected a list of bursts");
+    for (const Json& e : b.is_array() ? b : Json::array()) {
+        if (!e.is_object()) {
+            ctx.Error(key, "each burst is an object with time and count (or min and max)");
+            continue;
+        }
+        ParticleBurst burst;
+        burst.time = ctx.Float(e, "time", 0);
+        int count = ctx.Int(e, "count", 10);
+        burst.minCount = ctx.Int(e, "min", count);
+        burst.maxCount = ctx.Int(e, "max", std::max(count, burst.minCount));
+        burst.cycles = ctx.Int(e, "cycles", 1);
+        burst.interval = ctx.Float(e, "interval", 0.01f);
+        out.push_back(burst);
     }
-    Sorting(p, f, ctx);
+    return out;
 }
 
 }  // namespace
 
 void RegisterRenderComponents() {
-    ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer", ReadSpriteRenderer);
-    ComponentRegistry::Register<FillRenderer>("FillRenderer", [](FillRenderer& r, const Json& f, ContentContext& ctx) {
-        Sorting(r, f, ctx);
-        r.color = ctx.ColorValue(f, "color", r.color);
-        r.size = ctx.Vec2(f, "size", r.size);
+    ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer", Extend<SpriteRenderer>(SortingFields(), {
+        Field("sprite", &SpriteRenderer::sprite, SpriteByName),
+        Field("color", &SpriteRenderer::color),
+        Field("flipX", &SpriteRenderer::flipX),
+        Field("flipY", &SpriteRenderer::flipY),
+        Field("drawMode", &SpriteRenderer::drawMode, {"Simple", "Tiled"}),
+        Field("size", &SpriteRenderer::size),
+        Field("blend", &SpriteRenderer::blendMode, kBlendNames),
+    }));
+    ComponentRegistry::Register<FillRenderer>("FillRenderer", Extend<FillRenderer>(SortingFields(), {
+        Field("color", &FillRenderer::color),
+        Field("size", &FillRenderer::size),
+    }));
+    ComponentRegistry::Register<Camera>("Camera", {
+        Field("orthographicSize", &Camera::orthographicSize),
+        Field("rect", &Camera::rect, ViewportRect),
+        Field("backgroundColor", &Camera::backgroundColor),
+        Field("clearFlags", &Camera::clearFlags, {"SolidColor", "Nothing"}),
+        Field("cullingMask", &Camera::cullingMask, CullingMask),
+        Field("depth", &Camera::depth),
+    }, [](Camera& c, const Json&, ContentContext& ctx) {
+        if (!(c.orthographicSize > 0)) {
+            ctx.Error("orthographicSize", "must be above 0; using 5");
+            c.orthographicSize = 5;
+        }
     });
-    ComponentRegistry::Register<Camera>("Camera", ReadCamera);
-    ComponentRegistry::Register<LineRenderer>("LineRenderer", ReadLine);
-    ComponentRegistry::Register<TrailRenderer>("TrailRenderer", ReadTrail);
-    ComponentRegistry::Register<ParticleSystem>("ParticleSystem", ReadParticles);
+    ComponentRegistry::Register<LineRenderer>("LineRenderer", Extend<LineRenderer>(SortingFields(), {
+        Field("positions", &LineRenderer::positions, Points),
+        Field("useWorldSpace", &LineRenderer::useWorldSpace),
+        Field("loop", &LineRenderer::loop),
+        Field("startWidth", &LineRenderer::startWidth),
+        Field("endWidth", &LineRenderer::endWidth),
+        Field("startColor", &LineRenderer::startColor),
+        Field("endColor", &LineRenderer::endColor),
+        Field("sprite", &LineRenderer::sprite, SpriteByName),
+        Field("blend", &LineRenderer::blendMode, kBlendNames),
+    }));
+    ComponentRegistry::Register<TrailRenderer>("TrailRenderer", Extend<TrailRenderer>(SortingFields(), {
+        Field("time", &TrailRenderer::time),
+        Field("minVertexDistance", &TrailRenderer::minVertexDistance),
+        Field("startWidth", &TrailRenderer::startWidth),
+        Field("endWidth", &TrailRenderer::endWidth),
+        // Either colour makes the fade; an explicit colorGradient after them wins.
+        Field("startColor", [](TrailRenderer& t, const Json& f, std::string_view, ContentContext& ctx) { TrailFade(t, f, ctx); }),
+        Field("endColor", [](TrailRenderer& t, const Json& f, std::string_view, ContentContext& ctx) {
+            if (!ctx.Has(f, "startColor")) TrailFade(t, f, ctx);
+        }),
+        Field("colorGradient", &TrailRenderer::colorGradient, Gradient),
+        Field("emitting", &TrailRenderer::emitting),
+        Field("sprite", &TrailRenderer::sprite, SpriteByName),
+        Field("blend", &TrailRenderer::blendMode, kBlendNames),
+    }));
+    ComponentRegistry::Register<ParticleSystem>("ParticleSystem", Extend<ParticleSystem>(SortingFields(), {
+        Field("duration", &ParticleSystem::duration),
+        Field("looping", &ParticleSystem::looping),
+        Field("playOnAwake", &ParticleSystem::playOnAwake),
+        Field("startDelay", &ParticleSystem::startDelay),
+        Field("startLifetime", &ParticleSystem::startLifetime, Range),
+        Field("startSpeed", &ParticleSystem::startSpeed, Range),
+        Field("startSize", &ParticleSystem::startSize, Range),
+        Field("startRotation", &ParticleSystem::startRotation, Range),
+        Field("angularVelocity", &ParticleSystem::angularVelocity, Range),
+        Field("startColor", &ParticleSystem::startColor),
+        Field("startColor2", [](ParticleSystem& p, const Json& f, std::string_view k, ContentContext& ctx) {
+            p.startColor2 = ctx.ColorValue(f, k, p.startColor);
+        }),
+        Field("gravityModifier", &ParticleSystem::gravityModifier),
+        Field("drag", &ParticleSystem::drag),
+        Field("simulationSpace", &ParticleSystem::simulationSpace, {"Local", "World"}),
+        Field("maxParticles", &ParticleSystem::maxParticles,
+              [](const Json& f, std::string_view k, ContentContext& ctx, int current) {
+                  int n = ctx.Int(f, k, current);
+                  if (n >= 0) return n;
+                  ctx.Error(k, "must not be negative; using 0");
+                  return 0;
+              }),
+        Field("stopAction", &ParticleSystem::stopAction, {"None", "Disable", "Destroy"}),
+        Field("rateOverTime", &ParticleSystem::rateOverTime),
+        Field("bursts", &ParticleSystem::bursts, Bursts),
+        Field("shapeAngle", &ParticleSystem::shapeAngle),
+        Field("spread", &ParticleSystem::spread),
+        Field("radius", &ParticleSystem::radius),
+        Field("colorOverLifetime", &ParticleSystem::colorOverLifetime, Gradient),
+        Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime, Keys),
+        Field("sprite", &ParticleSystem::sprite, SpriteByName),
+        Field("blend", &ParticleSystem::blendMode, kBlendNames),
+        Field("alignToVelocity", &ParticleSystem::alignToVelocity),
+        // A fixed seed makes the system repeat the same particles every time.
+        Field("randomSeed", [](ParticleSystem& p, const Json& f, std::string_view k, ContentContext& ctx) {
+            p.useAutoRandomSeed = false;
+            p.randomSeed = static_cast<std::uint32_t>(ctx.Int(f, k, 0));
+        }),
+    }), [](ParticleSystem& p, const Json& f, ContentContext& ctx) {
+        // The second start colour is the first one unless given.
+        if (!ctx.Has(f, "startColor2")) p.startColor2 = p.startColor;
+    });
 
     ComponentRegistry::Method<ParticleSystem>("ParticleSystem", "Play", [](ParticleSystem& p, const Json&) { p.Play(); });
     ComponentRegistry::Method<ParticleSystem>("ParticleSystem", "Stop", [](ParticleSystem& p, const Json&) { p.Stop(); });
