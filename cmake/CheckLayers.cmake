@@ -14,6 +14,7 @@ set(HH_LAYERS
   game/weapons
   game/scenery
   game/maps
+  game/net
   game/menus
   game/match
   game)
