@@ -145,6 +145,8 @@ void LockstepJoin::OnMessage(const NetMessage& msg, double nowMs) {
         hostNext = 0;
         sentAck = 0;
     } else if (const auto* f = std::get_if<FrameInputsMsg>(&msg)) {
+        // Unreliable, so it may overtake the start; it comes again.
+        if (phase == NetPhase::Lobby) return;
         if (phase != NetPhase::Running) return HostFault("sent inputs before the start");
         if (!localSlots.empty() && f->yourNext > localNext) return HostFault("acknowledged inputs this machine never sent");
         hostNext = std::max(hostNext, f->yourNext);
