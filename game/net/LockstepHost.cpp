@@ -82,6 +82,9 @@ LobbyStateMsg LockstepHost::BuildLobby() const {
         l.machines.push_back({m.index, m.hello.machineName, m.hello.characters, m.ready, m.spectator,
                               static_cast<std::uint16_t>(std::min(65535.0, m.rtt.EstimateMs()))});
     }
+    // Machines say hello in whatever order their links allow; the lobby lists them by index.
+    std::sort(l.machines.begin() + 1, l.machines.end(),
+              [](const LobbyMachine& a, const LobbyMachine& b) { return a.index < b.index; });
     return l;
 }
 
@@ -188,7 +191,7 @@ void LockstepHost::Update(double nowMs) {
                             " s");
             continue;
         }
-        if (m.state == Machine::State::Joined && nowMs - m.lastPingMs >= config.pingIntervalMs) {
+        if (m.state == Machine::State::Joined && nowMs - m.lastPingMs >= PingIntervalMs()) {
             Send(m, PingMsg{m.rtt.NewStamp(nowMs)});
             m.lastPingMs = nowMs;
         }
@@ -457,7 +460,8 @@ void LockstepHost::SendFrames(Machine& m, double nowMs) {
         std::uint32_t from = m.ackNext;
         std::uint32_t to = std::min(timeline.Known(s), from + static_cast<std::uint32_t>(kNetMaxFramesPerMessage));
         if (to <= from) continue;
-        InputRange r{static_cast<std::uint8_t>(s), from, {}};
+        f.firstFrame = from;
+        InputRange r{static_cast<std::uint8_t>(s), {}};
         for (std::uint32_t fr = from; fr < to; ++fr) r.inputs.push_back(timeline.At(s, fr));
         f.ranges.push_back(std::move(r));
     }

@@ -92,7 +92,7 @@ void LockstepJoin::Update(double nowMs) {
         return;
     }
     if (phase == NetPhase::Connecting) return;
-    if (nowMs - lastPingMs >= config.pingIntervalMs) {
+    if (nowMs - lastPingMs >= PingIntervalMs()) {
         Send(PingMsg{rtt.NewStamp(nowMs)});
         lastPingMs = nowMs;
     }
@@ -155,9 +155,9 @@ void LockstepJoin::OnMessage(const NetMessage& msg, double nowMs) {
         for (const InputRange& r : f->ranges) {
             if (std::find(localSlots.begin(), localSlots.end(), r.slot) != localSlots.end()) continue;
             for (std::size_t i = 0; i < r.inputs.size(); ++i)
-                if (timeline.Set(r.slot, r.firstFrame + static_cast<std::uint32_t>(i), r.inputs[i]) ==
+                if (timeline.Set(r.slot, f->firstFrame + static_cast<std::uint32_t>(i), r.inputs[i]) ==
                     InputTimeline::Put::Conflict)
-                    return HostFault("sent two different inputs for game frame " + std::to_string(r.firstFrame + i));
+                    return HostFault("sent two different inputs for game frame " + std::to_string(f->firstFrame + i));
         }
     } else if (const auto* h = std::get_if<HandOverMsg>(&msg)) {
         if (phase != NetPhase::Running) return HostFault("handed a player over before the start");

@@ -256,27 +256,28 @@ bool Get(Reader& r, InputsMsg& m) {
 
 void Put(Writer& w, const FrameInputsMsg& m) {
     w.U32(m.yourNext);
+    w.U32(m.firstFrame);
     w.U8(static_cast<std::uint8_t>(m.ranges.size()));
     for (const InputRange& ir : m.ranges) {
         w.U8(ir.slot);
-        w.U32(ir.firstFrame);
         w.U8(static_cast<std::uint8_t>(ir.inputs.size()));
         w.Bytes(ir.inputs);
     }
 }
 bool Get(Reader& r, FrameInputsMsg& m) {
     std::uint8_t n = 0;
-    if (!r.Frame(m.yourNext, "acknowledged frame") || !r.U8(n)) return false;
+    if (!r.Frame(m.yourNext, "acknowledged frame") || !r.Frame(m.firstFrame, "first frame") || !r.U8(n)) return false;
     if (n > kNetSlots) return r.Fail("too many input ranges");
+    if (n == 0 && m.firstFrame != 0) return r.Fail("a first frame without frames");
     m.ranges.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         InputRange& ir = m.ranges[i];
         std::uint8_t count = 0;
-        if (!r.U8(ir.slot) || !r.Frame(ir.firstFrame, "first frame") || !r.U8(count)) return false;
+        if (!r.U8(ir.slot) || !r.U8(count)) return false;
         if (ir.slot >= kNetSlots) return r.Fail("slot out of range");
         if (i > 0 && ir.slot <= m.ranges[i - 1].slot) return r.Fail("input ranges out of order or repeated");
         if (count < 1 || count > kNetMaxFramesPerMessage) return r.Fail("frame count out of range");
-        if (ir.firstFrame + count > kNetMaxFrame) return r.Fail("frames out of range");
+        if (m.firstFrame + count > kNetMaxFrame) return r.Fail("frames out of range");
         if (!r.Bytes(ir.inputs, count)) return false;
     }
     return true;

@@ -111,16 +111,17 @@ struct InputsMsg {
 
 struct InputRange {
     std::uint8_t slot = 0;
-    std::uint32_t firstFrame = 0;
     std::vector<NetInput> inputs;
     bool operator==(const InputRange&) const = default;
 };
 
-// The host's inputs of other machines' players, per slot. yourNext: the host holds this
-// machine's inputs for every frame before it.
+// The host's inputs of other machines' players, per slot, each from firstFrame on: the host
+// sends every slot from the first frame the machine lacks, so one frame number serves them
+// all. yourNext: the host holds this machine's inputs for every frame before it.
 struct FrameInputsMsg {
     std::uint32_t yourNext = 0;
-    std::vector<InputRange> ranges;  // at most one per slot
+    std::uint32_t firstFrame = 0;
+    std::vector<InputRange> ranges;  // at most one per slot, in slot order
     bool operator==(const FrameInputsMsg&) const = default;
 };
 

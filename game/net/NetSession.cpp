@@ -6,8 +6,8 @@
 namespace hh {
 
 int InputDelayForOneWayMs(double oneWayMs) {
-    // One frame of sending interval plus a lost packet's replacement one interval later.
-    constexpr double margin = 25.0;
+    // Up to one sending interval before an input goes out, and a little for the machines' own work.
+    constexpr double margin = 20.0;
     int frames = static_cast<int>(std::ceil((std::max(0.0, oneWayMs) + margin) / kNetFrameMs - 1e-9));
     return std::clamp(frames, 2, 30);
 }

@@ -39,6 +39,8 @@ struct NetSessionConfig {
     // A frame waiting this long for inputs is reported with the slots it waits for.
     double stallReportMs = 500.0;
     double sendIntervalMs = kNetFrameMs;
+    // In the lobby, where the round trips choose the input delay; a running match pings a
+    // quarter as often, only to show them.
     double pingIntervalMs = 250.0;
     int maxSpectators = 4;
 };
@@ -120,6 +122,7 @@ protected:
     NetSession() = default;
     void BeginMatch(const StartMsg& s, double startMs);
     void Finish(NetEndKind kind, std::string text, std::uint32_t frame = 0, int machine = 0);
+    double PingIntervalMs() const { return phase == NetPhase::Running ? 4 * config.pingIntervalMs : config.pingIntervalMs; }
 
     NetSessionConfig config;
     std::unique_ptr<NetHost> host;
