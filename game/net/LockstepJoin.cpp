@@ -10,6 +10,8 @@ namespace {
 constexpr std::uint8_t kReliableChannel = 0;
 constexpr std::uint8_t kUnreliableChannel = 1;
 constexpr int kMaxEventsPerUpdate = 1024;
+// How far ahead of this machine's game the host's inputs may run, in frames: a minute.
+constexpr std::uint32_t kInputWindow = 3600;
 
 std::string RefuseText(const RefuseMsg& r, const std::string& ourVersion) {
     switch (r.reason) {
@@ -149,6 +151,9 @@ void LockstepJoin::OnMessage(const NetMessage& msg, double nowMs) {
         if (phase == NetPhase::Lobby) return;
         if (phase != NetPhase::Running) return HostFault("sent inputs before the start");
         if (!localSlots.empty() && f->yourNext > localNext) return HostFault("acknowledged inputs this machine never sent");
+        for (const InputRange& r : f->ranges)
+            if (f->firstFrame + r.inputs.size() > nextFrame + kInputWindow)
+                return HostFault("sent inputs far ahead of the match");
         hostNext = std::max(hostNext, f->yourNext);
         // The host sends inputs until it hears they arrived.
         heardSinceSend = heardSinceSend || !f->ranges.empty();

@@ -152,6 +152,22 @@ TEST_F(LockstepTest, ASteadyLinkNeverStallsAndEveryMachineSeesTheSameFrames) {
     EXPECT_EQ(LinesWith(LogLevel::Error, ""), 0);
 }
 
+TEST_F(LockstepTest, ADedicatedHostWithNoHumansCarriesTheMatch) {
+    ASSERT_TRUE(match.MakeHost(MachineConfig("server", {})));
+    ASSERT_TRUE(match.AddJoin(MachineConfig("a", {3})));
+    ASSERT_TRUE(match.AddJoin(MachineConfig("b", {4})));
+    ASSERT_TRUE(match.InLobby(2));
+    ASSERT_TRUE(match.ReadyAndStart());
+    EXPECT_TRUE(match.Host().session->LocalSlots().empty());
+    const StartMsg& s = match.Host().session->Start();
+    EXPECT_EQ(s.slots[0], (SlotAssignment{SlotKind::Human, 1, 0, 3}));
+    EXPECT_EQ(s.slots[2], (SlotAssignment{SlotKind::Computer, 0, 0, 20}));
+    EXPECT_EQ(s.slots[3], (SlotAssignment{SlotKind::Computer, 0, 0, 21}));
+    ASSERT_TRUE(match.RunFrames(180, 15000));
+    ExpectSameFrames(180);
+    for (auto& m : match.machines) EXPECT_EQ(m->stallReports, 0);
+}
+
 TEST_F(LockstepTest, ALossyDelayedLinkStaysInStepWithALongerInputDelay) {
     ThreeMachines({0.05, 100, 30});
     // Inputs travel one machine to the host to another: about 200 ms each way with jitter.
