@@ -16,7 +16,7 @@ namespace {
 using namespace hh;
 using namespace hh::test;
 
-bool FourMachines(LoopbackMatch& match, NetSimSpec sim) {
+bool FourMachines(LoopbackMatch& match, NetSimSettings sim) {
     if (!match.MakeHost(MachineConfig("host", {1}, sim, 1))) return false;
     for (std::uint16_t i = 0; i < 3; ++i)
         if (!match.AddJoin(MachineConfig("machine", {static_cast<std::uint16_t>(2 + i)}, sim, 2 + i))) return false;
@@ -43,7 +43,7 @@ void BytesPerSecondPerPeer() {
 
 void InputDelay(int rttMs) {
     LoopbackMatch match;
-    NetSimSpec sim{0.0, rttMs / 2, 0};
+    NetSimSettings sim{0.0, rttMs / 2, 0};
     bool ok = match.MakeHost(MachineConfig("host", {1}, sim, 1)) && match.AddJoin(MachineConfig("machine", {2}, sim, 2)) &&
               match.InLobby(1);
     // A couple of seconds of pings before the start, as a lobby would have.

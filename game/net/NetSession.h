@@ -31,7 +31,7 @@ struct NetSessionConfig {
     std::vector<std::uint16_t> characters;
     // A host listens here (tests: 127.0.0.1, port 0 for any free one).
     NetAddress bind{NetAddress::anyIp, kNetDefaultPort};
-    NetSimSpec sim;
+    NetSimSettings sim;
     std::uint64_t simSeed = 1;
     // A machine not heard from for this long is gone: the host hands its players to the
     // computer, and a machine whose host went silent ends the match.

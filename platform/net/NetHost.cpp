@@ -130,7 +130,7 @@ struct NetHost::Impl {
     double Uniform01() { return std::uniform_real_distribution<double>(0.0, 1.0)(simRandom); }
 
     double OneWayMs() {
-        const NetSimSpec& s = config.sim;
+        const NetSimSettings& s = config.sim;
         double j = s.jitterMs > 0 ? std::uniform_real_distribution<double>(-s.jitterMs, s.jitterMs)(simRandom) : 0.0;
         return std::max(0.0, s.delayMs + j);
     }
@@ -205,7 +205,7 @@ bool NetHost::Send(NetPeerId peer, std::uint8_t channel, std::span<const std::ui
     std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
     if (!impl->config.sim.Active()) return impl->SendNow(peer, channel, copy, reliable);
 
-    const NetSimSpec& s = impl->config.sim;
+    const NetSimSettings& s = impl->config.sim;
     double wait = impl->OneWayMs();
     if (!reliable) {
         if (impl->Uniform01() < s.loss) return true;

@@ -34,7 +34,7 @@ struct NetHostConfig {
     std::uint32_t outgoingBytesPerSecond = 256 * 1024;
     // A peer that acknowledges nothing for this long is disconnected; it also bounds a connect.
     std::uint32_t peerTimeoutMs = 5000;
-    NetSimSpec sim;
+    NetSimSettings sim;
     // The link simulator's own generator: its draws never touch the game's.
     std::uint64_t simSeed = 1;
 };

@@ -31,15 +31,15 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 
 }  // namespace
 
-std::string NetSimSpec::ToString() const {
+std::string NetSimSettings::ToString() const {
     char loss_[32];
     std::snprintf(loss_, sizeof loss_, "%g", loss * 100.0);
     return "loss=" + std::string(loss_) + "%,delay=" + std::to_string(delayMs) + "ms,jitter=" + std::to_string(jitterMs) +
            "ms";
 }
 
-std::optional<NetSimSpec> ParseNetSim(std::string_view text, std::string& error) {
-    NetSimSpec spec;
+std::optional<NetSimSettings> ParseNetSim(std::string_view text, std::string& error) {
+    NetSimSettings settings;
     bool seenLoss = false, seenDelay = false, seenJitter = false;
     auto fail = [&](const std::string& why) {
         error = "--net-sim \"" + std::string(text) + "\": " + why + " (" + std::string(kForm) + ")";
@@ -60,23 +60,23 @@ std::optional<NetSimSpec> ParseNetSim(std::string_view text, std::string& error)
             seenLoss = true;
             if (EndsWith(value, "%")) value.remove_suffix(1);
             if (!ParseNumber(value, v, true) || v > 100.0) return fail("loss must be a percentage from 0 to 100");
-            spec.loss = v / 100.0;
+            settings.loss = v / 100.0;
         } else if (key == "delay" || key == "jitter") {
             bool& seen = key == "delay" ? seenDelay : seenJitter;
             if (seen) return fail(std::string(key) + " is given twice");
             seen = true;
             if (EndsWith(value, "ms")) value.remove_suffix(2);
-            if (!ParseNumber(value, v, false) || v > NetSimSpec::maxDelayMs)
+            if (!ParseNumber(value, v, false) || v > NetSimSettings::maxDelayMs)
                 return fail(std::string(key) + " must be whole milliseconds from 0 to " +
-                            std::to_string(NetSimSpec::maxDelayMs));
-            (key == "delay" ? spec.delayMs : spec.jitterMs) = static_cast<int>(v);
+                            std::to_string(NetSimSettings::maxDelayMs));
+            (key == "delay" ? settings.delayMs : settings.jitterMs) = static_cast<int>(v);
         } else {
             return fail("unknown setting \"" + std::string(key) + "\"");
         }
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }
-    return spec;
+    return settings;
 }
 
 }  // namespace hh

@@ -23,7 +23,7 @@ inline double NowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-inline NetSessionConfig MachineConfig(std::string name, std::vector<std::uint16_t> characters, NetSimSpec sim = {},
+inline NetSessionConfig MachineConfig(std::string name, std::vector<std::uint16_t> characters, NetSimSettings sim = {},
                                       std::uint64_t simSeed = 1) {
     NetSessionConfig c;
     c.gameVersion = "0.1.0";

@@ -50,7 +50,7 @@ protected:
         }
     }
 
-    void ThreeMachines(NetSimSpec sim = {}, double silenceMs = 5000) {
+    void ThreeMachines(NetSimSettings sim = {}, double silenceMs = 5000) {
         auto config = [&](std::string name, std::vector<std::uint16_t> chars, std::uint64_t seed) {
             NetSessionConfig c = MachineConfig(std::move(name), std::move(chars), sim, seed);
             c.silenceMs = silenceMs;

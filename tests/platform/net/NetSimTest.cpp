@@ -5,10 +5,10 @@
 namespace hh::test {
 namespace {
 
-TEST(NetSimSpecTest, ReadsTheForms) {
+TEST(NetSimSettingsTest, ReadsTheForms) {
     struct Case {
         const char* text;
-        NetSimSpec want;
+        NetSimSettings want;
     } cases[] = {
         {"loss=5%,delay=60ms,jitter=20ms", {0.05, 60, 20}},
         {"jitter=20,delay=60", {0.0, 60, 20}},
@@ -32,7 +32,7 @@ TEST(NetSimSpecTest, ReadsTheForms) {
     }
 }
 
-TEST(NetSimSpecTest, OneLineNamesTheFault) {
+TEST(NetSimSettingsTest, OneLineNamesTheFault) {
     struct Case {
         const char* text;
         const char* says;
