@@ -13,7 +13,8 @@
 #   platform/*  the engine's own order below, lowest first; never game code
 #   app/, bench/  on top: they include game/ and platform/, not each other
 #   tools/      apart: includes only tools/, and nothing else includes it
-#   tests/      includes anything; nothing includes tests/
+#   tests/      includes anything; only bench/ includes tests/ (a benchmark may drive what a test
+#               harness drives)
 # Since every order is strict, no two folders can include each other. Keep these lists and the
 # README's architecture section in step.
 cmake_policy(VERSION 3.25)
@@ -28,6 +29,7 @@ set(HH_LAYERS
   game/weapons
   game/scenery
   game/maps
+  game/net
   game/menus
   game/match
   game)
@@ -40,6 +42,7 @@ set(HH_PLATFORM_LAYERS
   platform/physics
   platform/anim
   platform/audio
+  platform/net
   platform/render
   platform/ui
   platform/app)
@@ -87,8 +90,8 @@ function(hh_rule from to out)
   set(why "")
   if(from STREQUAL "tests")
     # Tests reach into anything they check.
-  elseif(to STREQUAL "tests")
-    set(why "only tests/ includes tests/")
+  elseif(to STREQUAL "tests" AND NOT from STREQUAL "bench")
+    set(why "only tests/ and bench/ include tests/")
   elseif(from STREQUAL "tools")
     set(why "tools/ stands apart and includes no game, platform or app code")
   elseif(to STREQUAL "tools")

@@ -45,14 +45,14 @@ set(HH_LAYER_CASES
   "tools_include_engine|tools/contentgen/X.cpp|#include \"platform/core/Log.h\"|tools must not include platform/core: tools/ stands apart"
   "tools_include_game_relative|tools/contentgen/X.cpp|#include \"../../game/core/Settings.h\"|tools must not include game/core: tools/ stands apart"
   "game_includes_tools|game/menus/X.cpp|#include \"tools/contentgen/Canvas.h\"|game/menus must not include tools: tools/ stands apart"
-  "game_includes_tests|game/core/X.cpp|#include \"tests/TestDataDir.h\"|game/core must not include tests: only tests/ includes tests/"
+  "game_includes_tests|game/core/X.cpp|#include \"tests/TestDataDir.h\"|game/core must not include tests: only tests/ and bench/ include tests/"
   # The engine's own order: app owns the window and sits on top of render and ui.
   "render_includes_app|platform/render/Camera.cpp|#include \"platform/app/Application.h\"|platform/render must not include platform/app: platform/app stands above platform/render"
   "ui_includes_app|platform/ui/Canvas.cpp|#include \"platform/app/Application.h\"|platform/ui must not include platform/app"
   "core_includes_render|platform/core/X.cpp|#include \"platform/render/Camera.h\"|platform/core must not include platform/render"
   # Folders the order does not know, and includes the check cannot follow.
   "unlisted_game_folder|game/lobby/X.cpp||game/lobby has no place in the layer order"
-  "unlisted_platform_folder|platform/net/X.cpp||platform/net has no place in the layer order"
+  "unlisted_platform_folder|platform/video9/X.cpp||platform/video9 has no place in the layer order"
   "file_outside_every_folder|src/X.cpp||src has no place in the layer order"
   "includes_unlisted_folder|game/match/X.cpp|#include \"game/lobby/Lobby.h\"|game/lobby has no place in the layer order, so nothing may include it"
   "computed_include|game/core/X.cpp|#include HH_HEADER|the layer check cannot tell what this includes")
