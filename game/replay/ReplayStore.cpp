@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -333,14 +334,14 @@ int ReplayStore::Prune() {
         Entry entry;
     };
     std::vector<Aged> aged;
-    for (Entry& e : Entries(directory, false)) {
-        if (recording.contains(Files::Join(directory, e.name))) continue;
+    for (Entry& e : Entries(directory, false))
         if (auto key = StoreNameKey(e.name)) aged.push_back({*key, std::move(e)});
-    }
     if (aged.size() <= kKeepLast) return 0;
     std::sort(aged.begin(), aged.end(), [](const Aged& a, const Aged& b) { return a.key > b.key; });
     int removed = 0;
     for (std::size_t i = kKeepLast; i < aged.size(); ++i) {
+        // A match still being recorded counts among the newest but is never deleted.
+        if (recording.contains(Files::Join(directory, aged[i].entry.name))) continue;
         if (::unlink(aged[i].entry.path.c_str()) == 0) ++removed;
         else Log::Error("Cannot delete old replay " + aged[i].entry.path + ": " + std::strerror(errno));
     }
@@ -409,13 +410,17 @@ std::vector<ReplayListing> ReplayStore::List() const {
         l.rounds = info.summary.rounds;
         out.push_back(std::move(l));
     }
-    // Newest first by the store's own names, then by recorded date, then by name.
-    std::sort(out.begin(), out.end(), [](const ReplayListing& a, const ReplayListing& b) {
-        const auto ka = StoreNameKey(a.name), kb = StoreNameKey(b.name);
-        if (ka && kb && *ka != *kb) return *ka > *kb;
-        if (a.startDate != b.startDate) return a.startDate > b.startDate;
-        return a.name > b.name;
-    });
+    // Newest first: by the date in the store's own names (which also orders two matches of one
+    // second), else by the date recorded in the file.
+    auto order = [](const ReplayListing& l) {
+        if (auto key = StoreNameKey(l.name)) return std::tuple(key->first, key->second, l.name);
+        char stamp[32] = "";
+        const std::time_t t = static_cast<std::time_t>(l.startDate);
+        std::tm tm{};
+        if (::gmtime_r(&t, &tm)) std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
+        return std::tuple(std::string(stamp), 0ul, l.name);
+    };
+    std::sort(out.begin(), out.end(), [&](const ReplayListing& a, const ReplayListing& b) { return order(a) > order(b); });
     return out;
 }
 

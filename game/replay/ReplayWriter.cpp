@@ -46,7 +46,11 @@ void ReplayWriter::BeginRound(std::uint32_t round, std::uint32_t mapId, std::str
     if (finished) return Misuse("a round began after the match was finished");
     if (!data.rounds.empty() && round <= data.rounds.back().round)
         return Misuse("round " + std::to_string(round) + " began after round " + std::to_string(data.rounds.back().round));
+    const auto& maps = data.summary.maps;
+    if (std::none_of(maps.begin(), maps.end(), [&](const ReplayMap& m) { return m.id == mapId; }))
+        data.summary.maps.push_back({mapId, mapName});
     data.rounds.push_back({round, Frames(), mapId, std::move(mapName)});
+    data.summary.rounds = static_cast<std::uint32_t>(data.rounds.size());
 }
 
 void ReplayWriter::AddFrame(std::span<const ReplayInput> records) {
@@ -59,6 +63,7 @@ void ReplayWriter::AddFrame(std::span<const ReplayInput> records) {
     // frame that ended them is in it too.
     if (Frames() > 0 && Frames() % kCheckpointFrames == 0 && checkpointedFrames != Frames()) Checkpoint();
     data.inputs.Append(records);
+    data.summary.frames = Frames();
 }
 
 void ReplayWriter::AddStateHash(std::uint32_t frame, std::uint64_t hash) {
@@ -87,7 +92,10 @@ bool ReplayWriter::Finish() {
     if (finished) return !failing;
     finished = true;
     data.summary.finished = true;
-    return Checkpoint();
+    const bool ok = Checkpoint();
+    // The match is over: from here the player may keep or delete it like any other.
+    store.EndRecording(name);
+    return ok;
 }
 
 bool ReplayWriter::Checkpoint() {
