@@ -133,20 +133,26 @@ std::string EncodeHead(const ReplayHeader& h) {
     return o.bytes;
 }
 
+// Each map once, in the order first raced.
+std::vector<ReplayMap> MapsOf(const std::vector<ReplayRoundMarker>& rounds) {
+    std::vector<ReplayMap> maps;
+    for (const ReplayRoundMarker& m : rounds)
+        if (std::none_of(maps.begin(), maps.end(), [&](const ReplayMap& x) { return x.id == m.mapId; }))
+            maps.push_back({m.mapId, m.mapName});
+    return maps;
+}
+
 // Length, rounds and maps come from the recording itself, so they always agree with it.
 std::string EncodeSummary(const ReplayData& r) {
     Out o;
     o.Var(r.inputs.Frames());
     o.U8(r.summary.finished ? 1 : 0);
     o.Var(r.rounds.size());
-    std::vector<const ReplayRoundMarker*> maps;
-    for (const ReplayRoundMarker& m : r.rounds)
-        if (std::none_of(maps.begin(), maps.end(), [&](const ReplayRoundMarker* x) { return x->mapId == m.mapId; }))
-            maps.push_back(&m);
+    const std::vector<ReplayMap> maps = MapsOf(r.rounds);
     o.Var(maps.size());
-    for (const ReplayRoundMarker* m : maps) {
-        o.Var(m->mapId);
-        o.Str(m->mapName);
+    for (const ReplayMap& m : maps) {
+        o.Var(m.id);
+        o.Str(m.name);
     }
     const bool winnerPlays = std::any_of(r.header.players.begin(), r.header.players.end(),
                                          [&](const ReplayPlayer& p) { return p.slot == r.summary.winnerSlot; });
@@ -516,24 +522,37 @@ struct Chunk {
     std::size_t next = 0;
 };
 
-// One chunk at `at`: its header and payload checked against their checksums.
-ChunkState ReadChunk(std::string_view b, std::size_t at, Chunk& c, std::string& err) {
-    if (b.size() - at < kChunkHeaderBytes) return ChunkState::CutShort;
-    c.start = at;
-    c.tag = b.substr(at, 4);
-    const auto length = static_cast<std::uint32_t>(Le(b, at + 4, 4));
-    if (Crc32(b.substr(at, 8)) != static_cast<std::uint32_t>(Le(b, at + 8, 4))) {
+// A chunk header (its 12 bytes at file offset `at`): whole and under its checksum, with a
+// length within bounds and a payload that the file has room for.
+ChunkState CheckChunkHeader(std::string_view header, std::uint64_t at, std::uint64_t fileBytes, std::uint32_t& length,
+                            std::string& err) {
+    if (header.size() < kChunkHeaderBytes) return ChunkState::CutShort;
+    const std::string_view tag = header.substr(0, 4);
+    length = static_cast<std::uint32_t>(Le(header, 4, 4));
+    if (Crc32(header.substr(0, 8)) != static_cast<std::uint32_t>(Le(header, 8, 4))) {
         err = "the chunk header at byte " + std::to_string(at) + " fails its checksum";
         return ChunkState::Damaged;
     }
-    const std::uint32_t limit = c.tag == kHead || c.tag == kSumm ? kMaxHeaderChunkBytes : kMaxChunkBytes;
+    const std::uint32_t limit = tag == kHead || tag == kSumm ? kMaxHeaderChunkBytes : kMaxChunkBytes;
     if (length > limit) {
         err = "the chunk at byte " + std::to_string(at) + " claims " + std::to_string(length) + " bytes, above " +
               std::to_string(limit);
         return ChunkState::Damaged;
     }
+    if (fileBytes - at - kChunkHeaderBytes < static_cast<std::uint64_t>(length) + 4) return ChunkState::CutShort;
+    return ChunkState::Whole;
+}
+
+// One chunk at `at`: its header and payload checked against their checksums.
+ChunkState ReadChunk(std::string_view b, std::size_t at, Chunk& c, std::string& err) {
+    if (b.size() - at < kChunkHeaderBytes) return ChunkState::CutShort;
+    std::uint32_t length = 0;
+    if (ChunkState st = CheckChunkHeader(b.substr(at, kChunkHeaderBytes), at, b.size(), length, err);
+        st != ChunkState::Whole)
+        return st;
+    c.start = at;
+    c.tag = b.substr(at, 4);
     const std::size_t payloadAt = at + kChunkHeaderBytes;
-    if (b.size() - payloadAt < static_cast<std::size_t>(length) + 4) return ChunkState::CutShort;
     c.payload = b.substr(payloadAt, length);
     c.next = payloadAt + length + 4;
     if (Crc32(c.payload) != static_cast<std::uint32_t>(Le(b, payloadAt + length, 4))) {
@@ -728,6 +747,8 @@ ReplayReadResult Decode(std::string_view b, const ReplayExpect& expect, std::str
         if (r.summary.rounds != r.rounds.size())
             return refuse(Damaged(name, "its summary counts " + std::to_string(r.summary.rounds) +
                                             " rounds where it holds " + std::to_string(r.rounds.size())));
+        if (r.summary.maps != MapsOf(r.rounds))
+            return refuse(Damaged(name, "its summary's maps are not the maps of its rounds"));
     }
     if (Refusal e = CheckExpect(r.header, expect, name); e.problem != ReplayProblem::None) return refuse(std::move(e));
 
@@ -735,6 +756,7 @@ ReplayReadResult Decode(std::string_view b, const ReplayExpect& expect, std::str
     // A file cut short holds less than its summary says: the summary then tells what can be played.
     r.summary.frames = g.frames;
     r.summary.rounds = static_cast<std::uint32_t>(r.rounds.size());
+    r.summary.maps = MapsOf(r.rounds);
     out.sameBuild = r.header.buildIdentity == expect.buildIdentity;
     if (!ended || !r.summary.finished) {
         out.cutShort = true;
@@ -779,8 +801,9 @@ ReplayListingInfo DecodeListing(const RangeReader& read, std::uint64_t fileBytes
         return info;
     }
     bool haveHead = false, haveSumm = false;
+    std::size_t pos = kPrefixBytes;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        std::size_t pos = kPrefixBytes;
+        pos = kPrefixBytes;
         std::string err;
         info.header = {};
         info.summary = {};
@@ -796,15 +819,27 @@ ReplayListingInfo DecodeListing(const RangeReader& read, std::uint64_t fileBytes
     }
     if (!haveSumm) return fromFullRead();
 
-    // The end chunk: whole, and agreeing with the summary. Anything else is read in full, which
-    // tells a cut-short file from a damaged one.
-    std::optional<std::string> tail = read(fileBytes - kEndChunkBytes, kEndChunkBytes);
-    if (!tail || tail->size() != kEndChunkBytes) return fromFullRead();
-    Chunk c;
-    std::string err;
-    if (ReadChunk(*tail, 0, c, err) != ChunkState::Whole || c.tag != kEnd || c.payload.size() != 12 ||
-        Le(c.payload, 0, 8) != info.summary.frames)
-        return fromFullRead();
+    // The chain of chunk headers to a whole end chunk that agrees with the summary: 12 bytes a
+    // chunk, which finds a file cut short or with bytes lost or added. Anything but a whole chain
+    // is read in full, which tells a cut-short file from a damaged one. (Damage inside a chunk's
+    // frames is found when the replay is opened.)
+    for (std::uint64_t at = pos;;) {
+        std::optional<std::string> header = fileBytes - at >= kChunkHeaderBytes ? read(at, kChunkHeaderBytes) : std::nullopt;
+        std::uint32_t length = 0;
+        std::string err;
+        if (!header || CheckChunkHeader(*header, at, fileBytes, length, err) != ChunkState::Whole) return fromFullRead();
+        const std::string_view tag = std::string_view(*header).substr(0, 4);
+        if (tag == kEnd) {
+            std::optional<std::string> end = read(at, kEndChunkBytes);
+            Chunk c;
+            if (at + kEndChunkBytes != fileBytes || !end || ReadChunk(*end, 0, c, err) != ChunkState::Whole ||
+                c.payload.size() != 12 || Le(c.payload, 0, 8) != info.summary.frames)
+                return fromFullRead();
+            break;
+        }
+        if (tag != kGame && !IsOptional(tag)) return fromFullRead();
+        at += kChunkHeaderBytes + length + 4;
+    }
 
     if (Refusal e = CheckExpect(info.header, expect, name); e.problem != ReplayProblem::None) {
         info.problem = e.problem;

@@ -12,49 +12,6 @@ namespace {
 
 namespace rf = replayformat;
 
-// Builds chunk payloads by hand, for files no writer of ours would make.
-struct Bytes {
-    std::string s;
-    Bytes& U8(std::uint8_t v) { return s.push_back(static_cast<char>(v)), *this; }
-    Bytes& Fixed(std::uint64_t v, int n) {
-        for (int i = 0; i < n; ++i) U8(static_cast<std::uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& Var(std::uint64_t v) {
-        for (; v >= 0x80; v >>= 7) U8(static_cast<std::uint8_t>(v | 0x80));
-        return U8(static_cast<std::uint8_t>(v));
-    }
-    Bytes& Str(std::string_view v) { return Var(v.size()), s.append(v), *this; }
-};
-
-// A chunk with room for its checksums; SealChecksums fills them in.
-std::string Chunk(std::string_view tag, const std::string& payload) {
-    Bytes b;
-    b.s.append(tag);
-    b.Fixed(payload.size(), 4).Fixed(0, 4);
-    b.s += payload;
-    return b.Fixed(0, 4).s;
-}
-
-// Where each chunk starts, and the file's end.
-std::vector<std::size_t> ChunkStarts(std::string_view file) {
-    std::vector<std::size_t> starts;
-    std::size_t pos = rf::kPrefixBytes;
-    while (pos + rf::kChunkHeaderBytes <= file.size()) {
-        starts.push_back(pos);
-        std::uint32_t length = 0;
-        for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(static_cast<unsigned char>(file[pos + 4 + i])) << (8 * i);
-        pos += rf::kChunkHeaderBytes + length + 4;
-    }
-    starts.push_back(file.size());
-    return starts;
-}
-
-std::string Sealed(std::string bytes) {
-    rf::SealChecksums(bytes);
-    return bytes;
-}
-
 struct PatternCase {
     const char* name;
     std::size_t players;
@@ -192,51 +149,12 @@ TEST(ReplayFormatTest, AnotherBuildIsReadAndSaysSo) {
     EXPECT_FALSE(r.sameBuild);
 }
 
-// Sizes in a file whose checksums are right but whose numbers are not: each is refused before
-// anything is built for it, naming the number (a separate binary counts the bytes allocated).
+// Sizes in a file whose checksums are right but whose numbers are not: each is refused naming
+// the number (replay_alloc_tests checks that nothing is allocated for them).
 TEST(ReplayFormatTest, ForgedCountsAreRefusedAsDamageNamingTheCount) {
-    const std::string whole = rf::Encode(SampleReplay(100, 2, HumanLike(12)));
-    const std::vector<std::size_t> starts = ChunkStarts(whole);
-    const std::string prefix = whole.substr(0, rf::kPrefixBytes);
-    const std::string head = whole.substr(starts[0], starts[1] - starts[0]);
-    const std::string summary = whole.substr(starts[1], starts[2] - starts[1]);
-    auto headWith = [](auto fill) {
-        Bytes b;
-        b.Str("0.1.0").Str("build").Fixed(0x1234'5678'9abc'def0ull, 8).Fixed(9, 8);
-        fill(b);
-        return Chunk("HEAD", b.s);
-    };
-    auto gameWith = [](std::uint64_t count, auto fill) {
-        Bytes b;
-        b.Var(0).Var(count);
-        fill(b);
-        return Chunk("GAME", b.s);
-    };
-    struct Case {
-        const char* name;
-        std::string file;
-        const char* fragment;
-    };
-    const std::vector<Case> cases = {
-        {"a game version 2^62 bytes long", prefix + Chunk("HEAD", Bytes().Var(1ull << 62).s), "the game version's length"},
-        {"2^40 settings", prefix + headWith([](Bytes& b) { b.Var(1ull << 40); }), "the setting count"},
-        {"10^6 players", prefix + headWith([](Bytes& b) { b.Var(0).U8(0).Var(1'000'000); }), "the player count"},
-        {"a HEAD chunk of 2^31 bytes", prefix + Bytes().s.append("HEAD") + Bytes().Fixed(1u << 31, 4).Fixed(0, 4).s,
-         "claims 2147483648 bytes"},
-        {"a GAME chunk of 601 frames", prefix + head + summary + gameWith(601, [](Bytes&) {}), "the frame count"},
-        {"2^31 runs", prefix + head + summary + gameWith(600, [](Bytes& b) { b.Var(1ull << 31); }), "a player's run count"},
-        {"a run of 2^32 frames", prefix + head + summary + gameWith(600, [](Bytes& b) { b.Var(1).U8(1).Var(1ull << 32); }),
-         "a run's length"},
-        {"2^33 state hashes", prefix + head + summary + gameWith(1, [](Bytes& b) {
-             b.Var(1).U8(0).Var(1).Var(1).U8(0).Var(1).Var(1ull << 33);
-         }),
-         "the state-hash count"},
-        {"a number of 11 bytes", prefix + head + summary + gameWith(1, [](Bytes& b) { b.s.append(10, '\xff').push_back(1); }),
-         "too large"},
-    };
-    for (const Case& c : cases) {
+    for (const ForgedFile& c : ForgedFiles()) {
         SCOPED_TRACE(c.name);
-        const ReplayReadResult r = rf::Decode(Sealed(c.file), SampleExpect());
+        const ReplayReadResult r = rf::Decode(c.file, SampleExpect());
         EXPECT_EQ(r.problem, ReplayProblem::Damaged);
         EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
     }
@@ -299,11 +217,13 @@ TEST(ReplayFormatTest, TheListingReadsTheFirstChunksAndTheLastAndAgreesWithOpeni
     EXPECT_EQ(info.header, d.header);
     EXPECT_EQ(info.summary, d.summary);
     EXPECT_FALSE(info.cutShort);
-    EXPECT_LE(read, 1024u + rf::kEndChunkBytes);
+    // The first kilobyte, then 12 bytes for each chunk header and the end chunk whole.
+    EXPECT_LE(read, 1024u + 12 * (60 + 1) + rf::kEndChunkBytes);
     EXPECT_GT(whole.size(), 8 * read) << "a 10-minute match is worth the shortcut";
 
-    // Cut anywhere, a byte flipped anywhere, a match that never finished. Damage inside the frames
-    // is beyond what the list reads; it is found when the replay is opened.
+    // Cut anywhere, a byte flipped anywhere, a match that never finished. The list follows the
+    // chunk headers, so it finds every cut and every broken header; damage inside the frames is
+    // found when the replay is opened.
     const std::vector<std::size_t> starts = ChunkStarts(whole);
     struct Variant {
         std::string bytes;
@@ -320,9 +240,9 @@ TEST(ReplayFormatTest, TheListingReadsTheFirstChunksAndTheLastAndAgreesWithOpeni
         SCOPED_TRACE(v.bytes.size());
         const ReplayListingInfo l = listing(v.bytes, read);
         const ReplayReadResult r = rf::Decode(v.bytes, SampleExpect(), "l.hhreplay");
-        if (v.damageInFrames) {
+        if (v.damageInFrames && l.problem == ReplayProblem::None) {
+            // Inside a chunk's payload: beyond what the list reads.
             ASSERT_EQ(r.problem, ReplayProblem::Damaged);
-            ASSERT_EQ(l.problem, ReplayProblem::None);
             continue;
         }
         ASSERT_EQ(l.problem, r.problem) << r.error;
