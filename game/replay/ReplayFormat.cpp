@@ -4,11 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <limits>
-#include <set>
 
 namespace hh {
-
-namespace rf = replayformat;
 
 // ---- ReplayInputs ----
 
@@ -134,7 +131,7 @@ std::string EncodeHead(const ReplayHeader& h) {
 }
 
 // Each map once, in the order first raced.
-std::vector<ReplayMap> MapsOf(const std::vector<ReplayRoundMarker>& rounds) {
+std::vector<ReplayMap> MapsOf(std::span<const ReplayRoundMarker> rounds) {
     std::vector<ReplayMap> maps;
     for (const ReplayRoundMarker& m : rounds)
         if (std::none_of(maps.begin(), maps.end(), [&](const ReplayMap& x) { return x.id == m.mapId; }))
@@ -142,13 +139,35 @@ std::vector<ReplayMap> MapsOf(const std::vector<ReplayRoundMarker>& rounds) {
     return maps;
 }
 
+// How many of each kind of event a file can hold: those in the order the reader checks, up to
+// the first that is not. The writer only ever adds them in order, so this drops nothing of its.
+struct Events {
+    std::size_t hashes = 0, rounds = 0, lines = 0;
+};
+
+Events InOrder(const ReplayData& r) {
+    const std::uint32_t frames = r.inputs.Frames();
+    Events e;
+    auto& h = r.hashes;
+    while (e.hashes < h.size() && h[e.hashes].frame < frames && (e.hashes == 0 || h[e.hashes].frame > h[e.hashes - 1].frame))
+        ++e.hashes;
+    auto& m = r.rounds;
+    while (e.rounds < m.size() && m[e.rounds].startFrame <= frames &&
+           (e.rounds == 0 || (m[e.rounds].round > m[e.rounds - 1].round && m[e.rounds].startFrame >= m[e.rounds - 1].startFrame)))
+        ++e.rounds;
+    auto& l = r.resultLines;
+    while (e.lines < l.size() && l[e.lines].frame <= frames && (e.lines == 0 || l[e.lines].frame >= l[e.lines - 1].frame))
+        ++e.lines;
+    return e;
+}
+
 // Length, rounds and maps come from the recording itself, so they always agree with it.
-std::string EncodeSummary(const ReplayData& r) {
+std::string EncodeSummary(const ReplayData& r, const Events& e) {
     Out o;
     o.Var(r.inputs.Frames());
     o.U8(r.summary.finished ? 1 : 0);
-    o.Var(r.rounds.size());
-    const std::vector<ReplayMap> maps = MapsOf(r.rounds);
+    o.Var(e.rounds);
+    const std::vector<ReplayMap> maps = MapsOf(std::span(r.rounds).first(e.rounds));
     o.Var(maps.size());
     for (const ReplayMap& m : maps) {
         o.Var(m.id);
@@ -163,13 +182,12 @@ std::string EncodeSummary(const ReplayData& r) {
 // The GAME chunks of a recording: [0, 600), [600, 1200), ... and a last shorter one. A round
 // marker or a result line at the very end of the recording goes in the last chunk; with no
 // frames at all, one empty chunk holds them.
-std::vector<std::string> EncodeGame(const ReplayData& r) {
+std::vector<std::string> EncodeGame(const ReplayData& r, const Events& e) {
     const std::uint32_t frames = r.inputs.Frames();
     std::size_t chunks = (frames + kChunkFrames - 1) / kChunkFrames;
-    if (chunks == 0 && (!r.rounds.empty() || !r.resultLines.empty())) chunks = 1;
+    if (chunks == 0 && (e.rounds > 0 || e.lines > 0)) chunks = 1;
     auto chunkOf = [&](std::uint32_t frame) { return std::min<std::size_t>(frame / kChunkFrames, chunks - 1); };
 
-    std::vector<std::size_t> hashAt(chunks + 1, 0), roundAt(chunks + 1, 0), lineAt(chunks + 1, 0);
     std::vector<std::string> out;
     out.reserve(chunks);
     std::size_t h = 0, m = 0, l = 0;
@@ -198,22 +216,19 @@ std::vector<std::string> EncodeGame(const ReplayData& r) {
             o.Var(n);
             o.bytes += runs.bytes;
         }
-        auto span = [&](auto& items, std::size_t& index, auto frameOf, bool inclusiveEnd) {
-            std::size_t from = index;
-            while (index < items.size()) {
-                const std::uint32_t f = frameOf(items[index]);
-                if (f > frames || (!inclusiveEnd && f >= frames) || chunkOf(f) != c) break;
-                ++index;
-            }
+        // The events of this chunk: the next ones in order whose frame falls in it.
+        auto span = [&](auto& items, std::size_t& index, std::size_t count, auto frameOf) {
+            const std::size_t from = index;
+            while (index < count && chunkOf(frameOf(items[index])) == c) ++index;
             return std::pair{from, index};
         };
-        auto [h0, h1] = span(r.hashes, h, [](const ReplayStateHash& x) { return x.frame; }, false);
+        auto [h0, h1] = span(r.hashes, h, e.hashes, [](const ReplayStateHash& x) { return x.frame; });
         o.Var(h1 - h0);
         for (std::size_t k = h0; k < h1; ++k) {
             o.Var(r.hashes[k].frame - first);
             o.U64(r.hashes[k].hash);
         }
-        auto [m0, m1] = span(r.rounds, m, [](const ReplayRoundMarker& x) { return x.startFrame; }, true);
+        auto [m0, m1] = span(r.rounds, m, e.rounds, [](const ReplayRoundMarker& x) { return x.startFrame; });
         o.Var(m1 - m0);
         for (std::size_t k = m0; k < m1; ++k) {
             o.Var(r.rounds[k].round);
@@ -221,7 +236,7 @@ std::vector<std::string> EncodeGame(const ReplayData& r) {
             o.Var(r.rounds[k].mapId);
             o.Str(r.rounds[k].mapName);
         }
-        auto [l0, l1] = span(r.resultLines, l, [](const ReplayResultLine& x) { return x.frame; }, true);
+        auto [l0, l1] = span(r.resultLines, l, e.lines, [](const ReplayResultLine& x) { return x.frame; });
         o.Var(l1 - l0);
         for (std::size_t k = l0; k < l1; ++k) {
             o.Var(r.resultLines[k].frame - first);
@@ -317,6 +332,13 @@ private:
     std::string_view b;
     std::size_t p = 0;
 };
+
+// " (stored 1a2b3c4d, its bytes give 5e6f7a8b)"
+std::string Mismatch(std::uint32_t stored, std::uint32_t computed) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " (stored %08x, its bytes give %08x)", stored, computed);
+    return buf;
+}
 
 std::string Hex(std::uint64_t v) {
     char buf[24];
@@ -491,8 +513,8 @@ Refusal CheckPrefix(std::string_view b, std::uint64_t fileBytes, std::string_vie
         return {ReplayProblem::NotAReplay,
                 std::string(name) + " is not a replay: it does not start with \"" + std::string(kMagic) + "\""};
     if (b.size() < kPrefixBytes) return Damaged(name, "it ends inside its first 16 bytes");
-    if (differ > 0 || Crc32(b.substr(0, 12)) != static_cast<std::uint32_t>(Le(b, 12, 4)))
-        return Damaged(name, "its first 16 bytes fail their checksum");
+    if (const std::uint32_t crc = Crc32(b.substr(0, 12)); differ > 0 || crc != static_cast<std::uint32_t>(Le(b, 12, 4)))
+        return Damaged(name, "its first 16 bytes fail their checksum" + Mismatch(static_cast<std::uint32_t>(Le(b, 12, 4)), crc));
     const auto version = static_cast<std::uint16_t>(Le(b, 8, 2));
     if (version != kFormatVersion)
         return {ReplayProblem::FormatVersion, "Replay " + std::string(name) + " has file format version " +
@@ -529,8 +551,9 @@ ChunkState CheckChunkHeader(std::string_view header, std::uint64_t at, std::uint
     if (header.size() < kChunkHeaderBytes) return ChunkState::CutShort;
     const std::string_view tag = header.substr(0, 4);
     length = static_cast<std::uint32_t>(Le(header, 4, 4));
-    if (Crc32(header.substr(0, 8)) != static_cast<std::uint32_t>(Le(header, 8, 4))) {
-        err = "the chunk header at byte " + std::to_string(at) + " fails its checksum";
+    if (const std::uint32_t crc = Crc32(header.substr(0, 8)); crc != static_cast<std::uint32_t>(Le(header, 8, 4))) {
+        err = "the chunk header at byte " + std::to_string(at) + " fails its checksum" +
+              Mismatch(static_cast<std::uint32_t>(Le(header, 8, 4)), crc);
         return ChunkState::Damaged;
     }
     const std::uint32_t limit = tag == kHead || tag == kSumm ? kMaxHeaderChunkBytes : kMaxChunkBytes;
@@ -555,8 +578,9 @@ ChunkState ReadChunk(std::string_view b, std::size_t at, Chunk& c, std::string& 
     const std::size_t payloadAt = at + kChunkHeaderBytes;
     c.payload = b.substr(payloadAt, length);
     c.next = payloadAt + length + 4;
-    if (Crc32(c.payload) != static_cast<std::uint32_t>(Le(b, payloadAt + length, 4))) {
-        err = "the " + std::string(c.tag) + " chunk at byte " + std::to_string(at) + " fails its checksum";
+    if (const std::uint32_t crc = Crc32(c.payload); crc != static_cast<std::uint32_t>(Le(b, payloadAt + length, 4))) {
+        err = "the " + std::string(c.tag) + " chunk at byte " + std::to_string(at) + " fails its checksum" +
+              Mismatch(static_cast<std::uint32_t>(Le(b, payloadAt + length, 4)), crc);
         return ChunkState::Damaged;
     }
     return ChunkState::Whole;
@@ -687,8 +711,9 @@ std::string Encode(const ReplayData& r) {
     file.U16(0);
     file.U32(Crc32(file.bytes));
     PutChunk(file, kHead, EncodeHead(r.header));
-    PutChunk(file, kSumm, EncodeSummary(r));
-    for (const std::string& game : EncodeGame(r)) PutChunk(file, kGame, game);
+    const Events events = InOrder(r);
+    PutChunk(file, kSumm, EncodeSummary(r, events));
+    for (const std::string& game : EncodeGame(r, events)) PutChunk(file, kGame, game);
     Out end;
     end.U64(r.inputs.Frames());
     end.U32(Crc32(file.bytes));
@@ -730,8 +755,9 @@ ReplayReadResult Decode(std::string_view b, const ReplayExpect& expect, std::str
         } else if (c.tag == kEnd) {
             if (c.payload.size() != 12) return refuse(Damaged(name, "its end chunk is the wrong size"));
             endFrames = Le(c.payload, 0, 8);
-            if (static_cast<std::uint32_t>(Le(c.payload, 8, 4)) != Crc32(b.substr(0, c.start)))
-                return refuse(Damaged(name, "it fails its whole-file checksum"));
+            if (const std::uint32_t crc = Crc32(b.substr(0, c.start)); static_cast<std::uint32_t>(Le(c.payload, 8, 4)) != crc)
+                return refuse(
+                    Damaged(name, "it fails its whole-file checksum" + Mismatch(static_cast<std::uint32_t>(Le(c.payload, 8, 4)), crc)));
             ended = true;
             break;
         } else if (!IsOptional(c.tag)) {

@@ -234,6 +234,9 @@ std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc = 0);
 // Game time as a player reads it: "1:23", "1:02:03".
 std::string FormatGameTime(std::uint64_t frames);
 
+// The whole file. A recording is kept within what the format holds by its writer (at most 8
+// players with distinct slots, at most 256 settings); text is made to fit here, and events out
+// of order (none the writer lets in) are left out from the first of them.
 std::string Encode(const ReplayData& replay);
 // `name` is how the lines name the file.
 ReplayReadResult Decode(std::string_view bytes, const ReplayExpect& expect, std::string_view name = "replay");

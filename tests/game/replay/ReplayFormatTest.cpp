@@ -191,6 +191,24 @@ TEST(ReplayFormatTest, TextTheReaderWouldRefuseIsWrittenSoItReadsBack) {
     EXPECT_TRUE(longLine.starts_with(text));
 }
 
+// Events the reader would refuse never make a file unreadable: they are left out from the
+// first one out of order, and the summary counts what was written.
+TEST(ReplayFormatTest, EventsOutOfOrderAreLeftOutAndTheFileStillReads) {
+    ReplayData d = SampleReplay(3000, 2, HumanLike(17));
+    ASSERT_EQ(d.rounds.size(), 2u);
+    ReplayData broken = d;
+    broken.hashes.push_back({5000, 1});  // a frame never played
+    broken.rounds.push_back({0, 2900, 3, "Bank Job"});  // a round index gone back
+    broken.resultLines.insert(broken.resultLines.begin(), {2999, "a line from the future"});
+    const ReplayReadResult r = rf::Decode(rf::Encode(broken), SampleExpect());
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(r.replay.hashes, d.hashes);
+    EXPECT_EQ(r.replay.rounds, d.rounds);
+    EXPECT_EQ(r.replay.summary.rounds, 2u);
+    ASSERT_EQ(r.replay.resultLines.size(), 1u) << "the lines before frame 2999 come after it and are left out";
+    EXPECT_EQ(r.replay.resultLines[0].text, "a line from the future");
+}
+
 TEST(ReplayFormatTest, GameTimeReadsAsMinutesAndSeconds) {
     const std::vector<std::pair<std::uint64_t, const char*>> cases = {
         {0, "0:00"}, {59, "0:00"}, {60, "0:01"}, {83 * 60 + 59, "1:23"}, {3599 * 60, "59:59"}, {3662 * 60, "1:01:02"}};
