@@ -37,8 +37,10 @@ std::vector<ReplayInput> Track(std::mt19937_64& rng, bool human) {
         t.insert(t.end(), static_cast<std::size_t>(human ? between(18, 90) : between(12, 60)), side);
     }
     t.resize(kFrames);
-    for (std::size_t f = static_cast<std::size_t>(between(240, 720)); f < kFrames; f += static_cast<std::size_t>(between(240, 720)))
-        for (std::size_t k = f, end = std::min<std::size_t>(kFrames, f + static_cast<std::size_t>(between(3, 8))); k < end; ++k)
+    for (std::size_t f = static_cast<std::size_t>(between(240, 720)); f < kFrames;
+         f += static_cast<std::size_t>(between(240, 720)))
+        for (std::size_t k = f, end = std::min<std::size_t>(kFrames, f + static_cast<std::size_t>(between(3, 8)));
+             k < end; ++k)
             t[k] |= kUseItem;
     return t;
 }

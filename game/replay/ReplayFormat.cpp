@@ -32,8 +32,8 @@ void ReplayInputs::Append(std::span<const ReplayInput> records) {
 ReplayInput ReplayInputs::At(std::uint32_t frame, std::size_t player) const {
     if (frame >= frames || player >= runs.size()) return 0;
     const std::vector<Run>& track = runs[player];
-    auto it = std::upper_bound(track.begin(), track.end(), frame,
-                               [](std::uint32_t f, const Run& r) { return f < r.start; });
+    auto it =
+        std::upper_bound(track.begin(), track.end(), frame, [](std::uint32_t f, const Run& r) { return f < r.start; });
     return it == track.begin() ? 0 : std::prev(it)->record;
 }
 
@@ -149,14 +149,17 @@ Events InOrder(const ReplayData& r) {
     const std::uint32_t frames = r.inputs.Frames();
     Events e;
     auto& h = r.hashes;
-    while (e.hashes < h.size() && h[e.hashes].frame < frames && (e.hashes == 0 || h[e.hashes].frame > h[e.hashes - 1].frame))
+    while (e.hashes < h.size() && h[e.hashes].frame < frames &&
+           (e.hashes == 0 || h[e.hashes].frame > h[e.hashes - 1].frame))
         ++e.hashes;
     auto& m = r.rounds;
     while (e.rounds < m.size() && m[e.rounds].startFrame <= frames &&
-           (e.rounds == 0 || (m[e.rounds].round > m[e.rounds - 1].round && m[e.rounds].startFrame >= m[e.rounds - 1].startFrame)))
+           (e.rounds == 0 ||
+            (m[e.rounds].round > m[e.rounds - 1].round && m[e.rounds].startFrame >= m[e.rounds - 1].startFrame)))
         ++e.rounds;
     auto& l = r.resultLines;
-    while (e.lines < l.size() && l[e.lines].frame <= frames && (e.lines == 0 || l[e.lines].frame >= l[e.lines - 1].frame))
+    while (e.lines < l.size() && l[e.lines].frame <= frames &&
+           (e.lines == 0 || l[e.lines].frame >= l[e.lines - 1].frame))
         ++e.lines;
     return e;
 }
@@ -359,7 +362,8 @@ bool ParseHead(std::string_view payload, ReplayHeader& h, std::string& err) {
         if (ok && !h.settings.emplace(std::move(key), std::move(value)).second)
             ok = in.Fail("a setting is named twice");
     }
-    ok = ok && in.U8(kind, "the kind") && (kind <= 1 || in.Fail("the kind is " + std::to_string(kind) + ", not 0 or 1"));
+    ok =
+        ok && in.U8(kind, "the kind") && (kind <= 1 || in.Fail("the kind is " + std::to_string(kind) + ", not 0 or 1"));
     ok = ok && in.Count(players, 8, kMaxPlayers, "the player count") &&
          (players > 0 || in.Fail("the player count is 0"));
     h.kind = static_cast<ReplayKind>(kind);
@@ -514,7 +518,8 @@ Refusal CheckPrefix(std::string_view b, std::uint64_t fileBytes, std::string_vie
                 std::string(name) + " is not a replay: it does not start with \"" + std::string(kMagic) + "\""};
     if (b.size() < kPrefixBytes) return Damaged(name, "it ends inside its first 16 bytes");
     if (const std::uint32_t crc = Crc32(b.substr(0, 12)); differ > 0 || crc != static_cast<std::uint32_t>(Le(b, 12, 4)))
-        return Damaged(name, "its first 16 bytes fail their checksum" + Mismatch(static_cast<std::uint32_t>(Le(b, 12, 4)), crc));
+        return Damaged(
+            name, "its first 16 bytes fail their checksum" + Mismatch(static_cast<std::uint32_t>(Le(b, 12, 4)), crc));
     const auto version = static_cast<std::uint16_t>(Le(b, 8, 2));
     if (version != kFormatVersion)
         return {ReplayProblem::FormatVersion, "Replay " + std::string(name) + " has file format version " +
@@ -624,9 +629,8 @@ ChunkState ReadHeaderChunks(std::string_view b, std::size_t& pos, ReplayHeader& 
                 err = "its summary: " + why;
                 return ChunkState::Damaged;
             }
-            if (s.winnerSlot >= 0 && std::none_of(h.players.begin(), h.players.end(), [&](const ReplayPlayer& p) {
-                    return p.slot == s.winnerSlot;
-                })) {
+            if (s.winnerSlot >= 0 && std::none_of(h.players.begin(), h.players.end(),
+                                                  [&](const ReplayPlayer& p) { return p.slot == s.winnerSlot; })) {
                 err = "its summary names slot " + std::to_string(s.winnerSlot) + " the winner, a slot nobody plays";
                 return ChunkState::Damaged;
             }
@@ -755,9 +759,10 @@ ReplayReadResult Decode(std::string_view b, const ReplayExpect& expect, std::str
         } else if (c.tag == kEnd) {
             if (c.payload.size() != 12) return refuse(Damaged(name, "its end chunk is the wrong size"));
             endFrames = Le(c.payload, 0, 8);
-            if (const std::uint32_t crc = Crc32(b.substr(0, c.start)); static_cast<std::uint32_t>(Le(c.payload, 8, 4)) != crc)
-                return refuse(
-                    Damaged(name, "it fails its whole-file checksum" + Mismatch(static_cast<std::uint32_t>(Le(c.payload, 8, 4)), crc)));
+            if (const std::uint32_t crc = Crc32(b.substr(0, c.start));
+                static_cast<std::uint32_t>(Le(c.payload, 8, 4)) != crc)
+                return refuse(Damaged(name, "it fails its whole-file checksum" +
+                                                Mismatch(static_cast<std::uint32_t>(Le(c.payload, 8, 4)), crc)));
             ended = true;
             break;
         } else if (!IsOptional(c.tag)) {
@@ -765,11 +770,10 @@ ReplayReadResult Decode(std::string_view b, const ReplayExpect& expect, std::str
         }
     }
     if (ended) {
-        if (pos != b.size())
-            return refuse(Damaged(name, std::to_string(b.size() - pos) + " bytes follow its end"));
+        if (pos != b.size()) return refuse(Damaged(name, std::to_string(b.size() - pos) + " bytes follow its end"));
         if (endFrames != g.frames || r.summary.frames != g.frames)
-            return refuse(Damaged(name, "it holds " + std::to_string(g.frames) + " frames where it says " +
-                                            std::to_string(endFrames)));
+            return refuse(Damaged(
+                name, "it holds " + std::to_string(g.frames) + " frames where it says " + std::to_string(endFrames)));
         if (r.summary.rounds != r.rounds.size())
             return refuse(Damaged(name, "its summary counts " + std::to_string(r.summary.rounds) +
                                             " rounds where it holds " + std::to_string(r.rounds.size())));
@@ -803,7 +807,7 @@ ReplayListingInfo DecodeListing(const RangeReader& read, std::uint64_t fileBytes
         } else {
             r.problem = fileBytes > kMaxFileBytes ? ReplayProblem::Damaged : ReplayProblem::Unreadable;
             r.error = fileBytes > kMaxFileBytes ? Damaged(name, "it is larger than any replay").error
-                                                 : "Replay " + std::string(name) + " cannot be read";
+                                                : "Replay " + std::string(name) + " cannot be read";
         }
         ReplayListingInfo full;
         full.problem = r.problem;
@@ -850,10 +854,12 @@ ReplayListingInfo DecodeListing(const RangeReader& read, std::uint64_t fileBytes
     // is read in full, which tells a cut-short file from a damaged one. (Damage inside a chunk's
     // frames is found when the replay is opened.)
     for (std::uint64_t at = pos;;) {
-        std::optional<std::string> header = fileBytes - at >= kChunkHeaderBytes ? read(at, kChunkHeaderBytes) : std::nullopt;
+        std::optional<std::string> header =
+            fileBytes - at >= kChunkHeaderBytes ? read(at, kChunkHeaderBytes) : std::nullopt;
         std::uint32_t length = 0;
         std::string err;
-        if (!header || CheckChunkHeader(*header, at, fileBytes, length, err) != ChunkState::Whole) return fromFullRead();
+        if (!header || CheckChunkHeader(*header, at, fileBytes, length, err) != ChunkState::Whole)
+            return fromFullRead();
         const std::string_view tag = std::string_view(*header).substr(0, 4);
         if (tag == kEnd) {
             std::optional<std::string> end = read(at, kEndChunkBytes);

@@ -230,8 +230,7 @@ std::string ReplayStore::KeptDirectory() const { return Files::Join(directory, k
 
 bool ReplayStore::IsReplayName(std::string_view name) {
     return name.size() > rf::kExtension.size() && name.size() <= 200 && name.ends_with(rf::kExtension) &&
-           name.front() != '.' && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+           name.front() != '.' && name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 void ReplayStore::StartUp() {
@@ -287,11 +286,12 @@ bool ReplayStore::Keep(std::string_view name, std::string* error) {
     const std::string from = Files::Join(directory, name);
     const std::string to = Files::Join(KeptDirectory(), name);
     if (Files::Exists(to)) return true;
-    if (!Files::Exists(from)) return Refuse(error, "Cannot keep replay " + std::string(name) + ": there is no such replay");
+    if (!Files::Exists(from))
+        return Refuse(error, "Cannot keep replay " + std::string(name) + ": there is no such replay");
     std::string reason;
     if (!EnsureDirectory(KeptDirectory(), reason) || ::rename(from.c_str(), to.c_str()) != 0)
-        return Refuse(error, "Cannot keep replay " + std::string(name) + ": " +
-                                 (reason.empty() ? std::strerror(errno) : reason));
+        return Refuse(
+            error, "Cannot keep replay " + std::string(name) + ": " + (reason.empty() ? std::strerror(errno) : reason));
     SyncDirectory(directory);
     SyncDirectory(KeptDirectory());
     return true;
@@ -308,7 +308,8 @@ bool ReplayStore::Unkeep(std::string_view name, std::string* error) {
     }
     // Never over another file of that name: both stay, the kept one kept.
     if (Files::Exists(to))
-        return Refuse(error, "Cannot unkeep replay " + std::string(name) + ": a replay of that name is in " + directory);
+        return Refuse(error,
+                      "Cannot unkeep replay " + std::string(name) + ": a replay of that name is in " + directory);
     if (::rename(from.c_str(), to.c_str()) != 0)
         return Refuse(error, "Cannot unkeep replay " + std::string(name) + ": " + std::strerror(errno));
     SyncDirectory(directory);
@@ -342,8 +343,10 @@ int ReplayStore::Prune() {
     for (std::size_t i = kKeepLast; i < aged.size(); ++i) {
         // A match still being recorded counts among the newest but is never deleted.
         if (recording.contains(Files::Join(directory, aged[i].entry.name))) continue;
-        if (::unlink(aged[i].entry.path.c_str()) == 0) ++removed;
-        else Log::Error("Cannot delete old replay " + aged[i].entry.path + ": " + std::strerror(errno));
+        if (::unlink(aged[i].entry.path.c_str()) == 0)
+            ++removed;
+        else
+            Log::Error("Cannot delete old replay " + aged[i].entry.path + ": " + std::strerror(errno));
     }
     if (removed > 0) Log::Info("Deleted " + std::to_string(removed) + " old replay(s) beyond the newest 20");
     return removed;
@@ -420,7 +423,8 @@ std::vector<ReplayListing> ReplayStore::List() const {
         if (::gmtime_r(&t, &tm)) std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
         return std::tuple(std::string(stamp), 0ul, l.name);
     };
-    std::sort(out.begin(), out.end(), [&](const ReplayListing& a, const ReplayListing& b) { return order(a) > order(b); });
+    std::sort(out.begin(), out.end(),
+              [&](const ReplayListing& a, const ReplayListing& b) { return order(a) > order(b); });
     return out;
 }
 

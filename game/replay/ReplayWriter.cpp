@@ -14,7 +14,8 @@ ReplayWriter::ReplayWriter(const ReplayStore& s, ReplayHeader header) : store(s)
     // the format's eight slots, or a slot given twice, are left out with a line each.
     std::vector<ReplayPlayer> players;
     for (ReplayPlayer& p : header.players) {
-        const bool taken = std::any_of(players.begin(), players.end(), [&](const ReplayPlayer& q) { return q.slot == p.slot; });
+        const bool taken =
+            std::any_of(players.begin(), players.end(), [&](const ReplayPlayer& q) { return q.slot == p.slot; });
         if (p.slot >= rf::kMaxPlayers || taken || players.size() == rf::kMaxPlayers) {
             Log::Error("Replay: the player in slot " + std::to_string(p.slot) + " is not recorded (" +
                        (taken ? "slot taken twice" : "beyond the eight slots a replay holds") + ")");
@@ -45,7 +46,8 @@ void ReplayWriter::Misuse(const std::string& line) {
 void ReplayWriter::BeginRound(std::uint32_t round, std::uint32_t mapId, std::string mapName) {
     if (finished) return Misuse("a round began after the match was finished");
     if (!data.rounds.empty() && round <= data.rounds.back().round)
-        return Misuse("round " + std::to_string(round) + " began after round " + std::to_string(data.rounds.back().round));
+        return Misuse("round " + std::to_string(round) + " began after round " +
+                      std::to_string(data.rounds.back().round));
     const auto& maps = data.summary.maps;
     if (std::none_of(maps.begin(), maps.end(), [&](const ReplayMap& m) { return m.id == mapId; }))
         data.summary.maps.push_back({mapId, mapName});

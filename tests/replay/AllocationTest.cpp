@@ -64,7 +64,8 @@ TEST(ReplayAllocationTest, ARealReplayCostsMemoryInProportionToItsSize) {
     for (std::uint32_t minutes : {1u, 10u}) {
         SCOPED_TRACE(minutes);
         const std::string file = rf::Encode(SampleReplay(minutes * 3600, 4, HumanLike(minutes)));
-        const std::string idle = rf::Encode(SampleReplay(minutes * 3600, 4, [](std::uint32_t, std::size_t) { return ReplayInput{0}; }));
+        const std::string idle =
+            rf::Encode(SampleReplay(minutes * 3600, 4, [](std::uint32_t, std::size_t) { return ReplayInput{0}; }));
         for (const std::string* f : {&file, &idle}) {
             const Weight w = Weigh(*f);
             EXPECT_GT(w.total, f->size()) << "the scale weighs what the reader builds";

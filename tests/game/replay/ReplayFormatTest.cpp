@@ -130,7 +130,8 @@ TEST(ReplayFormatTest, ForeignFilesAreRefusedWithOneLineNamingWhatWasFoundAndExp
         {"an empty file", "", ReplayProblem::NotAReplay, "r.hhreplay is not a replay: it is empty"},
         {"a picture", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR", ReplayProblem::NotAReplay,
          "r.hhreplay is not a replay: it does not start with \"HHREPLAY\""},
-        {"the start of a replay", "HHRE", ReplayProblem::Damaged, "Replay r.hhreplay is damaged: it ends inside its first 16 bytes"},
+        {"the start of a replay", "HHRE", ReplayProblem::Damaged,
+         "Replay r.hhreplay is damaged: it ends inside its first 16 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,7 +198,7 @@ TEST(ReplayFormatTest, EventsOutOfOrderAreLeftOutAndTheFileStillReads) {
     ReplayData d = SampleReplay(3000, 2, HumanLike(17));
     ASSERT_EQ(d.rounds.size(), 2u);
     ReplayData broken = d;
-    broken.hashes.push_back({5000, 1});  // a frame never played
+    broken.hashes.push_back({5000, 1});                 // a frame never played
     broken.rounds.push_back({0, 2900, 3, "Bank Job"});  // a round index gone back
     broken.resultLines.insert(broken.resultLines.begin(), {2999, "a line from the future"});
     const ReplayReadResult r = rf::Decode(rf::Encode(broken), SampleExpect());

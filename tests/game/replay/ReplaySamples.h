@@ -1,6 +1,6 @@
 #pragma once
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
@@ -20,7 +20,8 @@ inline ReplayHeader SampleHeader(std::size_t players, ReplayKind kind = ReplayKi
     h.seed = 9;
     h.settings = {{"difficulty", "2"}, {"playUpTo", "5"}, {"turnSpeed", "1.25"}};
     h.kind = kind;
-    static const char* const kNames[] = {"Robber", "Crook", "Thief", "Burglar", "Pickpocket", "Forger", "Fence", "Lookout"};
+    static const char* const kNames[] = {"Robber",     "Crook",  "Thief", "Burglar",
+                                         "Pickpocket", "Forger", "Fence", "Lookout"};
     for (std::size_t i = 0; i < players; ++i)
         h.players.push_back({static_cast<std::uint8_t>(i), i < 2, static_cast<std::uint32_t>(3 * i + 1), kNames[i % 8],
                              0x11223300u + static_cast<std::uint32_t>(i)});
@@ -75,7 +76,8 @@ inline ReplayData SampleReplay(std::uint32_t frames, std::size_t players, const 
         }
         if (f > 0 && (f % 2400 == 0 || f == frames) && !r.rounds.empty())
             r.resultLines.push_back({f, "round " + std::to_string(round) + " map \"" + kMaps[(round - 1) % 3] +
-                                            "\" order 3,0,1,2 time " + std::to_string(f / 60) + ".00 s kills 1 deaths 2 items 3"});
+                                            "\" order 3,0,1,2 time " + std::to_string(f / 60) +
+                                            ".00 s kills 1 deaths 2 items 3"});
         if (f == frames) break;
         for (std::size_t p = 0; p < players; ++p) frame[p] = pattern(f, p);
         r.inputs.Append(frame);
@@ -87,7 +89,8 @@ inline ReplayData SampleReplay(std::uint32_t frames, std::size_t players, const 
     r.summary.frames = frames;
     r.summary.rounds = static_cast<std::uint32_t>(r.rounds.size());
     for (const ReplayRoundMarker& m : r.rounds)
-        if (std::none_of(r.summary.maps.begin(), r.summary.maps.end(), [&](const ReplayMap& x) { return x.id == m.mapId; }))
+        if (std::none_of(r.summary.maps.begin(), r.summary.maps.end(),
+                         [&](const ReplayMap& x) { return x.id == m.mapId; }))
             r.summary.maps.push_back({m.mapId, m.mapName});
     return r;
 }
@@ -123,7 +126,8 @@ inline std::vector<std::size_t> ChunkStarts(std::string_view file) {
     while (pos + replayformat::kChunkHeaderBytes <= file.size()) {
         starts.push_back(pos);
         std::uint32_t length = 0;
-        for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(static_cast<unsigned char>(file[pos + 4 + i])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            length |= static_cast<std::uint32_t>(static_cast<unsigned char>(file[pos + 4 + i])) << (8 * i);
         pos += replayformat::kChunkHeaderBytes + length + 4;
     }
     starts.push_back(file.size());
@@ -134,7 +138,6 @@ inline std::string Sealed(std::string bytes) {
     replayformat::SealChecksums(bytes);
     return bytes;
 }
-
 
 // Files with checksums that hold and sizes that cannot be true, and what the refusal must name.
 struct ForgedFile {
@@ -162,24 +165,27 @@ inline std::vector<ForgedFile> ForgedFiles() {
         return Chunk("GAME", b.s);
     };
     std::vector<ForgedFile> files = {
-        {"a game version 2^62 bytes long", prefix + Chunk("HEAD", Bytes().Var(1ull << 62).s), "the game version's length"},
+        {"a game version 2^62 bytes long", prefix + Chunk("HEAD", Bytes().Var(1ull << 62).s),
+         "the game version's length"},
         {"2^40 settings", prefix + headWith([](Bytes& b) { b.Var(1ull << 40); }), "the setting count"},
         {"10^6 players", prefix + headWith([](Bytes& b) { b.Var(0).U8(0).Var(1'000'000); }), "the player count"},
         {"a HEAD chunk of 2^31 bytes", prefix + Bytes().s.append("HEAD") + Bytes().Fixed(1u << 31, 4).Fixed(0, 4).s,
          "claims 2147483648 bytes"},
         {"a GAME chunk of 601 frames", prefix + head + summary + gameWith(601, [](Bytes&) {}), "the frame count"},
-        {"2^31 runs", prefix + head + summary + gameWith(600, [](Bytes& b) { b.Var(1ull << 31); }), "a player's run count"},
-        {"a run of 2^32 frames", prefix + head + summary + gameWith(600, [](Bytes& b) { b.Var(1).U8(1).Var(1ull << 32); }),
-         "a run's length"},
-        {"2^33 state hashes", prefix + head + summary + gameWith(1, [](Bytes& b) {
-             b.Var(1).U8(0).Var(1).Var(1).U8(0).Var(1).Var(1ull << 33);
-         }),
+        {"2^31 runs", prefix + head + summary + gameWith(600, [](Bytes& b) { b.Var(1ull << 31); }),
+         "a player's run count"},
+        {"a run of 2^32 frames",
+         prefix + head + summary + gameWith(600, [](Bytes& b) { b.Var(1).U8(1).Var(1ull << 32); }), "a run's length"},
+        {"2^33 state hashes",
+         prefix + head + summary +
+             gameWith(1, [](Bytes& b) { b.Var(1).U8(0).Var(1).Var(1).U8(0).Var(1).Var(1ull << 33); }),
          "the state-hash count"},
-        {"a number of 11 bytes", prefix + head + summary + gameWith(1, [](Bytes& b) { b.s.append(10, '\xff').push_back(1); }),
-         "too large"},
+        {"a number of 11 bytes",
+         prefix + head + summary + gameWith(1, [](Bytes& b) { b.s.append(10, '\xff').push_back(1); }), "too large"},
         {"600 runs in 4 bytes", prefix + head + summary + gameWith(600, [](Bytes& b) { b.Var(600).Fixed(0, 4); }),
          "a player's run count is 600, more than its chunk's"},
-        {"2^40 round markers", prefix + head + summary + gameWith(0, [](Bytes& b) { b.Var(0).Var(0).Var(0).Var(1ull << 40); }),
+        {"2^40 round markers",
+         prefix + head + summary + gameWith(0, [](Bytes& b) { b.Var(0).Var(0).Var(0).Var(1ull << 40); }),
          "the round-marker count"},
         {"2^40 result lines",
          prefix + head + summary + gameWith(0, [](Bytes& b) { b.Var(0).Var(0).Var(0).Var(0).Var(1ull << 40); }),

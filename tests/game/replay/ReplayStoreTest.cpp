@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <random>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include "game/replay/ReplayStore.h"
@@ -246,7 +246,8 @@ TEST_F(ReplayStoreTest, AWriteThatFailsGivesOneNoticeAndTheMatchGoesOn) {
          "Replays can't be saved: Permission denied"},
         {"a folder that cannot be written, named file", true, Step::NamedOpen, EACCES,
          "Replays can't be saved: Permission denied"},
-        {"a read-only disk at the rename", false, Step::BeforeRename, EROFS, "Replays can't be saved: Read-only file system"},
+        {"a read-only disk at the rename", false, Step::BeforeRename, EROFS,
+         "Replays can't be saved: Read-only file system"},
         {"a failure once the file is named", false, Step::Linked, EIO, "Replays can't be saved: Input/output error"},
     };
     ReplayStore store = Store();
@@ -318,9 +319,9 @@ TEST_F(ReplayStoreTest, AKillDuringCheckpointWritesLeavesOlderReplaysWholeAndNoT
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            if (named) ReplayStore::SetWriteFaultHook([](Step s, const std::string&) {
-                return s == Step::AnonymousOpen ? EOPNOTSUPP : 0;
-            });
+            if (named)
+                ReplayStore::SetWriteFaultHook(
+                    [](Step s, const std::string&) { return s == Step::AnonymousOpen ? EOPNOTSUPP : 0; });
             ReplayHeader h = SampleHeader(4);
             h.startDate = kMonday + 3600;
             ReplayWriter w(store, h);
@@ -341,7 +342,8 @@ TEST_F(ReplayStoreTest, AKillDuringCheckpointWritesLeavesOlderReplaysWholeAndNoT
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child was still writing when it was killed";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child was still writing when it was killed";
 
         EXPECT_EQ(Contents(dir + "/" + older[0]), olderBytes[0]);
         EXPECT_EQ(Contents(store.KeptDirectory() + "/" + older[1]), olderBytes[1]);
@@ -388,7 +390,8 @@ TEST_F(ReplayStoreTest, StartUpRemovesWhatAKillAtEachStepLeft) {
     // Only a file that had a name can be left: the named way's four, and the nameless file's
     // between its linking and its rename. One that never had a name went with its process.
     auto temporary = [](const std::vector<std::string>& names) {
-        return std::count_if(names.begin(), names.end(), [](const std::string& n) { return Files::IsTemporaryFileName(n); });
+        return std::count_if(names.begin(), names.end(),
+                             [](const std::string& n) { return Files::IsTemporaryFileName(n); });
     };
     EXPECT_EQ(temporary(Names(dir)), 6);
     EXPECT_EQ(Names(dir).size(), 7u);
@@ -444,7 +447,8 @@ TEST_F(ReplayStoreTest, TheListShowsDateKindMapsPlayersWinnerLengthKeptAndStatus
     EXPECT_EQ(list[1].statusLine, "cut short at 0:40");
     EXPECT_EQ(list[1].frames, 2400u) << "what there is to play of a truncated file";
     EXPECT_EQ(list[2].status, S::Damaged);
-    EXPECT_TRUE(list[2].statusLine.starts_with("Replay replay-20240101-000000.hhreplay is damaged: ")) << list[2].statusLine;
+    EXPECT_TRUE(list[2].statusLine.starts_with("Replay replay-20240101-000000.hhreplay is damaged: "))
+        << list[2].statusLine;
 
     const ReplayListing& k = list[3];
     EXPECT_EQ(k.name, killed);
