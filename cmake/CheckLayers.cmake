@@ -21,6 +21,7 @@ cmake_policy(VERSION 3.25)
 
 set(HH_LAYERS
   game/core
+  game/replay
   game/presentation
   game/race
   game/controls
