@@ -10,6 +10,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Input.h"
 #include "platform/core/Math.h"
+#include "platform/core/Translation.h"
 #include "platform/ui/EventSystem.h"
 
 namespace hh {
@@ -203,7 +204,7 @@ class Text;
 class ToggleCaption : public Component {
 public:
     Handle<Text> text;
-    std::string onLabel = "On", offLabel = "Off";
+    LocalText onLabel = "On", offLabel = "Off";
     void LateUpdate() override;
 };
 
@@ -229,7 +230,7 @@ class Text;
 // hover and focus tints, the click on release, and the pointer's spot on its left.
 struct NavButtonDef {
     std::string name;
-    std::string label;
+    LocalText label;
     Vector2 pos{};
     const char* sprite = "button_green";
     Vector2 size{260, 72};
@@ -248,7 +249,7 @@ Slider* AddNavSlider(Transform* parent, const std::string& name, Vector2 pos, Ve
 // An on/off switch in the button art, pressed and green while on, red while off; its caption
 // reads onLabel or offLabel.
 Toggle* AddNavToggle(Transform* parent, const std::string& name, Vector2 pos, Vector2 size,
-                     const std::string& onLabel = "On", const std::string& offLabel = "Off");
+                     const LocalText& onLabel = "On", const LocalText& offLabel = "Off");
 // The pointer icon: the art's hand, drawn over everything and never in the pointer's way.
 std::shared_ptr<Template> NavigationIconTemplate();
 // The pointer beside an element: just left of its left edge, pointing at it.

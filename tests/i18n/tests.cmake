@@ -1,0 +1,11 @@
+# The translation catalogues: msgfmt --check on every one, then the game's own reader over all of
+# them, reporting what each language still lacks and failing on what is wrong in form (see
+# tools/i18n/CatalogueTool.cpp). HH_REQUIRE_COMPLETE_TRANSLATIONS makes a missing or untranslated
+# text fail too.
+add_test(NAME i18n_msgfmt_check COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/i18n/msgfmt-check.sh ${CMAKE_SOURCE_DIR}/content/lang)
+set(HH_CATALOGUE_CHECK_FLAGS "")
+if(HH_REQUIRE_COMPLETE_TRANSLATIONS)
+  set(HH_CATALOGUE_CHECK_FLAGS --require-complete)
+endif()
+add_test(NAME i18n_catalogues COMMAND $<TARGET_FILE:hh_catalogues> check ${CMAKE_SOURCE_DIR} ${HH_CATALOGUE_CHECK_FLAGS})
+set_tests_properties(i18n_catalogues PROPERTIES TIMEOUT 120)
