@@ -169,6 +169,8 @@ constexpr float kFirstRow = 236;
 constexpr float kLabelX = -122;
 constexpr float kControlX = 130;
 constexpr Vector2 kControlSize{250, 42};
+// Room a caption leaves at each end of its button, clear of the rounded ends.
+constexpr float kCaptionMargin = 12;
 
 void RowLabel(Transform* parent, const std::string& name, const LocalText& label, float y) {
     ShrinkToFit(ShadowedText(Element(name + "Label", parent, Centered({250, kRowStep}, {kLabelX, y})), label, 24,
@@ -186,7 +188,7 @@ Toggle* ToggleRow(Transform* parent, const std::string& name, const LocalText& l
     RowLabel(parent, name, label, y);
     Toggle* t = AddNavToggle(parent, name, {kControlX, y}, kControlSize, Tr("On"), Tr("Off"));
     if (auto* caption = t->GetComponent<ToggleCaption>())
-        if (Text* text = caption->text.Get()) ShrinkToFit(text, 24);
+        if (Text* text = caption->text.Get()) ShrinkToFit(text, 24, kCaptionMargin);
     return t;
 }
 
@@ -199,7 +201,7 @@ Button* ButtonRow(Transform* parent, const std::string& name, const LocalText& l
     d.sprite = sprite;
     d.fontSize = 24;
     Button* b = AddNavButton(parent, d);
-    if (Text* caption = NavButtonCaption(b)) ShrinkToFit(caption, 24);
+    if (Text* caption = NavButtonCaption(b)) ShrinkToFit(caption, 24, kCaptionMargin);
     return b;
 }
 
@@ -297,7 +299,7 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     Button* controls = AddNavButton(p, {"Controls", Tr("Controls"), {0, -228}, "button_green", {170, 56}, 22});
     Button* site = AddNavButton(p, {"Website", Tr("Website"), {178, -228}, "button_blue", {170, 56}, 22});
     for (Button* small : {howTo, controls, site})
-        if (Text* caption = NavButtonCaption(small)) ShrinkToFit(caption, 22);
+        if (Text* caption = NavButtonCaption(small)) ShrinkToFit(caption, 22, kCaptionMargin);
     Button* back = MenuButton(p, "Back", Tr("Back"), -298, "button_grey");
     BackShortcut(back);
     Handle<MenuSettings> self(settings);

@@ -52,11 +52,13 @@ Image* AddImage(GameObject* o, const char* sprite, Color color) {
     return img;
 }
 
-void ShrinkToFit(Text* t, int size) {
+void ShrinkToFit(Text* t, int size, float margin) {
     if (!t) return;
     t->resizeTextForBestFit = true;
     t->resizeTextMaxSize = size;
     t->resizeTextMinSize = std::max(1, size * 2 / 3);
+    // Looked up, not taken from the text, which knows its rectangle only once awake.
+    if (auto* r = t->GetGameObject()->GetComponent<RectTransform>()) r->sizeDelta.x -= 2 * margin;
 }
 
 Button* AddButton(Transform* parent, const std::string& name, const LocalText& label, Vector2 pos,

@@ -39,8 +39,9 @@ Text* AddText(GameObject* o, const LocalText& s, int size, TextAnchor align, Col
 // A text with the dark drop shadow that keeps it readable over any sky.
 Text* ShadowedText(GameObject* o, const LocalText& s, int size, TextAnchor align, Color color = Color::White());
 // Lets a text shrink (down to two thirds of size) to fit its box rather than run past it, for
-// translations longer than the English.
-void ShrinkToFit(Text* t, int size);
+// translations longer than the English; margin keeps that much of the box free at each end (a
+// button's rounded ends).
+void ShrinkToFit(Text* t, int size, float margin = 0);
 // sprite: a sprite name, or none for a plain coloured rectangle.
 Image* AddImage(GameObject* o, const char* sprite, Color color = Color::White());
 Button* AddButton(Transform* parent, const std::string& name, const LocalText& label, Vector2 pos,

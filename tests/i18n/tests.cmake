@@ -9,3 +9,9 @@ if(HH_REQUIRE_COMPLETE_TRANSLATIONS)
 endif()
 add_test(NAME i18n_catalogues COMMAND $<TARGET_FILE:hh_catalogues> check ${CMAKE_SOURCE_DIR} ${HH_CATALOGUE_CHECK_FLAGS})
 set_tests_properties(i18n_catalogues PROPERTIES TIMEOUT 120)
+
+# The languages as a player meets them, through the real executable.
+add_test(NAME i18n_language_flow
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/i18n/language-flow.sh $<TARGET_FILE:hopheist> ${CMAKE_BINARY_DIR}/content
+                 ${CMAKE_CURRENT_BINARY_DIR}/language-flow)
+set_tests_properties(i18n_language_flow PROPERTIES TIMEOUT 300)
