@@ -205,8 +205,8 @@ Button* ButtonRow(Transform* parent, const std::string& name, const LocalText& l
     return b;
 }
 
-// Opens a panel over the settings, which take no keys meanwhile; the button that opened it has
-// the focus again once it closes.
+// Opens a panel over the settings, which take no keys meanwhile (so the key that closes it
+// presses nothing behind it); the button that opened it has the focus again once it closes.
 void OpenOver(GameObject* settingsPanel, Button* opener,
               const std::function<void(Transform* canvas, std::function<void()> closed)>& open,
               std::function<void()> afterClose = {}) {
@@ -266,17 +266,8 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
         GameObject* layoutRow = Element("ButtonLayout", a, Centered({560, kControlSize.y}, {0, 25 - kRowStep}));
         Button* edit = ButtonRow(&layoutRow->GetTransform(), "EditLayout", Tr("Touch buttons"), 0, "button_green");
         if (Text* t = NavButtonCaption(edit)) t->SetText(Tr("Edit"));
-        Handle<GameObject> panelH(panel);
-        Handle<Button> editH(edit);
-        edit->onClick.AddListener([panelH, editH] {
-            GameObject* pnl = panelH.Get();
-            if (!pnl) return;
-            if (auto* g = pnl->GetComponent<CanvasGroup>()) g->interactable = false;
-            OpenButtonLayoutEditor(pnl->GetTransform().GetParent(), [panelH, editH] {
-                if (GameObject* q = panelH.Get())
-                    if (auto* g = q->GetComponent<CanvasGroup>()) g->interactable = true;
-                if (Button* b = editH.Get()) b->Select();
-            });
+        OpenOver(panel, edit, [](Transform* canvas, std::function<void()> closed) {
+            OpenButtonLayoutEditor(canvas, std::move(closed));
         });
     } else {
         settings->fullscreenToggle = ToggleRow(p, "Fullscreen", Tr("Fullscreen"), y);
@@ -302,47 +293,21 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
         if (Text* caption = NavButtonCaption(small)) ShrinkToFit(caption, 22, kCaptionMargin);
     Button* back = MenuButton(p, "Back", Tr("Back"), -298, "button_grey");
     BackShortcut(back);
-    Handle<MenuSettings> self(settings);
+    Handle<MenuSettings> s(settings);
+    // The language row shows the choice once the list closes.
     OpenOver(
         panel, language, [](Transform* canvas, std::function<void()> closed) { OpenLanguagePanel(canvas, std::move(closed)); },
-        [self] {
-            if (MenuSettings* m = self.Get()) m->RefreshCaptions();
+        [s] {
+            if (MenuSettings* m = s.Get()) m->RefreshCaptions();
         });
-
-    Handle<MenuSettings> s(settings);
+    OpenOver(panel, howTo, [](Transform* canvas, std::function<void()> closed) { ShowHowToPlay(canvas, std::move(closed)); });
+    OpenOver(panel, controls,
+             [](Transform* canvas, std::function<void()> closed) { OpenControlsPanel(canvas, std::move(closed)); });
     site->onClick.AddListener([s] {
         if (MenuSettings* m = s.Get()) m->OpenWebsite(URLManager::websiteURL);
     });
     back->onClick.AddListener([menu] {
         if (MainMenu* m = menu.Get()) m->SetMenuStage(0);
-    });
-    Handle<GameObject> panelH(panel);
-    Handle<Button> howH(howTo);
-    howTo->onClick.AddListener([panelH, howH] {
-        GameObject* pnl = panelH.Get();
-        if (!pnl) return;
-        // The panel takes no keys while the how-to-play shows, so the key that closes it
-        // presses nothing behind it.
-        auto* group = pnl->GetComponent<CanvasGroup>();
-        if (group) group->interactable = false;
-        Transform* canvas = pnl->GetTransform().GetParent();
-        ShowHowToPlay(canvas, [panelH, howH] {
-            if (GameObject* q = panelH.Get())
-                if (auto* g = q->GetComponent<CanvasGroup>()) g->interactable = true;
-            if (Button* b = howH.Get()) b->Select();
-        });
-    });
-    Handle<Button> controlsH(controls);
-    controls->onClick.AddListener([panelH, controlsH] {
-        GameObject* pnl = panelH.Get();
-        if (!pnl) return;
-        // As with the how-to-play: the panel behind takes no keys while the controls show.
-        if (auto* g = pnl->GetComponent<CanvasGroup>()) g->interactable = false;
-        OpenControlsPanel(pnl->GetTransform().GetParent(), [panelH, controlsH] {
-            if (GameObject* q = panelH.Get())
-                if (auto* g = q->GetComponent<CanvasGroup>()) g->interactable = true;
-            if (Button* b = controlsH.Get()) b->Select();
-        });
     });
     ctl->SetActive(true);
     return playTo;
