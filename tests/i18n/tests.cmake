@@ -15,3 +15,9 @@ add_test(NAME i18n_language_flow
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/i18n/language-flow.sh $<TARGET_FILE:hopheist> ${CMAKE_BINARY_DIR}/content
                  ${CMAKE_CURRENT_BINARY_DIR}/language-flow)
 set_tests_properties(i18n_language_flow PROPERTIES TIMEOUT 300)
+
+# The check itself, on a small tree of its own with one fault at a time.
+add_test(NAME i18n_catalogue_check_faults
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/i18n/catalogue-check.sh $<TARGET_FILE:hh_catalogues>
+                 ${CMAKE_CURRENT_BINARY_DIR}/catalogue-check)
+set_tests_properties(i18n_catalogue_check_faults PROPERTIES TIMEOUT 120)
