@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: play test bench soak install deps build-release build-asan clean
+.PHONY: play test bench soak install deps build-release build-asan clean translations
 PREFIX ?= /usr/local
 
 deps:
@@ -40,6 +40,10 @@ soak: deps
 	cmake --preset asan >/dev/null
 	cmake --build build/asan -j$(JOBS) --target hopheist
 	tools/soak.sh build/asan $(SOAK_SEEDS) $(SOAK_ROUNDS) $(SOAK_JOBS)
+
+# For translators: the template from the code and content, merged into every catalogue.
+translations: deps
+	tools/refresh-translations.sh
 
 clean:
 	rm -rf build

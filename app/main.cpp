@@ -11,6 +11,7 @@
 #include "game/match/Gamemanager.h"
 #include "game/match/HeadlessRunner.h"
 #include "game/match/TimeTrialRun.h"
+#include "game/core/Languages.h"
 #include "game/core/ScriptObj.h"
 #include "game/core/Settings.h"
 #include "platform/core/Time.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
         hh::Application::Stop();
         return 1;
     }
+    hh::StartLanguage(contentDir);
     if (!contentFault.empty()) hh::RegisterContentFaultScene(contentFault);
     hh::Engine& engine = hh::Engine::Get();
     // Script frames count from the run's first frame, whatever the engine ran before it.

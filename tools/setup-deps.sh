@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake pkg-config g++
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libbox2d-dev libfontconfig-dev libenet-dev fonts-dejavu-core
+  libbox2d-dev libfontconfig-dev libenet-dev fonts-dejavu-core gettext
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth
 )

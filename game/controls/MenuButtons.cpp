@@ -333,8 +333,8 @@ Slider* AddNavSlider(Transform* parent, const std::string& name, Vector2 pos, Ve
     return s;
 }
 
-Toggle* AddNavToggle(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, const std::string& onLabel,
-                     const std::string& offLabel) {
+Toggle* AddNavToggle(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, const LocalText& onLabel,
+                     const LocalText& offLabel) {
     GameObject* o = Element(name, parent, Centered(size, pos));
     o->SetActive(false);
     Image* img = AddImage(o, "button_grey");
@@ -361,8 +361,8 @@ void ToggleCaption::LateUpdate() {
     auto* t = GetComponent<Toggle>();
     Text* x = text.Get();
     if (!t || !x) return;
-    const std::string& want = t->IsOn() ? onLabel : offLabel;
-    if (x->text != want) x->text = want;
+    const LocalText& want = t->IsOn() ? onLabel : offLabel;
+    if (!(x->Source() == want)) x->SetText(want);
     // A value set without notifying reaches the pressed look here.
     if (auto* push = GetComponent<TogglePushButton>())
         if (push->IsDown() != t->IsOn()) push->UpdateButton(t->IsOn());

@@ -10,6 +10,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Input.h"
 #include "platform/core/Math.h"
+#include "platform/core/Translation.h"
 #include "platform/ui/EventSystem.h"
 
 namespace hh {
@@ -137,7 +138,7 @@ public:
 class ToggleCaption : public Component {
 public:
     Handle<Text> text;
-    std::string onLabel = "On", offLabel = "Off";
+    LocalText onLabel = "On", offLabel = "Off";
     void LateUpdate() override;
 };
 
@@ -145,7 +146,7 @@ public:
 // hover and focus tints, the click on release, and the pointer's spot on its left.
 struct NavButtonDef {
     std::string name;
-    std::string label;
+    LocalText label;
     Vector2 pos{};
     const char* sprite = "button_green";
     Vector2 size{260, 72};
@@ -163,6 +164,6 @@ Slider* AddNavSlider(Transform* parent, const std::string& name, Vector2 pos, Ve
 // An on/off switch in the button art, pressed and green while on, red while off; its caption
 // reads onLabel or offLabel.
 Toggle* AddNavToggle(Transform* parent, const std::string& name, Vector2 pos, Vector2 size,
-                     const std::string& onLabel = "On", const std::string& offLabel = "Off");
+                     const LocalText& onLabel = "On", const LocalText& offLabel = "Off");
 
 }  // namespace hh

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "game/core/Languages.h"
 #include "platform/app/Application.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -188,6 +189,29 @@ void Settings::PropertyIntMapping::IncrementIndex() {
     SetValue(mapping[static_cast<size_t>((GetIndex(value) + 1) % n)]);
 }
 
+Settings::PropertyString::PropertyString(std::string key, std::string defaultValue, std::vector<std::string> values,
+                                         std::string describeDefault)
+    : Property<std::string>(std::move(key)), allowed(std::move(values)), defaultName(std::move(describeDefault)) {
+    value = LoadValue(std::move(defaultValue));
+}
+std::string Settings::PropertyString::LoadValue(std::string defaultValue) {
+    const std::optional<Prefs::Value> v = Prefs::Find(name);
+    if (!v) return defaultValue;
+    const std::string* stored = std::get_if<std::string>(&*v);
+    const std::string fallback = !defaultName.empty() ? defaultName : "'" + defaultValue + "'";
+    if (!stored) {
+        LogFallback(name, "is not a text", fallback);
+        return defaultValue;
+    }
+    if (std::find(allowed.begin(), allowed.end(), *stored) != allowed.end()) return *stored;
+    std::string all;
+    for (std::size_t i = 0; i < allowed.size(); ++i)
+        all += (i == 0 ? "" : i + 1 == allowed.size() ? " or " : ", ") + allowed[i];
+    LogFallback(name, "'" + *stored + "' is not " + all, fallback);
+    return defaultValue;
+}
+void Settings::PropertyString::SaveValue() { Prefs::SetString(name, value); }
+
 // Declaration order is creation order. Each range keeps the match set-up from indexing past
 // its tables or overflowing on a hand-edited store.
 struct Settings::Members {
@@ -208,6 +232,7 @@ struct Settings::Members {
     PropertyInt frameLimit{"settings-frameLimit", frameLimitDisplay,
                            Allowed::BetweenOr(minFrameLimit, maxFrameLimit, {frameLimitDisplay, 0})};
     KeyBindings keyBindings;
+    PropertyString language{"settings-language", "", LanguageCodes(), "the system's language"};
 };
 
 Settings::Members& Settings::Get() {
@@ -233,6 +258,7 @@ Settings::PropertyFloat& Settings::soundEffectsVolume() { return Get().soundEffe
 Settings::PropertyBool& Settings::fullscreen() { return Get().fullscreen; }
 Settings::PropertyInt& Settings::frameLimit() { return Get().frameLimit; }
 KeyBindings& Settings::keyBindings() { return Get().keyBindings; }
+Settings::PropertyString& Settings::language() { return Get().language; }
 
 bool Settings::IsTimeTrial() { return amountOfPlayers().value == 1; }
 

@@ -132,6 +132,20 @@ public:
         bool InRange(int v) const { return v >= 0 && v < static_cast<int>(arrayValues.size()); }
     };
 
+    // One of a short list of texts. Anything else stored (another type, a text not in the list)
+    // reads as the default, with a log line.
+    class PropertyString : public Property<std::string> {
+    public:
+        std::vector<std::string> allowed;
+        // How the log line names the default ("the system's language"); the default itself when empty.
+        std::string defaultName;
+
+        PropertyString(std::string key, std::string defaultValue, std::vector<std::string> values,
+                       std::string describeDefault = {});
+        std::string LoadValue(std::string defaultValue) override;
+        void SaveValue() override;
+    };
+
     class PlayerButtonLayout {
     public:
         int screenPadding;
@@ -188,6 +202,9 @@ public:
     static constexpr int frameLimitDisplay = kFrameLimitDisplay;
     static constexpr int minFrameLimit = kMinFrameLimit;
     static constexpr int maxFrameLimit = kMaxFrameLimit;
+    // "settings-language": the code of the language the player chose ("de", "pt_BR"), one of
+    // Languages(); "" until they choose, and the game follows the system's languages.
+    static PropertyString& language();
     // The humans' keyboard keys and the pause key.
     static KeyBindings& keyBindings();
 

@@ -56,7 +56,7 @@ Image* PanelBack(GameObject* o, const char* sprite, float alpha) {
     return img;
 }
 
-Button* MenuButton(Transform* parent, const char* name, const char* label, float y, const char* sprite) {
+Button* MenuButton(Transform* parent, const char* name, const LocalText& label, float y, const char* sprite) {
     return AddNavButton(parent, {name, label, {0, y}, sprite, {320, 76}});
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
+#include "platform/core/Translation.h"
 
 namespace hh {
 
@@ -21,7 +22,8 @@ void BuildLandscape(float fromX, float toX);
 // The art's rounded panel, stretched without bending its corners.
 Image* PanelBack(GameObject* o, const char* sprite = "panel_dark", float alpha = 0.92f);
 // A menu button of the common size, centred at y in its parent.
-Button* MenuButton(Transform* parent, const char* name, const char* label, float y, const char* sprite = "button_green");
+Button* MenuButton(Transform* parent, const char* name, const LocalText& label, float y,
+                   const char* sprite = "button_green");
 // Escape, Backspace or the controller's B press the button: the way back.
 void BackShortcut(Button* b);
 // A character figure without a body of its own: "PlayerGraphics" holding "CharacterBody" and

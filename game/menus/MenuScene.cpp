@@ -88,12 +88,12 @@ GameObject* Spot(Transform* spots, const char* name, Vector3 pos, float size, fl
 
 // A stage's panel on the left of the screen: hidden off to the left, slid in by its animator
 // and out again in reverse, then hidden.
-GameObject* StagePanel(Transform* canvas, const char* name, Vector2 size, const std::string& title, float wait) {
+GameObject* StagePanel(Transform* canvas, const char* name, Vector2 size, const LocalText& title, float wait) {
     constexpr float slide = 620;
     GameObject* p = Element(name, canvas, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {60 - slide, 0}, size});
     p->SetActive(false);
     p->AddComponent<CanvasGroup>();
-    if (!title.empty()) {
+    if (!title.Empty()) {
         PanelBack(p);
         ShadowedText(Element("Title", &p->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {size.x - 40, 60}}),
                      title, 40, TextAnchor::MiddleCenter, UiStyle::kGold);
@@ -134,10 +134,11 @@ GameObject* BuildTitlePanel(Transform* c, Handle<MainMenu> m, Button*& focus) {
     GameObject* main = StagePanel(c, "MainPanel", {440, 600}, "", 2.0f);
     AddImage(Element("Logo", &main->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {440, 230}}), "logo")
         ->preserveAspect = true;
-    Button* play = MenuButton(&main->GetTransform(), "Play", "Play", -5);
-    Button* settings = MenuButton(&main->GetTransform(), "Settings", "Settings", -85, "button_yellow");
-    Button* follow = MenuButton(&main->GetTransform(), "Follow", "Follow us", -165, "button_blue");
-    Button* quit = MenuButton(&main->GetTransform(), "Quit", "Quit", -245, "button_red");
+    Button* play = MenuButton(&main->GetTransform(), "Play", Tr("Play"), -5);
+    Button* settings = MenuButton(&main->GetTransform(), "Settings", Tr("Settings"), -85, "button_yellow");
+    // TRANSLATORS: opens the studio's page in the browser.
+    Button* follow = MenuButton(&main->GetTransform(), "Follow", Tr("Follow us"), -165, "button_blue");
+    Button* quit = MenuButton(&main->GetTransform(), "Quit", Tr("Quit"), -245, "button_red");
     // Phones and tablets leave an app from the system, not from its menu.
     if (Settings::IsMobile()) quit->GetGameObject()->SetActive(false);
     OnClick(play, m, [](MainMenu& mm) { mm.SetMenuStage(1); });
@@ -261,7 +262,7 @@ void BuildMenuScene(Color sky) {
     GameObject* main = BuildTitlePanel(c, m, play);
     GameObject* players = BuildPlayersPanel(c, m, one);
     GameObject* duo = BuildTwoPlayerPanel(c, m, bots);
-    GameObject* settingsPanel = StagePanel(c, "SettingsPanel", {560, 680}, "Settings", 0.35f);
+    GameObject* settingsPanel = StagePanel(c, "SettingsPanel", {560, 680}, Tr("Settings"), 0.35f);
     Selectable* settingsFocus = BuildSettingsPanel(settingsPanel, m);
     BuildShop(c, m);
     menu->characterScreen = BuildCharacterScreen(c, menu)->GetGameObject();

@@ -5,10 +5,12 @@
 #include "game/controls/ButtonLayoutEditor.h"
 #include "game/controls/MenuButtons.h"
 #include "game/controls/Tutorial.h"
+#include "game/core/Languages.h"
 #include "game/core/Settings.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuBuild.h"
 #include "game/menus/MenuControls.h"
+#include "game/menus/MenuLanguage.h"
 #include "game/menus/MusicAndSound.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/app/Application.h"
@@ -74,16 +76,28 @@ void MenuSettings::ShowValues() {
     RefreshCaptions();
 }
 
-std::string MenuSettings::PlayToCaption() const { return std::to_string(Settings::playUpTo().value) + " Getaways"; }
-std::string MenuSettings::DifficultyCaption() const { return Settings::difficulty().GetArrayValue(); }
-
-std::string MenuSettings::FrameLimitCaption() const {
-    const int v = Settings::frameLimit().value;
-    if (v == 0) return "No limit";
-    if (v > 0) return std::to_string(v) + " a second";
-    const int hz = FramePacer::DisplayRefreshRate();
-    return hz > 0 ? "Display (" + std::to_string(hz) + ")" : "Display";
+LocalText MenuSettings::PlayToCaption() const {
+    // TRANSLATORS: how many round wins end a match; a getaway is a round won.
+    return TrN("{0} Getaway", "{0} Getaways", Settings::playUpTo().value);
 }
+
+// The difficulty names as the settings store them, for the extraction.
+[[maybe_unused]] constexpr const char* kDifficultyNames[] = {TrNoopC("difficulty", "Easy"), TrNoopC("difficulty", "Normal"),
+                                                             TrNoopC("difficulty", "Hard")};
+
+LocalText MenuSettings::DifficultyCaption() const { return TrC("difficulty", Settings::difficulty().GetArrayValue()); }
+
+LocalText MenuSettings::FrameLimitCaption() const {
+    const int v = Settings::frameLimit().value;
+    if (v == 0) return Tr("No limit");
+    // TRANSLATORS: frames drawn a second, on a button 250 pixels wide.
+    if (v > 0) return Tr("{0} a second", v);
+    const int hz = FramePacer::DisplayRefreshRate();
+    // TRANSLATORS: the frame rate follows the display's refresh rate ({0} a second).
+    return hz > 0 ? Tr("Display ({0})", hz) : Tr("Display");
+}
+
+LocalText MenuSettings::LanguageCaption() const { return LocalText(CurrentLanguage().name); }
 
 int MenuSettings::NextFrameLimit(int setting) {
     static constexpr int kRates[] = {30, 60, 120, 144};
@@ -95,9 +109,10 @@ int MenuSettings::NextFrameLimit(int setting) {
 }
 
 void MenuSettings::RefreshCaptions() {
-    if (Text* t = NavButtonCaption(playToButton.Get())) t->text = PlayToCaption();
-    if (Text* t = NavButtonCaption(difficultyButton.Get())) t->text = DifficultyCaption();
-    if (Text* t = NavButtonCaption(frameLimitButton.Get())) t->text = FrameLimitCaption();
+    if (Text* t = NavButtonCaption(playToButton.Get())) t->SetText(PlayToCaption());
+    if (Text* t = NavButtonCaption(difficultyButton.Get())) t->SetText(DifficultyCaption());
+    if (Text* t = NavButtonCaption(frameLimitButton.Get())) t->SetText(FrameLimitCaption());
+    if (Text* t = NavButtonCaption(languageButton.Get())) t->SetText(LanguageCaption());
 }
 
 void MenuSettings::OnChangeTurnSensitivity(float val) { Settings::turnSensitivity().SetValue(Mathf::RoundToInt(val)); }
@@ -149,28 +164,35 @@ void MenuSettings::OpenWebsite(const std::string& url) { URLManager::OpenLink(ur
 
 namespace {
 
-constexpr float kRowStep = 48;
-constexpr float kFirstRow = 228;
+constexpr float kRowStep = 45;
+constexpr float kFirstRow = 236;
 constexpr float kLabelX = -122;
 constexpr float kControlX = 130;
-constexpr Vector2 kControlSize{250, 44};
+constexpr Vector2 kControlSize{250, 42};
+// Room a caption leaves at each end of its button, clear of the rounded ends.
+constexpr float kCaptionMargin = 12;
 
-void RowLabel(Transform* parent, const std::string& name, const std::string& label, float y) {
-    ShadowedText(Element(name + "Label", parent, Centered({250, 48}, {kLabelX, y})), label, 24, TextAnchor::MiddleLeft);
+void RowLabel(Transform* parent, const std::string& name, const LocalText& label, float y) {
+    ShrinkToFit(ShadowedText(Element(name + "Label", parent, Centered({250, kRowStep}, {kLabelX, y})), label, 24,
+                             TextAnchor::MiddleLeft),
+                24);
 }
 
-Slider* SliderRow(Transform* parent, const std::string& name, const std::string& label, float y, float lo, float hi,
+Slider* SliderRow(Transform* parent, const std::string& name, const LocalText& label, float y, float lo, float hi,
                   bool whole) {
     RowLabel(parent, name, label, y);
     return AddNavSlider(parent, name, {kControlX, y}, {kControlSize.x - 30, 18}, lo, hi, whole);
 }
 
-Toggle* ToggleRow(Transform* parent, const std::string& name, const std::string& label, float y) {
+Toggle* ToggleRow(Transform* parent, const std::string& name, const LocalText& label, float y) {
     RowLabel(parent, name, label, y);
-    return AddNavToggle(parent, name, {kControlX, y}, kControlSize);
+    Toggle* t = AddNavToggle(parent, name, {kControlX, y}, kControlSize, Tr("On"), Tr("Off"));
+    if (auto* caption = t->GetComponent<ToggleCaption>())
+        if (Text* text = caption->text.Get()) ShrinkToFit(text, 24, kCaptionMargin);
+    return t;
 }
 
-Button* ButtonRow(Transform* parent, const std::string& name, const std::string& label, float y, const char* sprite) {
+Button* ButtonRow(Transform* parent, const std::string& name, const LocalText& label, float y, const char* sprite) {
     RowLabel(parent, name, label, y);
     NavButtonDef d;
     d.name = name;
@@ -178,7 +200,29 @@ Button* ButtonRow(Transform* parent, const std::string& name, const std::string&
     d.size = kControlSize;
     d.sprite = sprite;
     d.fontSize = 24;
-    return AddNavButton(parent, d);
+    Button* b = AddNavButton(parent, d);
+    if (Text* caption = NavButtonCaption(b)) ShrinkToFit(caption, 24, kCaptionMargin);
+    return b;
+}
+
+// Opens a panel over the settings, which take no keys meanwhile (so the key that closes it
+// presses nothing behind it); the button that opened it has the focus again once it closes.
+void OpenOver(GameObject* settingsPanel, Button* opener,
+              const std::function<void(Transform* canvas, std::function<void()> closed)>& open,
+              std::function<void()> afterClose = {}) {
+    Handle<GameObject> panelH(settingsPanel);
+    Handle<Button> openerH(opener);
+    opener->onClick.AddListener([panelH, openerH, open, afterClose] {
+        GameObject* pnl = panelH.Get();
+        if (!pnl) return;
+        if (auto* g = pnl->GetComponent<CanvasGroup>()) g->interactable = false;
+        open(pnl->GetTransform().GetParent(), [panelH, openerH, afterClose] {
+            if (GameObject* q = panelH.Get())
+                if (auto* g = q->GetComponent<CanvasGroup>()) g->interactable = true;
+            if (afterClose) afterClose();
+            if (Button* b = openerH.Get()) b->Select();
+        });
+    });
 }
 
 }  // namespace
@@ -190,49 +234,48 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     auto* settings = ctl->AddComponent<MenuSettings>();
 
     float y = kFirstRow;
-    Toggle* music = ToggleRow(p, "Music", "Music", y);
+    // First, where a player who cannot read the language in use looks for it.
+    Button* language = ButtonRow(p, "Language", Tr("Language"), y, "button_green");
     y -= kRowStep;
-    Slider* musicVol = SliderRow(p, "MusicVolume", "Music volume", y, 0, 1, false);
+    Toggle* music = ToggleRow(p, "Music", Tr("Music"), y);
     y -= kRowStep;
-    Toggle* sound = ToggleRow(p, "SoundEffects", "Sound", y);
+    Slider* musicVol = SliderRow(p, "MusicVolume", Tr("Music volume"), y, 0, 1, false);
     y -= kRowStep;
-    Slider* soundVol = SliderRow(p, "SoundEffectsVolume", "Effects volume", y, 0, 1, false);
+    // TRANSLATORS: the switch for every sound, music included.
+    Toggle* sound = ToggleRow(p, "SoundEffects", Tr("Sound"), y);
     y -= kRowStep;
-    Button* playTo = ButtonRow(p, "PlayTo", "Play up to", y, "button_yellow");
+    Slider* soundVol = SliderRow(p, "SoundEffectsVolume", Tr("Effects volume"), y, 0, 1, false);
     y -= kRowStep;
-    Button* difficulty = ButtonRow(p, "Difficulty", "Computer players", y, "button_blue");
+    // TRANSLATORS: followed by a button such as "3 Getaways": the round wins that end a match.
+    Button* playTo = ButtonRow(p, "PlayTo", Tr("Play up to"), y, "button_yellow");
+    y -= kRowStep;
+    // TRANSLATORS: followed by their difficulty: Easy, Normal or Hard.
+    Button* difficulty = ButtonRow(p, "Difficulty", Tr("Computer players"), y, "button_blue");
     y -= kRowStep;
     // The advanced section: the lean rate and, on touch screens, the button layout below it,
     // where desktops show the fullscreen switch instead.
     GameObject* adv = Element("Advanced", p, Centered({560, 2 * kRowStep}, {0, y - 25}));
     Transform* a = &adv->GetTransform();
     GameObject* turnRow = Element("TurnSensitivity", a, Centered({560, kControlSize.y}, {0, 25}));
-    Slider* turn = SliderRow(&turnRow->GetTransform(), "Turn", "Turn speed", 0,
+    // TRANSLATORS: how fast a character leans while its button is held.
+    Slider* turn = SliderRow(&turnRow->GetTransform(), "Turn", Tr("Turn speed"), 0,
                              static_cast<float>(Settings::minTurnSensitivity),
                              static_cast<float>(Settings::maxTurnSensitivity), true);
     y -= kRowStep;
     if (Settings::IsMobile()) {
         GameObject* layoutRow = Element("ButtonLayout", a, Centered({560, kControlSize.y}, {0, 25 - kRowStep}));
-        Button* edit = ButtonRow(&layoutRow->GetTransform(), "EditLayout", "Touch buttons", 0, "button_green");
-        if (Text* t = NavButtonCaption(edit)) t->text = "Edit";
-        Handle<GameObject> panelH(panel);
-        Handle<Button> editH(edit);
-        edit->onClick.AddListener([panelH, editH] {
-            GameObject* pnl = panelH.Get();
-            if (!pnl) return;
-            if (auto* g = pnl->GetComponent<CanvasGroup>()) g->interactable = false;
-            OpenButtonLayoutEditor(pnl->GetTransform().GetParent(), [panelH, editH] {
-                if (GameObject* q = panelH.Get())
-                    if (auto* g = q->GetComponent<CanvasGroup>()) g->interactable = true;
-                if (Button* b = editH.Get()) b->Select();
-            });
+        Button* edit = ButtonRow(&layoutRow->GetTransform(), "EditLayout", Tr("Touch buttons"), 0, "button_green");
+        if (Text* t = NavButtonCaption(edit)) t->SetText(Tr("Edit"));
+        OpenOver(panel, edit, [](Transform* canvas, std::function<void()> closed) {
+            OpenButtonLayoutEditor(canvas, std::move(closed));
         });
     } else {
-        settings->fullscreenToggle = ToggleRow(p, "Fullscreen", "Fullscreen", y);
+        settings->fullscreenToggle = ToggleRow(p, "Fullscreen", Tr("Fullscreen"), y);
         y -= kRowStep;
         // Only a window sleeps between frames.
-        settings->frameLimitButton = ButtonRow(p, "FrameLimit", "Frame limit", y, "button_purple");
+        settings->frameLimitButton = ButtonRow(p, "FrameLimit", Tr("Frame limit"), y, "button_purple");
     }
+    settings->languageButton = language;
     settings->advancedMenu = adv;
     settings->turnSlider = turn;
     settings->musicToggle = music;
@@ -243,46 +286,28 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     settings->difficultyButton = difficulty;
 
     // Three small buttons in a row under the settings.
-    Button* howTo = AddNavButton(p, {"HowToPlay", "How to play", {-178, -228}, "button_purple", {170, 56}, 22});
-    Button* controls = AddNavButton(p, {"Controls", "Controls", {0, -228}, "button_green", {170, 56}, 22});
-    Button* site = AddNavButton(p, {"Website", "Website", {178, -228}, "button_blue", {170, 56}, 22});
-    Button* back = MenuButton(p, "Back", "Back", -298, "button_grey");
+    Button* howTo = AddNavButton(p, {"HowToPlay", Tr("How to play"), {-178, -228}, "button_purple", {170, 56}, 22});
+    Button* controls = AddNavButton(p, {"Controls", Tr("Controls"), {0, -228}, "button_green", {170, 56}, 22});
+    Button* site = AddNavButton(p, {"Website", Tr("Website"), {178, -228}, "button_blue", {170, 56}, 22});
+    for (Button* small : {howTo, controls, site})
+        if (Text* caption = NavButtonCaption(small)) ShrinkToFit(caption, 22, kCaptionMargin);
+    Button* back = MenuButton(p, "Back", Tr("Back"), -298, "button_grey");
     BackShortcut(back);
-
     Handle<MenuSettings> s(settings);
+    // The language row shows the choice once the list closes.
+    OpenOver(
+        panel, language, [](Transform* canvas, std::function<void()> closed) { OpenLanguagePanel(canvas, std::move(closed)); },
+        [s] {
+            if (MenuSettings* m = s.Get()) m->RefreshCaptions();
+        });
+    OpenOver(panel, howTo, [](Transform* canvas, std::function<void()> closed) { ShowHowToPlay(canvas, std::move(closed)); });
+    OpenOver(panel, controls,
+             [](Transform* canvas, std::function<void()> closed) { OpenControlsPanel(canvas, std::move(closed)); });
     site->onClick.AddListener([s] {
         if (MenuSettings* m = s.Get()) m->OpenWebsite(URLManager::websiteURL);
     });
     back->onClick.AddListener([menu] {
         if (MainMenu* m = menu.Get()) m->SetMenuStage(0);
-    });
-    Handle<GameObject> panelH(panel);
-    Handle<Button> howH(howTo);
-    howTo->onClick.AddListener([panelH, howH] {
-        GameObject* pnl = panelH.Get();
-        if (!pnl) return;
-        // The panel takes no keys while the how-to-play shows, so the key that closes it
-        // presses nothing behind it.
-        auto* group = pnl->GetComponent<CanvasGroup>();
-        if (group) group->interactable = false;
-        Transform* canvas = pnl->GetTransform().GetParent();
-        ShowHowToPlay(canvas, [panelH, howH] {
-            if (GameObject* q = panelH.Get())
-                if (auto* g = q->GetComponent<CanvasGroup>()) g->interactable = true;
-            if (Button* b = howH.Get()) b->Select();
-        });
-    });
-    Handle<Button> controlsH(controls);
-    controls->onClick.AddListener([panelH, controlsH] {
-        GameObject* pnl = panelH.Get();
-        if (!pnl) return;
-        // As with the how-to-play: the panel behind takes no keys while the controls show.
-        if (auto* g = pnl->GetComponent<CanvasGroup>()) g->interactable = false;
-        OpenControlsPanel(pnl->GetTransform().GetParent(), [panelH, controlsH] {
-            if (GameObject* q = panelH.Get())
-                if (auto* g = q->GetComponent<CanvasGroup>()) g->interactable = true;
-            if (Button* b = controlsH.Get()) b->Select();
-        });
     });
     ctl->SetActive(true);
     return playTo;

@@ -1,13 +1,14 @@
 #pragma once
-// The menu's settings panel: turn sensitivity, music and sound (on/off and volume), how many
-// getaways win a match, the computer players' difficulty, the keys (the controls panel) and, on
-// desktops, fullscreen and the frame limit. Every change is stored at once and applied to the
-// running game.
+// The menu's settings panel: the language, turn sensitivity, music and sound (on/off and volume),
+// how many getaways win a match, the computer players' difficulty, the keys (the controls panel)
+// and, on desktops, fullscreen and the frame limit. Every change is stored at once and applied to
+// the running game.
 #include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Translation.h"
 
 namespace hh {
 
@@ -33,6 +34,8 @@ public:
     Handle<Toggle> fullscreenToggle;
     // How many frames a second a window draws (desktops only).
     Handle<Button> frameLimitButton;
+    // Opens the list of languages; shows the one in use, in its own name.
+    Handle<Button> languageButton;
 
     void Start() override;
 
@@ -48,16 +51,20 @@ public:
     void OnFrameLimitClick();
     void OpenWebsite(const std::string& url);
 
-    std::string PlayToCaption() const;
-    std::string DifficultyCaption() const;
-    std::string FrameLimitCaption() const;
+    LocalText PlayToCaption() const;
+    LocalText DifficultyCaption() const;
+    LocalText FrameLimitCaption() const;
+    // Never translated: a player looks for their language by its own name.
+    LocalText LanguageCaption() const;
     // The frame limit after setting, in the button's cycle; a hand-stored rate goes on to the
     // next choice above it.
     static int NextFrameLimit(int setting);
 
+    // After the language list closed: the language row shows the choice.
+    void RefreshCaptions();
+
 private:
     void ShowValues();
-    void RefreshCaptions();
 };
 
 class MainMenu;

@@ -1,5 +1,7 @@
 #include "game/presentation/UiBuild.h"
 
+#include <algorithm>
+
 #include "game/presentation/UiAnimations.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
@@ -24,9 +26,9 @@ GameObject* Element(const std::string& name, Transform* parent, const RectDef& r
     return o;
 }
 
-Text* AddText(GameObject* o, const std::string& s, int size, TextAnchor align, Color color) {
+Text* AddText(GameObject* o, const LocalText& s, int size, TextAnchor align, Color color) {
     auto* t = o->AddComponent<Text>();
-    t->text = s;
+    t->SetText(s);
     t->fontSize = size;
     t->alignment = align;
     t->color = color;
@@ -35,7 +37,7 @@ Text* AddText(GameObject* o, const std::string& s, int size, TextAnchor align, C
     return t;
 }
 
-Text* ShadowedText(GameObject* o, const std::string& s, int size, TextAnchor align, Color color) {
+Text* ShadowedText(GameObject* o, const LocalText& s, int size, TextAnchor align, Color color) {
     Text* t = AddText(o, s, size, align, color);
     auto* sh = o->AddComponent<Shadow>();
     sh->effectDistance = {2, -2};
@@ -50,7 +52,16 @@ Image* AddImage(GameObject* o, const char* sprite, Color color) {
     return img;
 }
 
-Button* AddButton(Transform* parent, const std::string& name, const std::string& label, Vector2 pos,
+void ShrinkToFit(Text* t, int size, float margin) {
+    if (!t) return;
+    t->resizeTextForBestFit = true;
+    t->resizeTextMaxSize = size;
+    t->resizeTextMinSize = std::max(1, size * 2 / 3);
+    // Looked up, not taken from the text, which knows its rectangle only once awake.
+    if (auto* r = t->GetGameObject()->GetComponent<RectTransform>()) r->sizeDelta.x -= 2 * margin;
+}
+
+Button* AddButton(Transform* parent, const std::string& name, const LocalText& label, Vector2 pos,
                   const char* sprite) {
     GameObject* o = Element(name, parent, Centered({220, 64}, pos));
     AddImage(o, sprite);

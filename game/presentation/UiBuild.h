@@ -34,12 +34,17 @@ inline RectDef Centered(Vector2 size, Vector2 pos = {}) { return {{0.5f, 0.5f}, 
 
 // Scene builders write panels in code with these; content files describe the same objects as data.
 GameObject* Element(const std::string& name, Transform* parent, const RectDef& r);
-Text* AddText(GameObject* o, const std::string& s, int size, TextAnchor align, Color color = Color::White());
+// A text made with Tr shows again in the new language when the player switches.
+Text* AddText(GameObject* o, const LocalText& s, int size, TextAnchor align, Color color = Color::White());
 // A text with the dark drop shadow that keeps it readable over any sky.
-Text* ShadowedText(GameObject* o, const std::string& s, int size, TextAnchor align, Color color = Color::White());
+Text* ShadowedText(GameObject* o, const LocalText& s, int size, TextAnchor align, Color color = Color::White());
+// Lets a text shrink (down to two thirds of size) to fit its box rather than run past it, for
+// translations longer than the English; margin keeps that much of the box free at each end (a
+// button's rounded ends).
+void ShrinkToFit(Text* t, int size, float margin = 0);
 // sprite: a sprite name, or none for a plain coloured rectangle.
 Image* AddImage(GameObject* o, const char* sprite, Color color = Color::White());
-Button* AddButton(Transform* parent, const std::string& name, const std::string& label, Vector2 pos,
+Button* AddButton(Transform* parent, const std::string& name, const LocalText& label, Vector2 pos,
                   const char* sprite = "button_green");
 // A template written in code: the root is made inactive, filled, and activated by whoever instantiates it.
 std::shared_ptr<Template> CodeTemplate(std::string name, std::function<void(GameObject*)> fill);

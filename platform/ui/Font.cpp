@@ -161,6 +161,8 @@ Font::Glyph& Font::Entry(std::uint32_t cp) {
 
 float Font::Advance(std::uint32_t cp) { return Entry(cp).advance; }
 
+bool Font::HasGlyph(std::uint32_t cp) const { return face_ && TTF_GlyphIsProvided32(face_, cp) != 0; }
+
 const Font::Glyph& Font::RasterGlyph(std::uint32_t cp) {
     Glyph& g = Entry(cp);
     if (g.placed || g.empty || !face_) return g;

@@ -62,6 +62,8 @@ public:
     float Ascent() const { return ascent_; }
     float LineHeight() const { return lineHeight_; }
     float Advance(std::uint32_t codepoint);
+    // The face draws this character itself (false without a face).
+    bool HasGlyph(std::uint32_t codepoint) const;
     // Rasterises the glyph into the atlas on first use.
     const Glyph& RasterGlyph(std::uint32_t codepoint);
     GlyphAtlas& Atlas() { return atlas_; }

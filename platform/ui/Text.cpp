@@ -207,6 +207,7 @@ Text::Settings Text::CurrentSettings(float scale) const {
 }
 
 const TextLayout& Text::GetLayout() {
+    RefreshLanguage();
     if (rect_) rect_->ApplyChain();
     Settings settings = CurrentSettings(CurrentScale());
     Rect rect = rect_ ? rect_->GetRect() : Rect{};
@@ -222,6 +223,7 @@ const TextLayout& Text::GetLayout() {
 }
 
 float Text::GetPreferredWidth() {
+    RefreshLanguage();
     Settings s = CurrentSettings(CurrentScale());
     s.wrap = false;
     s.truncate = false;
@@ -231,6 +233,7 @@ float Text::GetPreferredWidth() {
 }
 
 float Text::GetPreferredHeight() {
+    RefreshLanguage();
     Settings s = CurrentSettings(CurrentScale());
     s.truncate = false;
     s.bestFit = false;

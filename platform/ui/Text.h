@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Translation.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RichText.h"
@@ -49,6 +50,13 @@ public:
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
 
+    // Shows t; a text made with Tr shows again in the new language when the player switches.
+    // Assigning `text` directly shows that string as it is, in every language.
+    void SetText(LocalText t) { shown_.Set(std::move(t), text); }
+    const LocalText& Source() const { return shown_.Source(); }
+    // Looks the text up again after a language switch; laying out and measuring do this first.
+    void RefreshLanguage() { shown_.Refresh(text); }
+
     // The current layout (recomputed only when something it depends on changed).
     const TextLayout& GetLayout();
     // Width of the text on one line and height when wrapped to the current width.
@@ -85,6 +93,7 @@ private:
         bool rich = true;
         bool operator==(const Key&) const = default;
     };
+    ShownText shown_;
     Key cachedKey_;
     bool cached_ = false;
     TextLayout layout_;

@@ -8,6 +8,7 @@
 namespace hh {
 
 const TextLayout& WorldText::GetLayout() {
+    shown_.Refresh(text);
     Text::Settings s;
     s.fontSize = fontSize;
     s.alignment = alignment;

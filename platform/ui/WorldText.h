@@ -26,8 +26,11 @@ public:
     Component* CopyTo(GameObject& target) const override;
 
     const TextLayout& GetLayout();
+    // As Text's: a text made with Tr shows again in the new language after a switch.
+    void SetText(LocalText t) { shown_.Set(std::move(t), text); }
 
 private:
+    ShownText shown_;
     TextLayout layout_;
     std::string laidOut_;
     Text::Settings laidOutSettings_;

@@ -1,0 +1,90 @@
+#include "game/menus/MenuLanguage.h"
+
+#include <string>
+
+#include "game/controls/MenuButtons.h"
+#include "game/controls/Navigation.h"
+#include "game/core/Languages.h"
+#include "game/menus/MenuBuild.h"
+#include "game/presentation/UiBuild.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace hh {
+
+namespace {
+
+constexpr float kFirstRow = 200;
+constexpr float kRowStep = 56;
+constexpr Vector2 kButtonSize{300, 50};
+constexpr float kButtonX = -95;
+constexpr float kGlossX = 175;
+
+}  // namespace
+
+GameObject* OpenLanguagePanel(Transform* canvas, std::function<void()> onClosed) {
+    if (!canvas) {
+        Log::Error("The language list needs a canvas to show on");
+        return nullptr;
+    }
+    GameObject* root = Element("LanguagePanel", canvas, Fill());
+    root->SetActive(false);
+    // Dims the menu and keeps pointers off it.
+    AddImage(root, nullptr, Color(0, 0, 0, 0.55f));
+    root->AddComponent<CanvasGroup>();
+    GameObject* box = Element("Box", &root->GetTransform(), Centered({600, 640}));
+    PanelBack(box, "panel_dark", 0.95f);
+    Transform* b = &box->GetTransform();
+    ShadowedText(Element("Title", b, Centered({560, 50}, {0, 272})), Tr("Language"), 36, TextAnchor::MiddleCenter,
+                 UiStyle::kGold);
+
+    Handle<GameObject> rootH(root);
+    // Shared by every way out, so the list closes once whichever is pressed.
+    auto close = std::make_shared<std::function<void()>>([rootH, onClosed = std::move(onClosed)] {
+        if (!rootH.Get()) return;
+        Destroy(rootH.Get());
+        if (onClosed) onClosed();
+    });
+    const Language& current = CurrentLanguage();
+    Button* focus = nullptr;
+    float y = kFirstRow;
+    for (const Language& lang : Languages()) {
+        const bool inUse = &lang == &current;
+        const std::string code = lang.code;
+        Button* choose = AddNavButton(b, {"Language_" + code, LocalText(lang.name), {kButtonX, y},
+                                          inUse ? "button_yellow" : "button_blue", kButtonSize, 26});
+        // The language in use needs no second name: it is the one the list is written in.
+        if (!inUse)
+            ShrinkToFit(ShadowedText(Element("Gloss_" + code, b, Centered({230, kButtonSize.y}, {kGlossX, y})),
+                                     TrC("language", lang.english), 20, TextAnchor::MiddleLeft, Color(1, 1, 1, 0.75f)),
+                        20);
+        ShrinkToFit(NavButtonCaption(choose), 26, 12);
+        choose->onClick.AddListener([code, close] {
+            SetLanguage(code);
+            (*close)();
+        });
+        if (inUse) focus = choose;
+        y -= kRowStep;
+    }
+    Button* back = AddNavButton(b, {"Back", Tr("Back"), {0, -264}, "button_grey", {240, 56}, 24});
+    BackShortcut(back);
+    back->onClick.AddListener([close] { (*close)(); });
+
+    root->SetActive(true);
+    // The navigation pointer stays drawn over the list.
+    if (NavigationManager* nav = NavigationManager::Instance.Get())
+        if (RectTransform* icon = nav->iconRect.Get()) icon->GetTransform().SetAsLastSibling();
+    if (!focus) focus = back;
+    if (auto* pickFirst = root->AddComponent<SelectFirstActive>())
+        pickFirst->candidates = {Handle<Selectable>(focus), Handle<Selectable>(back)};
+    focus->Select();
+    return root;
+}
+
+}  // namespace hh

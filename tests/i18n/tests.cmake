@@ -1,0 +1,28 @@
+# The catalogue tool: writes the translation template and checks every catalogue with the
+# game's own reader and font.
+add_executable(hh_catalogues ${CMAKE_CURRENT_LIST_DIR}/CatalogueTool.cpp)
+target_link_libraries(hh_catalogues PRIVATE hh_platform)
+
+# The translation catalogues: msgfmt --check on every one, then the game's own reader over all of
+# them, reporting what each language still lacks and failing on what is wrong in form (see
+# CatalogueTool.cpp beside this file, which tools/refresh-translations.sh also runs). HH_REQUIRE_COMPLETE_TRANSLATIONS makes a missing or untranslated
+# text fail too.
+add_test(NAME i18n_msgfmt_check COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/i18n/msgfmt-check.sh ${CMAKE_SOURCE_DIR}/content/lang)
+set(HH_CATALOGUE_CHECK_FLAGS "")
+if(HH_REQUIRE_COMPLETE_TRANSLATIONS)
+  set(HH_CATALOGUE_CHECK_FLAGS --require-complete)
+endif()
+add_test(NAME i18n_catalogues COMMAND $<TARGET_FILE:hh_catalogues> check ${CMAKE_SOURCE_DIR} ${HH_CATALOGUE_CHECK_FLAGS})
+set_tests_properties(i18n_catalogues PROPERTIES TIMEOUT 120)
+
+# The languages as a player meets them, through the real executable.
+add_test(NAME i18n_language_flow
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/i18n/language-flow.sh $<TARGET_FILE:hopheist> ${CMAKE_BINARY_DIR}/content
+                 ${CMAKE_CURRENT_BINARY_DIR}/language-flow)
+set_tests_properties(i18n_language_flow PROPERTIES TIMEOUT 300)
+
+# The check itself, on a small tree of its own with one fault at a time.
+add_test(NAME i18n_catalogue_check_faults
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/i18n/catalogue-check.sh $<TARGET_FILE:hh_catalogues>
+                 ${CMAKE_CURRENT_BINARY_DIR}/catalogue-check)
+set_tests_properties(i18n_catalogue_check_faults PROPERTIES TIMEOUT 120)
