@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "game/match/GameScene.h"
 #include "game/match/Gamemanager.h"
 #include "game/match/HeadlessRunner.h"
+#include "game/match/RaceState.h"
 #include "game/match/TimeTrialRun.h"
 #include "game/core/ScriptObj.h"
 #include "game/core/Settings.h"
@@ -123,13 +126,15 @@ int main(int argc, char** argv) {
     }
     if (!contentFault.empty()) hh::RegisterContentFaultScene(contentFault);
     hh::Engine& engine = hh::Engine::Get();
-    // Script frames count from the run's first frame, whatever the engine ran before it.
+    // Script frames count game frames from the run's first, whatever the engine ran before it.
     std::uint64_t scriptFrame = 0;
     engine.SetInputHook([&script, &scriptFrame] {
-        hh::Application::PumpEvents();
+        hh::Input::BeginFrame();
         int w = 0, h = 0;
         hh::Application::WindowSize(w, h);
-        script.Apply(scriptFrame++, {static_cast<float>(w), static_cast<float>(h)});
+        // After what the window pumped in since the last game frame, so the two merge.
+        script.Enqueue(scriptFrame++, {static_cast<float>(w), static_cast<float>(h)}, hh::Application::Events());
+        hh::Application::DeliverEvents();
         hh::CheckScreenshotKey();
     });
     hh::Application::SetFocusListener(PauseOnFocusLoss);
@@ -153,6 +158,7 @@ int main(int argc, char** argv) {
         trial.map = o.timeTrialMap;
         trial.viewGhost = o.viewGhost;
         trial.timeLimit = o.rounds.roundLimit;
+        trial.frames = o.frames;
         int rc = hh::RunHeadlessTrial(trial);
         hh::StopEngine();
         hh::Application::Stop();
@@ -175,19 +181,40 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())
             r->RequestScreenshotAtFrame(o.screenshot, static_cast<std::uint64_t>(o.frames));
-    // A window sleeps out the rest of each frame; headless runs go as fast as they can.
+    // Headless runs go as fast as they can, one game frame and one draw at a time. A window runs
+    // the game frames its clock has come to (each one 1/60 s of game time, as headless), draws
+    // between the last two, and sleeps out the rest of the draw.
     hh::FramePacer pacer;
     if (!o.app.headless) pacer.ConfigureForWindow(hh::Settings::frameLimit().value);
+    hh::GameClock clock(engine.GameFrameTime());
+    using WallClock = std::chrono::steady_clock;
+    WallClock::time_point lastDraw = WallClock::now();
     long long played = 0;
-    for (; o.frames < 0 || played < o.frames; ++played) {
+    while (o.frames < 0 || played < o.frames) {
         if (hh::Application::StopSignal()) break;
-        engine.Frame();
+        hh::Application::PumpEvents();
+        long long due = 1;
+        if (!o.app.headless) {
+            const WallClock::time_point now = WallClock::now();
+            due = clock.Advance(std::chrono::duration<double>(now - lastDraw).count());
+            lastDraw = now;
+        }
+        if (o.frames >= 0) due = std::min(due, o.frames - played);
+        for (long long i = 0; i < due && !hh::Application::QuitRequested() && !hh::Application::StopSignal(); ++i) {
+            engine.GameFrame();
+            ++played;
+        }
         if (hh::Application::QuitRequested()) break;
+        engine.Draw(o.app.headless ? 1.0f : clock.Alpha());
         if (o.app.headless) continue;
         // The settings menu changes the limit while the game runs.
         if (pacer.Setting() != hh::Settings::frameLimit().value) pacer.ConfigureForWindow(hh::Settings::frameLimit().value);
         pacer.Wait();
     }
+    if (!o.app.headless)
+        hh::Log::Info(std::to_string(played) + " game frames, " + std::to_string(engine.DrawCount()) + " draws, " +
+                      std::to_string(clock.Dropped()) + " game frames dropped after stalls");
+    if (const std::string race = hh::RaceStateLine(); !race.empty()) hh::Log::Info(race);
     const int stopSignal = hh::Application::StopSignal();
     if (stopSignal)
         hh::Log::Info("Stopped by signal " + std::to_string(stopSignal) + " after " + std::to_string(played) + " frames");

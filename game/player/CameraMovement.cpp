@@ -27,8 +27,8 @@ namespace {
 // installed with the engine, before any camera wakes), and puts them back after drawing.
 class CameraDrawPoses final : public EngineSystem {
 public:
-    void BeforeRender() override { CameraMovement::BeginDrawPoses(); }
-    void AfterRender() override { CameraMovement::EndDrawPoses(); }
+    void BeginFramePoses() override { CameraMovement::BeginDrawPoses(); }
+    void EndFramePoses() override { CameraMovement::EndDrawPoses(); }
     const char* Name() const override { return "CameraDrawPoses"; }
 };
 

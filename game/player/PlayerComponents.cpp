@@ -23,45 +23,6 @@ namespace {
 
 using json = nlohmann::json;
 
-KeyCode ReadKey(const json& v, std::string_view field, ContentContext& ctx) {
-    if (!v.is_string()) {
-        ctx.Error(field, "a key is written as its name (\"W\", \"PadLeftShoulder\")");
-        return KeyCode::None;
-    }
-    const std::string name = v.get<std::string>();
-    if (auto k = KeyCodeFromName(name)) return *k;
-    ctx.Error(field, "unknown key '" + name + "'");
-    return KeyCode::None;
-}
-
-KeyCode Key(const json& f, std::string_view key, ContentContext& ctx, KeyCode def) {
-    if (!ctx.Has(f, key)) return def;
-    return ReadKey(f.at(std::string(key)), key, ctx);
-}
-
-std::vector<KeyCode> Keys(const json& v, std::string_view field, ContentContext& ctx) {
-    std::vector<KeyCode> out;
-    if (!v.is_array()) {
-        ctx.Error(field, "expected a list of key names");
-        return out;
-    }
-    for (const json& k : v)
-        if (KeyCode c = ReadKey(k, field, ctx); c != KeyCode::None) out.push_back(c);
-    return out;
-}
-
-// The pair of left/right entries of the movement component.
-template <class T, class F>
-void Pair(const json& f, std::string_view key, ContentContext& ctx, std::array<T, 2>& out, F read) {
-    if (!ctx.Has(f, key)) return;
-    const json& v = f.at(std::string(key));
-    if (!v.is_array() || v.size() != 2) {
-        ctx.Error(key, "expected two entries: left, then right");
-        return;
-    }
-    out = {read(v[0]), read(v[1])};
-}
-
 float Arg(const json& a, float def) { return a.is_number() ? a.get<float>() : def; }
 
 void RegisterCharacter() {
@@ -108,13 +69,6 @@ void RegisterCharacter() {
 
     ComponentRegistry::Register<PlayerMovement>("PlayerMovement", [](PlayerMovement& m, const json& f,
                                                                      ContentContext& ctx) {
-        Pair(f, "jumpKeys", ctx, m.jumpKeys, [&ctx](const json& v) { return ReadKey(v, "jumpKeys", ctx); });
-        Pair(f, "padKeys", ctx, m.padKeys, [&ctx](const json& v) { return Keys(v, "padKeys", ctx); });
-        Pair(f, "touchButtons", ctx, m.touchButtons, [&ctx](const json& v) {
-            if (v.is_string()) return v.get<std::string>();
-            ctx.Error("touchButtons", "a touch button is written as its name (\"JL1\")");
-            return std::string();
-        });
         m.maxJumpPower = ctx.Float(f, "maxJumpPower", m.maxJumpPower);
         m.maxJumpTurn = ctx.Float(f, "maxJumpTurn", m.maxJumpTurn);
         m.turnSpeed = ctx.Float(f, "turnSpeed", m.turnSpeed);
@@ -135,9 +89,6 @@ void RegisterCharacter() {
 
     ComponentRegistry::Register<PlayerPowerUp>("PlayerPowerUp", [](PlayerPowerUp& p, const json& f,
                                                                    ContentContext& ctx) {
-        p.powerUpKey = Key(f, "powerUpKey", ctx, p.powerUpKey);
-        if (ctx.Has(f, "padKeys")) p.padKeys = Keys(f.at("padKeys"), "padKeys", ctx);
-        p.touchButton = ctx.String(f, "touchButton", p.touchButton);
         Handle<PlayerPowerUp> self(&p);
         ctx.ObjectRef(f, "powerUpHolder", [self](GameObject* o) {
             if (PlayerPowerUp* q = self.Get()) q->powerUpHolder = o;

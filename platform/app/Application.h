@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Input.h"
+
 struct SDL_Window;
 
 namespace hh {
@@ -38,8 +40,15 @@ public:
     // Creates the window (none when headless). Returns false with a log line on failure.
     static bool Start(const AppOptions& options);
     static void Stop();
-    // Pumps SDL events into Input; call once per frame before the engine's frame.
+    // Takes SDL's events into the queue for the game frames (Events); call once per draw. The
+    // window's own business (quit, fullscreen, its size and place) is done at once; what the
+    // game reads waits for the next game frame.
     static void PumpEvents();
+    // Hands the next game frame its share of the queue (see InputQueue); call from the engine's
+    // input hook after Input::BeginFrame, once per game frame. Focus changes reach the focus
+    // listener here, inside the game frame, since they can pause a match.
+    static void DeliverEvents();
+    static InputQueue& Events() { return events; }
     static SDL_Window* Window() { return window; }
     static void ToggleFullscreen();
     // Headless runs have no window: nothing to switch, and IsFullscreen answers false.
@@ -61,6 +70,7 @@ private:
     static inline SDL_Window* window = nullptr;
     static inline std::function<void(bool)> focusListener;
     static inline std::function<void(const void*)> eventListener;
+    static inline InputQueue events;
     static inline int headlessWidth = 1280, headlessHeight = 720;
 };
 
