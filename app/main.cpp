@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -20,7 +18,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineSetup.h"
-#include "platform/app/FramePacer.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/app/Screenshots.h"
 #include "platform/render/Renderer.h"
 #include "platform/core/Engine.h"
@@ -181,39 +179,14 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())
             r->RequestScreenshotAtFrame(o.screenshot, static_cast<std::uint64_t>(o.frames));
-    // Headless runs go as fast as they can, one game frame and one draw at a time. A window runs
-    // the game frames its clock has come to (each one 1/60 s of game time, as headless), draws
-    // between the last two, and sleeps out the rest of the draw.
-    hh::FramePacer pacer;
-    if (!o.app.headless) pacer.ConfigureForWindow(hh::Settings::frameLimit().value);
-    hh::GameClock clock(engine.GameFrameTime());
-    using WallClock = std::chrono::steady_clock;
-    WallClock::time_point lastDraw = WallClock::now();
-    long long played = 0;
-    while (o.frames < 0 || played < o.frames) {
-        if (hh::Application::StopSignal()) break;
-        hh::Application::PumpEvents();
-        long long due = 1;
-        if (!o.app.headless) {
-            const WallClock::time_point now = WallClock::now();
-            due = clock.Advance(std::chrono::duration<double>(now - lastDraw).count());
-            lastDraw = now;
-        }
-        if (o.frames >= 0) due = std::min(due, o.frames - played);
-        for (long long i = 0; i < due && !hh::Application::QuitRequested() && !hh::Application::StopSignal(); ++i) {
-            engine.GameFrame();
-            ++played;
-        }
-        if (hh::Application::QuitRequested()) break;
-        engine.Draw(o.app.headless ? 1.0f : clock.Alpha());
-        if (o.app.headless) continue;
-        // The settings menu changes the limit while the game runs.
-        if (pacer.Setting() != hh::Settings::frameLimit().value) pacer.ConfigureForWindow(hh::Settings::frameLimit().value);
-        pacer.Wait();
-    }
+    hh::FrameLoop loop;
+    loop.headless = o.app.headless;
+    loop.frames = o.frames;
+    loop.frameLimit = [] { return hh::Settings::frameLimit().value; };
+    const long long played = loop.Run();
     if (!o.app.headless)
         hh::Log::Info(std::to_string(played) + " game frames, " + std::to_string(engine.DrawCount()) + " draws, " +
-                      std::to_string(clock.Dropped()) + " game frames dropped after stalls");
+                      std::to_string(loop.Clock().Dropped()) + " game frames dropped after stalls");
     if (const std::string race = hh::RaceStateLine(); !race.empty()) hh::Log::Info(race);
     const int stopSignal = hh::Application::StopSignal();
     if (stopSignal)

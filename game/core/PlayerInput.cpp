@@ -13,7 +13,14 @@ struct Slot {
     PlayerInput current, previous, chosen;
 };
 std::array<Slot, PlayerInputs::kSlots> slots{};
+std::function<void()> frameHook;
 }  // namespace
+
+void PlayerInputs::SetFrameHook(std::function<void()> hook) { frameHook = std::move(hook); }
+
+void PlayerInputs::RunFrameHook() {
+    if (frameHook) frameHook();
+}
 
 void PlayerInputs::Reset(int players, int humans) {
     for (int i = 0; i < kSlots; ++i) {

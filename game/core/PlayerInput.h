@@ -3,6 +3,7 @@
 // small record a frame, the same for a human (keys, a controller, touch buttons, a script), a
 // computer player, and later a replay or a network peer. Characters read nothing else.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace hh {
@@ -54,8 +55,8 @@ enum class InputSource : std::uint8_t {
 // The match's table of this game frame's records, one per player slot. At the start of every
 // game frame (before any part of the frame runs) the last frame's records become the previous
 // ones, the computer players' choices for this frame come in, the local humans are sampled, and
-// supplied slots are filled; then the characters act on them. A recorder reads the table after
-// that; a replay or a peer writes a slot by marking it Supplied and setting it each frame.
+// the frame hook runs (supplied slots are filled there); then the characters act on them. A
+// replay or a peer writes a slot by marking it Supplied and setting it in the hook each frame.
 class PlayerInputs {
 public:
     static constexpr int kSlots = 4;
@@ -78,6 +79,13 @@ public:
     static void Choose(int slot, PlayerInput input);
     // What the slot's computer player has chosen so far for the next frame.
     static PlayerInput Chosen(int slot);
+
+    // Runs once a game frame when the frame's records are in (the computer players' choices and
+    // the sampled humans), before any character acts on them: a replay or a network peer writes
+    // its Supplied slots here, and a recorder reads every slot. Empty for none.
+    static void SetFrameHook(std::function<void()> hook);
+    // The controls stage calls it at that point.
+    static void RunFrameHook();
 
     static bool ValidSlot(int slot) { return slot >= 0 && slot < kSlots; }
 };

@@ -37,7 +37,9 @@ void PlayerControls::AfterSceneLoad() {
 void PlayerControls::AfterInput() {
     PlayerInputs::BeginFrame();
     for (int slot = 0; slot < PlayerInputs::kSlots; ++slot)
-        if (PlayerInputs::Source(slot) == InputSource::Local) PlayerInputs::Set(slot, HumanControls::Sample(slot, PlayerInputs::Previous(slot)));
+        if (PlayerInputs::Source(slot) == InputSource::Local)
+            PlayerInputs::Set(slot, HumanControls::Sample(slot, PlayerInputs::Previous(slot)));
+    PlayerInputs::RunFrameHook();
     std::erase_if(players_, [](const Handle<Player>& h) { return !h.Get(); });
     // By index: what a character does here may add to the list (never while we read an entry).
     for (std::size_t i = 0; i < players_.size(); ++i) {

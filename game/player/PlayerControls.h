@@ -9,8 +9,8 @@ namespace hh {
 class Player;
 
 // The start of every game frame for the characters: the match's records move on a frame
-// (PlayerInputs::BeginFrame), the local humans are sampled (HumanControls), and every character
-// acts on its slot's record, in the order the characters started: first the hand (PlayerPowerUp),
+// (PlayerInputs::BeginFrame), the local humans are sampled (HumanControls), the table's frame
+// hook runs (a replay or a peer fills its slots), and every character acts on its slot's record, in the order the characters started: first the hand (PlayerPowerUp),
 // then the legs (PlayerMovement). A new game scene starts a new table.
 class PlayerControls final : public EngineSystem {
 public:

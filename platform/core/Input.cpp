@@ -379,7 +379,7 @@ struct Switch {
     InputEvent::Kind kind;
     int id;
     KeyCode key;
-    std::string_view name;
+    std::string name;
     bool on;
 };
 
