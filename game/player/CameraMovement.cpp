@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "game/core/PlayerInput.h"
 #include "game/core/Settings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -196,9 +196,10 @@ void HelperCameraShake::StopShake() {
 
 void MapPreviewCamera::Update() {
     float dy = 0;
-    if (Input::GetKey(KeyCode::W))
+    const PlayerInput controls = PlayerInputs::Current(0);
+    if (controls.LeanLeft())
         dy = verticalMoveSpeed;
-    else if (Input::GetKey(KeyCode::S))
+    else if (controls.LeanRight())
         dy = -verticalMoveSpeed;
     const float dt = Time::DeltaTime();
     GetTransform().Translate({horizontalMoveSpeed * dt, dy * dt, 0});
