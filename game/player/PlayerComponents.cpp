@@ -1,10 +1,8 @@
 #include "game/player/PlayerComponents.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
-#include "game/controls/ControlsComponents.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/ComputerInput.h"
 #include "game/player/Player.h"
