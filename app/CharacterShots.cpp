@@ -71,7 +71,11 @@ int RunCharacterShotsCommand(const char* argv0, const std::string& dir) {
         rc = 1;
     } else {
         Engine& engine = Engine::Get();
-        engine.SetInputHook([] { Application::PumpEvents(); });
+        engine.SetInputHook([] {
+            Input::BeginFrame();
+            Application::PumpEvents();
+            Application::DeliverEvents();
+        });
         engine.RegisterScene(kStageScene, "CharacterStage", [dir] { BuildStage(dir); });
         engine.LoadSceneNow(kStageScene);
         PlayerSpriteManager* roster = PlayerSpriteManager::Instance.Get();

@@ -230,13 +230,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
         std::fputs("--time-trial with --headless needs --computer: nobody can press a key\n", stderr);
         return 2;
     }
-    // Rounds and a headless trial end when their races do, so a frame count would be ignored.
-    const char* racing = o.runRounds                                  ? "--rounds"
-                         : !o.timeTrialMap.empty() && o.app.headless ? "a headless --time-trial"
-                                                                     : nullptr;
-    if (racing && (o.frames >= 0 || !o.screenshot.empty())) {
-        std::fprintf(stderr, "%s does not go with %s: the run ends when the race does (--round-limit bounds it)\n",
-                     o.frames >= 0 ? "--frames" : "--screenshot", racing);
+    // Rounds end when their races do, so a frame count would be ignored; a headless trial stops
+    // at --frames (its state line then says where it stood) but draws nothing to save.
+    if (o.runRounds && (o.frames >= 0 || !o.screenshot.empty())) {
+        std::fprintf(stderr, "%s does not go with --rounds: the run ends when the race does (--round-limit bounds it)\n",
+                     o.frames >= 0 ? "--frames" : "--screenshot");
+        return 2;
+    }
+    if (!o.timeTrialMap.empty() && o.app.headless && !o.screenshot.empty()) {
+        std::fputs("--screenshot does not go with a headless --time-trial: it draws nothing\n", stderr);
         return 2;
     }
     if (o.app.headless) o.config.fixedFrameTime = 1.0f / 60.0f;

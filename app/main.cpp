@@ -10,6 +10,7 @@
 #include "game/match/GameScene.h"
 #include "game/match/Gamemanager.h"
 #include "game/match/HeadlessRunner.h"
+#include "game/match/RaceState.h"
 #include "game/match/TimeTrialRun.h"
 #include "game/core/Languages.h"
 #include "game/core/ScriptObj.h"
@@ -18,7 +19,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineSetup.h"
-#include "platform/app/FramePacer.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/app/Screenshots.h"
 #include "platform/render/Renderer.h"
 #include "platform/core/Engine.h"
@@ -133,13 +134,15 @@ int main(int argc, char** argv) {
     hh::StartLanguage(contentDir);
     if (!contentFault.empty()) hh::RegisterContentFaultScene(contentFault);
     hh::Engine& engine = hh::Engine::Get();
-    // Script frames count from the run's first frame, whatever the engine ran before it.
+    // Script frames count game frames from the run's first, whatever the engine ran before it.
     std::uint64_t scriptFrame = 0;
     engine.SetInputHook([&script, &scriptFrame] {
-        hh::Application::PumpEvents();
+        hh::Input::BeginFrame();
         int w = 0, h = 0;
         hh::Application::WindowSize(w, h);
-        script.Apply(scriptFrame++, {static_cast<float>(w), static_cast<float>(h)});
+        // After what the window pumped in since the last game frame, so the two merge.
+        script.Enqueue(scriptFrame++, {static_cast<float>(w), static_cast<float>(h)}, hh::Application::Events());
+        hh::Application::DeliverEvents();
         hh::CheckScreenshotKey();
     });
     hh::Application::SetFocusListener(PauseOnFocusLoss);
@@ -163,6 +166,7 @@ int main(int argc, char** argv) {
         trial.map = o.timeTrialMap;
         trial.viewGhost = o.viewGhost;
         trial.timeLimit = o.rounds.roundLimit;
+        trial.frames = o.frames;
         int rc = hh::RunHeadlessTrial(trial);
         hh::StopEngine();
         hh::Application::Stop();
@@ -185,19 +189,15 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())
             r->RequestScreenshotAtFrame(o.screenshot, static_cast<std::uint64_t>(o.frames));
-    // A window sleeps out the rest of each frame; headless runs go as fast as they can.
-    hh::FramePacer pacer;
-    if (!o.app.headless) pacer.ConfigureForWindow(hh::Settings::frameLimit().value);
-    long long played = 0;
-    for (; o.frames < 0 || played < o.frames; ++played) {
-        if (hh::Application::StopSignal()) break;
-        engine.Frame();
-        if (hh::Application::QuitRequested()) break;
-        if (o.app.headless) continue;
-        // The settings menu changes the limit while the game runs.
-        if (pacer.Setting() != hh::Settings::frameLimit().value) pacer.ConfigureForWindow(hh::Settings::frameLimit().value);
-        pacer.Wait();
-    }
+    hh::FrameLoop loop;
+    loop.headless = o.app.headless;
+    loop.frames = o.frames;
+    loop.frameLimit = [] { return hh::Settings::frameLimit().value; };
+    const long long played = loop.Run();
+    if (!o.app.headless)
+        hh::Log::Info(std::to_string(played) + " game frames, " + std::to_string(engine.DrawCount()) + " draws, " +
+                      std::to_string(loop.Clock().Dropped()) + " game frames dropped after stalls");
+    if (const std::string race = hh::RaceStateLine(); !race.empty()) hh::Log::Info(race);
     const int stopSignal = hh::Application::StopSignal();
     if (stopSignal)
         hh::Log::Info("Stopped by signal " + std::to_string(stopSignal) + " after " + std::to_string(played) + " frames");

@@ -15,6 +15,7 @@
 #include "game/match/GameScene.h"
 #include "game/match/Gamemanager.h"
 #include "game/core/MapData.h"
+#include "game/core/PlayerStats.h"
 #include "game/maps/MapManager.h"
 #include "game/core/ScriptObj.h"
 #include "game/core/Settings.h"

@@ -61,7 +61,11 @@ int main(int argc, char** argv) {
     RegisterGameComponents();
     if (!CheckGameContent(contentDir).empty()) return 1;
     Engine& engine = Engine::Get();
-    engine.SetInputHook([] { Application::PumpEvents(); });
+    engine.SetInputHook([] {
+        Input::BeginFrame();
+        Application::PumpEvents();
+        Application::DeliverEvents();
+    });
     RegisterGameScenes();
 
     auto registryTemplate = Resources::Load<Template>("Maps/MapRegistry");

@@ -450,7 +450,11 @@ int main(int argc, char** argv) {
     config.seeded = true;
     Engine::Init(config);
     Engine& engine = Engine::Get();
-    engine.SetInputHook([] { Application::PumpEvents(); });
+    engine.SetInputHook([] {
+        Input::BeginFrame();
+        Application::PumpEvents();
+        Application::DeliverEvents();
+    });
 
     auto device = SdlRenderDevice::CreateForWindow(Application::Window(), {o.driver, false});
     if (!device) return 1;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "game/match/Gamemanager.h"
+#include "game/match/RaceState.h"
 #include "game/core/MapData.h"
 #include "game/core/ScriptObj.h"
 #include "game/core/Settings.h"
@@ -103,6 +104,7 @@ int RunHeadlessTrial(const HeadlessTrialOptions& o) {
     Engine& engine = Engine::Get();
     engine.LoadSceneNow(1);
     engine.Frame();  // the scene's start-up, where the match manager attaches the run
+    long long played = 1;
 
     Gamemanager* gm = CurrentGm();
     TimeTrialManager* trial = gm ? gm->GetComponent<TimeTrialManager>() : nullptr;
@@ -116,7 +118,12 @@ int RunHeadlessTrial(const HeadlessTrialOptions& o) {
     const double sceneStart = Time::GetTimeDouble();
     const double startLimit = 120;
     for (;;) {
+        if (o.frames > 0 && played >= o.frames) {
+            Log::Info(RaceStateLine());
+            return 0;
+        }
         engine.Frame();
+        ++played;
         trial = handle.Get();
         gm = CurrentGm();
         if (!trial || !gm) {

@@ -28,6 +28,9 @@ struct HeadlessTrialOptions {
     bool viewGhost = false;
     // Simulated seconds from the release after which an unfinished run fails.
     float timeLimit = 300;
+    // Above 0: the run stops after this many game frames (the scene's first included, as a
+    // windowed run counts them) with the race's state line in the log, finished or not.
+    long long frames = -1;
     GameSceneConfig scene;
     // Where the result line goes; stdout when empty.
     std::function<void(const std::string&)> print;

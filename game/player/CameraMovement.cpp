@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "game/core/PlayerInput.h"
 #include "game/core/Settings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -27,8 +27,8 @@ namespace {
 // installed with the engine, before any camera wakes), and puts them back after drawing.
 class CameraDrawPoses final : public EngineSystem {
 public:
-    void BeforeRender() override { CameraMovement::BeginDrawPoses(); }
-    void AfterRender() override { CameraMovement::EndDrawPoses(); }
+    void BeginFramePoses() override { CameraMovement::BeginDrawPoses(); }
+    void EndFramePoses() override { CameraMovement::EndDrawPoses(); }
     const char* Name() const override { return "CameraDrawPoses"; }
 };
 
@@ -196,9 +196,10 @@ void HelperCameraShake::StopShake() {
 
 void MapPreviewCamera::Update() {
     float dy = 0;
-    if (Input::GetKey(KeyCode::W))
+    const PlayerInput controls = PlayerInputs::Current(0);
+    if (controls.LeanLeft())
         dy = verticalMoveSpeed;
-    else if (Input::GetKey(KeyCode::S))
+    else if (controls.LeanRight())
         dy = -verticalMoveSpeed;
     const float dt = Time::DeltaTime();
     GetTransform().Translate({horizontalMoveSpeed * dt, dy * dt, 0});

@@ -108,7 +108,8 @@ public:
     void Awake() override;
 };
 
-// Pans a preview camera steadily across a map; W and S steer it up and down.
+// Pans a preview camera steadily across a map; player 1's lean controls steer it up (left) and
+// down (right), read from the player's record like everything else in the world.
 class MapPreviewCamera : public Component {
 public:
     float horizontalMoveSpeed = 0;

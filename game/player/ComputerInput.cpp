@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/core/PlayerInput.h"
 #include "game/core/RoundHost.h"
 #include "game/core/PowerUpItem.h"
 #include "game/core/Settings.h"
@@ -41,6 +42,18 @@ void ComputerInput::Start() {
     highJumpDist = HighJumpDist(gravityMultiplier);
     StartCoroutine(ItemLoop());
     StartCoroutine(JumpLoop());
+}
+
+void ComputerInput::Hold(std::uint8_t bit, bool held) {
+    PlayerInput hands = PlayerInputs::Chosen(ID);
+    hands.Set(bit, held);
+    PlayerInputs::Choose(ID, hands);
+}
+
+void ComputerInput::OnDisable() {
+    // Before its Start it has no slot of its own yet.
+    if (!HasStarted()) return;
+    PlayerInputs::Choose(ID, {});
 }
 
 float ComputerInput::GetJumpAngle() {
@@ -82,7 +95,7 @@ Task ComputerInput::JumpLoop() {
         jumpAngle = GetJumpAngle();
         float rho = GetTransform().GetAngle();
         turnRight = rho > jumpAngle;
-        if (PlayerMovement* m = pm.Get()) m->StartTurn(turnRight);
+        Hold(turnRight ? PlayerInput::kLeanRight : PlayerInput::kLeanLeft, true);
         turnTimeout = 1;
         for (;;) {
             rho = GetTransform().GetAngle();
@@ -91,9 +104,9 @@ Task ComputerInput::JumpLoop() {
             turnTimeout -= Time::DeltaTime();
             co_await NextFrame();
         }
-        PlayerMovement* m = pm.Get();
-        if (!m) co_return;
-        if (m->IsEnabled()) m->Jump();
+        if (!pm.Get()) co_return;
+        // Letting go launches, if the character can move at all.
+        Hold(turnRight ? PlayerInput::kLeanRight : PlayerInput::kLeanLeft, false);
         co_await WaitForSeconds(0.15f);
     }
 }
@@ -111,7 +124,12 @@ Task ComputerInput::ItemLoop() {
         const float u = static_cast<float>(std::max(1, item->amountOfUses));
         co_await WaitForSeconds(Random::Range(2.0f / u, 8.0f / u));
         if (!IsEnabled()) continue;
-        if (PlayerPowerUp* h = pu.Get()) h->UsePowerUp();
+        if (!pu.Get()) continue;
+        // One game frame's press: acted on at the start of the next frame, where the computer
+        // looks at its hand again.
+        Hold(PlayerInput::kUseItem, true);
+        co_await NextFrame();
+        Hold(PlayerInput::kUseItem, false);
     }
 }
 

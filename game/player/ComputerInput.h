@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Task.h"
@@ -11,7 +13,8 @@ class WaypointManager;
 
 // A computer player: the same two controls as a human, aimed at the next waypoint, plus an
 // item loop that fires whatever it holds. The difficulty changes only the reaction after
-// landing and the aim of steep jumps.
+// landing and the aim of steep jumps. It steers as a human does, through its slot's record:
+// what it decides in a game frame is what its hands hold in the next one.
 class ComputerInput : public Component {
 public:
     // Horizontal reach of a steep jump at normal gravity.
@@ -36,10 +39,13 @@ public:
     static void LandingWait(int invDiff, float& min, float& max);
 
     void Start() override;
+    // Hands off: a computer player that stops (its character died, the round is over) lets go.
+    void OnDisable() override;
 
 private:
     Task JumpLoop();
     Task ItemLoop();
+    void Hold(std::uint8_t bit, bool held);
 };
 
 }  // namespace hh

@@ -13,6 +13,7 @@
 #include "game/core/ScriptObj.h"
 #include "game/race/WaypointManager.h"
 #include "game/player/ComputerInput.h"
+#include "game/player/PlayerControls.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerPowerUp.h"
 #include "game/player/PlayerZipline.h"
@@ -64,6 +65,7 @@ void Player::Start() {
             armPivot = pivot->GetGameObject();
             armPosition = pivot->GetLocalPosition();
         }
+    PlayerControls::Join(*this);
 }
 
 void Player::Update() {

@@ -1,11 +1,8 @@
 #include "game/player/PlayerComponents.h"
 
-#include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "game/controls/ControlsComponents.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/ComputerInput.h"
 #include "game/player/Player.h"
@@ -23,56 +20,6 @@ namespace hh {
 namespace {
 
 using json = nlohmann::json;
-
-KeyCode ReadKey(const json& v, std::string_view field, ContentContext& ctx) {
-    if (!v.is_string()) {
-        ctx.Error(field, "a key is written as its name (\"W\", \"PadLeftShoulder\")");
-        return KeyCode::None;
-    }
-    const std::string name = v.get<std::string>();
-    if (auto k = KeyCodeFromName(name)) return *k;
-    ctx.Error(field, "unknown key '" + name + "'");
-    return KeyCode::None;
-}
-
-KeyCode Key(const json& f, std::string_view key, ContentContext& ctx, KeyCode) {
-    return ReadKey(f.at(std::string(key)), key, ctx);
-}
-
-std::vector<KeyCode> KeyList(const json& v, std::string_view field, ContentContext& ctx) {
-    std::vector<KeyCode> out;
-    if (!v.is_array()) {
-        ctx.Error(field, "expected a list of key names");
-        return out;
-    }
-    for (const json& k : v)
-        if (KeyCode c = ReadKey(k, field, ctx); c != KeyCode::None) out.push_back(c);
-    return out;
-}
-
-std::vector<KeyCode> Keys(const json& f, std::string_view key, ContentContext& ctx, const std::vector<KeyCode>&) {
-    return KeyList(f.at(std::string(key)), key, ctx);
-}
-
-// The pair of left/right entries of the movement component, each read by read(entry, key, ctx).
-template <class T>
-auto Pair(T (*read)(const json&, std::string_view, ContentContext&)) {
-    return [read](const json& f, std::string_view key, ContentContext& ctx,
-                  const std::array<T, 2>&) -> std::optional<std::array<T, 2>> {
-        const json& v = f.at(std::string(key));
-        if (!v.is_array() || v.size() != 2) {
-            ctx.Error(key, "expected two entries: left, then right");
-            return std::nullopt;
-        }
-        return std::array<T, 2>{read(v[0], key, ctx), read(v[1], key, ctx)};
-    };
-}
-
-std::string TouchButtonName(const json& v, std::string_view key, ContentContext& ctx) {
-    if (v.is_string()) return v.get<std::string>();
-    ctx.Error(key, "a touch button is written as its name (\"JL1\")");
-    return std::string();
-}
 
 float Arg(const json& a, float def) { return a.is_number() ? a.get<float>() : def; }
 
@@ -115,9 +62,6 @@ void RegisterCharacter() {
     });
 
     ComponentRegistry::Register<PlayerMovement>("PlayerMovement", {
-        Field("jumpKeys", &PlayerMovement::jumpKeys, Pair(ReadKey)),
-        Field("padKeys", &PlayerMovement::padKeys, Pair(KeyList)),
-        Field("touchButtons", &PlayerMovement::touchButtons, Pair(TouchButtonName)),
         Field("maxJumpPower", &PlayerMovement::maxJumpPower),
         Field("maxJumpTurn", &PlayerMovement::maxJumpTurn),
         Field("turnSpeed", &PlayerMovement::turnSpeed),
@@ -134,9 +78,6 @@ void RegisterCharacter() {
     ComponentRegistry::Method<PlayerMovement>("PlayerMovement", "Jump", [](PlayerMovement& m, const json&) { m.Jump(); });
 
     ComponentRegistry::Register<PlayerPowerUp>("PlayerPowerUp", {
-        Field("powerUpKey", &PlayerPowerUp::powerUpKey, Key),
-        Field("padKeys", &PlayerPowerUp::padKeys, Keys),
-        Field("touchButton", &PlayerPowerUp::touchButton),
         Field("powerUpHolder", &PlayerPowerUp::powerUpHolder),
         Field("armPivot", &PlayerPowerUp::armPivot),
     });

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "game/controls/TouchManager.h"
 #include "game/core/Settings.h"
 #include "game/player/Player.h"
 #include "platform/audio/AudioSource.h"
@@ -28,51 +27,34 @@ void PlayerMovement::Start() {
     Transform& t = GetTransform();
     if (t.ChildCount() > 0)
         if (Transform* pivot = t.GetChild(0)->Find("ArmPivot")) armPivot = pivot->GetGameObject();
-    if (Player* p = player.Get(); p && p->playerID < Settings::realPlayers().value) {
+    if (Player* p = player.Get(); p && p->playerID < Settings::realPlayers().value)
         turnSensitivity += static_cast<float>(Settings::turnSensitivity().value - 2) * 10.0f;
-        // A human leans on the keys chosen in the settings, whatever the template was made with.
-        if (p->IsRealPlayer() && p->playerID >= 0 && p->playerID < 2) {
-            const auto keys = Settings::keyBindings().PlayerKeys(p->playerID);
-            jumpKeys = {keys[0], keys[1]};
-        }
-    }
 }
 
 void PlayerMovement::Update() {
     if (jumpTime >= 0) jumpTime -= Time::DeltaTime();
     if (!movementEnabled) return;
     DampAngularVel();
-    if (Player* p = player.Get(); p && p->IsRealPlayer()) CheckInput();
 }
 
 void PlayerMovement::FixedUpdate() {
     if (movementEnabled && turning) UpdateTurn();
 }
 
-bool PlayerMovement::ButtonHeld(int i) const {
-    if (Input::GetKey(jumpKeys[i])) return true;
-    for (KeyCode k : padKeys[i])
-        if (Input::GetKey(k)) return true;
-    return TouchManager::IsDown(touchButtons[i]);
-}
-
-bool PlayerMovement::ButtonReleased(int i) const {
-    if (Input::GetKeyUp(jumpKeys[i])) return true;
-    for (KeyCode k : padKeys[i])
-        if (Input::GetKeyUp(k)) return true;
-    return TouchManager::Up(touchButtons[i]);
-}
-
-void PlayerMovement::CheckInput() {
+void PlayerMovement::ApplyControls(PlayerInput now, PlayerInput before) {
+    if (!IsActiveAndEnabled() || !HasStarted()) return;
     if (turning) {
         // Only the side being leaned to ends the lean.
-        if (ButtonReleased(turnRight ? 1 : 0)) Jump();
+        const int side = turnRight ? 1 : 0;
+        if (!now.Lean(side) && before.Lean(side)) Jump();
         return;
     }
-    if (jumpTime >= 0) return;
-    // Left first, so holding both leans left; a held button leans as soon as we land.
     for (int i = 0; i < 2; ++i) {
-        if (ButtonHeld(i) && isGrounded()) {
+        if (!now.Lean(i)) continue;
+        const bool pressed = !before.Lean(i);
+        // Held on from before, it waits for the launch's cool-down, or it would lean again
+        // while the launch is still leaving the ground; on a cable only a fresh press leans.
+        if ((pressed || (movementEnabled && jumpTime < 0)) && isGrounded()) {
             StartTurn(i == 1);
             return;
         }

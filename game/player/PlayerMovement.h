@@ -1,11 +1,9 @@
 #pragma once
-#include <array>
-#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
-#include "platform/core/Input.h"
+#include "game/core/PlayerInput.h"
 #include "platform/physics/Physics2D.h"
 
 namespace hh {
@@ -15,16 +13,11 @@ class Player;
 class Rigidbody2D;
 
 // The whole control model: hold a side to lean that way, release it to launch along the lean.
-// Input and the spin damping run per frame, the lean per physics step, and contacts right the
-// character. Computer players call StartTurn and Jump themselves.
+// The player's record (PlayerInput) is acted on at the start of each game frame, the spin damping
+// runs per frame, the lean per physics step, and contacts right the character. Humans and
+// computer players steer it alike, through their records.
 class PlayerMovement : public Component {
 public:
-    // Index 0 leans left, index 1 right.
-    std::array<KeyCode, 2> jumpKeys{KeyCode::None, KeyCode::None};
-    // Controller buttons that stand beside each jump key (shoulders, face buttons).
-    std::array<std::vector<KeyCode>, 2> padKeys;
-    // Virtual touch buttons beside the keys ("JL1", "JR1"); empty for none.
-    std::array<std::string, 2> touchButtons;
     Handle<AudioSource> jumpSound;
 
     float maxJumpPower = 350;
@@ -45,6 +38,12 @@ public:
     float jumpTime = 0.15f;
     float jumpMaxVelocity = 4;
 
+    // This game frame's record against the last one. A fresh press of a side leans at once
+    // (grounded); a side held on leans as soon as the character lands, once the last launch has
+    // had its cool-down to lift off. Releasing the side leaned to launches. Left first, so
+    // holding both leans left.
+    void ApplyControls(PlayerInput now, PlayerInput before);
+
     void StartTurn(bool turnDir);
     void Jump();
     bool isGrounded();
@@ -62,13 +61,10 @@ public:
     void OnCollisionStay2D(const Collision2D& collision) override;
 
 private:
-    void CheckInput();
     void UpdateTurn();
     void RotateUpright();
     void DampAngularVel();
     float GetRotation() const;
-    bool ButtonHeld(int i) const;
-    bool ButtonReleased(int i) const;
     bool IsOwnBody(const Rigidbody2D* body) const;
 
     Handle<Player> player;

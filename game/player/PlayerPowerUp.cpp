@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "game/controls/TouchManager.h"
 #include "game/core/PowerUpItem.h"
 #include "game/core/RoundHost.h"
 #include "game/core/RoundTally.h"
@@ -186,14 +185,7 @@ void NoItemZone::PlayerEntered(Player* player) {
 
 // ---- PlayerPowerUp ----
 
-void PlayerPowerUp::Start() {
-    player = GetComponent<Player>();
-    // A human uses items with the key chosen in the settings.
-    const int id = PlayerID();
-    const Player* p = player.Get();
-    if (p && p->IsRealPlayer() && IsHuman() && id >= 0 && id < std::min(Settings::realPlayers().value, 2))
-        powerUpKey = Settings::keyBindings().PlayerKeys(id)[2];
-}
+void PlayerPowerUp::Start() { player = GetComponent<Player>(); }
 
 bool PlayerPowerUp::IsHuman() const { return GetComponent<ComputerInput>() == nullptr; }
 
@@ -272,18 +264,10 @@ void PlayerPowerUp::TakeItem(const std::shared_ptr<PowerUpItem>& item) {
         if (RoundHost* host = RoundHost::Current()) host->DressWeapon(*held, item->name, human);
 }
 
-bool PlayerPowerUp::UseRequested() const {
-    const PowerUpItem& item = *curPowerUpItem;
-    if (item.automatic) {
-        if (Input::GetKey(powerUpKey)) return true;
-        for (KeyCode k : padKeys)
-            if (Input::GetKey(k)) return true;
-        return TouchManager::IsDown(touchButton);
-    }
-    if (Input::GetKeyDown(powerUpKey)) return true;
-    for (KeyCode k : padKeys)
-        if (Input::GetKeyDown(k)) return true;
-    return TouchManager::Down(touchButton);
+void PlayerPowerUp::ApplyControls(PlayerInput now, PlayerInput before) {
+    if (!IsActiveAndEnabled() || !HasStarted() || !curPowerUpItem || curUse <= 0) return;
+    const bool wanted = curPowerUpItem->automatic ? now.UseItem() : now.Pressed(PlayerInput::kUseItem, before);
+    if (wanted) UsePowerUp();
 }
 
 bool PlayerPowerUp::SearchTarget() {
@@ -345,7 +329,6 @@ void PlayerPowerUp::Update() {
         if (Health* h = curPowerHealth.Get(); h && !h->Alive()) UsePowerUp();
     if (!curPowerUpItem) return;
     curCoolDown += Time::DeltaTime();
-    if (curUse > 0 && UseRequested()) UsePowerUp();
 }
 
 void PlayerPowerUp::UsePowerUp() {

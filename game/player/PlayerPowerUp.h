@@ -7,7 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
-#include "platform/core/Input.h"
+#include "game/core/PlayerInput.h"
 #include "platform/core/Math.h"
 
 namespace hh {
@@ -108,14 +108,10 @@ public:
     void PlayerEntered(Player* player) override;
 };
 
-// The character's hand: the item it holds, its uses and cool-down, the aim, and the button that
-// fires it.
+// The character's hand: the item it holds, its uses and cool-down, the aim, and the use button
+// of the player's record that fires it.
 class PlayerPowerUp : public Component {
 public:
-    KeyCode powerUpKey = KeyCode::None;
-    // Controller buttons beside the key.
-    std::vector<KeyCode> padKeys;
-    std::string touchButton;
     Handle<GameObject> powerUpHolder;
     Handle<GameObject> armPivot;
 
@@ -129,6 +125,10 @@ public:
     float curCoolDown = 0;
     bool holdingItem = false;
     Handle<PlayerTarget> targetObj;
+
+    // This game frame's record against the last one: an automatic item fires while the use button
+    // is held (as its cool-down allows), any other once per press.
+    void ApplyControls(PlayerInput now, PlayerInput before);
 
     void UsePowerUp();
     void ClearCurPowerUp();
@@ -148,7 +148,6 @@ public:
     void OnTriggerExit2D(Collider2D* other) override;
 
 private:
-    bool UseRequested() const;
     bool IsHuman() const;
     int PlayerID() const;
     void TryPickUp(Collider2D* other);

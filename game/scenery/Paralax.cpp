@@ -31,13 +31,13 @@ std::vector<Handle<Paralax>>& Followers() {
 // order whichever of the two was installed first.
 class ParalaxDrawPoses final : public EngineSystem {
 public:
-    void BeforeRender() override {
+    void BeginFramePoses() override {
         CameraMovement::BeginDrawPoses();
         auto& all = Followers();
         std::erase_if(all, [](const Handle<Paralax>& h) { return !h.Get(); });
         for (const Handle<Paralax>& h : all) h.Get()->BeginDrawPose();
     }
-    void AfterRender() override {
+    void EndFramePoses() override {
         for (const Handle<Paralax>& h : Followers())
             if (Paralax* p = h.Get()) p->EndDrawPose();
     }

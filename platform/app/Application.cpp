@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <vector>
 
 #include "platform/app/WindowState.h"
 #include "platform/core/Files.h"
@@ -22,6 +23,20 @@ namespace {
 
 // The open controllers; the claims of players live in Input, by SDL's instance id.
 std::array<SDL_GameController*, kMaxOpenPads> pads{};
+
+// Where SDL's triggers were, to turn their axes into presses and releases as they cross.
+struct TriggerState {
+    SDL_JoystickID id;
+    bool left = false, right = false;
+};
+std::vector<TriggerState> triggers;
+
+TriggerState& TriggersOf(SDL_JoystickID id) {
+    for (TriggerState& t : triggers)
+        if (t.id == id) return t;
+    triggers.push_back({id});
+    return triggers.back();
+}
 
 SDL_GameController* OpenPad(SDL_JoystickID id) {
     for (auto* p : pads)
@@ -46,15 +61,17 @@ void OpenPadAt(int deviceIndex) {
     char guid[33] = {};
     SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joy), guid, sizeof guid);
     const char* name = SDL_GameControllerName(pad);
-    Input::PadConnected(SDL_JoystickInstanceID(joy), guid, name ? name : "controller");
+    Application::Events().Push({.kind = InputEvent::Kind::PadAdded, .id = SDL_JoystickInstanceID(joy),
+                                .text = name ? name : "controller", .guid = guid});
 }
 
 void ClosePad(SDL_JoystickID id) {
     for (auto*& p : pads)
         if (p && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id) {
-            Input::PadDisconnected(id);
+            Application::Events().Push({.kind = InputEvent::Kind::PadRemoved, .id = id});
             SDL_GameControllerClose(p);
             p = nullptr;
+            std::erase_if(triggers, [id](const TriggerState& t) { return t.id == id; });
         }
 }
 
@@ -170,6 +187,8 @@ void Application::Stop() {
             SDL_GameControllerClose(p);
             p = nullptr;
         }
+    triggers.clear();
+    events.Clear();
     Input::ForgetPads();
     if (SDL_Window* window = Window()) SDL_DestroyWindow(window);
     Screen::SetWindow(nullptr);
@@ -196,7 +215,7 @@ void Application::ToggleFullscreen() {
 }
 
 void Application::PumpEvents() {
-    Input::BeginFrame();
+    using K = InputEvent::Kind;
     int w = 0, h = 0;
     WindowSize(w, h);
     SDL_Event e;
@@ -217,32 +236,36 @@ void Application::PumpEvents() {
                 }
                 if (e.key.repeat) break;
                 KeyCode k = KeyFromSdlKeycode(e.key.keysym.sym);
-                if (k != KeyCode::None) Input::SetKey(k, down);
+                if (k != KeyCode::None) events.Push({.kind = K::Key, .down = down, .key = k});
                 break;
             }
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    Input::SetMousePosition({static_cast<float>(e.motion.x), static_cast<float>(h - e.motion.y)});
+                    events.Push({.kind = K::MouseMove,
+                                 .position = {static_cast<float>(e.motion.x), static_cast<float>(h - e.motion.y)}});
                 break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                Input::SetMousePosition({static_cast<float>(e.button.x), static_cast<float>(h - e.button.y)});
-                if (e.button.button == SDL_BUTTON_LEFT) Input::SetMouseButton(0, e.type == SDL_MOUSEBUTTONDOWN);
-                if (e.button.button == SDL_BUTTON_RIGHT) Input::SetMouseButton(1, e.type == SDL_MOUSEBUTTONDOWN);
-                if (e.button.button == SDL_BUTTON_MIDDLE) Input::SetMouseButton(2, e.type == SDL_MOUSEBUTTONDOWN);
+                const Vector2 at{static_cast<float>(e.button.x), static_cast<float>(h - e.button.y)};
+                const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                                   : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                                   : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                          : -1;
+                if (button < 0) events.Push({.kind = K::MouseMove, .position = at});
+                else events.Push({.kind = K::MouseButton, .down = e.type == SDL_MOUSEBUTTONDOWN, .id = button, .position = at});
                 break;
+            }
             case SDL_MOUSEWHEEL:
-                Input::AddScroll({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+                events.Push({.kind = K::Scroll, .position = {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)}});
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 Vector2 p{e.tfinger.x * static_cast<float>(w), (1.0f - e.tfinger.y) * static_cast<float>(h)};
                 int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
-                if (e.type == SDL_FINGERDOWN) Input::TouchDown(id, p);
-                else if (e.type == SDL_FINGERMOTION) Input::TouchMove(id, p);
-                else Input::TouchUp(id, p);
+                const K kind = e.type == SDL_FINGERDOWN ? K::TouchBegin : e.type == SDL_FINGERMOTION ? K::TouchMove : K::TouchEnd;
+                events.Push({.kind = kind, .id = id, .position = p});
                 break;
             }
             case SDL_JOYDEVICEADDED: NoteUnmappedJoystick(e.jdevice.which); break;
@@ -251,33 +274,44 @@ void Application::PumpEvents() {
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
                 KeyCode k = PadKeyFromSdlButton(e.cbutton.button);
-                if (k != KeyCode::None) Input::SetPadButton(e.cbutton.which, k, e.type == SDL_CONTROLLERBUTTONDOWN);
+                if (k != KeyCode::None)
+                    events.Push({.kind = K::PadButton, .down = e.type == SDL_CONTROLLERBUTTONDOWN, .key = k, .id = e.cbutton.which});
                 break;
             }
             case SDL_CONTROLLERAXISMOTION: {
                 float v = static_cast<float>(e.caxis.value) / 32767.0f;
-                Input::SetPadAxis(e.caxis.which, e.caxis.axis, v);
-                // Triggers act as buttons too, so they can be bound like shoulders.
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
-                    Input::SetPadButton(e.caxis.which, KeyCode::PadLeftTrigger, v > 0.5f);
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-                    Input::SetPadButton(e.caxis.which, KeyCode::PadRightTrigger, v > 0.5f);
+                events.Push({.kind = K::PadAxis, .id = e.caxis.which, .axis = e.caxis.axis, .value = v});
+                // Triggers act as buttons too, so they can be bound like shoulders: a press or a
+                // release as the trigger crosses half way.
+                const bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+                if (left || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+                    TriggerState& t = TriggersOf(e.caxis.which);
+                    bool& was = left ? t.left : t.right;
+                    if (was != (v > 0.5f)) {
+                        was = v > 0.5f;
+                        events.Push({.kind = K::PadButton, .down = was,
+                                     .key = left ? KeyCode::PadLeftTrigger : KeyCode::PadRightTrigger, .id = e.caxis.which});
+                    }
+                }
                 break;
             }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     WindowState::Remember(Window());
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    focused = false;
-                    if (focusListener) focusListener(false);
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    focused = true;
-                    if (focusListener) focusListener(true);
-                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events.Push({.kind = K::Focus, .down = false});
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events.Push({.kind = K::Focus, .down = true});
                 break;
             default: break;
         }
     }
+}
+
+void Application::DeliverEvents() {
+    events.Deliver([](const InputEvent& e) {
+        if (e.kind != InputEvent::Kind::Focus) return;
+        focused = e.down;
+        if (focusListener) focusListener(e.down);
+    });
 }
 
 }  // namespace hh

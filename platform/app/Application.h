@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Input.h"
 #include "platform/core/Screen.h"
 
 namespace hh {
@@ -38,8 +39,15 @@ public:
     // Creates the window (none when headless). Returns false with a log line on failure.
     static bool Start(const AppOptions& options);
     static void Stop();
-    // Pumps SDL events into Input; call once per frame before the engine's frame.
+    // Takes SDL's events into the queue for the game frames (Events); call once per draw. The
+    // window's own business (quit, fullscreen, its size and place) is done at once; what the
+    // game reads waits for the next game frame.
     static void PumpEvents();
+    // Hands the next game frame its share of the queue (see InputQueue); call from the engine's
+    // input hook after Input::BeginFrame, once per game frame. Focus changes reach the focus
+    // listener here, inside the game frame, since they can pause a match.
+    static void DeliverEvents();
+    static InputQueue& Events() { return events; }
     static SDL_Window* Window() { return Screen::Window(); }
     static void ToggleFullscreen();
     // Headless runs have no window: nothing to switch, and IsFullscreen answers false.
@@ -60,6 +68,7 @@ private:
     static inline bool focused = true;
     static inline std::function<void(bool)> focusListener;
     static inline std::function<void(const void*)> eventListener;
+    static inline InputQueue events;
 };
 
 }  // namespace hh

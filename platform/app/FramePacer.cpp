@@ -1,6 +1,8 @@
 #include "platform/app/FramePacer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 
@@ -20,6 +22,33 @@ PaceStep NextFrameSleep(double now, double frameStart, double period) {
     if (now >= next || now < frameStart) return {0, now};
     return {next - now, next};
 }
+
+int GameClock::Advance(double elapsed) {
+    if (!(elapsed >= 0)) elapsed = 0;
+    if (elapsed > kStallSeconds) {
+        // A stall is not time the game owes: one frame, and on from there.
+        dropped_ += static_cast<long long>((owed_ + elapsed) / frame_) - 1;
+        owed_ = frame_;
+    } else {
+        owed_ += elapsed;
+    }
+    int due = 0;
+    while (owed_ + kEarly >= frame_ && due < kMaxFramesPerDraw) {
+        owed_ -= frame_;
+        ++due;
+    }
+    if (owed_ >= frame_) {
+        // More than a draw may catch up: the rest is dropped, keeping the part of a frame.
+        const double whole = std::floor(owed_ / frame_);
+        dropped_ += static_cast<long long>(whole);
+        owed_ -= whole * frame_;
+    }
+    // An early frame leaves the clock a little behind zero; never more than the early margin.
+    owed_ = std::max(owed_, -kEarly);
+    return due;
+}
+
+float GameClock::Alpha() const { return static_cast<float>(std::clamp(owed_ / frame_, 0.0, 1.0)); }
 
 double FrameLimitRate(int setting, int displayHz, bool vsync) {
     if (setting == 0) return 0;

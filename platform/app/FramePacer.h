@@ -22,6 +22,35 @@ inline constexpr int kMinFrameLimit = 20;
 inline constexpr int kMaxFrameLimit = 1000;
 double FrameLimitRate(int setting, int displayHz, bool vsync);
 
+// The clock of a window's game frames: game time moves in whole game frames of a fixed length,
+// as many as the wall clock has gone on, and the display draws between the last two. A draw that
+// comes a hair early (a display at the game's own rate, with jitter) still runs the frame it is
+// about to owe, so such a display runs one game frame a draw instead of none, then two.
+// Catching up is capped a draw, and after a stall (a dragged window, a machine that cannot keep
+// up) the backlog is dropped: the game then runs late, never differently.
+class GameClock {
+public:
+    static constexpr int kMaxFramesPerDraw = 4;
+    // Longer than this between two draws is a stall: the game plays on from where it was.
+    static constexpr double kStallSeconds = 0.25;
+    // How early a frame may run, in seconds.
+    static constexpr double kEarly = 0.002;
+
+    explicit GameClock(double frameSeconds = 1.0 / 60.0) : frame_(frameSeconds > 0 ? frameSeconds : 1.0 / 60.0) {}
+    // Wall-clock seconds since the last call; returns the game frames to run before this draw.
+    int Advance(double elapsedSeconds);
+    // The draw's share of the way from the last game frame but one to the last (0..1).
+    float Alpha() const;
+    double FrameSeconds() const { return frame_; }
+    // Game frames dropped after stalls and caps, since the clock began.
+    long long Dropped() const { return dropped_; }
+
+private:
+    double frame_;
+    double owed_ = 0;
+    long long dropped_ = 0;
+};
+
 // The limiter of a windowed run: sleeps out the rest of each frame instead of spinning.
 class FramePacer {
 public:

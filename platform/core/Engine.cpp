@@ -1,7 +1,5 @@
 #include "platform/core/Engine.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -522,29 +520,24 @@ float Engine::InterpolationAlpha() const {
     return static_cast<float>(std::clamp(accumulator_ / fixedDt, 0.0, 1.0));
 }
 
-void Engine::Frame(float realDt) {
+void Engine::GameFrame() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point frameStart = profiling_ ? Clock::now() : Clock::time_point{};
     double fixedSeconds = 0;
-    float dt = config_.fixedFrameTime > 0 ? config_.fixedFrameTime : realDt;
-    if (config_.fixedFrameTime <= 0 && realDt <= 0) {
-        std::uint64_t now = SDL_GetPerformanceCounter();
-        dt = lastTick_ ? static_cast<float>(static_cast<double>(now - lastTick_) /
-                                            static_cast<double>(SDL_GetPerformanceFrequency()))
-                       : 1.0f / 60.0f;
-        lastTick_ = now;
-    }
-    dt = std::max(dt, 0.0f);
+    const float dt = GameFrameTime();
     // Numbered from 1 as each frame begins, so work queued between frames waits for this one.
     ++Time::frameCount;
+    // Unscaled time counts game frames too: a real-time wait (a panel's timing) must come out
+    // the same whatever the display does.
     Time::unscaledDeltaTime = dt;
     Time::unscaledTime += dt;
     float scaled = std::min(dt, Time::maximumDeltaTime) * Time::timeScale;
     Time::deltaTime = scaled;
     Time::time += scaled;
 
-    // 1. input
+    // 1. input, and the controls made of it, before anything of the frame can read them
     if (inputHook_) inputHook_();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterInput();
     RunPendingStarts();
 
     // 2-3. fixed steps
@@ -590,20 +583,32 @@ void Engine::Frame(float realDt) {
         DoSceneLoad(index);
     }
 
-    // 8. render, end of frame
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeforeRender();
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->Render();
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterRender();
+    // 8. end of the frame: part of the game frame, so it runs once per game frame however
+    // often the display draws
     ResumeRoutines(WaitKind::EndOfFrame);
     CompactBehaviours();
 
     // 9. preferences changed this frame (a scene load included), in one write
     Prefs::Flush();
+
+    // 10. the poses this frame is drawn with, kept for the draws until the next game frame
+    if (drawInterpolation_) {
+        for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeginFramePoses();
+        for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->CaptureFramePoses();
+        for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->EndFramePoses();
+    }
     if (profiling_) {
         timings_.total = std::chrono::duration<double>(Clock::now() - frameStart).count();
         timings_.fixedSteps = fixedSeconds;
         timings_.steps = steps;
     }
+}
+
+void Engine::Draw(float alpha) {
+    ++draws_;
+    drawAlpha_ = std::clamp(alpha, 0.0f, 1.0f);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->Render();
+    drawAlpha_ = 1.0f;
 }
 
 }  // namespace hh

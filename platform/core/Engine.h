@@ -13,15 +13,22 @@ namespace hh {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    // Runs once a game frame right after the input snapshot, before anything else of the frame
+    // (pending Starts included): the game turns the frame's input into its players' controls.
+    virtual void AfterInput() {}
     // Runs after the components' FixedUpdate: steps the world and dispatches its call-ins.
     virtual void FixedStep(float /*dt*/) {}
     // Runs after LateUpdate (animation sampling, particles, audio bookkeeping).
     virtual void AfterLateUpdate() {}
-    // Before any system's Render, and after every one, before sequences waiting for the end of
-    // the frame: what drawing alone may change (poses between steps) is set and put back here.
-    virtual void BeforeRender() {}
+    // At the end of a game frame that is to be shown (drawing between game frames is on):
+    // systems put what they draw between physics steps at its pose for this game frame (bodies,
+    // then the cameras after them), the renderer keeps every drawn pose, and the poses are put
+    // back, all before any game code runs again.
+    virtual void BeginFramePoses() {}
+    virtual void CaptureFramePoses() {}
+    virtual void EndFramePoses() {}
+    // A draw, at the display's rate: between the last two game frames (Engine::DrawAlpha).
     virtual void Render() {}
-    virtual void AfterRender() {}
     // Before a scene's objects are destroyed for a scene load.
     virtual void BeforeSceneUnload() {}
     virtual void AfterSceneLoad() {}
@@ -29,8 +36,9 @@ public:
 };
 
 struct EngineConfig {
-    // Frame time used in fixed-frame mode (tests, headless runs); 0 means measure real time.
-    float fixedFrameTime = 0;
+    // Game time of one game frame. Every run steps the same: a window runs as many game frames
+    // as its clock calls for and draws between them (see Engine::GameFrame).
+    float fixedFrameTime = 1.0f / 60.0f;
     float fixedDeltaTime = 0.02f;
     std::uint64_t seed = 0;
     bool seeded = false;
@@ -39,8 +47,8 @@ struct EngineConfig {
 
 // The frame loop, object ownership, the scheduler of sequences and delayed calls, scenes.
 //
-// One frame, in order:
-//   1. input snapshot (systems' input hook, the frame's pressed/released keys)
+// A game frame, in order (GameFrame; always fixedFrameTime of game time):
+//   1. input snapshot (the input hook), then systems' AfterInput (the players' controls)
 //   2. pending Starts
 //   3. fixed steps from the accumulator, each: FixedUpdate -> systems' FixedStep (physics
 //      step, then buffered contact and trigger call-ins) -> sequences waiting for the step
@@ -48,8 +56,12 @@ struct EngineConfig {
 //   5. LateUpdate, then systems' AfterLateUpdate
 //   6. deferred destroys
 //   7. a requested scene load
-//   8. render (bodies drawn between their last two steps), then sequences waiting for the end of the frame
+//   8. sequences waiting for the end of the frame
 //   9. changed preferences written to their file in one write (also after LoadSceneNow and at Shutdown)
+//  10. with drawing between game frames on: every drawn pose of this frame kept (FramePoses hooks)
+// A draw (Draw; as often as the display shows a picture, game frames or not): systems' Render,
+// with everything that moves drawn between its poses at the last two game frames.
+// Frame() is one game frame and one draw, as a headless run and the tests go.
 class Engine {
 public:
     static void Init(const EngineConfig& config = {});
@@ -57,15 +69,31 @@ public:
     static bool IsRunning();
     static Engine& Get();
 
-    // Runs one frame of realDt seconds (ignored in fixed-frame mode).
-    void Frame(float realDt = 0);
+    // One game frame (steps 1-10 above).
+    void GameFrame();
+    // One draw, alpha of the way from the last game frame but one to the last (0..1).
+    void Draw(float alpha = 1.0f);
+    void Frame() {
+        GameFrame();
+        Draw(1.0f);
+    }
     void Step(int frames) { for (int i = 0; i < frames; ++i) Frame(); }
     void SetInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
     const EngineConfig& Config() const { return config_; }
+    // Game time per game frame; values at or below 0 read as 1/60 s.
     void SetFixedFrameTime(float dt) { config_.fixedFrameTime = dt; }
-    // How far this frame's time has gone past the last fixed step, in steps (0..1): drawing
-    // places bodies that far between their last two physics poses.
+    float GameFrameTime() const { return config_.fixedFrameTime > 0 ? config_.fixedFrameTime : 1.0f / 60.0f; }
+    // How far this game frame's time has gone past the last fixed step, in steps (0..1): a
+    // body's pose for the frame lies that far between its last two physics poses.
     float InterpolationAlpha() const;
+    // Drawing between game frames: each game frame keeps the poses it is drawn with, and draws
+    // place everything that moves between the last two. Off for headless runs.
+    void SetDrawInterpolation(bool on) { drawInterpolation_ = on; }
+    bool DrawInterpolation() const { return drawInterpolation_; }
+    // During a draw, the draw's share of the way between the last two game frames; 1 otherwise.
+    float DrawAlpha() const { return drawAlpha_; }
+    // Draws since Init, for frame pacing figures.
+    std::uint64_t DrawCount() const { return draws_; }
 
     // Safe during a frame: the loop walks systems by index, so a new one joins at once.
     EngineSystem* AddSystem(std::unique_ptr<EngineSystem> system);
@@ -178,7 +206,9 @@ private:
     bool profiling_ = false;
     FrameTimings timings_;
     double accumulator_ = 0;
-    std::uint64_t lastTick_ = 0;
+    bool drawInterpolation_ = false;
+    float drawAlpha_ = 1.0f;
+    std::uint64_t draws_ = 0;
 };
 
 // Shorthands that read like the scene scripts the game's behaviours were written as.

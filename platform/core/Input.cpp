@@ -41,6 +41,7 @@ void Input::SetKey(KeyCode k, bool down) {
     if (down && !state.held[i]) state.pressed[i] = true;
     if (!down && state.held[i]) state.released[i] = true;
     state.held[i] = down;
+    state.heldWhenUnplugged[i] = false;
     // A button of a player's controller is also a button of "any controller".
     int ki = static_cast<int>(k);
     if (ki >= static_cast<int>(KeyCode::PerPadBase))
@@ -56,6 +57,7 @@ void Input::RefreshAnyPad(KeyCode anyKey, bool quietly) {
     auto ai = static_cast<size_t>(anyKey);
     if (anyHeld && !state.held[ai]) state.pressed[ai] = true;
     if (!anyHeld && state.held[ai] && !quietly) state.released[ai] = true;
+    if (anyHeld != state.held[ai]) state.heldWhenUnplugged[ai] = quietly && !anyHeld;
     state.held[ai] = anyHeld;
 }
 
@@ -80,6 +82,7 @@ void Input::ForgetPads() {
     for (int slot = 0; slot < kPadSlots; ++slot)
         for (int b = 0; b < kPadButtonCount; ++b) state.held[static_cast<size_t>(PadButton(slot, PadButtonByIndex(b)))] = false;
     for (int b = 0; b < kPadButtonCount; ++b) RefreshAnyPad(PadButtonByIndex(b), true);
+    state.heldWhenUnplugged.fill(false);
     state.claims.Clear();
 }
 
@@ -98,7 +101,11 @@ void Input::PadDisconnected(int device) {
     // lean or make a menu choice the player never meant. A lean stays until the player lets go
     // of that button again, on the controller back or another one.
     for (int b = 0; b < kPadButtonCount; ++b) {
-        if (slot >= 0) state.held[static_cast<size_t>(PadButton(slot, PadButtonByIndex(b)))] = false;
+        if (slot >= 0) {
+            const auto k = static_cast<size_t>(PadButton(slot, PadButtonByIndex(b)));
+            if (state.held[k]) state.heldWhenUnplugged[k] = true;
+            state.held[k] = false;
+        }
         if (held >> b & 1u || slot >= 0) RefreshAnyPad(PadButtonByIndex(b), true);
     }
     if (slot >= 0)
@@ -336,6 +343,97 @@ std::optional<KeyCode> PadKeyFromSdlName(std::string_view name) {
     return std::nullopt;
 }
 
+// ---- the queue between the window and the game frames ----
+
+void InputQueue::Apply(const InputEvent& e, const std::function<void(const InputEvent&)>& other) {
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+        case K::Key: Input::SetKey(e.key, e.down); break;
+        case K::Button: Input::SetButton(e.text, e.down); break;
+        case K::MouseButton:
+            Input::SetMousePosition(e.position);
+            Input::SetMouseButton(e.id, e.down);
+            break;
+        case K::MouseMove: Input::SetMousePosition(e.position); break;
+        case K::Scroll: Input::AddScroll(e.position); break;
+        case K::TouchBegin: Input::TouchDown(e.id, e.position); break;
+        case K::TouchMove: Input::TouchMove(e.id, e.position); break;
+        case K::TouchEnd: Input::TouchUp(e.id, e.position); break;
+        case K::PadAdded: Input::PadConnected(e.id, e.guid, e.text); break;
+        case K::PadRemoved: Input::PadDisconnected(e.id); break;
+        case K::PadButton:
+            if (e.down && !e.guid.empty() && !Input::PadDeviceConnected(e.id)) Input::PadConnected(e.id, e.guid, e.text);
+            Input::SetPadButton(e.id, e.key, e.down);
+            break;
+        case K::PadAxis: Input::SetPadAxis(e.id, e.axis, e.value); break;
+        case K::Focus:
+            if (other) other(e);
+            break;
+    }
+}
+
+namespace {
+// What an event switches, for the once-a-frame rule; kinds that only move (mouse, scroll,
+// sticks, fingers on their way) switch nothing.
+struct Switch {
+    InputEvent::Kind kind;
+    int id;
+    KeyCode key;
+    std::string name;
+    bool on;
+};
+
+bool SwitchOf(const InputEvent& e, Switch& out) {
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+        case K::Key: out = {K::Key, 0, e.key, {}, e.down}; return true;
+        case K::Button: out = {K::Button, 0, KeyCode::None, e.text, e.down}; return true;
+        case K::MouseButton: out = {K::MouseButton, e.id, KeyCode::None, {}, e.down}; return true;
+        case K::TouchBegin:
+        case K::TouchEnd: out = {K::TouchBegin, e.id, KeyCode::None, {}, e.kind == K::TouchBegin}; return true;
+        case K::PadAdded:
+        case K::PadRemoved: out = {K::PadAdded, e.id, KeyCode::None, {}, e.kind == K::PadAdded}; return true;
+        case K::PadButton: out = {K::PadButton, e.id, e.key, {}, e.down}; return true;
+        case K::Focus: out = {K::Focus, 0, KeyCode::None, {}, e.down}; return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+std::size_t InputQueue::Deliver(const std::function<void(const InputEvent&)>& other) {
+    std::vector<Switch> switched;
+    std::size_t applied = 0;
+    while (!events_.empty()) {
+        const InputEvent& e = events_.front();
+        Switch s;
+        if (SwitchOf(e, s)) {
+            auto same = std::find_if(switched.begin(), switched.end(), [&s](const Switch& w) {
+                return w.kind == s.kind && w.id == s.id && w.key == s.key && w.name == s.name;
+            });
+            // Switching back within the frame would hide the first change: it waits, and so
+            // does everything behind it, to keep the order.
+            if (same != switched.end() && same->on != s.on) break;
+            if (same == switched.end()) switched.push_back(s);
+        }
+        InputEvent taken = std::move(events_.front());
+        events_.pop_front();
+        Apply(taken, other);
+        ++applied;
+    }
+    return applied;
+}
+
+std::size_t InputQueue::DeliverAll(const std::function<void(const InputEvent&)>& other) {
+    std::size_t applied = 0;
+    while (!events_.empty()) {
+        InputEvent taken = std::move(events_.front());
+        events_.pop_front();
+        Apply(taken, other);
+        ++applied;
+    }
+    return applied;
+}
+
 // ---- scripted input ----
 
 void ScriptedInput::PressButtonAt(std::uint64_t frame, std::string_view name) {
@@ -394,39 +492,45 @@ const std::deque<ScriptedInput::Event>& ScriptedInput::Pending() {
     return events_;
 }
 
-void ScriptedInput::Apply(std::uint64_t frame, Vector2 screenSize) {
+void ScriptedInput::Enqueue(std::uint64_t frame, Vector2 screenSize, InputQueue& queue) {
+    using K = InputEvent::Kind;
     Sort();
     while (!events_.empty() && events_.front().frame <= frame) {
         const Event& e = events_.front();
         // Fractions count from the top; Input's pixels from the bottom.
         const Vector2 p{e.position.x * screenSize.x, (1.0f - e.position.y) * screenSize.y};
+        InputEvent out;
         switch (e.kind) {
-            case Kind::Key: Input::SetKey(e.key, e.down); break;
-            case Kind::Button: Input::SetButton(e.button, e.down); break;
+            case Kind::Key: out = {.kind = K::Key, .down = e.down, .key = e.key}; break;
+            case Kind::Button: out = {.kind = K::Button, .down = e.down, .text = e.button}; break;
             case Kind::Touch:
-                if (e.phase == TouchPhase::Began) Input::TouchDown(e.id, p);
-                else if (e.phase == TouchPhase::Moved) Input::TouchMove(e.id, p);
-                else Input::TouchUp(e.id, p);
+                out = {.kind = e.phase == TouchPhase::Began ? K::TouchBegin
+                               : e.phase == TouchPhase::Moved ? K::TouchMove
+                                                              : K::TouchEnd,
+                       .id = e.id, .position = p};
                 break;
-            case Kind::MouseButton:
-                Input::SetMousePosition(p);
-                Input::SetMouseButton(e.id, e.down);
-                break;
-            case Kind::MouseMove: Input::SetMousePosition(p); break;
+            case Kind::MouseButton: out = {.kind = K::MouseButton, .down = e.down, .id = e.id, .position = p}; break;
+            case Kind::MouseMove: out = {.kind = K::MouseMove, .position = p}; break;
             case Kind::PadAdded:
-                Input::PadConnected(ScriptPadDevice(e.id), ScriptPadGuid(e.id), "script pad " + std::to_string(e.id));
+                out = {.kind = K::PadAdded, .id = ScriptPadDevice(e.id), .text = "script pad " + std::to_string(e.id),
+                       .guid = ScriptPadGuid(e.id)};
                 break;
-            case Kind::PadRemoved: Input::PadDisconnected(ScriptPadDevice(e.id)); break;
-            case Kind::PadButton: {
-                const int device = ScriptPadDevice(e.id);
-                if (e.down && !Input::PadDeviceConnected(device))
-                    Input::PadConnected(device, ScriptPadGuid(e.id), "script pad " + std::to_string(e.id));
-                Input::SetPadButton(device, e.key, e.down);
+            case Kind::PadRemoved: out = {.kind = K::PadRemoved, .id = ScriptPadDevice(e.id)}; break;
+            case Kind::PadButton:
+                // A press on a controller not plugged in plugs it in first, as itself.
+                out = {.kind = K::PadButton, .down = e.down, .key = e.key, .id = ScriptPadDevice(e.id),
+                       .text = "script pad " + std::to_string(e.id), .guid = ScriptPadGuid(e.id)};
                 break;
-            }
         }
+        queue.Push(std::move(out));
         events_.pop_front();
     }
+}
+
+void ScriptedInput::Apply(std::uint64_t frame, Vector2 screenSize) {
+    InputQueue queue;
+    Enqueue(frame, screenSize, queue);
+    queue.DeliverAll();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,9 @@ public:
     static bool GetKey(KeyCode k) { return Held(ForPlayers(k)); }
     static bool GetKeyDown(KeyCode k) { return Pressed(ForPlayers(k)); }
     static bool GetKeyUp(KeyCode k) { return Released(ForPlayers(k)); }
+    // A controller button that was held when its controller went, until it is pressed or let go
+    // again on any controller: pulling a controller out is not letting go of what it held.
+    static bool HeldWhenUnplugged(KeyCode k) { return state.heldWhenUnplugged[static_cast<size_t>(ForPlayers(k))]; }
     static bool AnyKey();
     static bool AnyKeyDown();
 
@@ -159,7 +163,7 @@ private:
     static void RefreshAnyPad(KeyCode anyPadButton, bool quietly = false);
     struct State {
         State() {}
-        std::array<bool, kKeyCount> held{}, pressed{}, released{};
+        std::array<bool, kKeyCount> held{}, pressed{}, released{}, heldWhenUnplugged{};
         std::array<bool, 3> mouseHeld{}, mousePressed{}, mouseReleased{};
         std::array<bool, 3> buttonHeld{}, buttonPressed{}, buttonReleased{};
         Vector2 mouse, scroll;
@@ -172,8 +176,55 @@ private:
     static inline bool touchSeen = false;
 };
 
+// One input event as the frame loop hands it to a game frame: the window's events and a script's
+// alike, in the order they came. Positions are in Input's pixels (origin bottom-left).
+struct InputEvent {
+    enum class Kind : std::uint8_t {
+        Key, Button, MouseButton, MouseMove, Scroll, TouchBegin, TouchMove, TouchEnd,
+        PadAdded, PadRemoved, PadButton, PadAxis, Focus
+    };
+    Kind kind = Kind::Key;
+    // Key, Button, MouseButton, PadButton: pressed or released; Focus: gained or lost.
+    bool down = false;
+    // Key: the key; PadButton: the any-controller key of the button.
+    KeyCode key = KeyCode::None;
+    // MouseButton: 0 left, 1 right, 2 middle; Touch*: the finger; Pad*: the device; PadAxis:
+    // the device, with the axis in `axis`.
+    int id = 0;
+    int axis = 0;
+    float value = 0;
+    // MouseMove, MouseButton, Touch*: where; Scroll: how far.
+    Vector2 position;
+    // Button: its name; PadAdded (and PadButton on a device not plugged in yet): GUID and name.
+    std::string text;
+    std::string guid;
+};
+
+// The events waiting for the next game frame. The window pumps its events in once a draw,
+// however many game frames (none included) run before the next; each game frame takes them in
+// order, but never lets one key, button, finger or controller change twice in a frame: the event
+// that would is left, with everything after it, for the next game frame. So a key pressed and
+// released between two game frames is still seen pressed in one and released in the next.
+class InputQueue {
+public:
+    void Push(InputEvent e) { events_.push_back(std::move(e)); }
+    // Applies this game frame's share to Input, which must have begun its frame. Kinds Input
+    // does not take (Focus) go to `other`. Returns how many were applied.
+    std::size_t Deliver(const std::function<void(const InputEvent&)>& other = {});
+    // Everything, as it comes (tests of one frame's worth; scripts applied directly).
+    std::size_t DeliverAll(const std::function<void(const InputEvent&)>& other = {});
+    std::size_t Size() const { return events_.size(); }
+    bool Empty() const { return events_.empty(); }
+    void Clear() { events_.clear(); }
+
+private:
+    static void Apply(const InputEvent& e, const std::function<void(const InputEvent&)>& other);
+    std::deque<InputEvent> events_;
+};
+
 // A scripted input source for tests, demos and `hopheist --input FILE`. Events are applied at
-// the start of the frame they are scheduled for, after the frame's real input, so the two merge.
+// the start of the game frame they are scheduled for, after the frame's real input, so the two
+// merge.
 class ScriptedInput {
 public:
     enum class Kind : std::uint8_t { Key, Button, Touch, MouseButton, MouseMove, PadButton, PadAdded, PadRemoved };
@@ -218,8 +269,11 @@ public:
     bool Parse(std::string_view text, std::string_view sourceName, std::string& error);
     bool Load(const std::string& path, std::string& error);
 
-    // Call once per frame from the engine's input hook, after the event pump; screenSize in
-    // pixels turns screen fractions into Input's positions.
+    // Hands the events of `frame` (and any earlier ones still waiting) to the queue, after what
+    // the window pumped in for it; screenSize in pixels turns screen fractions into Input's
+    // positions. Call once per game frame from the engine's input hook, before Deliver.
+    void Enqueue(std::uint64_t frame, Vector2 screenSize, InputQueue& queue);
+    // Enqueue and deliver at once, every event as it comes (tests that drive Input directly).
     void Apply(std::uint64_t frame, Vector2 screenSize);
     // Events not yet applied, in the order they will be.
     const std::deque<Event>& Pending();

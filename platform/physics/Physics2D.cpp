@@ -88,14 +88,15 @@ void Physics2D::FixedStep(float dt) {
     if (dt > 0) world_->Step(dt);
 }
 
-void Physics2D::SetDrawInterpolation(bool on) { drawInterpolation_ = on; }
-bool Physics2D::GetDrawInterpolation() { return drawInterpolation_; }
-
-void Physics2D::BeforeRender() {
-    if (drawInterpolation_) world_->BeginDrawPoses(Engine::Get().InterpolationAlpha());
+void Physics2D::SetDrawInterpolation(bool on) {
+    if (Engine::IsRunning()) Engine::Get().SetDrawInterpolation(on);
 }
 
-void Physics2D::AfterRender() { world_->EndDrawPoses(); }
+bool Physics2D::GetDrawInterpolation() { return Engine::IsRunning() && Engine::Get().DrawInterpolation(); }
+
+void Physics2D::BeginFramePoses() { world_->BeginDrawPoses(Engine::Get().InterpolationAlpha()); }
+
+void Physics2D::EndFramePoses() { world_->EndDrawPoses(); }
 
 Vector2 Physics2D::GetGravity() {
     detail::PhysicsWorld* w = W();

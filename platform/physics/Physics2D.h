@@ -156,14 +156,15 @@ public:
     // FNV-1a over the bit patterns of every body's position, angle and velocity.
     std::uint64_t StateHash() const;
 
-    // Drawing bodies between their last two steps; off until a window turns it on, so runs
-    // nobody watches skip the work.
+    // Drawing between frames (the engine's switch): a game frame is drawn with its bodies
+    // between their last two steps. Off until a window turns it on, so runs nobody watches
+    // skip the work.
     static void SetDrawInterpolation(bool on);
     static bool GetDrawInterpolation();
 
     void FixedStep(float dt) override;
-    void BeforeRender() override;
-    void AfterRender() override;
+    void BeginFramePoses() override;
+    void EndFramePoses() override;
     const char* Name() const override { return "Physics2D"; }
 
     detail::PhysicsWorld& World() { return *world_; }
@@ -172,7 +173,6 @@ private:
     explicit Physics2D(const PhysicsSettings2D& settings);
     static inline Physics2D* current = nullptr;
     std::unique_ptr<detail::PhysicsWorld> world_;
-    static inline bool drawInterpolation_ = false;
 };
 
 // Registers Rigidbody2D, the colliders and HingeJoint2D with the content component registry.

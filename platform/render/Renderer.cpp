@@ -138,7 +138,12 @@ void Renderer::AfterLateUpdate() {
     finished.clear();
 }
 
+void Renderer::CaptureFramePoses() {
+    if (drawing_) poses_.Capture(Time::FrameCount());
+}
+
 void Renderer::Render() {
+    if (!drawing_ || !Engine::Get().DrawInterpolation()) poses_.Clear();
     if (!drawing_) {
         stats_ = {};
         const std::uint64_t frame = Time::FrameCount();
@@ -156,6 +161,7 @@ void Renderer::Render() {
     RenderDevice& d = *device_;
     const Vector2 screen{static_cast<float>(d.Width()), static_cast<float>(d.Height())};
     stats_ = {};
+    poses_.Apply(Engine::Get().DrawAlpha());
     Camera::AllCameras(cameras_);
     // Cameras that tile the screen paint every pixel, so the frame need not be cleared first.
     d.BeginFrame(CamerasCoverScreen(screen) ? Color::Clear() : Color::Black());
@@ -222,11 +228,6 @@ void Renderer::Render() {
                 ++it;
                 continue;
             }
-            if (it->frame != 0 && it->frame < frame) {
-                Log::Error("Screenshot " + it->path + " was asked for a frame already drawn; not written");
-                it = shots_.erase(it);
-                continue;
-            }
             lastShotOk_ = d.SaveScreenshot(it->path);
             if (lastShotOk_) Log::Info("Screenshot saved: " + it->path);
             if (it->done) told.emplace_back(std::move(it->done), lastShotOk_);
@@ -236,6 +237,7 @@ void Renderer::Render() {
         for (auto& [f, ok] : told) f(ok);
     }
     d.EndFrame();
+    poses_.Restore();
 }
 
 }  // namespace hh

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/FramePoses.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/SdlRenderDevice.h"
 #include "platform/render/SpriteBatch.h"
@@ -16,10 +17,12 @@ class Camera;
 class RenderComponent;
 struct Sprite;
 
-// Draws the world once per frame: every enabled camera in depth order clears its viewport,
+// Draws the world once per draw: every enabled camera in depth order clears its viewport,
 // keeps the renderers its layer mask and view show, sorts them (sorting layer, order in layer,
 // farther z first, then creation order) and draws them; then the overlay drawers (the
-// interface) paint over everything. Particles and trails are stepped after LateUpdate.
+// interface) paint over everything. Particles and trails are stepped after LateUpdate, once per
+// game frame. With drawing between game frames on, each game frame keeps its drawn poses and a
+// draw shows everything between the last two (FramePoses).
 class Renderer : public EngineSystem {
 public:
     using OverlayDrawer = std::function<void(RenderDevice&)>;
@@ -53,7 +56,8 @@ public:
     // Saves this frame, as finally drawn, at the end of Render; done (if given) hears whether
     // the file was written, also when drawing is off.
     void RequestScreenshot(std::string path, std::function<void(bool saved)> done = {});
-    // Saves the frame whose Time::FrameCount() is `frame` (for --screenshot after --frames N).
+    // Saves the first draw once Time::FrameCount() has reached `frame` (for --screenshot after
+    // --frames N; a window may run more than one game frame before a draw).
     void RequestScreenshotAtFrame(std::string path, std::uint64_t frame);
     // Outcome of the last screenshot saved.
     bool LastScreenshotSaved() const { return lastShotOk_; }
@@ -68,7 +72,11 @@ public:
     // The soft round dot particle systems without a sprite use.
     const std::shared_ptr<Sprite>& DefaultParticle() const { return defaultParticle_; }
 
+    // What drawing between game frames keeps (tests and benchmarks look at it).
+    const FramePoses& Poses() const { return poses_; }
+
     void AfterLateUpdate() override;
+    void CaptureFramePoses() override;
     void Render() override;
     const char* Name() const override { return "Renderer"; }
 
@@ -111,6 +119,7 @@ private:
     bool lastShotOk_ = false;
     bool drawing_ = true;
     FrameStats stats_;
+    FramePoses poses_;
 };
 
 // Registers SpriteRenderer, Camera, LineRenderer, TrailRenderer and ParticleSystem with the

@@ -137,8 +137,8 @@ CASES
   [ "$rc" -eq 2 ] && [ "$err" = "unknown option: --frobnicate (hopheist --help lists them)" ] ||
     fail "unknown flag: exit $rc, $(wc -l <<<"$err") line(s): '$err'"
 
-  # Rounds and a headless trial run to their end: a frame count or a last-frame picture would be
-  # ignored, so they are refused.
+  # Rounds run to their end, so a frame count or a last-frame picture would be ignored; a
+  # headless trial stops at a frame count but draws nothing to save. Both are refused.
   while IFS='|' read -r args expected; do
     [ -z "$args" ] && continue
     # shellcheck disable=SC2086
@@ -147,10 +147,13 @@ CASES
   done <<'CASES'
 --rounds 1 --frames 2|--frames does not go with --rounds
 --rounds 1 --screenshot x.png|--screenshot does not go with --rounds
---time-trial 0 --computer --frames 2|--frames does not go with a headless --time-trial
 --time-trial Docks --computer --view-ghost --screenshot x.png|--screenshot does not go with a headless --time-trial
 CASES
   [ -e "$work/data/mapRecords.data" ] && fail "a refused trial raced"
+  # A headless trial stops where --frames says, and says where it stood.
+  run --headless --data-dir "$work/data" --time-trial 0 --computer --frames 120
+  [ "$rc" -eq 0 ] && grep -q "race at game frame 120 " <<<"$out$err" || fail "a trial of 120 frames: exit $rc"
+  [ -e "$work/data/mapRecords.data" ] && fail "a trial stopped at 120 frames stored a record"
 
   # A picture of a stored run goes into a folder that exists, never one made up.
   run ghost "$work/none.data" --png "$work/new/dir/x.png"

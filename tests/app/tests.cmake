@@ -164,3 +164,13 @@ set_tests_properties(app_install_into_prefix PROPERTIES TIMEOUT 300)
 add_test(NAME app_controllers_claim_and_unplug
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/pads.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/pads)
 set_tests_properties(app_controllers_claim_and_unplug PROPERTIES TIMEOUT 300)
+
+if(HH_XVFB_RUN)
+  # The same game at any frame rate: the computer's time trial at frame limits 30, 60 and 144 and a
+  # scripted human's race at 30 and 144, in windows under Xvfb, stand where the same runs stand
+  # headless after the same game frames.
+  add_test(NAME app_frames_same_at_any_rate
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/frames.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/frames)
+  # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+  set_tests_properties(app_frames_same_at_any_rate PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()

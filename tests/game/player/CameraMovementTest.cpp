@@ -194,11 +194,11 @@ TEST_F(Shake, ACameraBelowTheShakeFollowsAndStillShakes) {
     EXPECT_GT(moved, 0.05f);
 }
 
-// Reads positions while the frame is drawn, as the renderer would.
+// Reads positions with the game frame's drawn poses in place, as the renderer keeps them.
 struct ViewProbe : EngineSystem {
     std::vector<const Transform*> watched;
     std::vector<std::vector<Vector2>> drawn;
-    void Render() override {
+    void CaptureFramePoses() override {
         std::vector<Vector2> now;
         for (const Transform* t : watched) now.push_back(t->GetPosition());
         drawn.push_back(now);

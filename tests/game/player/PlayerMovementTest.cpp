@@ -50,14 +50,12 @@ TEST_F(Movement, HoldingBothButtonsLeansLeftAndOnlyTheLeftReleaseJumps) {
     EXPECT_GT(rb->GetVelocity().y, 3.0f);
 }
 
-// The keys chosen in the settings replace the template's: the new key leans and launches, the
-// old one does nothing, and player 2's keys are untouched by player 1's choice.
+// The keys chosen in the settings are the ones sampled: the new key leans and launches, the old
+// one does nothing.
 TEST_F(Movement, AReboundKeyLeansAndLaunchesWhileTheOldKeyDoesNothing) {
     Prefs::SetString("settings-key-p1-leanLeft", "Q");
     Settings::Reload();
     ASSERT_NO_FATAL_FAILURE(Stand());
-    EXPECT_EQ(m->jumpKeys[0], KeyCode::Q);
-    EXPECT_EQ(m->jumpKeys[1], KeyCode::E);
 
     Press(KeyCode::W);
     Seconds(0.3f);

@@ -43,14 +43,10 @@ TEST_F(PlayerEntity, TemplatesLoadWithTheStructureTheMatchExpects) {
     struct Expect {
         const char* path;
         bool real;
-        KeyCode left, right, item;
-        const char* touchLeft;
-        const char* touchItem;
         int playerID;
     };
-    const Expect cases[] = {{"PlayerObjs/Player1", true, KeyCode::W, KeyCode::E, KeyCode::R, "JL1", "P1", 0},
-                            {"PlayerObjs/Player2", true, KeyCode::I, KeyCode::O, KeyCode::P, "JL2", "P2", 1},
-                            {"PlayerObjs/Computer", false, KeyCode::None, KeyCode::None, KeyCode::None, "", "", 2}};
+    const Expect cases[] = {
+        {"PlayerObjs/Player1", true, 0}, {"PlayerObjs/Player2", true, 1}, {"PlayerObjs/Computer", false, 2}};
     for (const Expect& e : cases) {
         SCOPED_TRACE(e.path);
         GameObject* o = Spawn(e.path, {0, 0}, e.playerID);
@@ -65,13 +61,8 @@ TEST_F(PlayerEntity, TemplatesLoadWithTheStructureTheMatchExpects) {
         EXPECT_EQ(p->IsRealPlayer(), e.real);
         EXPECT_EQ(p->GetCarryHolder(), t.Find("PlayerGraphics/CarryHolder"));
         auto* m = o->GetComponent<PlayerMovement>();
-        EXPECT_EQ(m->jumpKeys[0], e.left);
-        EXPECT_EQ(m->jumpKeys[1], e.right);
-        EXPECT_EQ(m->touchButtons[0], e.touchLeft);
         EXPECT_NE(m->jumpSound.Get(), nullptr);
         auto* pu = o->GetComponent<PlayerPowerUp>();
-        EXPECT_EQ(pu->powerUpKey, e.item);
-        EXPECT_EQ(pu->touchButton, e.touchItem);
         EXPECT_NE(pu->powerUpHolder.Get(), nullptr);
         EXPECT_NE(p->deathSound.Get(), nullptr);
         Destroy(o);

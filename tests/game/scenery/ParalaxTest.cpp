@@ -171,12 +171,12 @@ TEST_F(SplitScreen, NestedLayersAreCopiedOnceWithTheirOuterLayer) {
     }
 }
 
-// Reads a layer and the camera while the frame is drawn, as the renderer would.
+// Reads a layer and the camera with the game frame's drawn poses in place, as the renderer keeps them.
 struct LayerProbe : EngineSystem {
     const Transform* layer = nullptr;
     const Transform* camera = nullptr;
     Vector2 layerDrawn, cameraDrawn;
-    void Render() override {
+    void CaptureFramePoses() override {
         layerDrawn = layer->GetPosition();
         cameraDrawn = camera->GetPosition();
     }

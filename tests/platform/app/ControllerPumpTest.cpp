@@ -39,6 +39,13 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
+    // One draw's pump and the game frame after it, as the frame loop runs them.
+    static void Pump() {
+        Input::BeginFrame();
+        Application::PumpEvents();
+        Application::DeliverEvents();
+    }
+
     // Plugs in a controller of that name; returns its instance id, or -1.
     SDL_JoystickID Plug(const char* name, Uint16 product, SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER) {
         SDL_VirtualJoystickDesc d{};
@@ -52,7 +59,7 @@ protected:
         const int index = SDL_JoystickAttachVirtualEx(&d);
         if (index < 0) return -1;
         const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
-        Application::PumpEvents();
+        Pump();
         // Our own handle to move its buttons; SDL shares the device with the game's.
         held.push_back(SDL_JoystickFromInstanceID(id) ? SDL_JoystickOpen(index) : nullptr);
         return id;
@@ -69,11 +76,11 @@ protected:
                 j = nullptr;
             }
         SDL_JoystickDetachVirtual(IndexOf(id));
-        Application::PumpEvents();
+        Pump();
     }
     void Button(SDL_JoystickID id, SDL_GameControllerButton b, bool down) {
         SDL_JoystickSetVirtualButton(SDL_JoystickFromInstanceID(id), b, down ? 1 : 0);
-        Application::PumpEvents();
+        Pump();
     }
 
     std::string dir;
@@ -137,7 +144,7 @@ TEST_F(ControllerPump, AJoystickWithoutALayoutIsNamedUntilTheDataDirectoryGivesI
     EXPECT_TRUE(SDL_IsGameController(IndexOf(mapped)));
     EXPECT_EQ(Input::ConnectedPads(), 1);
     SDL_JoystickSetVirtualButton(SDL_JoystickFromInstanceID(mapped), 4, 1);
-    Application::PumpEvents();
+    Pump();
     EXPECT_TRUE(Input::GetKeyDown(PadButton(0, KeyCode::PadLeftShoulder)));
 }
 

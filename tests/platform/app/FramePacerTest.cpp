@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "platform/app/FramePacer.h"
 
 namespace hh::test {
@@ -58,6 +62,83 @@ TEST(FrameLimitRate, FollowsTheDisplayUnlessSetAndSitsAboveVsync) {
     for (const RateCase& c : cases)
         EXPECT_NEAR(FrameLimitRate(c.setting, c.displayHz, c.vsync), c.rate, 1e-9)
             << "setting " << c.setting << ", display " << c.displayHz << " Hz, vsync " << c.vsync;
+}
+
+// A display drawing at `hz` with a little jitter on every draw, for `seconds`: the game frames
+// each draw runs, in order.
+std::vector<int> FramesPerDraw(GameClock& clock, double hz, double seconds, double jitter) {
+    std::vector<int> out;
+    const int draws = static_cast<int>(seconds * hz + 0.5);
+    for (int i = 0; i < draws; ++i) {
+        // An even spread of late and early draws that averages out at the rate.
+        const double wobble = jitter * ((i % 7) - 3) / 3.0;
+        out.push_back(clock.Advance(1.0 / hz + wobble));
+    }
+    return out;
+}
+
+struct DisplayCase {
+    double hz;
+    // Every draw after the first few runs between these many game frames.
+    int least, most;
+};
+
+// Ten seconds of game time pass in ten seconds whatever the display does, and each draw runs
+// what it owes: two at 30 Hz, one at 60 (jitter or not), none or one at 144.
+TEST(GameClock, RunsSixtyGameFramesASecondAtAnyDisplayRate) {
+    const DisplayCase cases[] = {{30, 2, 2}, {60, 1, 1}, {144, 0, 1}, {20, 3, 3}, {240, 0, 1}};
+    for (const DisplayCase& c : cases) {
+        for (double jitter : {0.0, 0.0008}) {
+            SCOPED_TRACE(std::to_string(c.hz) + " Hz, jitter " + std::to_string(jitter));
+            GameClock clock;
+            const std::vector<int> per = FramesPerDraw(clock, c.hz, 10, jitter);
+            int total = 0;
+            for (std::size_t i = 0; i < per.size(); ++i) {
+                total += per[i];
+                if (i >= 3) {
+                    EXPECT_GE(per[i], c.least) << "draw " << i;
+                    EXPECT_LE(per[i], c.most) << "draw " << i;
+                }
+            }
+            EXPECT_NEAR(total, 600, 1);
+            EXPECT_EQ(clock.Dropped(), 0);
+            EXPECT_GE(clock.Alpha(), 0.0f);
+            EXPECT_LE(clock.Alpha(), 1.0f);
+        }
+    }
+}
+
+TEST(GameClock, TheDrawsShareOfTheWayGrowsBetweenTwoGameFrames) {
+    GameClock clock;
+    ASSERT_EQ(clock.Advance(1.0 / 60), 1);
+    EXPECT_NEAR(clock.Alpha(), 0.0f, 1e-6f);
+    // Three draws at 240 Hz fall a quarter, a half and three quarters of the way.
+    for (float want : {0.25f, 0.5f, 0.75f}) {
+        EXPECT_EQ(clock.Advance(1.0 / 240), 0);
+        EXPECT_NEAR(clock.Alpha(), want, 1e-4f);
+    }
+    EXPECT_EQ(clock.Advance(1.0 / 240), 1);
+}
+
+// A slow draw catches up at most four game frames and drops the rest; a stall runs one frame and
+// drops the lot; neither makes a later draw run more than it owes.
+TEST(GameClock, CatchingUpIsCappedAndAStallDropsTheBacklog) {
+    GameClock slow;
+    EXPECT_EQ(slow.Advance(0.1), GameClock::kMaxFramesPerDraw);  // six owed
+    EXPECT_EQ(slow.Dropped(), 2);
+    EXPECT_LT(slow.Alpha(), 1.0f);
+    EXPECT_EQ(slow.Advance(1.0 / 60), 1);
+
+    GameClock stalled;
+    EXPECT_EQ(stalled.Advance(1.0 / 60), 1);
+    EXPECT_EQ(stalled.Advance(2.0), 1);
+    EXPECT_EQ(stalled.Dropped(), 119);
+    EXPECT_EQ(stalled.Advance(1.0 / 60), 1);
+    EXPECT_EQ(stalled.Advance(1.0 / 60), 1);
+
+    GameClock odd;
+    EXPECT_EQ(odd.Advance(-1), 0) << "a clock that went back owes nothing";
+    EXPECT_EQ(odd.Advance(std::nan("")), 0);
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 namespace hh::test {
 namespace {
 
-// Reads a transform while the frame is drawn, as a sprite renderer would.
+// Reads a transform with the game frame's drawn poses in place, as the renderer keeps them.
 struct DrawProbe : EngineSystem {
     const Transform* watched = nullptr;
     std::vector<Vector2> drawn;
     std::vector<float> drawnAngles;
-    void Render() override {
+    void CaptureFramePoses() override {
         drawn.push_back(watched->GetPosition());
         drawnAngles.push_back(watched->GetAngle());
     }

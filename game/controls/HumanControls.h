@@ -1,0 +1,28 @@
+#pragma once
+#include <array>
+
+#include "game/core/PlayerInput.h"
+#include "platform/core/Input.h"
+
+namespace hh {
+
+// The one place a human's devices become that player's record, once a game frame: the keys bound
+// in the settings (KeyBindings), the controller the player claimed (any controller while one
+// human plays), and the on-screen buttons of touch screens. Input scripts press the same keys,
+// buttons and fingers, so they come in here like any player's hands.
+class HumanControls {
+public:
+    // Players 1 and 2 (0 and 1) have controls; anyone else samples as empty hands.
+    static constexpr int kPlayers = 2;
+    // The controller buttons of each action, the same layout for both players: lean left, lean
+    // right, use item.
+    static constexpr std::array<KeyCode, 3> kLeanLeftPad{KeyCode::PadLeftShoulder, KeyCode::PadX, KeyCode::PadDpadLeft};
+    static constexpr std::array<KeyCode, 3> kLeanRightPad{KeyCode::PadRightShoulder, KeyCode::PadB, KeyCode::PadDpadRight};
+    static constexpr std::array<KeyCode, 4> kUseItemPad{KeyCode::PadA, KeyCode::PadY, KeyCode::PadRightTrigger,
+                                                        KeyCode::PadLeftTrigger};
+
+    // This game frame's record of a player, given the last frame's.
+    static PlayerInput Sample(int player, PlayerInput last);
+};
+
+}  // namespace hh
