@@ -20,11 +20,31 @@
 #include "platform/app/FramePacer.h"
 #include "platform/app/Screenshots.h"
 #include "platform/render/Renderer.h"
+#include "platform/video/VideoCapture.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "game/timetrial/Inspector.h"
+
+// --video-out: the file is started before the first frame, so it holds the whole run.
+bool StartVideo(const hh::LaunchOptions& o) {
+    if (o.videoOut.empty()) return true;
+    hh::VideoCapture::Options video;
+    video.path = o.videoOut;
+    video.width = o.videoWidth;
+    video.height = o.videoHeight;
+    // Headless frames are 1/60 s each, so a run of N frames is known to last N/60 s.
+    if (o.app.headless && o.frames > 0) video.expectedSeconds = static_cast<double>(o.frames) / 60.0;
+    return hh::VideoCapture::Start(video);
+}
+
+// The run's exit code once the video is complete: a video that could not be saved fails a run
+// that would otherwise have succeeded.
+int FinishVideo(const hh::LaunchOptions& o, int rc) {
+    if (!o.videoOut.empty() && !hh::VideoCapture::Stop() && rc == 0) return 1;
+    return rc;
+}
 
 // A race in progress pauses, with its pause panel up, when the window loses focus.
 void PauseOnFocusLoss(bool focused) {
@@ -104,7 +124,7 @@ int main(int argc, char** argv) {
     if (!o.app.headless && !o.app.fullscreen && hh::Settings::fullscreen().value) o.app.fullscreen = true;
     if (!hh::Application::Start(o.app)) return 1;
     const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR, HH_CONTENT_FROM_BIN);
-    o.app.recordsMix = !o.audioOut.empty();
+    o.app.recordsMix = !o.audioOut.empty() || !o.videoOut.empty();
     hh::StartEngine(o.app, o.config, contentDir);
     // The recording starts before the first frame, so it holds the whole run.
     if (!o.audioOut.empty() && !hh::Audio::StartCapture(o.audioOut)) {
@@ -122,6 +142,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!contentFault.empty()) hh::RegisterContentFaultScene(contentFault);
+    // The video starts before the first frame, as the recording of the mix does.
+    if (!StartVideo(o)) {
+        if (!o.audioOut.empty()) hh::Audio::StopCapture();
+        hh::StopEngine();
+        hh::Application::Stop();
+        return 1;
+    }
     hh::Engine& engine = hh::Engine::Get();
     // Script frames count from the run's first frame, whatever the engine ran before it.
     std::uint64_t scriptFrame = 0;
@@ -142,6 +169,7 @@ int main(int argc, char** argv) {
     if (o.runRounds) {
         o.rounds.seed = o.config.seed;
         int rc = hh::RunHeadlessRounds(o.rounds);
+        rc = FinishVideo(o, rc);
         if (!o.audioOut.empty() && !hh::Audio::StopCapture() && rc == 0) rc = 1;
         hh::StopEngine();
         hh::Application::Stop();
@@ -154,6 +182,7 @@ int main(int argc, char** argv) {
         trial.viewGhost = o.viewGhost;
         trial.timeLimit = o.rounds.roundLimit;
         int rc = hh::RunHeadlessTrial(trial);
+        rc = FinishVideo(o, rc);
         hh::StopEngine();
         hh::Application::Stop();
         return rc;
@@ -193,6 +222,7 @@ int main(int argc, char** argv) {
         hh::Log::Info("Stopped by signal " + std::to_string(stopSignal) + " after " + std::to_string(played) + " frames");
     bool shotFailed = stopSignal == 0 && !o.screenshot.empty() &&
                       (!hh::Renderer::Instance() || !hh::Renderer::Instance()->LastScreenshotSaved());
+    const bool videoFailed = FinishVideo(o, 0) != 0;
     const bool audioFailed = !o.audioOut.empty() && !hh::Audio::StopCapture();
     hh::StopEngine();
     hh::Application::Stop();
@@ -201,6 +231,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshot was not saved: %s\n", o.screenshot.c_str());
         return 1;
     }
+    // The video's failure was said when it happened.
+    if (videoFailed) return 1;
     if (audioFailed) {
         std::fprintf(stderr, "the recording of the mix was not saved: %s\n", o.audioOut.c_str());
         return 1;

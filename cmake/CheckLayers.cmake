@@ -42,6 +42,7 @@ set(HH_PLATFORM_LAYERS
   platform/audio
   platform/render
   platform/ui
+  platform/video
   platform/app)
 
 # Top-level folders that hold no code of ours.
