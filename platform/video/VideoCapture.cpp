@@ -127,7 +127,7 @@ std::string VideoCapture::ProgressLine(double seconds, double expectedSeconds) {
     std::string line = "video " + Seconds(seconds) + " s";
     if (expectedSeconds > 0) {
         const double share = std::clamp(seconds / expectedSeconds, 0.0, 1.0);
-        line += " / " + Seconds(expectedSeconds) + " s (" + std::to_string(static_cast<int>(share * 100)) + "%)";
+        line += " / " + Seconds(expectedSeconds) + " s (" + std::to_string(std::lround(share * 100)) + "%)";
     }
     return line;
 }
