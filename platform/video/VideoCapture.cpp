@@ -66,7 +66,9 @@ void ShowProgress(Recording& r) {
     if (r.progressShown && now - r.lastProgress < std::chrono::milliseconds(250)) return;
     r.lastProgress = now;
     const std::string line = VideoCapture::ProgressLine(r.encoder->SecondsWritten(), r.expectedSeconds);
-    std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
+    // The cursor goes back to the line's start: a line printed meanwhile (a round's result on
+    // stdout) writes over the progress instead of running on after it.
+    std::fprintf(stderr, "\r%s\x1b[K\r", line.c_str());
     std::fflush(stderr);
     r.progressShown = true;
 }

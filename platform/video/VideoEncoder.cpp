@@ -152,11 +152,12 @@ bool VideoEncoder::State::OpenVideo(const AVCodec* codec) {
         av_dict_set(&opts, "preset", fastest ? "ultrafast" : "veryfast", 0);
         av_dict_set(&opts, "crf", "20", 0);
     } else {
-        // Constant quality (no target bit rate), in the encoder's quick modes: libvpx's slower
-        // modes take many times the run's length.
+        // Constant quality (no target bit rate) in libvpx's real-time mode: its "good" mode at
+        // 720p takes about twice the run's length, real time at speed 5 about half of it, for
+        // a file some 25% larger.
         c->bit_rate = 0;
         av_dict_set(&opts, "crf", "32", 0);
-        av_dict_set(&opts, "deadline", fastest ? "realtime" : "good", 0);
+        av_dict_set(&opts, "deadline", "realtime", 0);
         av_dict_set(&opts, "cpu-used", fastest ? "8" : "5", 0);
         av_dict_set(&opts, "row-mt", "1", 0);
         int tiles = 0;
