@@ -4,7 +4,7 @@
 # encoded per wall second, for MP4 and WebM. Next to it the reference: FFmpeg's own command
 # transcoding the very same MP4 with the same encoder settings, which only decodes and encodes,
 # so the ratio says how much drawing and reading back the frames costs on top.
-# Usage: bench/video/run.sh BUILD_DIR
+# Usage: bench/video/run.sh BUILD_DIR (VIDEO_BENCH_RUNS, 3 by default, runs of each)
 set -euo pipefail
 build="$(cd "${1:?usage: run.sh BUILD_DIR}" && pwd)"
 game="$build/hopheist"
@@ -29,14 +29,24 @@ export_round() {
   ratio "$(length "$work/round.$1")" "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')"
 }
 
-mp4=$(export_round mp4)
-webm=$(export_round webm)
-# The encoder settings of an MP4 export (x264 veryfast at quality 20, AAC at 160 kb/s).
-start=$(now)
-ffmpeg -v error -threads 0 -i "$work/round.mp4" -c:v libx264 -preset veryfast -crf 20 -g 120 -threads 8 \
-  -c:a aac -b:a 160k -y "$work/anchor.mp4"
-end=$(now)
-anchor=$(ratio "$(length "$work/round.mp4")" "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
+# Runs alternate between ours and the anchor, so a busy machine weighs on both alike; every
+# figure is the median over the runs.
+runs="${VIDEO_BENCH_RUNS:-3}"
+mp4=(); webm=(); anchor=()
+for _ in $(seq "$runs"); do
+  mp4+=("$(export_round mp4)")
+  webm+=("$(export_round webm)")
+  # The encoder settings of an MP4 export (x264 veryfast at quality 20, AAC at 160 kb/s).
+  start=$(now)
+  ffmpeg -v error -i "$work/round.mp4" -c:v libx264 -preset veryfast -crf 20 -g 120 -threads 8 \
+    -c:a aac -b:a 160k -y "$work/anchor.mp4"
+  end=$(now)
+  anchor+=("$(ratio "$(length "$work/round.mp4")" "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")")
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+mp4=$(median "${mp4[@]}")
+webm=$(median "${webm[@]}")
+anchor=$(median "${anchor[@]}")
 
 echo "video-export-speed-x: $mp4"
 echo "video-export-webm-speed-x: $webm"

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SdlRenderDevice.h"
+#include "platform/video/EncoderThread.h"
 #include "platform/video/VideoEncoder.h"
 
 namespace hh {
@@ -28,7 +29,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFramesPerSecond = 60;
 
 struct Recording {
-    std::unique_ptr<VideoEncoder> encoder;
+    std::unique_ptr<EncoderThread> encoding;
+    std::string path, codecs;
+    // Video frames handed to the encoder.
+    std::uint64_t frames = 0;
     int overlayId = 0;
     int width = 0, height = 0;
     double expectedSeconds = 0;
@@ -38,7 +42,8 @@ struct Recording {
     bool terminal = false;
     bool progressShown = false;
     Clock::time_point lastProgress{};
-    std::vector<std::uint8_t> pixels;
+
+    double Seconds() const { return static_cast<double>(frames) / kFramesPerSecond; }
 };
 
 std::unique_ptr<Recording>& Current() {
@@ -56,7 +61,7 @@ void SayFailure(Recording& r) {
     if (r.failed) return;
     r.failed = true;
     ClearProgress(r);
-    Log::Error(r.encoder->Error());
+    Log::Error(r.encoding->Encoder().Error());
 }
 
 void ShowProgress(Recording& r) {
@@ -65,7 +70,7 @@ void ShowProgress(Recording& r) {
     const Clock::time_point now = Clock::now();
     if (r.progressShown && now - r.lastProgress < std::chrono::milliseconds(250)) return;
     r.lastProgress = now;
-    const std::string line = VideoCapture::ProgressLine(r.encoder->SecondsWritten(), r.expectedSeconds);
+    const std::string line = VideoCapture::ProgressLine(r.Seconds(), r.expectedSeconds);
     // The cursor goes back to the line's start: a line printed meanwhile (a round's result on
     // stdout) writes over the progress instead of running on after it.
     std::fprintf(stderr, "\r%s\x1b[K\r", line.c_str());
@@ -76,8 +81,9 @@ void ShowProgress(Recording& r) {
 void HearSound(const std::int16_t* samples, std::size_t frames) {
     Recording* r = Current().get();
     if (!r || r->failed) return;
+    if (r->encoding->Failed()) return SayFailure(*r);
     r->soundFrames += frames;
-    if (!r->encoder->AddSound(samples, frames)) SayFailure(*r);
+    r->encoding->Sound(samples, frames);
 }
 
 // The last thing drawn each frame: the finished picture goes to the encoder once for every
@@ -89,22 +95,19 @@ void TakeFrame(RenderDevice& device) {
     if (!sdl) return;
     const auto due = static_cast<std::uint64_t>(
         std::llround(static_cast<double>(r->soundFrames) * kFramesPerSecond / static_cast<double>(Audio::MixRate())));
-    std::uint64_t written = r->encoder->FramesWritten();
-    if (due <= written) return;
+    if (r->encoding->Failed()) return SayFailure(*r);
+    if (due <= r->frames) return;
     int w = 0, h = 0;
-    bool ok = sdl->ReadPixels(r->pixels, w, h) && r->encoder->AddFrame(r->pixels.data(), w, h, w * 4);
-    for (++written; ok && written < due; ++written) ok = r->encoder->RepeatFrame();
-    if (!ok) {
-        if (r->encoder->Error().empty()) {
-            // The picture could not be read back: the device said why; the file is incomplete.
-            r->failed = true;
-            ClearProgress(*r);
-            Log::Error("Cannot write the video " + r->encoder->Path() + ": the drawn frame could not be read");
-        } else {
-            SayFailure(*r);
-        }
+    std::vector<std::uint8_t> pixels = r->encoding->TakeBuffer(0);
+    if (!sdl->ReadPixels(pixels, w, h)) {
+        // The device said why; the file would miss frames, so it is not made.
+        r->failed = true;
+        ClearProgress(*r);
+        Log::Error("Cannot write the video " + r->path + ": the drawn frame could not be read");
         return;
     }
+    r->encoding->Picture(std::move(pixels), w, h, static_cast<int>(due - r->frames));
+    r->frames = due;
     ShowProgress(*r);
 }
 
@@ -152,12 +155,15 @@ bool VideoCapture::Start(const Options& options) {
     format.soundRate = Audio::MixRate();
     format.speed = options.speed.empty() ? SpeedFromEnvironment() : options.speed;
     std::string error;
-    auto r = std::make_unique<Recording>();
-    r->encoder = VideoEncoder::Create(options.path, format, error);
-    if (!r->encoder) {
+    std::unique_ptr<VideoEncoder> encoder = VideoEncoder::Create(options.path, format, error);
+    if (!encoder) {
         Log::Error(error);
         return false;
     }
+    auto r = std::make_unique<Recording>();
+    r->path = options.path;
+    r->codecs = encoder->CodecNames();
+    r->encoding = std::make_unique<EncoderThread>(std::move(encoder));
     r->width = options.width;
     r->height = options.height;
     r->expectedSeconds = options.expectedSeconds;
@@ -167,7 +173,7 @@ bool VideoCapture::Start(const Options& options) {
     Current() = std::move(r);
     Audio::SetMixListener(HearSound);
     Log::Info("Writing the video " + options.path + " (" + std::to_string(options.width) + "x" +
-              std::to_string(options.height) + ", " + Current()->encoder->CodecNames() + ")");
+              std::to_string(options.height) + ", " + Current()->codecs + ")");
     return true;
 }
 
@@ -178,15 +184,16 @@ bool VideoCapture::Stop() {
     if (Renderer* renderer = Renderer::Instance()) renderer->RemoveOverlayDrawer(r->overlayId);
     ClearProgress(*r);
     if (r->failed) {
-        r->encoder->Finish();
+        // Said already; abandoning the encoder takes its temporary file with it.
+        r->encoding.reset();
         return false;
     }
-    if (!r->encoder->Finish()) {
-        Log::Error(r->encoder->Error());
+    if (!r->encoding->Finish()) {
+        Log::Error(r->encoding->Encoder().Error());
         return false;
     }
-    std::fprintf(stderr, "video %s s (%dx%d, %s) written to %s\n", Seconds(r->encoder->SecondsWritten()).c_str(),
-                 r->width, r->height, r->encoder->CodecNames().c_str(), r->encoder->Path().c_str());
+    std::fprintf(stderr, "video %s s (%dx%d, %s) written to %s\n", Seconds(r->Seconds()).c_str(), r->width,
+                 r->height, r->codecs.c_str(), r->path.c_str());
     return true;
 }
 
@@ -198,7 +205,7 @@ void VideoCapture::SetExpectedSeconds(double seconds) {
 
 std::uint64_t VideoCapture::FramesWritten() {
     const Recording* r = Current().get();
-    return r ? r->encoder->FramesWritten() : 0;
+    return r ? r->frames : 0;
 }
 
 std::uint64_t VideoCapture::SoundFramesWritten() {

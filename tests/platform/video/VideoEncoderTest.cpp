@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/video/EncoderThread.h"
 #include "platform/video/VideoEncoder.h"
 #include "tests/platform/video/VideoProbe.h"
 
@@ -238,15 +239,82 @@ TEST_F(VideoEncoderTest, TheOldFileStaysUntilTheNewOneIsWhole) {
     EXPECT_EQ(ProbeVideo(path).videoPackets, 20);
 }
 
+// Files may grow to `bytes` while it lives: the system then fails writes as a full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+// Noise does not compress: every 640x360 frame of it costs many kilobytes.
+std::vector<std::uint8_t> Noise(std::mt19937& random) {
+    std::vector<std::uint8_t> noise(640 * 360 * 4);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+    return noise;
+}
+
+// On its own thread the encoder keeps the order it was handed things in, and a failure there
+// stops it without the game waiting on it: what follows is dropped, and no file is made.
+TEST_F(VideoEncoderTest, OnItsOwnThreadItKeepsOrderAndFailsWithoutBlocking) {
+    const std::string path = dir + "/threaded.mp4";
+    std::string error;
+    {
+        auto enc = VideoEncoder::Create(path, Small(), error);
+        ASSERT_TRUE(enc) << error;
+        EncoderThread thread(std::move(enc));
+        const auto red = Picture(320, 180, {230, 30, 30}, {230, 30, 30});
+        const auto blue = Picture(320, 180, {30, 30, 230}, {30, 30, 230});
+        for (int f = 0; f < 30; ++f) {
+            std::vector<std::uint8_t> buffer = thread.TakeBuffer(red.size());
+            std::copy(f == 0 ? red.begin() : blue.begin(), f == 0 ? red.end() : blue.end(), buffer.begin());
+            thread.Picture(std::move(buffer), 320, 180, f == 29 ? 2 : 1);
+            const auto sound = Tone(f);
+            thread.Sound(sound.data(), kSoundPerFrame);
+        }
+        ASSERT_TRUE(thread.Finish()) << thread.Encoder().Error();
+    }
+    const VideoProbe p = ProbeVideo(path);
+    EXPECT_EQ(p.videoPackets, 31);
+    ExpectColour(p, 160, 90, 230, 30, 30);
+
+    std::mt19937 random(3);
+    FileSizeLimit limit(96 * 1024);
+    VideoFormat f = Small();
+    f.width = 640;
+    f.height = 360;
+    auto enc = VideoEncoder::Create(dir + "/full.mp4", f, error);
+    ASSERT_TRUE(enc) << error;
+    EncoderThread thread(std::move(enc));
+    // With sound beside the pictures, the writer cannot hold packets back for it.
+    for (int frame = 0; frame < 300 && !thread.Failed(); ++frame) {
+        thread.Picture(Noise(random), 640, 360, 1);
+        const auto sound = Tone(frame);
+        thread.Sound(sound.data(), kSoundPerFrame);
+    }
+    ASSERT_TRUE(thread.Failed());
+    for (int frame = 0; frame < 10; ++frame) thread.Picture(Noise(random), 640, 360, 1);
+    EXPECT_FALSE(thread.Finish());
+    EXPECT_NE(thread.Encoder().Error().find("File too large"), std::string::npos) << thread.Encoder().Error();
+    EXPECT_EQ(FilesThere(), std::vector<std::string>{"threaded.mp4"});
+}
+
 // A disk that fills up (here: a file-size limit the system enforces) fails the video with the
 // system's reason, and leaves neither the file nor its temporary one.
 TEST_F(VideoEncoderTest, AFullDiskFailsAndLeavesNothing) {
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 96 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(96 * 1024);
 
     const std::string path = dir + "/full.mp4";
     VideoFormat f = Small();
@@ -256,19 +324,12 @@ TEST_F(VideoEncoderTest, AFullDiskFailsAndLeavesNothing) {
     auto enc = VideoEncoder::Create(path, f, error);
     bool failed = !enc;
     if (enc) {
-        // Noise does not compress: every frame costs many kilobytes.
         std::mt19937 random(7);
-        std::vector<std::uint8_t> noise(640 * 360 * 4);
-        for (int frame = 0; frame < 300 && !failed; ++frame) {
-            for (auto& b : noise) b = static_cast<std::uint8_t>(random());
-            failed = !enc->AddFrame(noise.data(), 640, 360, 640 * 4);
-        }
+        for (int frame = 0; frame < 300 && !failed; ++frame) failed = !enc->AddFrame(Noise(random).data(), 640, 360, 640 * 4);
         if (!failed) failed = !enc->Finish();
         else EXPECT_FALSE(enc->Finish()) << "a failure stays a failure";
         error = enc->Error();
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
 
     EXPECT_TRUE(failed);
     EXPECT_NE(error.find("File too large"), std::string::npos) << error;
