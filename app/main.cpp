@@ -40,9 +40,15 @@ bool StartVideo(const hh::LaunchOptions& o) {
 }
 
 // The run's exit code once the video is complete: a video that could not be saved fails a run
-// that would otherwise have succeeded.
+// that would otherwise have succeeded. A run refused for its options (exit 2) played nothing
+// worth a file.
 int FinishVideo(const hh::LaunchOptions& o, int rc) {
-    if (!o.videoOut.empty() && !hh::VideoCapture::Stop() && rc == 0) return 1;
+    if (o.videoOut.empty()) return rc;
+    if (rc == 2) {
+        hh::VideoCapture::Abandon();
+        return rc;
+    }
+    if (!hh::VideoCapture::Stop() && rc == 0) return 1;
     return rc;
 }
 
@@ -192,6 +198,7 @@ int main(int argc, char** argv) {
         hh::EnsurePersistentObjects();
         std::shared_ptr<hh::MapData> map = hh::FindTimeTrialMap(o.timeTrialMap);
         if (!map) {
+            hh::VideoCapture::Abandon();
             hh::StopEngine();
             hh::Application::Stop();
             return 2;

@@ -197,6 +197,14 @@ bool VideoCapture::Stop() {
     return true;
 }
 
+void VideoCapture::Abandon() {
+    std::unique_ptr<Recording> r = std::move(Current());
+    if (!r) return;
+    Audio::SetMixListener({});
+    if (Renderer* renderer = Renderer::Instance()) renderer->RemoveOverlayDrawer(r->overlayId);
+    ClearProgress(*r);
+}
+
 bool VideoCapture::IsRecording() { return Current() != nullptr; }
 
 void VideoCapture::SetExpectedSeconds(double seconds) {

@@ -31,6 +31,8 @@ public:
     // Completes the file. False, after one error line (none when the failure was already
     // said), when the video could not be saved; false too when nothing was recording.
     static bool Stop();
+    // Ends the recording with no file at all (a run refused before its first frame).
+    static void Abandon();
     static bool IsRecording();
     // The run's length once known (a replay's, a number of frames), for the progress line.
     static void SetExpectedSeconds(double seconds);

@@ -102,6 +102,12 @@ errors)
       || fail "--video-out $path did not give one line: $(cat "$work/err")"
   done
   [ -z "$(ls -A "$work/a-folder.mp4")" ] || fail "something was written into the folder named like a video"
+  # A run refused for what it was asked (a map that does not exist) makes no video.
+  "$exe" --headless --time-trial "No Such Map" --computer --data-dir "$work/data" --video-out "$work/refused.mp4" \
+    >/dev/null 2>"$work/err"
+  rc=$?
+  [ "$rc" = 2 ] || fail "a trial on an unknown map exited $rc, not 2: $(cat "$work/err")"
+  [ -e "$work/refused.mp4" ] && fail "a refused run left a video"
   # A disk that fills up in the middle: the run fails with the system's reason, and neither the
   # video nor its temporary file is left. The limit is the shell's file size limit.
   (ulimit -f 64; trap '' XFSZ; exec "$exe" --headless --seed 2 --frames 600 --scene game --data-dir "$work/data" \

@@ -151,6 +151,17 @@ TEST_F(VideoCaptureTest, ARunThatDrawsNothingIsRefused) {
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
+// A run refused before it began leaves no file, not even an empty one.
+TEST_F(VideoCaptureTest, AnAbandonedRecordingLeavesNoFile) {
+    DrawOffscreen(320, 180);
+    ASSERT_TRUE(Start());
+    for (int i = 0; i < 5; ++i) Engine::Get().Frame(1.0f / 60.0f);
+    VideoCapture::Abandon();
+    EXPECT_FALSE(VideoCapture::IsRecording());
+    Engine::Get().Frame(1.0f / 60.0f);
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
 TEST(VideoProgress, SaysWhatIsWrittenAndOfWhatLength) {
     struct Case {
         double seconds, expected;
