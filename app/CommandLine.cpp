@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/video/VideoEncoder.h"
+
 namespace hh {
 
 namespace {
@@ -56,6 +58,24 @@ constexpr StartScene kStartScenes[] = {{"menu", 0}, {"game", 1}, {"unlock", 2}, 
 
 Outcome Ok(bool good) { return good ? Outcome::Next : Outcome::Error; }
 
+// "WxH": two whole numbers that make a size a video may have.
+bool ReadVideoSize(LaunchOptions& o, const Arg& a) {
+    constexpr std::string_view wanted = "an even WIDTHxHEIGHT from 128x72 to 3840x2160";
+    const std::size_t x = a.value.find_first_of("xX");
+    if (x == std::string_view::npos) return a.Fail(wanted);
+    int w = 0, h = 0;
+    const char* end = a.value.data() + a.value.size();
+    auto rw = std::from_chars(a.value.data(), a.value.data() + x, w);
+    auto rh = std::from_chars(a.value.data() + x + 1, end, h);
+    if (rw.ec != std::errc() || rw.ptr != a.value.data() + x || rh.ec != std::errc() || rh.ptr != end ||
+        !IsValidVideoSize(w, h))
+        return a.Fail(wanted);
+    o.videoWidth = w;
+    o.videoHeight = h;
+    o.videoSizeGiven = true;
+    return true;
+}
+
 // One row a flag; the help text is written from these rows in this order.
 const Flag kFlags[] = {
     {"--help", "", "show this help",
@@ -105,6 +125,13 @@ const Flag kFlags[] = {
          o.audioOut = std::string(a.value);
          return Outcome::Next;
      }},
+    {"--video-out", "FILE", "write the run as a video: H.264/AAC in MP4, or VP9/Opus for a .webm name (also headless)",
+     [](LaunchOptions& o, const Arg& a) {
+         o.videoOut = std::string(a.value);
+         return Outcome::Next;
+     }},
+    {"--size", "WxH", "with --video-out: the video's size in pixels (1280x720; even, 128x72 to 3840x2160)",
+     [](LaunchOptions& o, const Arg& a) { return Ok(ReadVideoSize(o, a)); }},
     {"--print-scene", "", "print \"scene N\" each time a scene loads",
      [](LaunchOptions& o, const Arg&) {
          o.printScene = true;
@@ -241,7 +268,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
         std::fputs("--screenshot does not go with a headless --time-trial: it draws nothing\n", stderr);
         return 2;
     }
+    if (o.videoSizeGiven && o.videoOut.empty()) {
+        std::fputs("--size needs --video-out FILE\n", stderr);
+        return 2;
+    }
     if (o.app.headless) o.config.fixedFrameTime = 1.0f / 60.0f;
+    if (!o.videoOut.empty()) {
+        o.app.recordsVideo = true;
+        // Headless, the frames are drawn off screen at the video's own size.
+        if (o.app.headless) {
+            o.app.width = o.videoWidth;
+            o.app.height = o.videoHeight;
+        }
+    }
     if (!o.screenshot.empty() && o.frames < 0) o.frames = 120;
     return std::nullopt;
 }

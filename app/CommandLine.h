@@ -28,6 +28,11 @@ struct LaunchOptions {
     bool printScene = false;
     // Where --audio-out records the mix as a WAV file; empty for none.
     std::string audioOut;
+    // Where --video-out writes the run as a video; empty for none. --size sets its size.
+    std::string videoOut;
+    int videoWidth = 1280;
+    int videoHeight = 720;
+    bool videoSizeGiven = false;
     bool runRounds = false;
     HeadlessOptions rounds;
     // --time-trial MAP: a map ID or name; empty for no trial.

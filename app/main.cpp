@@ -22,12 +22,38 @@
 #include "platform/app/FrameLoop.h"
 #include "platform/app/Screenshots.h"
 #include "platform/render/Renderer.h"
+#include "platform/video/VideoCapture.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "game/timetrial/Inspector.h"
+
+// --video-out: the file is started before the first frame, so it holds the whole run.
+bool StartVideo(const hh::LaunchOptions& o) {
+    if (o.videoOut.empty()) return true;
+    hh::VideoCapture::Options video;
+    video.path = o.videoOut;
+    video.width = o.videoWidth;
+    video.height = o.videoHeight;
+    // Headless frames are 1/60 s each, so a run of N frames is known to last N/60 s.
+    if (o.app.headless && o.frames > 0) video.expectedSeconds = static_cast<double>(o.frames) / 60.0;
+    return hh::VideoCapture::Start(video);
+}
+
+// The run's exit code once the video is complete: a video that could not be saved fails a run
+// that would otherwise have succeeded. A run refused for its options (exit 2) played nothing
+// worth a file.
+int FinishVideo(const hh::LaunchOptions& o, int rc) {
+    if (o.videoOut.empty()) return rc;
+    if (rc == 2) {
+        hh::VideoCapture::Abandon();
+        return rc;
+    }
+    if (!hh::VideoCapture::Stop() && rc == 0) return 1;
+    return rc;
+}
 
 // A race in progress pauses, with its pause panel up, when the window loses focus.
 void PauseOnFocusLoss(bool focused) {
@@ -114,7 +140,7 @@ int main(int argc, char** argv) {
     if (!o.app.headless && !o.app.fullscreen && hh::Settings::fullscreen().value) o.app.fullscreen = true;
     if (!hh::Application::Start(o.app)) return 1;
     const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR, HH_CONTENT_FROM_BIN);
-    o.app.recordsMix = !o.audioOut.empty();
+    o.app.recordsMix = !o.audioOut.empty() || !o.videoOut.empty();
     hh::StartEngine(o.app, o.config, contentDir);
     // The recording starts before the first frame, so it holds the whole run.
     if (!o.audioOut.empty() && !hh::Audio::StartCapture(o.audioOut)) {
@@ -133,6 +159,13 @@ int main(int argc, char** argv) {
     }
     hh::StartLanguage(contentDir);
     if (!contentFault.empty()) hh::RegisterContentFaultScene(contentFault);
+    // The video starts before the first frame, as the recording of the mix does.
+    if (!StartVideo(o)) {
+        if (!o.audioOut.empty()) hh::Audio::StopCapture();
+        hh::StopEngine();
+        hh::Application::Stop();
+        return 1;
+    }
     hh::Engine& engine = hh::Engine::Get();
     // Script frames count game frames from the run's first, whatever the engine ran before it.
     std::uint64_t scriptFrame = 0;
@@ -155,6 +188,7 @@ int main(int argc, char** argv) {
     if (o.runRounds) {
         o.rounds.seed = o.config.seed;
         int rc = hh::RunHeadlessRounds(o.rounds);
+        rc = FinishVideo(o, rc);
         if (!o.audioOut.empty() && !hh::Audio::StopCapture() && rc == 0) rc = 1;
         hh::StopEngine();
         hh::Application::Stop();
@@ -168,6 +202,7 @@ int main(int argc, char** argv) {
         trial.timeLimit = o.rounds.roundLimit;
         trial.frames = o.frames;
         int rc = hh::RunHeadlessTrial(trial);
+        rc = FinishVideo(o, rc);
         hh::StopEngine();
         hh::Application::Stop();
         return AfterSavingPreferences(rc, true);
@@ -177,6 +212,7 @@ int main(int argc, char** argv) {
         hh::EnsurePersistentObjects();
         std::shared_ptr<hh::MapData> map = hh::FindTimeTrialMap(o.timeTrialMap);
         if (!map) {
+            hh::VideoCapture::Abandon();
             hh::StopEngine();
             hh::Application::Stop();
             return 2;
@@ -203,6 +239,7 @@ int main(int argc, char** argv) {
         hh::Log::Info("Stopped by signal " + std::to_string(stopSignal) + " after " + std::to_string(played) + " frames");
     bool shotFailed = stopSignal == 0 && !o.screenshot.empty() &&
                       (!hh::Renderer::Instance() || !hh::Renderer::Instance()->LastScreenshotSaved());
+    const bool videoFailed = FinishVideo(o, 0) != 0;
     const bool audioFailed = !o.audioOut.empty() && !hh::Audio::StopCapture();
     hh::StopEngine();
     hh::Application::Stop();
@@ -212,6 +249,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshot was not saved: %s\n", o.screenshot.c_str());
         return 1;
     }
+    // The video's failure was said when it happened.
+    if (videoFailed) return 1;
     if (audioFailed) {
         std::fprintf(stderr, "the recording of the mix was not saved: %s\n", o.audioOut.c_str());
         return 1;

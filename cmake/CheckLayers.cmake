@@ -46,6 +46,7 @@ set(HH_PLATFORM_LAYERS
   platform/net
   platform/render
   platform/ui
+  platform/video
   platform/app)
 
 # Top-level folders that hold no code of ours.

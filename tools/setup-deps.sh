@@ -7,11 +7,14 @@ pkgs=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev libfontconfig-dev libenet-dev fonts-dejavu-core gettext
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   xvfb xauth
 )
 if [ "${1:-}" = "--test" ]; then
   # The interoperability check, the fuzzers and the install check only run in the test command.
   pkgs+=(mono-devel clang libclang-rt-14-dev desktop-file-utils appstream python3)
+  # ffprobe reads back the videos the game writes.
+  pkgs+=(ffmpeg)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -14,6 +14,9 @@ struct AppOptions {
     bool fullscreen = false;
     // The mix is to be recorded (--audio-out): even a headless run then keeps the sounds' bytes.
     bool recordsMix = false;
+    // A video is to be written (--video-out): a headless run then draws every frame for real,
+    // off screen at width x height.
+    bool recordsVideo = false;
     int width = 1280;
     int height = 720;
     std::string title = "Hop Heist";

@@ -36,13 +36,18 @@ void StartEngine(const AppOptions& app, const EngineConfig& config, const std::s
     Files::RemoveLeftoverTemporaryFiles(Files::PersistentDataPath());
     Engine::Init(config);
     Physics2D::Install();
-    // Only a window shows motion between steps; headless runs skip the work.
-    Physics2D::SetDrawInterpolation(!app.headless);
+    // A headless run that writes a video draws its frames off screen, at the video's size.
+    const bool offscreen = app.headless && app.recordsVideo;
+    // Only a window or a video shows motion between steps; other headless runs skip the work.
+    Physics2D::SetDrawInterpolation(!app.headless || offscreen);
     Animation::Install();
     SdlDeviceOptions device;
     device.vsync = !app.headless;
+    std::unique_ptr<RenderDevice> drawTo;
+    if (offscreen) drawTo = SdlRenderDevice::CreateOffscreen(app.width, app.height);
+    if (!drawTo) drawTo = Renderer::CreateDevice(device);
     // Nobody looks at or points into a headless run: neither drawing nor interface hit tests.
-    if (Renderer* r = Renderer::Install(Renderer::CreateDevice(device))) r->SetDrawing(!app.headless);
+    if (Renderer* r = Renderer::Install(std::move(drawTo))) r->SetDrawing(!app.headless || offscreen);
     EventSystem::SetPointerInput(!app.headless);
     Audio::Install(app.headless, app.recordsMix);
 

@@ -14,7 +14,8 @@ std::string FindContentDirectory(const char* argv0, const std::string& buildCont
                                  const std::string& installedFromBin = {});
 
 // Brings up the engine and every engine system in the order the frame needs them: engine,
-// physics, animation, rendering (SDL device or the null one when headless), audio (the silent
+// physics, animation, rendering (the window's SDL device; headless, the null one, or an off-screen
+// SDL device at the app's size when it writes a video), audio (the silent
 // backend when headless or when no device exists), then registers the engine's component
 // types and loads the sprite atlases, sounds and animation data of contentDir. First of all it
 // removes temporary files that an interrupted save left in the data directory.

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +49,13 @@ public:
     // went past full scale and were cut.
     static float CapturePeak();
     static std::uint64_t CaptureClippedSamples();
+
+    // Hears each frame's mix as it is recorded (with or without a WAV file being written):
+    // `frames` stereo frames of 16-bit samples, interleaved, at MixRate(), on engine time. The
+    // samples are the ones a recording writes. An empty function stops it.
+    using MixListener = std::function<void(const std::int16_t* samples, std::size_t frames)>;
+    static void SetMixListener(MixListener listener);
+    static constexpr int MixRate() { return 44100; }
 };
 
 // The one listener: master volume and pause of all sound.

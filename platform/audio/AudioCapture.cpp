@@ -93,7 +93,9 @@ bool DecodeWav(const std::string& bytes, Decoded& out) {
 }
 
 struct Capture {
+    // A WAV file is being written; the listener, when set, hears the same samples.
     bool active = false;
+    Audio::MixListener listener;
     std::string path, tempPath;
     std::FILE* file = nullptr;
     bool writeFailed = false;
@@ -109,6 +111,8 @@ Capture& State() {
     static Capture c;
     return c;
 }
+
+bool Mixing(const Capture& c) { return c.active || c.listener; }
 
 const Decoded& DecodedOf(const std::shared_ptr<AudioClip>& clip) {
     Capture& c = State();
@@ -148,7 +152,7 @@ std::string Header(std::uint64_t frames) {
 
 void CaptureBeginFrame(double dt) {
     Capture& c = State();
-    if (!c.active) return;
+    if (!Mixing(c)) return;
     if (dt > 0 && std::isfinite(dt)) c.seconds += dt;
     // Frames follow the clock, so rounding never drifts however many frames are written.
     const auto target = static_cast<std::uint64_t>(std::llround(c.seconds * kRate));
@@ -158,7 +162,7 @@ void CaptureBeginFrame(double dt) {
 
 void CaptureVoice(const Voice& v) {
     Capture& c = State();
-    if (!c.active || c.block.empty() || !v.active || !v.clip || EffectivePaused(v)) return;
+    if (!Mixing(c) || c.block.empty() || !v.active || !v.clip || EffectivePaused(v)) return;
     const float gain = EffectiveGain(v);
     if (!(gain > 0)) return;
     const Decoded& d = DecodedOf(v.clip);
@@ -183,7 +187,7 @@ void CaptureVoice(const Voice& v) {
 
 void CaptureEndFrame() {
     Capture& c = State();
-    if (!c.active || c.block.empty()) return;
+    if (!Mixing(c) || c.block.empty()) return;
     std::vector<std::int16_t> out(c.block.size());
     for (std::size_t i = 0; i < c.block.size(); ++i) {
         const float s = c.block[i];
@@ -193,7 +197,8 @@ void CaptureEndFrame() {
         if (mag * 32768.0f > 32767.0f) ++c.clipped;
         out[i] = static_cast<std::int16_t>(std::lround(std::clamp(s * 32768.0f, -32768.0f, 32767.0f)));
     }
-    if (c.file && !c.writeFailed && std::fwrite(out.data(), sizeof(std::int16_t), out.size(), c.file) != out.size()) {
+    if (c.listener) c.listener(out.data(), out.size() / 2);
+    if (c.active && c.file && !c.writeFailed && std::fwrite(out.data(), sizeof(std::int16_t), out.size(), c.file) != out.size()) {
         c.writeFailed = true;
         Log::Error("Cannot write the recording of the mix to " + c.tempPath + ": " + std::strerror(errno));
     }
@@ -209,7 +214,10 @@ bool Audio::StartCapture(const std::string& path) {
     if (IsCapturing()) StopCapture();
     namespace fs = std::filesystem;
     Capture& c = State();
+    // A listener already hearing the mix keeps hearing it; the file starts from here.
+    Audio::MixListener listener = std::move(c.listener);
     c = Capture();
+    c.listener = std::move(listener);
     fs::path target(path);
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::error_code ec;
@@ -263,8 +271,20 @@ bool Audio::StopCapture() {
         Log::Info("Recorded " + std::to_string(static_cast<double>(c.framesWritten) / kRate) + " s of the mix to " +
                   c.path + (c.clipped ? " (" + std::to_string(c.clipped) + " samples cut at full scale)" : ""));
     }
-    c.clips.clear();
+    if (!c.listener) c.clips.clear();
     return ok;
+}
+
+void Audio::SetMixListener(MixListener listener) {
+    Capture& c = State();
+    const bool wasMixing = Mixing(c);
+    c.listener = std::move(listener);
+    if (!wasMixing && c.listener) {
+        // The clock starts here, as a recording's does.
+        c.seconds = 0;
+        c.framesWritten = 0;
+    }
+    if (!Mixing(c)) c.clips.clear();
 }
 
 bool Audio::IsCapturing() { return State().active; }

@@ -174,3 +174,18 @@ if(HH_XVFB_RUN)
   # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
   set_tests_properties(app_frames_same_at_any_rate PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# Runs written as video files (--video-out), read back with ffprobe: both containers, the default
+# size, a whole round beside its recorded mix, refused sizes and paths, a full disk, the progress
+# line on a terminal, and a windowed run.
+foreach(check mp4 webm hd rounds errors terminal)
+  add_test(NAME app_video_out_${check}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/video-out.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/video-out-${check} ${check})
+  set_tests_properties(app_video_out_${check} PROPERTIES TIMEOUT 600)
+endforeach()
+if(HH_XVFB_RUN)
+  add_test(NAME app_video_out_windowed
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/video-out.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/video-out-windowed windowed)
+  # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+  set_tests_properties(app_video_out_windowed PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()

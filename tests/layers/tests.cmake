@@ -86,7 +86,7 @@ endfunction()
 hh_layer_chain(game_order game/core game/presentation game/race game/controls game/timetrial game/player
                game/weapons game/scenery game/maps game/menus game/match game)
 hh_layer_chain(platform_order platform/core platform/content platform/physics platform/anim platform/audio
-               platform/render platform/ui platform/app)
+               platform/render platform/ui platform/video platform/app)
 
 # The real tree passes.
 add_test(NAME layers_accept_source_tree COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -P ${HH_LAYER_CHECK})

@@ -168,6 +168,26 @@ TEST_F(AudioCaptureTest, TheSameClipStartedTwiceInOneFrameSoundsOnce) {
     EXPECT_NEAR(r.At(0.25), 0.8f, 1e-3f) << "200 ms after the first";
 }
 
+// A video hears the mix through a listener: the very samples the WAV file gets, and the mix
+// goes on for it alone once the file is done.
+TEST_F(AudioCaptureTest, AListenerHearsTheSamplesTheRecordingWrites) {
+    std::vector<std::int16_t> heard;
+    Audio::SetMixListener([&heard](const std::int16_t* s, std::size_t frames) { heard.insert(heard.end(), s, s + 2 * frames); });
+    ASSERT_TRUE(Audio::StartCapture(path));
+    Source(LevelClip("level", 2.0, 0.5f), 0.5f)->Play();
+    Frames(30);
+    ASSERT_TRUE(Audio::StopCapture());
+    Recording r = Read(path);
+    ASSERT_EQ(heard.size(), 2 * r.left.size());
+    for (std::size_t i = 0; i < r.left.size(); ++i) ASSERT_EQ(heard[2 * i], r.left[i]) << i;
+    Frames(30);
+    EXPECT_EQ(heard.size(), 2u * kRate) << "a second of sound: the recording's half and as much again";
+    EXPECT_NEAR(heard.back() / 32768.0f, 0.25f, 1e-3f);
+    Audio::SetMixListener({});
+    Frames(3);
+    EXPECT_EQ(heard.size(), 2u * kRate);
+}
+
 TEST_F(AudioCaptureTest, TheFileAppearsWholeOnlyWhenTheRecordingEnds) {
     ASSERT_TRUE(Audio::StartCapture(path));
     Frames(3);
