@@ -29,6 +29,10 @@ namespace hh {
 
 namespace {
 
+// Smoked glass for the strips over the race: the kill log's rows and the top bar. It must let the
+// sky through: behind the panels' 85% a white cloud kept a seventh of its light, too little to
+// stand out, and lost the sky's blue that the glass around it kept, so it read as a grey smudge
+// darker than the bar. At 55% a cloud is a clearly lighter puff.
 const Color kStrip{0.05f, 0.06f, 0.10f, 0.55f};
 
 // Both axes of the object the animator sits on, through the given keys.
@@ -201,7 +205,7 @@ std::shared_ptr<Template> WinnerTextTemplate() {
 
 TopBar BuildTopBar(Transform& canvas) {
     GameObject* topBar = Element("TopBar", &canvas, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 90}, {0, 74}});
-    AddImage(topBar, nullptr, UiStyle::kPanel);
+    AddImage(topBar, nullptr, kStrip);
     auto* slide = topBar->AddComponent<Anim_RectPos>();
     slide->targetPos = {0, 0};
     slide->animationTime = 0.4f;

@@ -1,6 +1,8 @@
 // The night museum: marble floors, the gallery wall with its tall windows, the domes outside,
-// display cases, paintings, chandeliers, the laser floor, the security camera, the gallery gate,
-// the patrol drone, the getaway blimp and the map card.
+// display cases, paintings, chandeliers, the laser floor and the shafts above it, the security
+// camera, the gallery gate, the patrol drone, the getaway blimp and the map card.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "tools/contentgen/Generators.h"
@@ -419,6 +421,45 @@ Canvas MapCard() {
     return FramePreview(pic, Ink);
 }
 
+// A gap in the gallery floor from its edge: the far edge of the marble, then the stone of the
+// shaft below, going black; the laser floor's red glow rises from the bottom. Mouth and depths
+// repeat sideways every two units (the mouth's last rows are the depths' colour).
+constexpr int PitW = 200, MouthH = 300, DepthsH = 100;
+const Color ShaftDark = Hex("#07060c");
+
+Canvas PitMouth() {
+    Canvas k(PitW, MouthH);
+    auto stone = [](V2 q) {
+        const float t = std::clamp((q.y - 40) / float(MouthH - 40), 0.f, 1.f);
+        const Color base = t < 0.5f ? Mix(ShaftDark, Hex("#191528"), t * 2) : Mix(Hex("#191528"), DarkMarbleLow, (t - 0.5f) * 2);
+        // Cut blocks half a unit high and a unit long, every other course half a block along.
+        const int row = int(std::floor(q.y / 50.f));
+        const float along = q.x + (row % 2 ? 50.f : 0.f);
+        const float fx = along - std::floor(along / 100.f) * 100.f, fy = q.y - row * 50.f;
+        return fx < 2.4f || fy < 2.4f ? Mix(base, Hex("#000000"), 0.45f) : base;
+    };
+    k.Fill(RoundRect({PitW / 2.f, MouthH / 2.f}, PitW / 2.f + 2, MouthH / 2.f + 2, 0), stone);
+    // The far edge of the gallery floor: the marble band with its gold trim.
+    k.Fill(Subtract(HalfPlane({0, 300}, {0, 1}), HalfPlane({0, 284}, {0, 1})), Ink);
+    k.Fill(Subtract(HalfPlane({0, 300}, {0, 1}), HalfPlane({0, 290}, {0, 1})), LinearGradient({0, 300}, Marble, {0, 290}, MarbleShade));
+    k.Fill(Subtract(HalfPlane({0, 290}, {0, 1}), HalfPlane({0, 287}, {0, 1})), Gold);
+    return k;
+}
+
+Canvas PitDepths() {
+    Canvas k(PitW, DepthsH);
+    k.Fill(RoundRect({PitW / 2.f, DepthsH / 2.f}, PitW / 2.f + 2, DepthsH / 2.f + 2, 0), ShaftDark);
+    for (float y : {0.f, 50.f}) k.Fill(RoundRect({PitW / 2.f, y + 1}, PitW / 2.f + 2, 1.2f, 0), Hex("#00000060"));
+    return k;
+}
+
+// The laser floor's light on the shaft walls, strongest at the bottom.
+Canvas LaserGlow() {
+    Canvas k(PitW, 100);
+    k.Fill(RoundRect({PitW / 2.f, 50}, PitW / 2.f + 2, 52, 0), LinearGradient({0, 0}, WithAlpha(Laser, 0.38f), {0, 100}, WithAlpha(Laser, 0)));
+    return k;
+}
+
 }  // namespace
 
 void DrawMuseum(Atlas& a) {
@@ -428,6 +469,9 @@ void DrawMuseum(Atlas& a) {
     a.Add("museum_platform_mid", Platform(0));
     a.Add("museum_platform_right", Platform(1));
     a.Add("museum_laser_floor", LaserFloor(), 0.5f, 0.f);
+    a.Add("museum_pit_mouth", PitMouth(), 0.5f, 1.f);
+    a.Add("museum_pit_depths", PitDepths(), 0.5f, 1.f);
+    a.Add("museum_laser_glow", LaserGlow(), 0.5f, 0.f);
     a.Add("museum_colonnade", Colonnade(), 0.5f, 0.f);
     a.Add("museum_domes", Domes(), 0.5f, 0.f);
     for (int i = 0; i < 3; ++i) a.Add("museum_painting_" + std::to_string(i + 1), Painting(i));

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "tools/contentgen/Generators.h"
 
 namespace hh::gen {
@@ -446,6 +450,209 @@ Canvas DepartureBoard() {
     return k;
 }
 
+// ---- Pits ----
+// A gap in the ground shows its back wall from the edge: the mouth, three units from the far rim
+// down, fades into the dark that the depths carry on down to the pit's floor. Both repeat every
+// four units sideways, the depths downwards too, so one pair fits a gap of any width and depth;
+// the mouth's last rows are the depths' colour, so the seam between them never shows.
+constexpr int PitW = 400, MouthH = 300, DepthsH = 100;
+
+// A vertical ramp through colour stops, heights in pixels from the bottom, lowest first.
+Paint VerticalRamp(std::vector<std::pair<float, Color>> stops) {
+    return [stops](V2 q) {
+        if (q.y <= stops.front().first) return stops.front().second;
+        for (size_t i = 1; i < stops.size(); ++i)
+            if (q.y <= stops[i].first) {
+                const float t = (q.y - stops[i - 1].first) / (stops[i].first - stops[i - 1].first);
+                return Mix(stops[i - 1].second, stops[i].second, t);
+            }
+        return stops.back().second;
+    };
+}
+
+Shape WholeTile(int h) { return RoundRect({PitW / 2.f, h / 2.f}, PitW / 2.f + 2, h / 2.f + 2, 0); }
+
+// How far into the dark a point of the mouth lies: 0 at the rim, 1 at the depths.
+float Depth01(float y) { return std::clamp(1 - y / float(MouthH - 40), 0.f, 1.f); }
+
+// Draws at x and again one tile to either side, so what crosses an edge comes round the other.
+template <class F>
+void Wrapped(float x, F draw) {
+    for (float off : {-float(PitW), 0.f, float(PitW)}) draw(x + off);
+}
+
+// The far rim's line, the same wave as the ground tiles' top edge.
+Shape RimBelow(float y) { return Wobble(HalfPlane({0, y}, {0, -1}), 1.6f, 50); }
+
+const Color IceDeep = Hex("#0b1530");
+const Color EarthDeep = Hex("#130c0a");
+const Color AlleyDeep = Hex("#0a0b12");
+
+// Glacier ice: pale at the rim, blue in the middle, black-blue below, streaked and cracked, with
+// icicles hanging off the far rim.
+Canvas SnowPitMouth() {
+    Canvas k(PitW, MouthH);
+    k.Fill(WholeTile(MouthH), VerticalRamp({{0, IceDeep}, {40, IceDeep}, {120, Hex("#1b3564")}, {210, Hex("#3f73ad")}, {300, Hex("#9ccbea")}}));
+    Rng r{31};
+    // Pressure streaks: lighter ice in tall slanted bands, strongest near the light.
+    for (int i = 0; i < 10; ++i) {
+        const float top = r.Range(276, 292), bottom = r.Range(70, 160), w = r.Range(3, 9), lean = r.Range(-6, 6);
+        Wrapped(i * 40.f + r.Range(0, 30), [&](float x) {
+            Shape band = Polygon({{x - w, top}, {x + w, top}, {x + w + lean, bottom}, {x - w + lean, bottom}});
+            k.Fill(band, LinearGradient({0, top}, Hex("#ffffff40"), {0, bottom}, Hex("#ffffff00")), 2);
+        });
+    }
+    // Cracks in the blue, fading where the light gives out.
+    for (int i = 0; i < 6; ++i) {
+        std::vector<V2> crack;
+        float x = i * 66.f + r.Range(10, 50), y = r.Range(230, 265);
+        for (int j = 0; j < 5; ++j, y -= r.Range(18, 30)) crack.push_back({x + (j % 2 ? 1 : -1) * r.Range(3, 7), y});
+        k.Fill(Polyline(crack, 1.3f), LinearGradient({0, 260}, Hex("#16305ecc"), {0, 130}, Hex("#16305e00")));
+    }
+    // Air bubbles caught in the ice.
+    for (int i = 0; i < 12; ++i) {
+        const V2 b{r.Range(6, PitW - 6.f), r.Range(170, 262)};
+        k.Fill(Ring(b, r.Range(1.8f, 3), 1.2f), WithAlpha(Hex("#dff3ff"), 0.55f * (1 - Depth01(b.y))));
+    }
+    // The far rim: a lip of snow, and icicles hanging from it.
+    const Color ink = Hex("#2a4a78");
+    for (int i = 0; i < 16; ++i) {
+        const float x = 12 + i * 25.f + r.Range(-3, 3), len = r.Range(16, 60), w = std::min(7.f, 3 + len / 12);
+        Shape icicle = Polygon({{x - w, 294}, {x + w, 294}, {x + 1, 294 - len}, {x - 1, 294 - len + 2}});
+        Canvas::Toon st = Line(1.8f);
+        st.ink = ink;
+        k.ToonFill(icicle, LinearGradient({0, 294}, Hex("#f4fbff"), {0, 294 - len}, Hex("#a9dcf5")), Hex("#c9ecff"), st);
+        k.Fill(Polygon({{x - w + 3, 290}, {x - w + 4.5f, 290}, {x - 0.5f, 300 - len}}), Hex("#ffffffb0"));
+    }
+    Shape rim = RimBelow(291);
+    k.Fill(Offset(rim, 3), ink);
+    k.Fill(rim, LinearGradient({0, 300}, Hex("#ffffff"), {0, 288}, Hex("#d6e8f6")));
+    return k;
+}
+
+Canvas SnowPitDepths() {
+    Canvas k(PitW, DepthsH);
+    k.Fill(WholeTile(DepthsH), IceDeep);
+    for (float x : {20.f, 90.f, 150.f, 260.f, 330.f}) k.Fill(RoundRect({x, 50}, 3, 52, 0), Hex("#ffffff05"), 4);
+    return k;
+}
+
+// Soil under the park: grass roots at the rim, layered earth with stones and roots, and the dark.
+Canvas GrassPitMouth() {
+    Canvas k(PitW, MouthH);
+    k.Fill(WholeTile(MouthH), VerticalRamp({{0, EarthDeep}, {40, EarthDeep}, {130, Hex("#2f1e15")}, {220, Hex("#5c3b26")}, {300, Hex("#8a5a36")}}));
+    Rng r{17};
+    // Layers of the earth, each a wavy darker band.
+    for (float y : {252.f, 214.f, 172.f, 126.f}) {
+        Shape band = Subtract(Wobble(HalfPlane({0, y}, {0, 1}), 2.5f, 100), Wobble(HalfPlane({0, y - 6}, {0, 1}), 2.5f, 200, 1.3f));
+        k.Fill(band, WithAlpha(Hex("#1e120c"), 0.45f * (1 - 0.6f * Depth01(y))));
+    }
+    // Stones bedded in the soil, dimmer the deeper they lie.
+    for (int i = 0; i < 14; ++i) {
+        const V2 c0{i * 28.f + r.Range(0, 20), r.Range(140, 275)};
+        const float rx = r.Range(5, 12), ry = rx * r.Range(0.45f, 0.65f), dim = Depth01(c0.y);
+        Wrapped(c0.x, [&](float x) {
+            const V2 c{x, c0.y};
+            k.Fill(Ellipse(c, rx + 1.5f, ry + 1.5f), WithAlpha(Hex("#24160f"), 1 - 0.5f * dim));
+            k.Fill(Ellipse(c, rx, ry), Mix(Hex("#9a8a7a"), EarthDeep, 0.2f + 0.75f * dim));
+            k.Fill(Ellipse(c + V2{-rx * 0.3f, ry * 0.35f}, rx * 0.45f, ry * 0.3f), WithAlpha(Hex("#ffffff"), 0.25f * (1 - dim)));
+        });
+    }
+    // Roots reaching down from the grass.
+    for (int i = 0; i < 7; ++i) {
+        std::vector<V2> root;
+        float x = i * 57.f + r.Range(5, 40), y = 296;
+        for (int j = 0, n = 3 + int(r.Range(0, 3)); j < n; ++j, y -= r.Range(14, 22)) root.push_back({x + (j % 2 ? 1 : -1) * r.Range(2, 6), y});
+        k.Fill(Polyline(root, 1.8f), LinearGradient({0, 296}, Hex("#3b2417"), {0, 220}, Hex("#3b241700")));
+    }
+    // The far rim: a strip of grass with tufts hanging over.
+    const Theme& grass = Themes[0];
+    for (int i = 0; i < 20; ++i) {
+        const float x = 8 + i * 20.f + r.Range(-3, 3), len = r.Range(7, 15);
+        Shape tuft = Polygon({{x - 4, 292}, {x + 4, 292}, {x + 1, 292 - len}});
+        k.Fill(Offset(tuft, 1.5f), Ink);
+        k.Fill(tuft, grass.topDark);
+    }
+    Shape rim = RimBelow(290);
+    k.Fill(Offset(rim, 3), Ink);
+    k.Fill(rim, grass.top);
+    return k;
+}
+
+Canvas GrassPitDepths() {
+    Canvas k(PitW, DepthsH);
+    k.Fill(WholeTile(DepthsH), EarthDeep);
+    k.Fill(Subtract(Wobble(HalfPlane({0, 60}, {0, 1}), 2.5f, 100), Wobble(HalfPlane({0, 55}, {0, 1}), 2.5f, 200, 1.3f)), Hex("#00000030"));
+    return k;
+}
+
+// Between two buildings: the back wall of the next one in the shade, bricks with windows and a
+// drainpipe near the top, black further down.
+Canvas CityPitMouth() {
+    Canvas k(PitW, MouthH);
+    const Paint shade = VerticalRamp({{0, AlleyDeep}, {40, AlleyDeep}, {140, Hex("#2a2430")}, {230, Hex("#4f434c")}, {300, Hex("#74626a")}});
+    // Bricks 25 x 12 pixels, every other row half a brick along; each brick a little lighter or
+    // darker than the next, in a fixed scatter, so the dark stays dark.
+    Paint bricks = [shade](V2 q) {
+        Color c = shade(q);
+        const int row = int(std::floor(q.y / 12.f));
+        const float along = q.x + (row % 2 ? 12.5f : 0.f);
+        const int col = int(std::floor(along / 25.f));
+        const float fx = along - col * 25.f, fy = q.y - row * 12.f;
+        const int hash = ((col % 16 + 16) % 16) * 7 + row * 13;
+        const float f = (fx < 2 || fy < 2) ? 0.65f : 0.9f + (hash % 5) * 0.05f;
+        c.r *= f;
+        c.g *= f;
+        c.b *= f;
+        return c;
+    };
+    k.Fill(WholeTile(MouthH), bricks);
+    // Windows high on the wall, one lit, one dark.
+    for (auto [x, lit] : {std::pair{62.f, true}, std::pair{262.f, false}}) {
+        if (lit) k.Fill(RoundRect({x, 232}, 26, 24, 4), Hex("#ffe38a30"), 14);
+        k.Fill(RoundRect({x, 232}, 17, 21, 2), Hex("#2f343e"));
+        k.Fill(RoundRect({x, 232}, 14, 18, 1), lit ? LinearGradient({0, 250}, Hex("#ffe9a0"), {0, 214}, Hex("#e8b45a"))
+                                                  : LinearGradient({0, 250}, Hex("#3a4258"), {0, 214}, Hex("#1c2030")));
+        k.Fill(RoundRect({x, 232}, 1.2f, 18, 0), Hex("#2f343e"));
+        k.Fill(RoundRect({x, 232}, 14, 1.2f, 0), Hex("#2f343e"));
+        k.Fill(RoundRect({x, 208}, 20, 2.5f, 1), Hex("#5d6470"));
+    }
+    // A drainpipe down the wall into the dark.
+    k.Fill(RoundRect({170, 160}, 6, 150, 0), Hex("#1c1f27"));
+    k.Fill(RoundRect({170, 160}, 4.5f, 150, 0), LinearGradient({0, 300}, Hex("#6c7480"), {0, 60}, AlleyDeep));
+    for (float y : {262.f, 196.f, 130.f}) k.Fill(RoundRect({170, y}, 7, 2.5f, 1), Mix(Hex("#4a5260"), AlleyDeep, Depth01(y)));
+    k.Fill(RoundRect({168.5f, 160}, 1, 150, 0), LinearGradient({0, 300}, Hex("#ffffff50"), {0, 160}, Hex("#ffffff00")));
+    // The far rim: the coping along the top of the wall.
+    const Theme& city = Themes[1];
+    k.Fill(Subtract(HalfPlane({0, 300}, {0, 1}), HalfPlane({0, 286}, {0, 1})), Ink);
+    k.Fill(Subtract(HalfPlane({0, 300}, {0, 1}), HalfPlane({0, 289}, {0, 1})), city.top);
+    k.Fill(Subtract(HalfPlane({0, 292}, {0, 1}), HalfPlane({0, 289}, {0, 1})), city.topDark);
+    return k;
+}
+
+Canvas CityPitDepths() {
+    Canvas k(PitW, DepthsH);
+    k.Fill(WholeTile(DepthsH), AlleyDeep);
+    for (float y : {0.f, 50.f}) k.Fill(RoundRect({PitW / 2.f, y + 24}, PitW / 2.f + 2, 0.8f, 0), Hex("#ffffff06"));
+    return k;
+}
+
+// Ice shards on the floor of a crevasse.
+Canvas IceSpikes() {
+    Canvas k(100, 44);
+    k.ToonFill(RoundRect({50, 6}, 52, 6, 2), Hex("#27457a"), Line(2));
+    const float hs[] = {40, 30, 42, 34};
+    for (int i = 0; i < 4; ++i) {
+        const float x = 12.5f + i * 25, h = hs[i];
+        Canvas::Toon st = Line(2);
+        st.ink = Hex("#1d3563");
+        k.ToonFill(Polygon({{x - 10, 9}, {x + 10, 9}, {x + 2, h}, {x - 1, h - 2}}), LinearGradient({0, h}, Hex("#f0fbff"), {0, 9}, Hex("#7cc0e8")),
+                   Hex("#a9dcf5"), st);
+        k.Fill(Polygon({{x - 2, 13}, {x + 1, 13}, {x, h - 6}}), Hex("#ffffffb0"));
+    }
+    return k;
+}
+
 }  // namespace
 
 void DrawWorld(Atlas& a) {
@@ -463,6 +670,14 @@ void DrawWorld(Atlas& a) {
     a.Add("barrel_explosive", Barrel(true), 0.5f, 0.5f);
     a.Add("barrel", Barrel(false), 0.5f, 0.5f);
     a.Add("spikes", Spikes(), 0.5f, 0.f);
+    a.Add("ice_spikes", IceSpikes(), 0.5f, 0.f);
+    // Pivots at the top: a pit's mouth hangs from its rim.
+    a.Add("snow_pit_mouth", SnowPitMouth(), 0.5f, 1.f);
+    a.Add("snow_pit_depths", SnowPitDepths(), 0.5f, 1.f);
+    a.Add("grass_pit_mouth", GrassPitMouth(), 0.5f, 1.f);
+    a.Add("grass_pit_depths", GrassPitDepths(), 0.5f, 1.f);
+    a.Add("city_pit_mouth", CityPitMouth(), 0.5f, 1.f);
+    a.Add("city_pit_depths", CityPitDepths(), 0.5f, 1.f);
     a.Add("saw_blade", SawBlade());
     a.Add("zipline_pulley", Pulley(), 0.5f, 50.f / 64.f);
     a.Add("zipline_rope", Rope());

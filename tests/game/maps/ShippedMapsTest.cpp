@@ -13,8 +13,11 @@
 #include "game/race/Waypoint.h"
 #include "game/race/WaypointManager.h"
 #include "game/player/PlayerPowerUp.h"
+#include "game/scenery/Paralax.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/NullRenderDevice.h"
+#include "platform/render/SpriteRenderer.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace hh::test {
@@ -200,6 +203,177 @@ TEST_F(ShippedMapsTest, EveryRespawnPointStandsOnGround) {
             const Vector3 p = wm->waypoints[i]->GetTransform().GetPosition();
             EXPECT_FALSE(std::isnan(GroundBelow(root, p, 1.5f))) << "waypoint " << i << " at x " << p.x;
         }
+        Engine::Get().DestroyImmediate(root);
+    }
+}
+
+// ---- Pits ----
+
+// A stretch of the course where a fall ends in a "Death" area well below the ground on both
+// sides: x0..x1, the lower of its two rims, and the top of what kills there.
+struct Pit {
+    float x0 = 0, x1 = 0, rim = 0, floor = 0;
+    std::string killer;
+};
+
+// An upright box of the map's fixed layout; moving parts (anything under a body) come and go.
+struct Slab {
+    float x0, x1, top;
+    std::string name;
+};
+
+std::vector<Slab> FixedBoxes(GameObject* root, bool deathAreas) {
+    std::vector<Slab> out;
+    for (Collider2D* c : root->GetComponentsInChildren<Collider2D>()) {
+        const auto* box = dynamic_cast<const BoxCollider2D*>(c);
+        if (!box || c->GetTransform().GetAngle() != 0 || c->GetComponentInParent<Rigidbody2D>()) continue;
+        if (deathAreas ? !(c->IsTrigger() && c->GetGameObject()->CompareTag("Death")) : c->IsTrigger()) continue;
+        const Vector3 at = c->GetTransform().GetPosition(), scale = c->GetTransform().GetLossyScale();
+        const float cx = at.x + box->GetOffset().x * scale.x, cy = at.y + box->GetOffset().y * scale.y;
+        const float hw = std::fabs(box->GetSize().x * scale.x) / 2, hh = std::fabs(box->GetSize().y * scale.y) / 2;
+        out.push_back({cx - hw, cx + hw, cy + hh, c->GetGameObject()->name});
+    }
+    return out;
+}
+
+// Walks the course from `from` to `to` in narrow columns. A column is deadly where the first
+// thing a fall meets is a Death area; a run of deadly columns is a pit when the ground on both
+// sides stands a unit or more above the area (spikes lying on the ground are no pit).
+std::vector<Pit> FindPits(GameObject* root, float from, float to) {
+    constexpr float kStep = 0.05f, kDepth = 1.0f;
+    const std::vector<Slab> ground = FixedBoxes(root, false), death = FixedBoxes(root, true);
+    const float none = -std::numeric_limits<float>::infinity();
+    auto highest = [](const std::vector<Slab>& slabs, float x, const Slab** which) {
+        float best = -std::numeric_limits<float>::infinity();
+        for (const Slab& s : slabs)
+            if (x >= s.x0 && x <= s.x1 && s.top > best) {
+                best = s.top;
+                if (which) *which = &s;
+            }
+        return best;
+    };
+    std::vector<Pit> pits;
+    const int columns = static_cast<int>((to - from) / kStep);
+    for (int i = 0; i < columns;) {
+        const Slab* killer = nullptr;
+        const float x = from + (static_cast<float>(i) + 0.5f) * kStep;
+        const float kill = highest(death, x, &killer);
+        if (kill == none || kill <= highest(ground, x, nullptr)) {
+            ++i;
+            continue;
+        }
+        Pit pit{from + static_cast<float>(i) * kStep, 0, 0, kill, killer->name};
+        for (; i < columns; ++i) {
+            const float cx = from + (static_cast<float>(i) + 0.5f) * kStep;
+            const float k = highest(death, cx, nullptr);
+            if (k == none || k <= highest(ground, cx, nullptr)) break;
+            pit.floor = std::max(pit.floor, k);
+        }
+        pit.x1 = from + static_cast<float>(i) * kStep;
+        pit.rim = std::min(highest(ground, pit.x0 - kStep / 2, nullptr), highest(ground, pit.x1 + kStep / 2, nullptr));
+        if (pit.rim - pit.floor >= kDepth) pits.push_back(pit);
+    }
+    return pits;
+}
+
+// Seen from a pit's edge, the view reaches about five units below the rim (the camera looks from
+// two above a racer standing there, seven to the bottom of the view): scenery art covers the
+// opening when it spans the pit, is drawn in front of the backdrop, and reaches into that band.
+bool Covered(GameObject* root, const Pit& pit) {
+    constexpr float kSeenBelowRim = 4.0f, kSlack = 0.01f;
+    for (SpriteRenderer* r : root->GetComponentsInChildren<SpriteRenderer>()) {
+        if (!r->sprite || r->sprite->placeholder || r->sortingLayerID == SortingLayer::Background || !r->Prepare()) continue;
+        Rect b = r->Bounds();
+        // A parallax layer stands wherever its camera has taken it: put the camera over the pit.
+        if (const Paralax* layer = r->GetComponentInParent<Paralax>()) {
+            const Vector3 p = layer->GetTransform().GetPosition();
+            const Vector2 at = Paralax::LayerPosition({p.x, p.y}, layer->targetCamPos, layer->amount, layer->repeatX,
+                                                      {(pit.x0 + pit.x1) / 2, pit.rim + 2}, {0, 0});
+            b.x += at.x - p.x;
+            b.y += at.y - p.y;
+        }
+        if (b.x <= pit.x0 + kSlack && b.x + b.width >= pit.x1 - kSlack && b.y <= pit.rim && b.y + b.height >= pit.rim - kSeenBelowRim)
+            return true;
+    }
+    return false;
+}
+
+// The checker itself, on a made-up stretch of ground: a bare pit is found and reported, and
+// only art that would show from its edge counts.
+TEST_F(ShippedMapsTest, PitCheckFindsABarePit) {
+    ASSERT_TRUE(loaded.Ok());
+    struct Case {
+        const char* what;
+        bool spikesOnGround;   // a spike strip lying on the left ground, which is no pit
+        const char* layer;     // sorting layer of the art, or none
+        Vector2 artAt, artSize;
+        bool bare;
+    };
+    const Case cases[] = {
+        {"a bare pit", false, nullptr, {}, {}, true},
+        {"spikes on the ground are no pit", true, nullptr, {}, {}, true},
+        {"a back wall from the rim down", false, "Default", {5, -0.1f}, {4, 3}, false},
+        {"art behind the backdrop", false, "Background", {5, -0.1f}, {4, 3}, true},
+        {"art only on the floor, out of sight", false, "Default", {5, -6.5f}, {4, 0.5f}, true},
+        {"art narrower than the pit", false, "Default", {5, -0.1f}, {2, 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* root = GameObject::Create("Stretch");
+        auto box = [&](const char* name, Vector2 at, Vector2 size, bool trigger) {
+            GameObject* o = GameObject::Create(name, &root->GetTransform());
+            o->GetTransform().SetPosition({at.x, at.y, 0});
+            auto* b = o->AddComponent<BoxCollider2D>();
+            b->SetSize(size);
+            b->SetIsTrigger(trigger);
+            if (trigger) o->SetTag("Death");
+            return o;
+        };
+        box("Left", {0, -3.5f}, {6, 7}, false);   // ground from -3 to 3, top 0
+        box("Right", {10, -3.5f}, {6, 7}, false);  // ground from 7 to 13
+        box("Floor", {5, -6.25f}, {4, 0.5f}, true);
+        if (c.spikesOnGround) box("Spikes", {0, 0.15f}, {1, 0.3f}, true);
+        if (c.layer) {
+            GameObject* art = GameObject::Create("Wall", &root->GetTransform());
+            art->GetTransform().SetPosition({c.artAt.x, c.artAt.y, 0});
+            auto* sr = art->AddComponent<SpriteRenderer>();
+            sr->sprite = Sprite::Find("grass_pit_mouth");
+            sr->drawMode = SpriteDrawMode::Tiled;
+            sr->size = c.artSize;
+            sr->SetSortingLayerName(c.layer);
+        }
+        const std::vector<Pit> pits = FindPits(root, -2, 12);
+        ASSERT_EQ(pits.size(), 1u);
+        EXPECT_NEAR(pits[0].x0, 3, 0.06f);
+        EXPECT_NEAR(pits[0].x1, 7, 0.06f);
+        EXPECT_FLOAT_EQ(pits[0].rim, 0);
+        EXPECT_EQ(pits[0].killer, "Floor");
+        EXPECT_EQ(!Covered(root, pits[0]), c.bare);
+        Engine::Get().DestroyImmediate(root);
+    }
+}
+
+// Every pit of every map shows what waits in it (water, spikes, lasers, a drop into the dark)
+// from its edge, in art of its own rather than the backdrop's ground colour.
+TEST_F(ShippedMapsTest, EveryPitShowsWhatKillsThereFromItsEdge) {
+    ASSERT_TRUE(loaded.Ok());
+    auto registryTemplate = Resources::Load<Template>("Maps/MapRegistry");
+    ASSERT_TRUE(registryTemplate);
+    MapManager* registry = Instantiate(*registryTemplate)->GetComponent<MapManager>();
+    for (const std::shared_ptr<MapData>& data : registry->maps) {
+        ASSERT_TRUE(data && data->mapObj && *data->mapObj);
+        SCOPED_TRACE(data->mapName);
+        GameObject* root = Instantiate(*data->mapObj);
+        WaypointManager* wm = root->GetComponent<Map>()->waypointManager.Get();
+        ASSERT_NE(wm, nullptr);
+        wm->Init();
+        const float from = wm->waypoints.front()->GetTransform().GetPosition().x;
+        const float to = wm->waypoints.back()->GetTransform().GetPosition().x;
+        const std::vector<Pit> pits = FindPits(root, from, to);
+        EXPECT_FALSE(pits.empty()) << "a course with no pit at all: the search found nothing";
+        for (const Pit& p : pits)
+            EXPECT_TRUE(Covered(root, p)) << "the pit over '" << p.killer << "' from x " << p.x0 << " to " << p.x1
+                                          << " (rim " << p.rim << ") shows no art of its own from its edge";
         Engine::Get().DestroyImmediate(root);
     }
 }
