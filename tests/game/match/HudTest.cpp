@@ -356,7 +356,7 @@ TEST_F(HudTest, ReadyUpNamesAndHearsTheReboundKeys) {
     Frames(2);
     Transform* panel = CanvasFind("ReadyUp");
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(TextOf(panel->Find("FinalMenu")),
+    EXPECT_EQ(TextOf(panel->Find("FinalMenu/KeyHint")),
               "Player 1: press Q, E or R when ready\nPlayer 2: press I, O or Right Shift when ready");
     auto* readyUp = panel->GetGameObject()->GetComponent<ReadyUp>();
     ASSERT_NE(readyUp, nullptr);
