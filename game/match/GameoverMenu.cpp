@@ -130,6 +130,7 @@ Task GameoverMenu::updateCoinList(int total) {
     }
     // The rows are gone; what they added up to stays until the player leaves.
     co_await ShowTotal(TotalLine(total), "earned in this match", 0.5f, 56);
+    Log::Info("The panel shows the match's total: " + TotalLine(total));
 }
 
 GameoverPanel BuildGameoverPanel(Transform* canvas) {

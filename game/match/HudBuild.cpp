@@ -401,16 +401,17 @@ GameObject* BuildRoundSummary(Transform& canvas) {
 }
 
 GameObject* BuildSplitScreenLabels(Transform& canvas, int humans) {
-    // Bottom left of each half: the item rows take the bottom right of each.
-    const RectDef foot{{0, 0}, {0, 0}, {0, 0}, {24, 20}, {300, 40}};
+    // Top left of each half, under the top bar: the bottom corners hold the on-screen buttons
+    // at the ready-up (and on touch screens) and the item rows.
+    const RectDef head{{0, 1}, {0, 1}, {0, 1}, {24, -84}, {300, 40}};
     GameObject* one = Element("PlayerOneCanvas", &canvas, {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    ShadowedText(Element("Label", &one->GetTransform(), foot), "Player 1", 26, TextAnchor::LowerLeft,
-                 Settings::playerColors[0]);
+    ShadowedText(Element("Label", &one->GetTransform(), head), "Player 1", 26, TextAnchor::UpperLeft,
+                 Settings::PlayerColor(0));
     // Only a split screen needs to say whose half is whose.
     one->SetActive(humans >= 2);
     GameObject* two = Element("PlayerTwoCanvas", &canvas, {{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    ShadowedText(Element("Label", &two->GetTransform(), foot), "Player 2", 26, TextAnchor::LowerLeft,
-                 Settings::playerColors[1]);
+    ShadowedText(Element("Label", &two->GetTransform(), head), "Player 2", 26, TextAnchor::UpperLeft,
+                 Settings::PlayerColor(1));
     two->SetActive(false);
     return two;
 }

@@ -64,7 +64,7 @@ GameObject* BuildProgressBar(Transform& topBar);
 GameObject* BuildAnnouncement(Transform& canvas);
 // The placing panel shown under the round winner.
 GameObject* BuildRoundSummary(Transform& canvas);
-// The name at the foot of each half of a split screen ("PlayerOneCanvas", shown at once with
+// The name at the top of each half of a split screen ("PlayerOneCanvas", shown at once with
 // two humans, and "PlayerTwoCanvas", returned: the match manager shows it with the second human).
 GameObject* BuildSplitScreenLabels(Transform& canvas, int humans);
 // A "P1"/"P2" tag over each human's character in each human's view.

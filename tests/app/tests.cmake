@@ -164,3 +164,15 @@ set_tests_properties(app_install_into_prefix PROPERTIES TIMEOUT 300)
 add_test(NAME app_controllers_claim_and_unplug
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/pads.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/pads)
 set_tests_properties(app_controllers_claim_and_unplug PROPERTIES TIMEOUT 300)
+
+# What a finished match and the ready-up tell the player: the coin total stays on the end panel
+# once its rows have faded, and a click on the ready-up's on-screen buttons readies that player.
+add_test(NAME app_outcomes_total
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/outcomes.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/outcomes-total total)
+set_tests_properties(app_outcomes_total PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+if(HH_XVFB_RUN)
+  add_test(NAME app_outcomes_click_under_xvfb
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/outcomes.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/outcomes-click click)
+  # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+  set_tests_properties(app_outcomes_click_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;SDL_AUDIODRIVER=dummy")
+endif()
