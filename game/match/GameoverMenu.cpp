@@ -64,7 +64,7 @@ void GameoverMenu::CountCoins() {
     coins = CountCoinRows(m, placingNames);
     if (coins.empty()) {
         // Nothing is paid, and the panel says why instead of staying blank.
-        if (m.realPlayers > 1) StartCoroutine(ShowTotal(kNoCoinsForTwo, "", 0, 30));
+        if (m.realPlayers > 1) StartCoroutine(ShowTotal(kNoCoinsForTwo, "", 0, 26));
         return;
     }
     StartCoroutine(updateCoinList(Total()));
@@ -141,7 +141,7 @@ GameoverPanel BuildGameoverPanel(Transform* canvas) {
     back->type = ImageType::Sliced;
     back->borderLeft = back->borderRight = back->borderTop = back->borderBottom = 28;
     GameObject* winner = Element("Winner", &panel->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {520, 150}});
-    ShadowedText(winner, "", 54, TextAnchor::MiddleCenter);
+    AddComputerTag(*ShadowedText(winner, "", 54, TextAnchor::MiddleCenter));
     // A dark rim keeps the winner's bright colour readable on any panel.
     auto* rim = winner->AddComponent<Outline>();
     rim->effectColor = Color(0.08f, 0.06f, 0.12f, 0.9f);

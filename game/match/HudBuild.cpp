@@ -8,6 +8,7 @@
 #include "game/core/Settings.h"
 #include "game/match/HudMarkers.h"
 #include "game/match/MatchPanels.h"
+#include "game/match/NameTags.h"
 #include "game/presentation/UiAnimations.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/anim/AnimationClip.h"
@@ -166,10 +167,10 @@ std::shared_ptr<Template> LogEntryTemplate() {
         AddImage(o, nullptr, kStrip)->raycastTarget = false;
         // Killer, icon, victim; a line without a victim puts its one name after the icon. Each
         // name leaves room on its outer side for a computer player's tag.
-        ShadowedText(Element("Who", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {136, 28}}), "", 21,
-                     TextAnchor::MiddleRight);
-        ShadowedText(Element("Whom", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {200, 0}, {136, 28}}), "", 21,
-                     TextAnchor::MiddleLeft);
+        AddComputerTag(*ShadowedText(Element("Who", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {136, 28}}),
+                                     "", 21, TextAnchor::MiddleRight));
+        AddComputerTag(*ShadowedText(Element("Whom", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {200, 0}, {136, 28}}),
+                                     "", 21, TextAnchor::MiddleLeft));
         // Wide enough for a long gun to read at a glance, with a gap to the names either side.
         AddImage(Element("Icon", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {172, 0}, {52, 26}}), nullptr)
             ->preserveAspect = true;
@@ -201,8 +202,8 @@ std::shared_ptr<Template> SummaryRowTemplate() {
                      TextAnchor::MiddleLeft);
         AddImage(Element("Head", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {82, 0}, {30, 30}}), nullptr)
             ->preserveAspect = true;
-        ShadowedText(Element("Name", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {124, 0}, {170, 30}}), "", 24,
-                     TextAnchor::MiddleLeft);
+        AddComputerTag(*ShadowedText(Element("Name", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {124, 0}, {170, 30}}),
+                                     "", 24, TextAnchor::MiddleLeft));
     });
 }
 
@@ -212,7 +213,7 @@ std::shared_ptr<Template> WinnerTextTemplate() {
         rt->sizeDelta = {170, 80};
         auto* le = o->AddComponent<LayoutElement>();
         le->preferredWidth = 170;
-        ShadowedText(o, "", 40, TextAnchor::MiddleCenter);
+        AddComputerTag(*ShadowedText(o, "", 40, TextAnchor::MiddleCenter));
     });
 }
 

@@ -42,6 +42,8 @@ GameObject* TagOf(Text& name, bool make) {
 }
 }  // namespace
 
+void AddComputerTag(Text& name) { TagOf(name, true)->SetActive(false); }
+
 bool IsComputerPlayer(int playerID) { return playerID >= std::max(Settings::realPlayers().value, 0); }
 
 float ShowComputerTag(Text& name, int playerID) {

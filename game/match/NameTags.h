@@ -13,6 +13,12 @@ class Text;
 // Whether the computer plays this ID in the current match: every ID from the humans' count up.
 bool IsComputerPlayer(int playerID);
 
+// Gives a name its tag, hidden, so showing it later makes nothing new. Panels that name players
+// build their names with one: an object made during a race and kept has been seen to change how
+// the next rounds play out (seeds 1 and 42 of the recorded rounds), and the interface must
+// never reach the race.
+void AddComputerTag(Text& name);
+
 // Shows the tag beside a name for a computer player and hides it for a human (or for no player,
 // below 0). The tag takes the player's colour and the name's height, and sits on the side the
 // name leaves room on: after a left-aligned or centred name (its first line), before a

@@ -185,7 +185,7 @@ std::string CategoryName(CharacterItem::cats c) {
 }  // namespace
 
 std::string CharacterUnlock::DrawNote(const CharacterItem& drawn, bool already) {
-    if (already) return "You already had " + drawn.playerName + ": the " + std::to_string(CoinUpdate::drawCost) + " coins are spent";
+    if (already) return "You already had " + drawn.playerName + ":\nthe " + std::to_string(CoinUpdate::drawCost) + " coins are spent";
     return "New! Pick " + drawn.playerName + " on the character screen";
 }
 

@@ -90,14 +90,14 @@ GameObject* BuildOfferPanel(Transform* c, Handle<CharacterUnlock> u, CoinUpdate&
 GameObject* BuildResultPanel(Transform* c, Handle<CharacterUnlock> u) {
     GameObject* result = Element("UnlockMenu", c, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {60, 0}, {460, 460}});
     PanelBack(result);
-    ShadowedText(Element("Title", &result->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {420, 60}}), "",
+    ShadowedText(Element("Title", &result->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {420, 56}}), "",
                  44, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("CharacterName", &result->GetTransform(), Centered({420, 56}, {0, 72})), "", 36,
+    ShadowedText(Element("CharacterName", &result->GetTransform(), Centered({420, 48}, {0, 64})), "", 36,
                  TextAnchor::MiddleCenter);
-    ShadowedText(Element("Category", &result->GetTransform(), Centered({420, 40}, {0, 32})), "", 24,
+    ShadowedText(Element("Category", &result->GetTransform(), Centered({420, 32}, {0, 24})), "", 24,
                  TextAnchor::MiddleCenter, Color(0.75f, 0.85f, 1, 1));
     // What the draw meant for the player: a new character to pick, or one they had, paid for.
-    Text* note = ShadowedText(Element("Note", &result->GetTransform(), Centered({420, 46}, {0, 124})), "", 21,
+    Text* note = ShadowedText(Element("Note", &result->GetTransform(), Centered({420, 52}, {0, 122})), "", 20,
                               TextAnchor::MiddleCenter);
     note->horizontalOverflow = HorizontalWrapMode::Wrap;
     // Position 0 leads back to the menu, position 1 to another draw.

@@ -295,7 +295,7 @@ TEST_F(UnlockSceneTest, EachDrawCostsAHundredAndADuplicateSaysTryAgain) {
             EXPECT_EQ(TitleText(), had ? "Try Again" : "Unlocked") << "playerID " << c->playerID;
             // Beside the title, what the draw meant: the character was already there and the
             // coins are gone, or it is new and waiting on the character screen.
-            EXPECT_EQ(NoteText(), had ? "You already had " + c->playerName + ": the 100 coins are spent"
+            EXPECT_EQ(NoteText(), had ? "You already had " + c->playerName + ":\nthe 100 coins are spent"
                                       : "New! Pick " + c->playerName + " on the character screen");
             EXPECT_TRUE(Unlocked(c->playerID));
             EXPECT_TRUE(ResultButton(1)->ActiveSelf()) << "enough coins for another draw";
