@@ -29,6 +29,30 @@ namespace hh {
 
 namespace {
 Text* TextAt(Transform* t) { return t ? t->GetGameObject()->GetComponent<Text>() : nullptr; }
+
+// Where the rows were: the coin and the match's total, side by side in the middle, and a line
+// under them. Hidden until the rows have faded.
+GameObject* BuildTotal(Transform& panel) {
+    GameObject* total = Element("Total", &panel, Centered({640, 90}, {0, -30}));
+    total->AddComponent<CanvasGroup>();
+    auto* totalRow = total->AddComponent<HorizontalLayoutGroup>();
+    totalRow->childAlignment = TextAnchor::MiddleCenter;
+    totalRow->childForceExpandWidth = totalRow->childForceExpandHeight = false;
+    totalRow->childControlWidth = true;
+    totalRow->spacing = 14;
+    GameObject* coin = Element("Coin", &total->GetTransform(), Centered({60, 60}));
+    AddImage(coin, "icon_coin")->preserveAspect = true;
+    auto* coinSize = coin->AddComponent<LayoutElement>();
+    coinSize->preferredWidth = coinSize->minWidth = 60;
+    Text* line = ShadowedText(Element("Line", &total->GetTransform(), Centered({400, 80})), "", 56, TextAnchor::MiddleCenter,
+                              UiStyle::kGold);
+    line->horizontalOverflow = HorizontalWrapMode::Overflow;
+    GameObject* caption = Element("Caption", &total->GetTransform(), Centered({520, 30}, {0, -52}));
+    caption->AddComponent<LayoutElement>()->ignoreLayout = true;
+    ShadowedText(caption, "", 22, TextAnchor::MiddleCenter, Color(0.85f, 0.88f, 0.95f, 1));
+    total->SetActive(false);
+    return total;
+}
 }  // namespace
 
 void GameoverMenu::Gameover(int playerID) {
@@ -169,25 +193,7 @@ GameoverPanel BuildGameoverPanel(Transform* canvas) {
     });
     BuildCoinCounter(&panel->GetTransform(), {{1, 1}, {1, 1}, {1, 1}, {-20, 34}, {200, 60}});
 
-    // Where the rows were: the coin and the match's total, side by side in the middle.
-    GameObject* total = Element("Total", &panel->GetTransform(), Centered({640, 90}, {0, -30}));
-    total->AddComponent<CanvasGroup>();
-    auto* totalRow = total->AddComponent<HorizontalLayoutGroup>();
-    totalRow->childAlignment = TextAnchor::MiddleCenter;
-    totalRow->childForceExpandWidth = totalRow->childForceExpandHeight = false;
-    totalRow->childControlWidth = true;
-    totalRow->spacing = 14;
-    GameObject* coin = Element("Coin", &total->GetTransform(), Centered({60, 60}));
-    AddImage(coin, "icon_coin")->preserveAspect = true;
-    auto* coinSize = coin->AddComponent<LayoutElement>();
-    coinSize->preferredWidth = coinSize->minWidth = 60;
-    Text* line = ShadowedText(Element("Line", &total->GetTransform(), Centered({400, 80})), "", 56, TextAnchor::MiddleCenter,
-                              UiStyle::kGold);
-    line->horizontalOverflow = HorizontalWrapMode::Overflow;
-    GameObject* caption = Element("Caption", &total->GetTransform(), Centered({520, 30}, {0, -52}));
-    caption->AddComponent<LayoutElement>()->ignoreLayout = true;
-    ShadowedText(caption, "", 22, TextAnchor::MiddleCenter, Color(0.85f, 0.88f, 0.95f, 1));
-    total->SetActive(false);
+    GameObject* total = BuildTotal(panel->GetTransform());
 
     NavButtonDef again;
     again.name = "PlayAgain";

@@ -46,10 +46,6 @@ void ApplyShadowOf(Transform* t) {
 
 int Humans() { return std::clamp(Settings::realPlayers().value, 0, 2); }
 
-// Any button of the controller a human claimed readies them, the press that claims it
-// included: a player who picks up a controller and presses something means "I'm in", and
-// should not have to learn that the first press did not count. Start pauses and the guide
-// button belongs to the system, so neither says "ready".
 // On a desktop the panel still draws each human's on-screen buttons, captioned with their keys,
 // so a player sees which key does what. Drawn buttons must work: a click on one is that human's
 // "ready", as a tap is on a touch screen. The buttons note the pointer in the touch table even
@@ -61,6 +57,10 @@ bool DrawnButtonPressed(const std::string& name) {
     return it != m->buttonValues.end() && (it->second.isDown || it->second.pressed);
 }
 
+// Any button of the controller a human claimed readies them, the press that claims it
+// included: a player who picks up a controller and presses something means "I'm in", and
+// should not have to learn that the first press did not count. Start pauses and the guide
+// button belongs to the system, so neither says "ready".
 bool PadReadyPressed(int slot) {
     for (int b = 0; b < kPadButtonCount; ++b) {
         const KeyCode button = PadButtonByIndex(b);
