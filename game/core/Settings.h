@@ -211,6 +211,12 @@ public:
     static constexpr std::array<Color, 4> playerColors{
         Color{1.0f, 0.502f, 0.502f, 1.0f}, Color{0.702f, 1.0f, 0.502f, 1.0f}, Color{0.502f, 0.671f, 1.0f, 1.0f},
         Color{0.965f, 0.773f, 0.431f, 1.0f}};
+    // A player's colour from the table above, wherever it marks them (names, head rings, the
+    // panels): any ID reads, a fifth player wrapping round to the first colour.
+    static constexpr Color PlayerColor(int playerID) {
+        const int n = static_cast<int>(playerColors.size());
+        return playerColors[static_cast<std::size_t>(((playerID % n) + n) % n)];
+    }
 
     // Process-only flags, false at every start.
     static inline bool viewGhost = false;

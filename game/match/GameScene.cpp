@@ -186,6 +186,9 @@ TrialOverPanel BuildTrialOver(Transform& canvas) {
     GameObject* recordLine = Element("RecordLine", &result->GetTransform(), Centered({600, 44}, {0, -125}));
     ShadowedText(recordLine, "", 30, TextAnchor::MiddleCenter);
     recordLine->SetActive(false);
+    GameObject* gap = Element("Gap", &result->GetTransform(), Centered({600, 36}, {0, -165}));
+    ShadowedText(gap, "", 26, TextAnchor::MiddleCenter, Color(0.85f, 0.88f, 0.95f, 1));
+    gap->SetActive(false);
     TrialOverPanel p;
     p.restart = AddNavButton(&trialOver->GetTransform(), {"Restart", "Race again", {-140, -120}, "button_yellow"});
     // A keyboard or controller player lands on "Race again", the likelier choice after a run.
@@ -205,6 +208,7 @@ struct GameCanvas {
     GameObject* readyUp = nullptr;
     GameObject* announcement = nullptr;
     GameObject* roundWinner = nullptr;
+    GameObject* roundWinnerCaption = nullptr;
     GameObject* tieText = nullptr;
     GameoverPanel gameover;
     PausePanel pause;
@@ -228,6 +232,7 @@ GameCanvas BuildGameCanvas(int humans, const std::array<Camera*, 2>& cams) {
     ui.readyUp = BuildReadyUp(c, humans);
     ui.announcement = BuildAnnouncement(c);
     ui.roundWinner = BuildRoundWinner(c);
+    ui.roundWinnerCaption = BuildRoundWinnerCaption(c);
     BuildRoundSummary(c);
     ui.tieText = BuildTieNotice(c);
     ui.gameover = BuildGameoverPanel(&c);
@@ -247,6 +252,7 @@ void WireMatchManager(Gamemanager& gm, const GameSceneConfig& config, const Game
     gm.splitScreenBar = ui.splitScreenBar;
     gm.playerTwoCanvas = ui.playerTwoCanvas;
     gm.roundWinner = ui.roundWinner;
+    gm.roundWinnerCaption = ui.roundWinnerCaption;
     gm.winnerText = WinnerTextTemplate();
     gm.goMenu = ui.gameover.menu;
     gm.readyUpMenu = ui.readyUp;

@@ -13,6 +13,7 @@
 #include "game/core/RoundTally.h"
 #include "game/maps/MapManager.h"
 #include "game/match/HudMarkers.h"
+#include "game/match/NameTags.h"
 #include "game/weapons/WeaponStats.h"
 #include "game/match/MatchPanels.h"
 #include "game/match/RoundRule.h"
@@ -500,25 +501,31 @@ void Gamemanager::ShowRoundWinner() {
         panel->SetActive(true);
         return;
     }
-    auto add = [&](const std::string& s, const Color* color) {
+    // playerID below 0: the "+" between two names.
+    auto add = [&](const std::string& s, int playerID) {
         GameObject* o = Instantiate(*winnerText, &panel->GetTransform());
         if (!o) return;
-        if (Text* t = o->GetComponentInChildren<Text>(true)) {
+        Text* t = o->GetComponentInChildren<Text>(true);
+        if (t) {
             t->text = s;
-            if (color) t->color = *color;
+            if (playerID >= 0) t->color = Settings::PlayerColor(playerID);
         }
         if (TextShadow* sh = o->GetComponentInChildren<TextShadow>(true)) sh->ApplyShadow();
+        if (t) FitNameAndTag(*t, playerID);
         o->GetTransform().SetAsFirstSibling();
     };
-    bool listed = false;
+    int listed = 0;
     for (std::size_t id = 0; id < finishedPlayers.size(); ++id) {
         if (!finishedPlayers[id]) continue;
-        if (listed) add("+", nullptr);
-        const Color c = Settings::playerColors[id % Settings::playerColors.size()];
-        add("Player " + std::to_string(id + 1), &c);
-        listed = true;
+        if (listed > 0) add("+", -1);
+        add("Player " + std::to_string(id + 1), static_cast<int>(id));
+        ++listed;
     }
     panel->SetActive(true);
+    if (GameObject* caption = roundWinnerCaption.Get()) {
+        if (Text* t = caption->GetComponent<Text>()) t->text = listed > 1 ? "got away together!" : "got away!";
+        caption->SetActive(listed > 0);
+    }
     if (GameObject* canvas = gameCanvas.Get())
         if (RoundSummary* s = canvas->GetComponentInChildren<RoundSummary>(true)) s->Show(playerFinshOrder, finishedPlayers);
 }
@@ -605,6 +612,7 @@ void Gamemanager::RegisterComponent() {
         Field("splitScreenBar", &G::splitScreenBar),
         Field("playerTwoCanvas", &G::playerTwoCanvas),
         Field("roundWinner", &G::roundWinner),
+        Field("roundWinnerCaption", &G::roundWinnerCaption),
         Field("readyUpMenu", &G::readyUpMenu),
         Field("soundStartMenu", &G::soundStartMenu),
         Field("topBar", &G::topBar),

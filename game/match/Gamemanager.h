@@ -47,6 +47,8 @@ public:
     Handle<GameObject> splitScreenBar;
     Handle<GameObject> playerTwoCanvas;
     Handle<GameObject> roundWinner;
+    // A text shown with the round-winner panel, saying what its names did.
+    Handle<GameObject> roundWinnerCaption;
     // One line of the round-winner panel: a UI text with a text shadow.
     std::shared_ptr<Template> winnerText;
     Handle<GameoverMenu> goMenu;

@@ -5,6 +5,7 @@
 #include "game/controls/MenuButtons.h"
 #include "game/controls/Navigation.h"
 #include "game/match/Gamemanager.h"
+#include "game/match/NameTags.h"
 #include "game/core/MobileAdsManager.h"
 #include "game/core/PlayerStats.h"
 #include "game/core/ScriptObj.h"
@@ -28,11 +29,35 @@ namespace hh {
 
 namespace {
 Text* TextAt(Transform* t) { return t ? t->GetGameObject()->GetComponent<Text>() : nullptr; }
+
+// Where the rows were: the coin and the match's total, side by side in the middle, and a line
+// under them. Hidden until the rows have faded.
+GameObject* BuildTotal(Transform& panel) {
+    GameObject* total = Element("Total", &panel, Centered({640, 90}, {0, -30}));
+    total->AddComponent<CanvasGroup>();
+    auto* totalRow = total->AddComponent<HorizontalLayoutGroup>();
+    totalRow->childAlignment = TextAnchor::MiddleCenter;
+    totalRow->childForceExpandWidth = totalRow->childForceExpandHeight = false;
+    totalRow->childControlWidth = true;
+    totalRow->spacing = 14;
+    GameObject* coin = Element("Coin", &total->GetTransform(), Centered({60, 60}));
+    AddImage(coin, "icon_coin")->preserveAspect = true;
+    auto* coinSize = coin->AddComponent<LayoutElement>();
+    coinSize->preferredWidth = coinSize->minWidth = 60;
+    Text* line = ShadowedText(Element("Line", &total->GetTransform(), Centered({400, 80})), "", 56, TextAnchor::MiddleCenter,
+                              UiStyle::kGold);
+    line->horizontalOverflow = HorizontalWrapMode::Overflow;
+    GameObject* caption = Element("Caption", &total->GetTransform(), Centered({520, 30}, {0, -52}));
+    caption->AddComponent<LayoutElement>()->ignoreLayout = true;
+    ShadowedText(caption, "", 22, TextAnchor::MiddleCenter, Color(0.85f, 0.88f, 0.95f, 1));
+    total->SetActive(false);
+    return total;
+}
 }  // namespace
 
 void GameoverMenu::Gameover(int playerID) {
     GetGameObject()->SetActive(true);
-    const Color c = Settings::playerColors[static_cast<std::size_t>(std::max(playerID, 0)) % Settings::playerColors.size()];
+    const Color c = Settings::PlayerColor(playerID);
     // The panel takes the winner's colour in a deep shade, so the name in the bright one reads on it.
     if (Image* img = GetComponent<Image>()) img->color = Color(c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, img->color.a);
     if (GetTransform().ChildCount() > 0) {
@@ -40,6 +65,7 @@ void GameoverMenu::Gameover(int playerID) {
         if (Text* t = TextAt(first)) {
             t->text = "Player " + std::to_string(playerID + 1) + "\n Wins!";
             t->color = c;
+            ShowComputerTag(*t, playerID);
         }
         if (auto* s = first->GetGameObject()->GetComponent<TextShadow>()) s->ApplyShadow();
     }
@@ -60,8 +86,36 @@ void GameoverMenu::CountCoins() {
     m.deaths = PlayerStats::deaths;
     m.difficulty = Settings::difficulty().value;
     coins = CountCoinRows(m, placingNames);
-    if (coins.empty()) return;
+    if (coins.empty()) {
+        // Nothing is paid, and the panel says why instead of staying blank.
+        if (m.realPlayers > 1) StartCoroutine(ShowTotal(kNoCoinsForTwo, "", 0, 26));
+        return;
+    }
     StartCoroutine(updateCoinList(Total()));
+}
+
+std::string GameoverMenu::TotalLine(int total) {
+    return "+" + std::to_string(total) + (total == 1 ? " coin" : " coins");
+}
+
+Task GameoverMenu::ShowTotal(std::string line, std::string caption, float fadeTime, int fontSize) {
+    GameObject* o = totalText.Get();
+    if (!o) co_return;
+    if (Text* t = TextAt(o->GetTransform().Find("Line"))) {
+        t->text = line;
+        t->fontSize = fontSize;
+    }
+    if (Text* t = TextAt(o->GetTransform().Find("Caption"))) t->text = caption;
+    o->SetActive(true);
+    Handle<CanvasGroup> g(o->GetComponent<CanvasGroup>());
+    if (!g) co_return;
+    float a = fadeTime > 0 ? 0.0f : 1.0f;
+    g->alpha = a;
+    while (a < 1) {
+        co_await NextFrame();
+        a += Time::DeltaTime() / fadeTime;
+        if (CanvasGroup* cg = g.Get()) cg->alpha = std::min(a, 1.0f);
+    }
 }
 
 Task GameoverMenu::updateCoinList(int total) {
@@ -98,6 +152,9 @@ Task GameoverMenu::updateCoinList(int total) {
         }
         co_await WaitForSeconds(0.5f);
     }
+    // The rows are gone; what they added up to stays until the player leaves.
+    co_await ShowTotal(TotalLine(total), "earned in this match", 0.5f, 56);
+    Log::Info("The panel shows the match's total: " + TotalLine(total));
 }
 
 GameoverPanel BuildGameoverPanel(Transform* canvas) {
@@ -108,7 +165,7 @@ GameoverPanel BuildGameoverPanel(Transform* canvas) {
     back->type = ImageType::Sliced;
     back->borderLeft = back->borderRight = back->borderTop = back->borderBottom = 28;
     GameObject* winner = Element("Winner", &panel->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {520, 150}});
-    ShadowedText(winner, "", 54, TextAnchor::MiddleCenter);
+    AddComputerTag(*ShadowedText(winner, "", 54, TextAnchor::MiddleCenter));
     // A dark rim keeps the winner's bright colour readable on any panel.
     auto* rim = winner->AddComponent<Outline>();
     rim->effectColor = Color(0.08f, 0.06f, 0.12f, 0.9f);
@@ -136,6 +193,8 @@ GameoverPanel BuildGameoverPanel(Transform* canvas) {
     });
     BuildCoinCounter(&panel->GetTransform(), {{1, 1}, {1, 1}, {1, 1}, {-20, 34}, {200, 60}});
 
+    GameObject* total = BuildTotal(panel->GetTransform());
+
     NavButtonDef again;
     again.name = "PlayAgain";
     again.label = "Play again";
@@ -149,6 +208,7 @@ GameoverPanel BuildGameoverPanel(Transform* canvas) {
     toMenu.pos = {150, -220};
     toMenu.sprite = "button_blue";
     out.toMenu = AddNavButton(&panel->GetTransform(), toMenu);
+    menu->totalText = total;
     out.menu = menu;
     return out;
 }

@@ -8,6 +8,7 @@
 #include "game/core/Settings.h"
 #include "game/match/HudMarkers.h"
 #include "game/match/MatchPanels.h"
+#include "game/match/NameTags.h"
 #include "game/presentation/UiAnimations.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/anim/AnimationClip.h"
@@ -102,11 +103,17 @@ std::string ReadyUpPadHint(int humans) {
     return hint;
 }
 
-// Names the keys as chosen in the settings, the ones the ready-up listens to.
+// Names the keys as chosen in the settings, the ones the ready-up listens to; the player's
+// on-screen buttons below answer a click (or a tap) as well.
 std::string ReadyUpKeyHint(int player) {
     const auto keys = Settings::keyBindings().PlayerKeys(player);
     return "Player " + std::to_string(player + 1) + ": press " + KeyLabel(keys[0]) + ", " + KeyLabel(keys[1]) + " or " +
            KeyLabel(keys[2]) + " when ready";
+}
+
+std::string ReadyUpPointerHint(int humans) {
+    const char* act = Settings::IsMobile() ? "tap" : "click";
+    return std::string("or ") + act + (humans >= 2 ? " one of your buttons below" : " a button below");
 }
 
 void BuildScoreboard(Transform& topBar) {
@@ -126,6 +133,13 @@ void BuildTrialClock(Transform& topBar) {
     GameObject* best = Element("Record", &clock->GetTransform(), {{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {24, 0}, {320, 40}});
     ShadowedText(best, "", 26, TextAnchor::MiddleLeft);
     best->SetActive(false);
+    // Child 2, shown while the best run is watched rather than raced: nothing to steer.
+    GameObject* watching = Element("Watching", &clock->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {1, 0.5f}, {-20, 0}, {400, 44}});
+    ShadowedText(Element("Label", &watching->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-26, 0}, {-52, 0}}),
+                 kWatchingLabel, 28, TextAnchor::MiddleRight, UiStyle::kGold);
+    AddImage(Element("Ghost", &watching->GetTransform(), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {40, 40}}), "icon_ghost")
+        ->preserveAspect = true;
+    watching->SetActive(false);
     clock->SetActive(false);
 }
 
@@ -137,9 +151,12 @@ std::shared_ptr<Template> ScoreRowTemplate() {
         rt->sizeDelta = {90, 32};
         auto* le = o->AddComponent<LayoutElement>();
         le->preferredHeight = 32;
-        GameObject* head = Element("CharacterHead", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {30, 30}});
+        // The head on a disc of the player's colour, as on the progress bar.
+        GameObject* disc = Element("HeadDisc", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {32, 32}});
+        AddImage(disc, "head_disc")->raycastTarget = false;
+        GameObject* head = Element("CharacterHead", &disc->GetTransform(), Centered({26, 26}, {0, 1}));
         AddImage(head, nullptr)->preserveAspect = true;
-        GameObject* wins = Element("Wins", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {38, 0}, {50, 30}});
+        GameObject* wins = Element("Wins", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, 0}, {50, 30}});
         ShadowedText(wins, "0", 26, TextAnchor::MiddleLeft);
     });
 }
@@ -147,18 +164,19 @@ std::shared_ptr<Template> ScoreRowTemplate() {
 std::shared_ptr<Template> LogEntryTemplate() {
     return CodeTemplate("LogEntry", [](GameObject* o) {
         auto* rt = o->AddComponent<RectTransform>();
-        rt->sizeDelta = {300, 30};
+        rt->sizeDelta = {344, 30};
         auto* le = o->AddComponent<LayoutElement>();
         le->preferredHeight = 30;
-        le->preferredWidth = 300;
+        le->preferredWidth = 344;
         AddImage(o, nullptr, kStrip)->raycastTarget = false;
-        // Killer, icon, victim; a line without a victim puts its one name after the icon.
-        ShadowedText(Element("Who", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {112, 28}}), "", 21,
-                     TextAnchor::MiddleRight);
-        ShadowedText(Element("Whom", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {180, 0}, {112, 28}}), "", 21,
-                     TextAnchor::MiddleLeft);
+        // Killer, icon, victim; a line without a victim puts its one name after the icon. Each
+        // name leaves room on its outer side for a computer player's tag.
+        AddComputerTag(*ShadowedText(Element("Who", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {136, 28}}),
+                                     "", 21, TextAnchor::MiddleRight));
+        AddComputerTag(*ShadowedText(Element("Whom", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {200, 0}, {136, 28}}),
+                                     "", 21, TextAnchor::MiddleLeft));
         // Wide enough for a long gun to read at a glance, with a gap to the names either side.
-        AddImage(Element("Icon", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {150, 0}, {52, 26}}), nullptr)
+        AddImage(Element("Icon", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {172, 0}, {52, 26}}), nullptr)
             ->preserveAspect = true;
         // A line stays up for a few seconds.
         o->AddComponent<DeactivateObj>()->deactivateTime = 4;
@@ -188,8 +206,8 @@ std::shared_ptr<Template> SummaryRowTemplate() {
                      TextAnchor::MiddleLeft);
         AddImage(Element("Head", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {82, 0}, {30, 30}}), nullptr)
             ->preserveAspect = true;
-        ShadowedText(Element("Name", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {124, 0}, {170, 30}}), "", 24,
-                     TextAnchor::MiddleLeft);
+        AddComputerTag(*ShadowedText(Element("Name", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {124, 0}, {170, 30}}),
+                                     "", 24, TextAnchor::MiddleLeft));
     });
 }
 
@@ -199,7 +217,7 @@ std::shared_ptr<Template> WinnerTextTemplate() {
         rt->sizeDelta = {170, 80};
         auto* le = o->AddComponent<LayoutElement>();
         le->preferredWidth = 170;
-        ShadowedText(o, "", 40, TextAnchor::MiddleCenter);
+        AddComputerTag(*ShadowedText(o, "", 40, TextAnchor::MiddleCenter));
     });
 }
 
@@ -225,7 +243,7 @@ TopBar BuildTopBar(Transform& canvas) {
 }
 
 GameLog* BuildKillLog(Transform& canvas) {
-    GameObject* logObj = Element("GameLog", &canvas, {{1, 1}, {1, 1}, {1, 1}, {-16, -84}, {320, 170}});
+    GameObject* logObj = Element("GameLog", &canvas, {{1, 1}, {1, 1}, {1, 1}, {-16, -84}, {360, 170}});
     auto* logLayout = logObj->AddComponent<VerticalLayoutGroup>();
     logLayout->childForceExpandHeight = false;
     logLayout->childAlignment = TextAnchor::UpperRight;
@@ -262,17 +280,24 @@ GameObject* BuildSplitScreenBar(Transform& canvas) {
 }
 
 GameObject* BuildReadyUp(Transform& canvas, int humans) {
-    GameObject* readyUp = Element("ReadyUp", &canvas, Centered({720, 300}));
+    GameObject* readyUp = Element("ReadyUp", &canvas, Centered({720, 360}, {0, 20}));
     AddImage(readyUp, nullptr, UiStyle::kPanel);
-    Text* objective = ShadowedText(Element("ObjectiveText", &readyUp->GetTransform(), Centered({680, 150}, {0, 50})),
+    Text* objective = ShadowedText(Element("ObjectiveText", &readyUp->GetTransform(), Centered({680, 110}, {0, 106})),
                                    "First to ", 34, TextAnchor::MiddleCenter);
     objective->horizontalOverflow = HorizontalWrapMode::Wrap;
-    GameObject* finalMenu = Element("FinalMenu", &readyUp->GetTransform(), Centered({680, 100}, {0, -85}));
+    // "Cannot win on a tie" says what, this says how: the rule in the words of a race.
+    Text* tieRule = ShadowedText(Element("TieRule", &readyUp->GetTransform(), Centered({660, 52}, {0, 26})), kTieRuleHint,
+                                 20, TextAnchor::MiddleCenter, Color(0.85f, 0.88f, 0.95f, 1));
+    tieRule->horizontalOverflow = HorizontalWrapMode::Wrap;
+    GameObject* finalMenu = Element("FinalMenu", &readyUp->GetTransform(), Centered({680, 130}, {0, -96}));
     std::string hint = ReadyUpKeyHint(0);
     if (humans >= 2) hint += "\n" + ReadyUpKeyHint(1);
-    ShadowedText(finalMenu, hint, 24, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("PadHint", &finalMenu->GetTransform(), Centered({680, 24}, {0, -42})), ReadyUpPadHint(humans),
-                 19, TextAnchor::MiddleCenter);
+    ShadowedText(Element("KeyHint", &finalMenu->GetTransform(), Centered({680, humans >= 2 ? 64.0f : 34.0f}, {0, 30})), hint,
+                 24, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShadowedText(Element("PointerHint", &finalMenu->GetTransform(), Centered({680, 26}, {0, humans >= 2 ? -16.0f : -2.0f})),
+                 ReadyUpPointerHint(humans), 20, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShadowedText(Element("PadHint", &finalMenu->GetTransform(), Centered({680, 24}, {0, humans >= 2 ? -44.0f : -32.0f})),
+                 ReadyUpPadHint(humans), 19, TextAnchor::MiddleCenter);
     finalMenu->SetActive(false);
     auto* readyUpPanel = readyUp->AddComponent<ReadyUp>();
     readyUpPanel->objectiveText = objective;
@@ -284,14 +309,24 @@ GameObject* BuildReadyUp(Transform& canvas, int humans) {
 }
 
 GameObject* BuildRoundWinner(Transform& canvas) {
-    GameObject* winners = Element("RoundWinner", &canvas, Centered({900, 90}, {0, 40}));
-    // A band behind the names keeps them readable over any map.
+    GameObject* winners = Element("RoundWinner", &canvas, Centered({900, 124}, {0, 52}));
+    // A band behind the names keeps them readable over any map; its foot holds the caption.
     AddImage(winners, nullptr, Color(0.05f, 0.06f, 0.10f, 0.7f))->raycastTarget = false;
     auto* winnersRow = winners->AddComponent<HorizontalLayoutGroup>();
     winnersRow->childAlignment = TextAnchor::MiddleCenter;
     winnersRow->childForceExpandWidth = false;
+    winnersRow->spacing = 14;
+    winnersRow->padding.bottom = 38;
     winners->SetActive(false);
     return winners;
+}
+
+GameObject* BuildRoundWinnerCaption(Transform& canvas) {
+    // Over the foot of the winners' band (a sibling, so the band's children stay the names).
+    GameObject* caption = Element("RoundWinnerCaption", &canvas, Centered({900, 36}, {0, 10}));
+    ShadowedText(caption, "", 28, TextAnchor::MiddleCenter, UiStyle::kGold)->raycastTarget = false;
+    caption->SetActive(false);
+    return caption;
 }
 
 GameObject* BuildTieNotice(Transform& canvas) {
@@ -371,16 +406,17 @@ GameObject* BuildRoundSummary(Transform& canvas) {
 }
 
 GameObject* BuildSplitScreenLabels(Transform& canvas, int humans) {
-    // Bottom left of each half: the item rows take the bottom right of each.
-    const RectDef foot{{0, 0}, {0, 0}, {0, 0}, {24, 20}, {300, 40}};
+    // Top left of each half, under the top bar: the bottom corners hold the on-screen buttons
+    // at the ready-up (and on touch screens) and the item rows.
+    const RectDef head{{0, 1}, {0, 1}, {0, 1}, {24, -84}, {300, 40}};
     GameObject* one = Element("PlayerOneCanvas", &canvas, {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    ShadowedText(Element("Label", &one->GetTransform(), foot), "Player 1", 26, TextAnchor::LowerLeft,
-                 Settings::playerColors[0]);
+    ShadowedText(Element("Label", &one->GetTransform(), head), "Player 1", 26, TextAnchor::UpperLeft,
+                 Settings::PlayerColor(0));
     // Only a split screen needs to say whose half is whose.
     one->SetActive(humans >= 2);
     GameObject* two = Element("PlayerTwoCanvas", &canvas, {{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    ShadowedText(Element("Label", &two->GetTransform(), foot), "Player 2", 26, TextAnchor::LowerLeft,
-                 Settings::playerColors[1]);
+    ShadowedText(Element("Label", &two->GetTransform(), head), "Player 2", 26, TextAnchor::UpperLeft,
+                 Settings::PlayerColor(1));
     two->SetActive(false);
     return two;
 }

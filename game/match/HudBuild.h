@@ -41,11 +41,19 @@ GameLog* BuildKillLog(Transform& canvas);
 void BuildDamageOverlay(Transform& canvas, int humans);
 // The divider of a split screen, hidden until the match manager makes one.
 GameObject* BuildSplitScreenBar(Transform& canvas);
-// The ready-up panel ("ReadyUp", hidden): the objective, each human's keys, the controllers'
-// hint, and the how-to-play panel in front of it before a player's first match.
+// The ready-up panel ("ReadyUp", hidden): the objective and what its tie rule means, each
+// human's keys, that a click (or tap) on their buttons readies them too, the controllers' hint,
+// and the how-to-play panel in front of it before a player's first match.
 GameObject* BuildReadyUp(Transform& canvas, int humans);
+// Beside the trial clock while the best run is watched.
+inline constexpr const char* kWatchingLabel = "Watching the best run";
+// What "Cannot win on a tie" asks of a racer.
+inline constexpr const char* kTieRuleHint =
+    "At match point you must reach the getaway alone: if another racer gets away with you, the match goes on.";
 // The round-winner panel ("RoundWinner", hidden), filled with WinnerTextTemplate lines.
 GameObject* BuildRoundWinner(Transform& canvas);
+// The line under the round's winners ("got away!"), built right after the panel, hidden.
+GameObject* BuildRoundWinnerCaption(Transform& canvas);
 // The tie notice ("TieText", hidden) with its sound.
 GameObject* BuildTieNotice(Transform& canvas);
 
@@ -56,7 +64,7 @@ GameObject* BuildProgressBar(Transform& topBar);
 GameObject* BuildAnnouncement(Transform& canvas);
 // The placing panel shown under the round winner.
 GameObject* BuildRoundSummary(Transform& canvas);
-// The name at the foot of each half of a split screen ("PlayerOneCanvas", shown at once with
+// The name at the top of each half of a split screen ("PlayerOneCanvas", shown at once with
 // two humans, and "PlayerTwoCanvas", returned: the match manager shows it with the second human).
 GameObject* BuildSplitScreenLabels(Transform& canvas, int humans);
 // A "P1"/"P2" tag over each human's character in each human's view.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/match/Gamemanager.h"
+#include "game/match/NameTags.h"
 #include "game/core/CharacterItem.h"
 #include "game/core/Settings.h"
 #include "game/player/Player.h"
@@ -25,9 +26,7 @@ Gamemanager* FindGm() {
     return holder ? holder->GetComponent<Gamemanager>() : nullptr;
 }
 
-Color ColourOf(int id) {
-    return Settings::playerColors[static_cast<std::size_t>(std::max(id, 0)) % Settings::playerColors.size()];
-}
+Color ColourOf(int id) { return Settings::PlayerColor(id); }
 
 Text* TextAt(Transform* t) { return t ? t->GetGameObject()->GetComponent<Text>() : nullptr; }
 
@@ -133,7 +132,9 @@ void RoundSummary::Show(const std::vector<int>& placing, const std::vector<bool>
             img->sprite = k < Gamemanager::characters.size() && Gamemanager::characters[k]
                               ? Gamemanager::characters[k]->playerHead
                               : nullptr;
-        Recolour(TextAt(r.GetChild(2)), "Player " + std::to_string(id + 1), ColourOf(id));
+        Text* name = TextAt(r.GetChild(2));
+        Recolour(name, "Player " + std::to_string(id + 1), ColourOf(id));
+        if (name) ShowComputerTag(*name, id);
     }
     // The panel grows with the field, whatever the row template's height.
     if (auto* rt = GetComponent<RectTransform>(); rt && rowHeight > 0) rt->sizeDelta.y = static_cast<float>(place) * rowHeight + 12;

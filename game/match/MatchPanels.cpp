@@ -9,6 +9,7 @@
 #include "game/core/KillEvent.h"
 #include "game/match/Gamemanager.h"
 #include "game/match/HudMarkers.h"
+#include "game/match/NameTags.h"
 #include "game/core/MapData.h"
 #include "game/core/PowerUpItem.h"
 #include "game/core/Settings.h"
@@ -45,6 +46,17 @@ void ApplyShadowOf(Transform* t) {
 
 int Humans() { return std::clamp(Settings::realPlayers().value, 0, 2); }
 
+// On a desktop the panel still draws each human's on-screen buttons, captioned with their keys,
+// so a player sees which key does what. Drawn buttons must work: a click on one is that human's
+// "ready", as a tap is on a touch screen. The buttons note the pointer in the touch table even
+// where the race itself never reads it.
+bool DrawnButtonPressed(const std::string& name) {
+    TouchManager* m = TouchManager::Instance.Get();
+    if (!m) return false;
+    auto it = m->buttonValues.find(name);
+    return it != m->buttonValues.end() && (it->second.isDown || it->second.pressed);
+}
+
 // Any button of the controller a human claimed readies them, the press that claims it
 // included: a player who picks up a controller and presses something means "I'm in", and
 // should not have to learn that the first press did not count. Start pauses and the guide
@@ -79,7 +91,7 @@ void ReadyUp::Start() {
 
 bool ReadyUp::Pressed(const std::array<KeyCode, 3>& keys, const std::array<std::string, 3>& touches) const {
     for (std::size_t i = 0; i < 3; ++i)
-        if (Input::GetKeyDown(keys[i]) || TouchManager::IsDown(touches[i])) return true;
+        if (Input::GetKeyDown(keys[i]) || TouchManager::IsDown(touches[i]) || DrawnButtonPressed(touches[i])) return true;
     return false;
 }
 
@@ -174,9 +186,12 @@ void Scoreboard::Start() {
         const std::size_t k = static_cast<std::size_t>(i);
         if (head && k < Gamemanager::characters.size() && Gamemanager::characters[k])
             if (auto* img = head->GetGameObject()->GetComponent<Image>()) img->sprite = Gamemanager::characters[k]->playerHead;
+        // A holder around the head is its disc: the player's colour, however alike two heads look.
+        if (head != headHolder)
+            if (auto* disc = headHolder->GetGameObject()->GetComponent<Image>()) ColourHeadDisc(*disc, i);
         if (Text* t = TextAt(r.GetChild(1))) {
             t->text = std::to_string(Gamemanager::playerRoundWins[k]);
-            t->color = Settings::playerColors[k % Settings::playerColors.size()];
+            t->color = Settings::PlayerColor(i);
         }
         ApplyShadowOf(r.GetChild(1));
     }
@@ -239,17 +254,16 @@ void GameLog::LogFinish(int playerID) {
 }
 
 void GameLog::FillLine(Transform& line, int who, int whom, const std::shared_ptr<Sprite>& icon) {
-    const auto colourOf = [](int id) {
-        return id >= 0 ? Settings::playerColors[static_cast<std::size_t>(id) % Settings::playerColors.size()]
-                       : Color::White();
-    };
-    if (Text* t = TextAt(line.GetChild(0))) {
-        t->text = "Player " + std::to_string(who + 1);
-        t->color = colourOf(who);
+    const auto colourOf = [](int id) { return id >= 0 ? Settings::PlayerColor(id) : Color::White(); };
+    Text* first = TextAt(line.GetChild(0));
+    if (first) {
+        first->text = "Player " + std::to_string(who + 1);
+        first->color = colourOf(who);
     }
     ApplyShadowOf(line.GetChild(0));
     const bool two = whom >= 0;
-    if (Text* second = TextAt(line.GetChild(1))) {
+    Text* second = TextAt(line.GetChild(1));
+    if (second) {
         if (two) {
             second->text = "Player " + std::to_string(whom + 1);
             second->color = colourOf(whom);
@@ -266,6 +280,9 @@ void GameLog::FillLine(Transform& line, int who, int whom, const std::shared_ptr
     // player, who belongs after the icon ("[skull] Player 3"): left of it the name would read
     // as a killer with nobody killed.
     PutNameAfterIcon(line, !two);
+    // Tags go on once the names are in their places: each sits on the outer side of its name.
+    if (first) ShowComputerTag(*first, who);
+    if (second) ShowComputerTag(*second, two ? whom : -1);
 }
 
 std::shared_ptr<Sprite> GameLog::ItemIcon(const PowerUpItem& item) const {
@@ -328,10 +345,7 @@ void PlayerPosUI::Start() {
             if (auto* img = t.GetChild(0)->GetGameObject()->GetComponent<Image>())
                 img->sprite = Gamemanager::characters[k]->playerHead;
         // Tells the heads apart at a glance where two characters look alike.
-        if (auto* disc = head->GetComponent<Image>()) {
-            const Color c = Settings::playerColors[k % Settings::playerColors.size()];
-            disc->color = Color(c.r, c.g, c.b, disc->color.a);
-        }
+        if (auto* disc = head->GetComponent<Image>()) ColourHeadDisc(*disc, p);
         RectTransform* rt = head->GetComponent<RectTransform>();
         if (rt) rt->anchoredPosition = {0, 0};
         playerHeads[k] = rt;

@@ -93,6 +93,15 @@ CharacterSelect* BuildCharacterScreen(Transform* canvas, MainMenu* menu) {
                                          TextAnchor::MiddleCenter);
     select->summaryText = ShadowedText(Element("Summary", s, Centered({900, 60}, {0, -195})), "", 20,
                                        TextAnchor::MiddleCenter, Color(1, 1, 1, 0.85f));
+    // In the summary's place while a locked character is under the cursor.
+    GameObject* hint = Element("LockedHint", s, Centered({780, 60}, {0, -195}));
+    AddImage(Element("Lock", &hint->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {40, 40}}), "icon_lock")
+        ->preserveAspect = true;
+    Text* hintText = ShadowedText(Element("Text", &hint->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {26, 0}, {-52, 0}}),
+                                  CharacterSelect::kLockedHint, 21, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.6f, 1));
+    hintText->horizontalOverflow = HorizontalWrapMode::Wrap;
+    hint->SetActive(false);
+    select->lockedHint = hint;
 
     Handle<CharacterSelect> h(select);
     Button* next = AddNavButton(s, {"Next", "PLAY", {0, -280}, "button_green"});

@@ -264,6 +264,7 @@ void CharacterSelect::CharacterChanged(int c) {
     const bool follow = locked && ch->specialUnlocks == CharacterItem::special::Twitter;
     if (!specialButtons.empty())
         if (GameObject* f = specialButtons[0].Get()) f->SetActive(follow);
+    if (GameObject* hint = lockedHint.Get()) hint->SetActive(locked && !follow);
     // The summary of a follow-unlock character says how to win it.
     if (follow)
         if (Text* s = summaryText.Get()) s->text = ch->summary;

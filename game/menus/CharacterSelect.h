@@ -62,6 +62,11 @@ public:
     Handle<Text> characterText;
     Handle<CategorySelect> cs;
     Handle<Text> summaryText;
+    // Shown in the summary's place for a locked character: how to win it (its text is
+    // kLockedHint). A follow-unlock character explains itself in its summary instead.
+    Handle<GameObject> lockedHint;
+    static constexpr const char* kLockedHint =
+        "Locked: win it with 100 coins from \"Unlock characters\" on the title screen. One-player matches pay coins.";
     // 0: the follow button of the follow unlock.
     std::vector<Handle<GameObject>> specialButtons;
     // What starts the match once the last human has chosen.

@@ -184,6 +184,11 @@ std::string CategoryName(CharacterItem::cats c) {
 }
 }  // namespace
 
+std::string CharacterUnlock::DrawNote(const CharacterItem& drawn, bool already) {
+    if (already) return "You already had " + drawn.playerName + ":\nthe " + std::to_string(CoinUpdate::drawCost) + " coins are spent";
+    return "New! Pick " + drawn.playerName + " on the character screen";
+}
+
 bool CharacterUnlock::AllUnlocked() {
     PlayerSpriteManager* roster = PlayerSpriteManager::Instance.Get();
     if (!roster) return true;
@@ -235,6 +240,7 @@ void CharacterUnlock::getCharacter() {
     menu->SetActive(true);
     Transform& m = menu->GetTransform();
     if (Text* title = ChildText(m, "Title")) title->text = already ? "Try Again" : "Unlocked";
+    if (Text* note = ChildText(m, "Note")) note->text = DrawNote(*character, already);
     if (auto* src = GetComponent<AudioSource>()) {
         src->clip = sounds[already ? 1 : 0];
         if (src->clip) src->PlayDelayed(2);
@@ -267,6 +273,7 @@ void CharacterUnlock::ShowNothingLeft() {
     menu->SetActive(true);
     Transform& m = menu->GetTransform();
     if (Text* title = ChildText(m, "Title")) title->text = kNothingLeft;
+    if (Text* note = ChildText(m, "Note")) note->text = "Your coins are kept";
     if (Text* t = ChildText(m, "CharacterName")) t->text = "You have them all";
     if (Text* t = ChildText(m, "Category")) t->text.clear();
     if (Transform* fig = characterObj.Get() ? &characterObj.Get()->GetTransform() : nullptr)

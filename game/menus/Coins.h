@@ -113,6 +113,8 @@ public:
 
     void getCharacter();
     void LoadScene(int s);
+    // The result panel's line under its title: what the draw meant for the player.
+    static std::string DrawNote(const CharacterItem& drawn, bool already);
     // What the result panel says when there was nothing left to draw.
     static constexpr const char* kNothingLeft = "Every character is unlocked!";
 

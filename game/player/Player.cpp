@@ -84,6 +84,8 @@ Transform* Player::GetCarryHolder() const {
 void Player::OnTriggerEnter2D(Collider2D* other) {
     if (!other) return;
     GameObject* area = other->GetGameObject();
+    // Scenery bursts answer bodies, not players: the dead set them off too.
+    if (BodyTrigger* burst = area->GetComponent<BodyTrigger>()) burst->BodyEntered(!dead);
     if (dead) return;
     if (area->CompareTag("Death")) {
         EnteredDeathArea();

@@ -51,6 +51,13 @@ public:
     std::shared_ptr<Template> PickUp() const { return pickUpObj; }
 };
 
+// A map area that answers any character passing through, dead or alive: a limp body tumbling
+// through snow or dust kicks it up as a running one does.
+class BodyTrigger : public Component {
+public:
+    virtual void BodyEntered(bool alive) = 0;
+};
+
 // The hub of one character: health, death and the hand-off of the respawn to the match, the
 // carried object, the map's trigger areas, and the arm joint that must not drift.
 class Player : public Component {

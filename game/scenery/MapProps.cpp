@@ -121,15 +121,31 @@ void Door::Open() {
 
 // ---- ParticleTrigger ----
 
-void ParticleTrigger::PlayerEntered(Player*) { Hit(); }
-
 void ParticleTrigger::Hit() {
     if (GetGameObject()->IsDestroying()) return;
+    Burst();
+    Destroy(GetGameObject());
+}
+
+void ParticleTrigger::BodyEntered(bool alive) {
+    if (alive) {
+        Hit();
+        return;
+    }
+    // The burst is scenery; the area is part of the physics world, where removing a fixture
+    // earlier than before reorders later contacts and changes how a race plays out. So a limp
+    // body only sets off the effect, and the area stays until a living character passes, as it
+    // always has.
+    if (!GetGameObject()->IsDestroying()) Burst();
+}
+
+void ParticleTrigger::Burst() {
+    if (burst) return;
+    burst = true;
     if (particle && *particle) {
         const Transform& t = GetTransform();
         Instantiate(*particle, t.GetPosition(), t.GetAngle());
     }
-    Destroy(GetGameObject());
 }
 
 // ---- RotateSteady ----

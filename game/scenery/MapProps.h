@@ -8,7 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
-#include "game/player/PlayerPowerUp.h"
+#include "game/player/Player.h"
 
 namespace hh {
 
@@ -61,14 +61,19 @@ public:
     void OnCollisionEnter2D(const Collision2D& collision) override;
 };
 
-// A one-shot effect: the first character to enter its trigger area sets off the particle
-// template here, and the trigger goes.
-class ParticleTrigger : public PlayerInteractable {
+// A one-shot effect: the first character to enter its trigger area, alive or not, sets off the
+// particle template here. The area goes with the first living one (or with Hit).
+class ParticleTrigger : public BodyTrigger {
 public:
     std::shared_ptr<Template> particle;
 
+    // Sets off the effect, unless a body already did, and removes the area.
     void Hit();
-    void PlayerEntered(Player* player) override;
+    void BodyEntered(bool alive) override;
+
+private:
+    void Burst();
+    bool burst = false;
 };
 
 // RotateSteady: spins its object at rotateSpeed degrees a second.

@@ -1,6 +1,7 @@
 #include "game/timetrial/PlayerGhost.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/presentation/UiBuild.h"
 #include "platform/core/GameObject.h"
@@ -50,19 +51,51 @@ std::shared_ptr<Template> PlayerGhost::LoadTemplate() {
     auto t = CodeTemplate("PlayerGhost", [](GameObject* o) {
         o->AddComponent<PlayerGhost>();
         GameObject* graphics = GameObject::Create("GhostGraphics", &o->GetTransform());
-        const Color tint{0.75f, 0.9f, 1.0f, 0.45f};
-        auto* body = GameObject::Create("CharacterBody", &graphics->GetTransform())->AddComponent<SpriteRenderer>();
+        // Nearly opaque: the rim behind must not darken the body through it.
+        const Color tint{0.80f, 0.93f, 1.0f, 0.92f};
+        GameObject* bodyObj = GameObject::Create("CharacterBody", &graphics->GetTransform());
+        auto* body = bodyObj->AddComponent<SpriteRenderer>();
         body->color = tint;
         body->SetSortingLayerName("Player");
         body->sortingOrder = -10;
+        SpriteRim::Add(*bodyObj, -12);
         GameObject* pivot = GameObject::Create("ArmPivot", &graphics->GetTransform());
-        auto* arm = GameObject::Create("CharacterArm", &pivot->GetTransform())->AddComponent<SpriteRenderer>();
+        GameObject* armObj = GameObject::Create("CharacterArm", &pivot->GetTransform());
+        auto* arm = armObj->AddComponent<SpriteRenderer>();
         arm->color = tint;
         arm->SetSortingLayerName("Player");
         arm->sortingOrder = -9;
+        // Over the body's rim but under the body, so the arm is outlined where it crosses it.
+        SpriteRim::Add(*armObj, -11);
     });
     Resources::Register<Template>("PlayerGhost", t);
     return t;
+}
+
+SpriteRim* SpriteRim::Add(GameObject& part, int sortingOrder) {
+    auto* rim = part.AddComponent<SpriteRim>();
+    auto* source = part.GetComponent<SpriteRenderer>();
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * Mathf::PI / 4;
+        GameObject* copy = GameObject::Create("Rim", &part.GetTransform());
+        copy->GetTransform().SetLocalPosition({std::cos(a) * kWidth, std::sin(a) * kWidth, 0});
+        auto* r = copy->AddComponent<SpriteRenderer>();
+        r->color = kColor;
+        r->SetSortingLayerName(source ? source->GetSortingLayerName() : "Player");
+        r->sortingOrder = sortingOrder;
+    }
+    return rim;
+}
+
+void SpriteRim::LateUpdate() {
+    auto* source = GetComponent<SpriteRenderer>();
+    if (!source) return;
+    Transform& t = GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i) {
+        GameObject* c = t.GetChild(i)->GetGameObject();
+        if (c->name != "Rim") continue;
+        if (auto* r = c->GetComponent<SpriteRenderer>(); r && r->sprite != source->sprite) r->sprite = source->sprite;
+    }
 }
 
 }  // namespace hh

@@ -27,9 +27,23 @@ public:
     void SetTransform(Vector2 pos, float rot);
     void UpdateScale(bool rightScale);
 
-    // The template "PlayerGhost" from the resources; the game's own translucent stand-in when
-    // content does not supply one.
+    // The template "PlayerGhost" from the resources; the game's own pale, dark-rimmed stand-in
+    // when content does not supply one.
     static std::shared_ptr<Template> LoadTemplate();
+};
+
+// A dark rim around a sprite: copies of it, shifted a little every way and tinted dark, drawn
+// just behind it. They take the sprite's current picture every frame, so a ghost dressed in a
+// runner's sprites is rimmed in them too. Pale on a dark night and dark-edged on a pale sky, the
+// ghost reads over every map.
+class SpriteRim : public Component {
+public:
+    static constexpr float kWidth = 0.05f;
+    static inline const Color kColor{0.10f, 0.09f, 0.28f, 0.9f};
+
+    // Adds the rim under the renderer's object, drawn at the given order.
+    static SpriteRim* Add(GameObject& part, int sortingOrder);
+    void LateUpdate() override;
 };
 
 }  // namespace hh

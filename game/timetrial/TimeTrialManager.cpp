@@ -100,6 +100,11 @@ void TimeTrialManager::Start() {
                       " has no stored run; racing without a ghost");
     }
     history.ClearRecording();
+    // Says that this run is a replay to watch, not a race to steer; without a stored run to
+    // replay, the watcher races after all, and nothing says otherwise.
+    if (topBar)
+        SetChildActive(topBar->GetChild(3), 2,
+                       Settings::viewGhost && history.HasRecordedHistory() && !history.posScalePointsArray->empty());
     // The time to beat beside the clock, from the first frame of the run.
     if (Transform* best = topBar && topBar->GetChild(3) ? topBar->GetChild(3)->GetChild(1) : nullptr) {
         if (Text* t = best->GetGameObject()->GetComponent<Text>()) t->text = "Record " + GetFormatTime(recordTime);
@@ -245,7 +250,23 @@ void TimeTrialManager::ShowGameOver() {
             lineText->text = recordTime > 0 ? "Record " + GetFormatTime(recordTime) : "Not stored: watching the best run";
         line->GetGameObject()->SetActive(true);
     }
+    // Beside the record, how far this run was from it.
+    if (Transform* gap = result->GetChild(2)) {
+        const std::string said = GapToRecord(curTime, recordTime, newRecord, Settings::viewGhost);
+        if (Text* t = gap->GetGameObject()->GetComponent<Text>()) t->text = said;
+        gap->GetGameObject()->SetActive(!said.empty());
+    }
     panel->GetGameObject()->SetActive(true);
+}
+
+std::string TimeTrialManager::GapToRecord(float run, float record, bool newRecord, bool watching) {
+    if (watching) return {};
+    if (!(record > 0)) return newRecord ? "The first record on this map" : std::string();
+    // A new record already reads "Beat by"; a run that is not one says how far behind it was,
+    // in the hundredths the record is kept in.
+    if (newRecord) return {};
+    if (!IsNewRecord(record, run) && !IsNewRecord(run, record)) return "Level with the record, to the hundredth";
+    return "Slower by " + GetFormatTime(run - record);
 }
 
 std::string TimeTrialManager::GetFormatTime(float time) {

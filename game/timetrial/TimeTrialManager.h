@@ -62,6 +62,10 @@ public:
 
     // "9.500", "1:05.250", "10:00.000".
     static std::string GetFormatTime(float time);
+    // The trial-over panel's line on how a finished run compares with the record (0: none):
+    // slower by how much, level with it, or the map's first record; nothing for a run that beat
+    // a record (the panel's own line says by how much) or while watching the best run.
+    static std::string GapToRecord(float run, float record, bool newRecord, bool watching);
     // Is run a new record against record (0: none)? Compared in whole hundredths, ties are not.
     static bool IsNewRecord(float run, float record);
     // The sample of a character: world position plus offset, rotation in [0, 360], facing.

@@ -189,3 +189,15 @@ if(HH_XVFB_RUN)
   # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
   set_tests_properties(app_video_out_windowed PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# What a finished match and the ready-up tell the player: the coin total stays on the end panel
+# once its rows have faded, and a click on the ready-up's on-screen buttons readies that player.
+add_test(NAME app_outcomes_total
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/outcomes.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/outcomes-total total)
+set_tests_properties(app_outcomes_total PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+if(HH_XVFB_RUN)
+  add_test(NAME app_outcomes_click_under_xvfb
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/outcomes.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/outcomes-click click)
+  # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+  set_tests_properties(app_outcomes_click_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;SDL_AUDIODRIVER=dummy")
+endif()

@@ -21,6 +21,8 @@ void DrawFx(Atlas& atlas);
 void DrawMuseum(Atlas& atlas);
 // The Gold Rush map's canyon, mine and getaway, in their own atlas.
 void DrawGoldRush(Atlas& atlas);
+// The computer players' name tag, tinted in the player's colour in game.
+void DrawPlayerTags(Atlas& atlas);
 
 // Writes every sound effect into dir; appends the paths (relative to the output root) to written.
 bool MakeSounds(const std::string& dir, std::vector<std::string>& written);

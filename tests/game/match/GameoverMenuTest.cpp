@@ -91,6 +91,57 @@ TEST_F(GameoverTest, TwoHumansEarnNothingButTheWinnerIsNamed) {
     EXPECT_EQ(Prefs::GetInt("Coins"), 0);
     Text* winner = Menu()->GetTransform().GetChild(0)->GetGameObject()->GetComponent<Text>();
     EXPECT_EQ(winner->text, "Player 1\n Wins!");
+    // The panel is not left blank: it says why nothing was paid.
+    GameObject* total = Menu()->totalText.Get();
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(total->ActiveSelf());
+    EXPECT_EQ(total->GetTransform().Find("Line")->GetGameObject()->GetComponent<Text>()->text,
+              GameoverMenu::kNoCoinsForTwo);
+}
+
+// The rows count up and fade one by one; then the match's total comes in where they were and
+// stays until the player leaves.
+TEST_F(GameoverTest, OnceTheRowsHaveFadedTheMatchsTotalStays) {
+    ASSERT_NO_FATAL_FAILURE(WinMatch(1, 1));
+    GameObject* total = Menu()->totalText.Get();
+    ASSERT_NE(total, nullptr);
+    Seconds(12);
+    ASSERT_EQ(Rows().size(), 6u);
+    EXPECT_FALSE(total->ActiveSelf()) << "not while the rows are up";
+    // Six rows of 1 s fades 0.5 s apart, then the total's own half second.
+    Seconds(10);
+    Transform& holder = Menu()->coinHolder->GetTransform();
+    for (int i = 0; i < holder.ChildCount(); ++i)
+        EXPECT_EQ(holder.GetChild(i)->GetGameObject()->GetComponent<CanvasGroup>()->alpha, 0.0f) << "row " << i;
+    ASSERT_TRUE(total->ActiveSelf());
+    EXPECT_EQ(total->GetComponent<CanvasGroup>()->alpha, 1.0f);
+    EXPECT_EQ(total->GetTransform().Find("Line")->GetGameObject()->GetComponent<Text>()->text, "+47 coins");
+    Seconds(60);
+    EXPECT_TRUE(total->ActiveInHierarchy());
+    EXPECT_EQ(total->GetComponent<CanvasGroup>()->alpha, 1.0f);
+}
+
+TEST(GameoverTotal, CountsItsCoins) {
+    EXPECT_EQ(GameoverMenu::TotalLine(7), "+7 coins");
+    EXPECT_EQ(GameoverMenu::TotalLine(1), "+1 coin");
+}
+
+// A computer winner is marked as one beside its name; the human is not.
+TEST_F(GameoverTest, AComputerWinnerIsTaggedAsOne) {
+    ASSERT_NO_FATAL_FAILURE(WinMatch(1, 0));
+    Transform* title = Menu()->GetTransform().GetChild(0);
+    Transform* tag = title->Find("CpuTag");
+    EXPECT_TRUE(!tag || !tag->GetGameObject()->ActiveSelf()) << "the human won";
+    Menu()->Gameover(2);
+    EXPECT_EQ(title->GetGameObject()->GetComponent<Text>()->text, "Player 3\n Wins!");
+    tag = title->Find("CpuTag");
+    ASSERT_NE(tag, nullptr);
+    EXPECT_TRUE(tag->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(tag->GetGameObject()->GetComponent<Image>()->color, Settings::PlayerColor(2));
+    // Level with the name's line, not with "Wins!" under it.
+    const Rect name = title->GetGameObject()->GetComponent<RectTransform>()->GetCanvasRect();
+    const Rect t = tag->GetGameObject()->GetComponent<RectTransform>()->GetCanvasRect();
+    EXPECT_GT(t.y, name.y + name.height / 2) << "the tag sits on the first line, the upper half";
 }
 
 TEST_F(GameoverTest, WinnerReadsInItsColourOnADarkerPanelAndPauseStaysAway) {

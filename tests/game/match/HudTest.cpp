@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/core/KillEvent.h"
+#include "platform/ui/EventSystem.h"
+#include "game/controls/TouchManager.h"
 #include "game/match/HudBuild.h"
 #include "game/match/HudMarkers.h"
 #include "game/match/MatchPanels.h"
@@ -346,6 +348,28 @@ TEST_F(HudTest, DamageOverlayFollowsHealthUntilTheRoundEnds) {
     EXPECT_EQ(overlay->color.a, 0.0f);
 }
 
+// On a desktop the ready-up draws each human's on-screen buttons with their keys; a click on one
+// (a pointer press, which the buttons note even where the race never reads them) readies that
+// human and nobody else.
+TEST_F(HudTest, AClickOnAHumansDrawnButtonReadiesThem) {
+    Settings::mobileOverride = false;
+    StartWithHumans(2, false);
+    Frames(2);
+    auto* readyUp = CanvasFind("ReadyUp")->GetGameObject()->GetComponent<ReadyUp>();
+    ASSERT_NE(readyUp, nullptr);
+    TouchButton* button = nullptr;
+    for (TouchButton* b : Gm()->gameCanvas->GetComponentsInChildren<TouchButton>())
+        if (b->buttonName == "JR2") button = b;
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->GetGameObject()->ActiveInHierarchy()) << "drawn at the ready-up";
+    button->OnPointerDown(PointerEventData(nullptr));
+    Frames(2);
+    button->OnPointerUp(PointerEventData(nullptr));
+    EXPECT_TRUE(readyUp->ready[1]);
+    EXPECT_FALSE(readyUp->ready[0]) << "player 2's button is not player 1's";
+    EXPECT_TRUE(Log::Contains("Player 2 is ready"));
+}
+
 // One human: no half names. Two: "Player 1" on the left half, "Player 2" on the right.
 // The ready-up names and listens to the keys chosen in the settings, not the letters it shipped with.
 TEST_F(HudTest, ReadyUpNamesAndHearsTheReboundKeys) {
@@ -356,7 +380,7 @@ TEST_F(HudTest, ReadyUpNamesAndHearsTheReboundKeys) {
     Frames(2);
     Transform* panel = CanvasFind("ReadyUp");
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(TextOf(panel->Find("FinalMenu")),
+    EXPECT_EQ(TextOf(panel->Find("FinalMenu/KeyHint")),
               "Player 1: press Q, E or R when ready\nPlayer 2: press I, O or Right Shift when ready");
     auto* readyUp = panel->GetGameObject()->GetComponent<ReadyUp>();
     ASSERT_NE(readyUp, nullptr);
@@ -440,6 +464,115 @@ TEST_F(HudTest, RoundSummaryListsEveryPlacingWithTheWinner) {
     const Color finisher = panel->GetChild(1)->GetChild(0)->GetGameObject()->GetComponent<Text>()->color;
     const Color straggler = panel->GetChild(2)->GetChild(0)->GetGameObject()->GetComponent<Text>()->color;
     EXPECT_NE(finisher, straggler);
+}
+
+// Where a name's tag sits: -1 wholly before the name's letters, +1 wholly after them, 0 on them
+// or hidden.
+int TagSide(Transform* name) {
+    Transform* tag = name ? name->Find("CpuTag") : nullptr;
+    if (!tag || !tag->GetGameObject()->ActiveInHierarchy()) return 0;
+    Text* text = name->GetGameObject()->GetComponent<Text>();
+    const Rect box = name->GetGameObject()->GetComponent<RectTransform>()->GetCanvasRect();
+    const Rect t = tag->GetGameObject()->GetComponent<RectTransform>()->GetCanvasRect();
+    const float w = text->GetLayout().lineWidths.empty() ? 0 : text->GetLayout().lineWidths[0];
+    const int column = static_cast<int>(text->alignment) % 3;
+    const float start = column == 0 ? box.x : column == 1 ? box.x + (box.width - w) / 2 : box.x + box.width - w;
+    if (t.x + t.width <= start + 0.5f) return -1;
+    if (t.x >= start + w - 0.5f) return 1;
+    return 0;
+}
+
+bool Tagged(Transform* name) {
+    Transform* tag = name ? name->Find("CpuTag") : nullptr;
+    return tag && tag->GetGameObject()->ActiveInHierarchy();
+}
+
+Color TagColour(Transform* name) { return name->Find("CpuTag")->GetGameObject()->GetComponent<Image>()->color; }
+
+// With one human, every computer player's name carries the "CPU" tag in the player's colour,
+// beside the name and never on it: the kill log (each tag on its name's outer side), the round
+// banner with what its names did, and the placing list. The human's never does, also on a log
+// line a computer's name used before.
+TEST_F(HudTest, ComputerPlayersAreTaggedWhereverTheyAreNamed) {
+    StartWithHumans(1);
+    ASSERT_TRUE(RunUntilRacing());
+    GameLog* log = Log_();
+    auto pistol = std::make_shared<PowerUpItem>();
+    pistol->name = "Pistol";
+    pistol->logIcon = Sprite::Missing("icon_pistol_log");
+
+    log->LogKill({.victim = 0, .killer = 2, .item = pistol});
+    Transform* kill = ShownLines().back();
+    EXPECT_EQ(TextOf(kill->GetChild(0)), "Player 3");
+    EXPECT_EQ(TagSide(kill->GetChild(0)), -1) << "the killer's tag goes before the name, away from the icon";
+    EXPECT_EQ(TagColour(kill->GetChild(0)), Settings::PlayerColor(2));
+    EXPECT_FALSE(Tagged(kill->GetChild(1))) << "the human victim";
+    log->LogKill({.victim = 3});
+    Transform* death = ShownLines().back();
+    EXPECT_EQ(TagSide(death->GetChild(0)), 1) << "a lone name after the icon has its tag after it";
+    log->LogKill({.victim = 1, .killer = 0, .item = pistol});
+    Transform* humanKill = ShownLines().back();
+    EXPECT_FALSE(Tagged(humanKill->GetChild(0)));
+    EXPECT_EQ(TagSide(humanKill->GetChild(1)), 1);
+    // Five lines of the human only: every reused line drops its tag.
+    for (int i = 0; i < GameLog::poolSize; ++i) log->LogFinish(0);
+    for (Transform* line : ShownLines())
+        for (int child : {0, 1}) EXPECT_FALSE(Tagged(line->GetChild(child)));
+
+    Finish(2);
+    Finish(0);
+    Seconds(1.5f);
+    ASSERT_TRUE(Gm()->IsRoundOver());
+    Transform& banner = Gm()->roundWinner->GetTransform();
+    ASSERT_EQ(banner.ChildCount(), 3);
+    EXPECT_EQ(TextOf(banner.GetChild(0)), "Player 3");
+    EXPECT_EQ(TagSide(banner.GetChild(0)), 1);
+    EXPECT_EQ(TextOf(banner.GetChild(1)), "+");
+    EXPECT_FALSE(Tagged(banner.GetChild(2)));
+    // The banner's names, in their row, do not run into each other.
+    const auto right = [](Transform* t) {
+        const Rect r = t->GetGameObject()->GetComponent<RectTransform>()->GetCanvasRect();
+        return r.x + r.width;
+    };
+    const auto left = [](Transform* t) { return t->GetGameObject()->GetComponent<RectTransform>()->GetCanvasRect().x; };
+    EXPECT_LE(right(banner.GetChild(0)), left(banner.GetChild(1)));
+    EXPECT_LE(right(banner.GetChild(1)), left(banner.GetChild(2)));
+    GameObject* caption = Gm()->roundWinnerCaption.Get();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->ActiveSelf());
+    EXPECT_EQ(caption->GetComponent<Text>()->text, "got away together!");
+
+    Transform* summary = CanvasFind("RoundSummary");
+    ASSERT_NE(summary, nullptr);
+    for (int i = 0; i < summary->ChildCount(); ++i) {
+        const int id = Gamemanager::playerFinshOrder[static_cast<std::size_t>(i)];
+        Transform* name = summary->GetChild(i)->GetChild(2);
+        EXPECT_EQ(Tagged(name), id != 0) << TextOf(name);
+        if (id != 0) {
+            EXPECT_EQ(TagSide(name), 1);
+        }
+    }
+}
+
+// Look-alike characters differ on the scoreboard and the progress bar by the disc behind each
+// head, in the player's colour.
+TEST_F(HudTest, HeadsSitOnDiscsOfTheirPlayersColours) {
+    StartWithHumans(0);
+    Frames(2);
+    Scoreboard* board = Gm()->gameCanvas->GetComponentInChildren<Scoreboard>(true);
+    PlayerPosUI* bar = Gm()->gameCanvas->GetComponentInChildren<PlayerPosUI>(true);
+    ASSERT_TRUE(board && bar);
+    for (int id = 0; id < 4; ++id) {
+        SCOPED_TRACE("player " + std::to_string(id));
+        const Color c = Settings::PlayerColor(id);
+        Transform* row = board->GetTransform().GetChild(id % 2)->GetChild(id / 2);
+        Image* disc = row->GetChild(0)->GetGameObject()->GetComponent<Image>();
+        ASSERT_NE(disc, nullptr);
+        EXPECT_TRUE(disc->color.r == c.r && disc->color.g == c.g && disc->color.b == c.b);
+        EXPECT_NE(row->GetChild(0)->Find("CharacterHead"), nullptr) << "the head sits on its disc";
+        Image* barDisc = bar->GetHead(id)->GetGameObject()->GetComponent<Image>();
+        EXPECT_TRUE(barDisc->color.r == c.r && barDisc->color.g == c.g && barDisc->color.b == c.b);
+    }
 }
 
 TEST(RoundSummaryOrdinal, EnglishSuffixes) {

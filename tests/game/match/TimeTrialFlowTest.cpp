@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/match/TimeTrialRun.h"
+#include "game/match/HudBuild.h"
 #include "game/timetrial/PlayerGhost.h"
 #include "game/timetrial/TimeTrialManager.h"
 #include "game/timetrial/TimeTrialStore.h"
@@ -115,6 +116,7 @@ TEST_F(TimeTrialFlow, FirstRunSetsTheRecordAndStoresItsPath) {
     EXPECT_EQ(TextOf("TrialOver/Result"), TimeTrialManager::GetFormatTime(run));
     EXPECT_TRUE(Shown("TrialOver/Result/NewRecord"));
     EXPECT_FALSE(Shown("TrialOver/Result/RecordLine")) << "nothing to beat on a first run";
+    EXPECT_EQ(TextOf("TrialOver/Result/Gap"), "The first record on this map");
     // Escape over the result must not lay the pause panel over its buttons.
     Engine::Get().SetInputHook([] {});
     for (bool down : {true, false}) {
@@ -165,6 +167,9 @@ TEST_F(TimeTrialFlow, LaterRunsRaceTheGhostAndCompareWithTheRecord) {
     EXPECT_EQ(TextOf("TrialOver/Result/RecordLine"), "Record " + TimeTrialManager::GetFormatTime(run1));
     EXPECT_TRUE(Shown("TrialOver/Result/RecordLine"));
     EXPECT_GT(run2, run1);
+    // Beside the record, how far behind it the run was.
+    EXPECT_TRUE(Shown("TrialOver/Result/Gap"));
+    EXPECT_EQ(TextOf("TrialOver/Result/Gap"), "Slower by " + TimeTrialManager::GetFormatTime(run2 - run1));
     EXPECT_FLOAT_EQ(TimeTrialStore::GetRecord(*alpha), run1) << "a slower run changes nothing";
 
     // Faster: a new record, beaten by the difference.
@@ -172,6 +177,7 @@ TEST_F(TimeTrialFlow, LaterRunsRaceTheGhostAndCompareWithTheRecord) {
     const float run3 = Race(1.0f);
     EXPECT_TRUE(Shown("TrialOver/Result/NewRecord"));
     EXPECT_EQ(TextOf("TrialOver/Result/RecordLine"), "Beat by " + TimeTrialManager::GetFormatTime(run1 - run3));
+    EXPECT_FALSE(Shown("TrialOver/Result/Gap")) << "\"Beat by\" says it already";
     EXPECT_FLOAT_EQ(TimeTrialStore::GetRecord(*alpha), run3);
     EXPECT_EQ(TimeTrialStore::Records().at("0").size(), 1u) << "one record per map version";
 }
@@ -203,6 +209,7 @@ TEST_F(TimeTrialFlow, WatchingWithoutARecordRacesButStoresNothing) {
     EXPECT_FALSE(TimeTrialStore::HasRecord(*alpha));
     EXPECT_FALSE(Shown("TrialOver/Result/NewRecord"));
     EXPECT_EQ(TextOf("TrialOver/Result/RecordLine"), "Not stored: watching the best run");
+    EXPECT_FALSE(Shown("TopBar/TrialClock/Watching")) << "with nothing to replay the watcher races";
 }
 
 TEST_F(TimeTrialFlow, ARecordThatCannotBeWrittenSaysSo) {
@@ -242,6 +249,9 @@ TEST_F(TimeTrialFlow, ViewGhostReplaysTheRecordAloneAndStopsAtItsTime) {
     EXPECT_FALSE(Gm()->GetPlayer(0)->GetGameObject()->ActiveSelf()) << "the runner is hidden";
     EXPECT_TRUE(t->ghost->GetGameObject()->ActiveSelf());
     EXPECT_FALSE(Shown("TopBar/Scoreboard"));
+    // In the scoreboard's place, what is on screen: a replay, not a race to steer.
+    EXPECT_TRUE(Shown("TopBar/TrialClock/Watching"));
+    EXPECT_EQ(TextOf("TopBar/TrialClock/Watching/Label"), kWatchingLabel);
     CameraMovement* cam = Gm()->cameras[0]->GetComponent<CameraMovement>();
     EXPECT_EQ(cam->targetPlayer.Get(), t->ghost->GetGameObject());
     Seconds(run1 + 1.0f);

@@ -87,12 +87,18 @@ TEST_F(CharacterSelectTest, LockedCharactersReadLockedAndCannotBeStarted) {
     EXPECT_EQ(Caption(), "LOCKED");
     EXPECT_FALSE(NextPressable());
     EXPECT_EQ(screen->summaryText.Get()->text, "");
+    // In the summary's place, how to win it.
+    GameObject* hint = screen->lockedHint.Get();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->ActiveInHierarchy());
+    EXPECT_EQ(hint->GetTransform().Find("Text")->GetGameObject()->GetComponent<Text>()->text, CharacterSelect::kLockedHint);
     EXPECT_EQ(screen->cs.Get()->CurrentCategory(), 1);
     screen->Next();
     EXPECT_EQ(plays, 0);
     EXPECT_FALSE(Prefs::HasKey("settings-playerCharacter1"));
     Carousel()->MoveToItem(5);
     EXPECT_EQ(Caption(), "PLAY");
+    EXPECT_FALSE(hint->ActiveSelf()) << "a character won already needs no hint";
     screen->Next();
     EXPECT_EQ(plays, 1);
     EXPECT_EQ(Settings::playerCharacters()[0].value, 5);
@@ -123,6 +129,7 @@ TEST_F(CharacterSelectTest, FollowUnlockWinsTheCharacterUnderTheCursorAtThePress
     Carousel()->MoveToItem(4);
     EXPECT_TRUE(follow->ActiveSelf());
     EXPECT_EQ(screen->summaryText.Get()->text, "About 4") << "the summary says how to win it";
+    EXPECT_FALSE(screen->lockedHint.Get()->ActiveSelf()) << "the follow button is the way, not the box";
     screen->TwitterUnlock();
     Carousel()->MoveToItem(0);
     Frames(20);

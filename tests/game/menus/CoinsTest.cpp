@@ -232,6 +232,9 @@ protected:
     static std::string TitleText() {
         return Result()->GetTransform().Find("Title")->GetGameObject()->GetComponent<Text>()->text;
     }
+    static std::string NoteText() {
+        return Result()->GetTransform().Find("Note")->GetGameObject()->GetComponent<Text>()->text;
+    }
     static GameObject* ResultButton(int i) {
         return Result()->GetTransform().Find("ButtonHolder")->GetChild(i)->GetGameObject();
     }
@@ -290,6 +293,10 @@ TEST_F(UnlockSceneTest, EachDrawCostsAHundredAndADuplicateSaysTryAgain) {
             const bool had = before.count(c->playerID) > 0;
             duplicate = duplicate || had;
             EXPECT_EQ(TitleText(), had ? "Try Again" : "Unlocked") << "playerID " << c->playerID;
+            // Beside the title, what the draw meant: the character was already there and the
+            // coins are gone, or it is new and waiting on the character screen.
+            EXPECT_EQ(NoteText(), had ? "You already had " + c->playerName + ":\nthe 100 coins are spent"
+                                      : "New! Pick " + c->playerName + " on the character screen");
             EXPECT_TRUE(Unlocked(c->playerID));
             EXPECT_TRUE(ResultButton(1)->ActiveSelf()) << "enough coins for another draw";
             EXPECT_EQ(EventSystem::Current()->CurrentSelectedGameObject(), ResultButton(1));
@@ -308,6 +315,7 @@ TEST_F(UnlockSceneTest, WithEverythingUnlockedTheDrawSaysSoAndKeepsTheCoins) {
     EXPECT_EQ(CoinUpdate::coins, 150);
     EXPECT_EQ(Unlock()->character, nullptr);
     EXPECT_EQ(TitleText(), CharacterUnlock::kNothingLeft);
+    EXPECT_EQ(NoteText(), "Your coins are kept");
     EXPECT_FALSE(ResultButton(1)->ActiveSelf());
     EXPECT_EQ(EventSystem::Current()->CurrentSelectedGameObject(), ResultButton(0));
 }

@@ -101,7 +101,13 @@ TEST_F(MapProps, DoorGivesWayToWhateverBumpsIntoIt) {
         EXPECT_NE(hit.gameObject, door) << "it can be passed once open";
 }
 
-TEST_F(MapProps, ParticleTriggerFiresOnceForTheFirstCharacter) {
+// A burst goes off once, for the first body through it: a running character or a limp one that
+// died above it and tumbles in. The area itself goes with the first living character only, so
+// dead bodies leave the physics world as it was.
+class ParticleTriggerBodies : public MapProps, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ParticleTriggerBodies, FiresOnceForTheFirstBody) {
+    const bool deadFirst = GetParam();
     Block("Floor", -30, 30, 0);
     int made = 0;
     auto effect = std::make_shared<Template>();
@@ -119,14 +125,27 @@ TEST_F(MapProps, ParticleTriggerFiresOnceForTheFirstCharacter) {
     box->SetIsTrigger(true);
     area->AddComponent<ParticleTrigger>()->particle = effect;
     Handle<GameObject> handle(area);
-    Spawn("PlayerObjs/Computer", {0, 0.2f}, 1);
-    Spawn("PlayerObjs/Computer", {0.5f, 0.2f}, 2);
+    if (deadFirst) {
+        // Killed well above the area, so it is dead before it gets there.
+        GameObject* body = Spawn("PlayerObjs/Computer", {0, 6}, 1);
+        Frames(1);
+        body->GetComponent<Player>()->EnteredDeathArea();
+        ASSERT_TRUE(body->GetComponent<Player>()->IsDead());
+        ASSERT_EQ(made, 0);
+        Seconds(1.5f);
+        EXPECT_EQ(made, 1) << "the limp body set it off";
+        EXPECT_TRUE(handle) << "a dead body leaves the area in place";
+    }
+    Spawn("PlayerObjs/Computer", {0, 0.2f}, 2);
+    Spawn("PlayerObjs/Computer", {0.5f, 0.2f}, 3);
     Seconds(0.5f);
     EXPECT_EQ(made, 1);
-    EXPECT_FALSE(handle) << "the trigger goes once fired";
+    EXPECT_FALSE(handle) << "the trigger goes with the first living character";
     ASSERT_NE(GameObject::Find("Confetti"), nullptr);
     EXPECT_NEAR(GameObject::Find("Confetti")->GetTransform().GetPosition().y, 0.8f, 1e-5);
 }
+INSTANTIATE_TEST_SUITE_P(Bodies, ParticleTriggerBodies, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "ADeadBodyFallsIn" : "CharactersRunIn"); });
 
 TEST_F(MapProps, RotateSteadyAndElevatorShaftBuilder) {
     GameObject* fan = GameObject::Create("Fan");

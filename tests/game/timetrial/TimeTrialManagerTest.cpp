@@ -5,6 +5,7 @@
 
 #include "game/core/Settings.h"
 #include "game/timetrial/PlayerGhost.h"
+#include "platform/render/SpriteRenderer.h"
 #include "game/timetrial/TimeTrialManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -54,6 +55,28 @@ TEST(TimeTrialRecord, DecidedInWholeHundredths) {
         EXPECT_EQ(TimeTrialManager::IsNewRecord(c.run, c.record), c.newRecord) << c.run << " against " << c.record;
 }
 
+// The trial-over panel's line beside the record, in the hundredths the record is kept in.
+TEST(TimeTrialRecord, TheGapToTheRecordIsSaidOnce) {
+    struct Case {
+        float run, record;
+        bool newRecord, watching;
+        const char* said;
+    };
+    const Case cases[] = {
+        {95.0f, 0.0f, true, false, "The first record on this map"},
+        {44.5f, 42.25f, false, false, "Slower by 2.250"},
+        {130.0f, 65.0f, false, false, "Slower by 1:05.000"},
+        {41.996f, 42.004f, false, false, "Level with the record, to the hundredth"},
+        {42.0f, 42.0f, false, false, "Level with the record, to the hundredth"},
+        {41.0f, 42.0f, true, false, ""},   // "Beat by" says it
+        {30.0f, 30.0f, false, true, ""},   // watching the best run
+        {12.0f, 0.0f, false, true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TimeTrialManager::GapToRecord(c.run, c.record, c.newRecord, c.watching), c.said)
+            << c.run << " against " << c.record;
+}
+
 class GhostTest : public test::EngineTest {
 protected:
     void SetUp() override {
@@ -73,6 +96,35 @@ protected:
     }
     static float Facing(PlayerGhost* g) { return g->GetTransform().GetChild(0)->GetLocalScale().x; }
 };
+
+// The ghost wears the runner's sprites with a dark rim around each, so it reads on a pale sky
+// as well as on a night one; the rim follows whatever it is dressed in.
+TEST_F(GhostTest, ItsRimFollowsTheSpritesItIsDressedIn) {
+    PlayerGhost* g = MakeGhost();
+    Transform* body = g->GetTransform().Find("GhostGraphics/CharacterBody");
+    ASSERT_NE(body, nullptr);
+    auto rims = [](Transform* part) {
+        std::vector<SpriteRenderer*> out;
+        for (int i = 0; i < part->ChildCount(); ++i)
+            if (part->GetChild(i)->GetGameObject()->name == "Rim")
+                out.push_back(part->GetChild(i)->GetGameObject()->GetComponent<SpriteRenderer>());
+        return out;
+    };
+    auto* renderer = body->GetGameObject()->GetComponent<SpriteRenderer>();
+    renderer->sprite = Sprite::Missing("runner_body");
+    Frames(1);
+    const auto bodyRims = rims(body);
+    ASSERT_EQ(bodyRims.size(), 8u);
+    for (SpriteRenderer* r : bodyRims) {
+        EXPECT_EQ(r->sprite, renderer->sprite);
+        EXPECT_LT(r->sortingOrder, renderer->sortingOrder) << "behind the body";
+        EXPECT_LT(r->color.r + r->color.g + r->color.b, 1.0f) << "dark";
+    }
+    EXPECT_GT(renderer->color.a, 0.85f) << "a body the rim does not show through";
+    Transform* arm = g->GetTransform().Find("GhostGraphics/ArmPivot/CharacterArm");
+    ASSERT_NE(arm, nullptr);
+    EXPECT_EQ(rims(arm).size(), 8u);
+}
 
 TEST_F(GhostTest, SlidesBetweenSamplesTurningTheShortWay) {
     PlayerGhost* g = MakeGhost();
