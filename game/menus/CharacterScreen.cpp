@@ -32,7 +32,8 @@ std::shared_ptr<Template> TileTemplate() {
         rt->sizeDelta = {kTile, kTile};
         GameObject* figure = Element("Figure", &o->GetTransform(), Fill());
         for (const char* part : {"Character", "CharacterArm"}) {
-            Image* img = AddImage(Element(part, &figure->GetTransform(), Fill()), "");
+            // The roster fills these in; until then they draw nothing.
+            Image* img = AddImage(Element(part, &figure->GetTransform(), Fill()), nullptr);
             img->preserveAspect = true;
         }
     });

@@ -174,10 +174,21 @@ GameObject* BuildPlayersPanel(Transform* c, Handle<MainMenu> m, Button*& focus) 
     return players;
 }
 
-// The switch for computer players in a two-human match, showing the stored choice.
+// Shows the player count in effect on the computer-players switch whenever the two-player
+// panel opens: the menu settles the count as it starts, after the switch was built.
+class BotsSwitchShowsCount : public Component {
+public:
+    Handle<Toggle> toggle;
+    void OnEnable() override {
+        if (Toggle* t = toggle.Get()) t->SetIsOnWithoutNotify(Settings::amountOfPlayers().value != 2);
+    }
+};
+
+// The switch for computer players in a two-human match, showing the count in effect.
 Toggle* BotsSwitch(Transform* parent, Handle<MainMenu> m) {
     Toggle* bots = AddNavToggle(parent, "Bots", {0, 110}, {320, 76}, "Computer players: On", "Computer players: Off");
     bots->SetIsOnWithoutNotify(Settings::amountOfPlayers().value != 2);
+    parent->GetGameObject()->AddComponent<BotsSwitchShowsCount>()->toggle = bots;
     bots->onValueChanged.AddListener([m](bool on) {
         if (MainMenu* mm = m.Get()) mm->SetBots(on);
     });

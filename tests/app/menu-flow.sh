@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a new player does in the menus, played by input scripts through the real executable,
-# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|coins|unlock|settings|characters|maps|ghost|rebind
+# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|trial-then-two|coins|unlock|settings|characters|maps|ghost|rebind
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
 . "$(dirname "$0")/lib.sh"
@@ -67,10 +67,28 @@ choices)
   [ "$scenes" = "scene 0 scene 1 " ] || fail "two-player match loaded '$scenes'"
   [ "$(pref "$work/d" settings-realPlayers)" = 2 ] || fail "humans $(pref "$work/d" settings-realPlayers)"
   [ "$(pref "$work/d" settings-numPlayers)" = 2 ] || fail "players $(pref "$work/d" settings-numPlayers)"
-  # The next start shows them switched off: one switch turns them back on.
+  # The menu sets a two-human match up with computer players as it starts, and the switch
+  # shows it: the next start's switch reads On, so the same keys turn them off again.
   taps 160 Return 190 Down 200 Return 230 Return 250 Down 270 Return 310 Return 340 Return >"$work/s"
   play "$work/d" "$work/s" 380
-  [ "$(pref "$work/d" settings-numPlayers)" = 4 ] || fail "the next start did not read the choice"
+  [ "$(pref "$work/d" settings-numPlayers)" = 2 ] || fail "the switch did not show On at the next start"
+  # Left alone, the switch's On is what the match gets.
+  taps 160 Return 190 Down 200 Return 240 Down 260 Return 300 Return 330 Return >"$work/s"
+  play "$work/d" "$work/s" 380
+  [ "$(pref "$work/d" settings-numPlayers)" = 4 ] || fail "the switch left on gave $(pref "$work/d" settings-numPlayers) players"
+  ;;
+
+trial-then-two)
+  # A time trial from the menu stores one player; a two-player match after it, with the
+  # computer-players switch left as it shows (On), races four players on a map.
+  taps 160 Return 190 Down 200 Down 220 Return 260 Right 290 Return 330 Return >"$work/s"
+  play "$work/d" "$work/s" 380
+  [ "$(pref "$work/d" settings-numPlayers)" = 1 ] || fail "the trial stored $(pref "$work/d" settings-numPlayers) players"
+  taps 160 Return 190 Down 200 Return 240 Down 260 Return 300 Return 330 Return >"$work/s"
+  play "$work/d" "$work/s" 600
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "the two-player match loaded '$scenes'"
+  [ "$(pref "$work/d" settings-numPlayers)" = 4 ] || fail "two humans after a trial: $(pref "$work/d" settings-numPlayers) players"
+  grep -q "No map to play" "$work/out" "$work/err" && fail "the match after a trial had no map"
   ;;
 
 coins)

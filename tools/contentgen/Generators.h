@@ -22,6 +22,9 @@ void DrawMuseum(Atlas& atlas);
 // The Gold Rush map's canyon, mine and getaway, in their own atlas.
 void DrawGoldRush(Atlas& atlas);
 
+// Game-controller button glyphs (face buttons, shoulders, triggers, d-pad, Start), in their own atlas.
+void DrawPadGlyphs(Atlas& atlas);
+
 // Writes every sound effect into dir; appends the paths (relative to the output root) to written.
 bool MakeSounds(const std::string& dir, std::vector<std::string>& written);
 // Renders the songs described in the music file into dir.
