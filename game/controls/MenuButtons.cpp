@@ -368,4 +368,25 @@ void ToggleCaption::LateUpdate() {
         if (push->IsDown() != t->IsOn()) push->UpdateButton(t->IsOn());
 }
 
+void ValueRow::OnMove(const AxisEventData& e) {
+    if (!onStep) return;
+    if (e.moveDir == MoveDirection::Left) onStep(-1);
+    if (e.moveDir == MoveDirection::Right) onStep(1);
+}
+
+ValueRow* MakeValueRow(Selectable* element, std::function<void(int dir)> onStep) {
+    // Left and Right belong to the value: the focus only moves up and down from here.
+    element->navigation.mode = NavigationMode::Vertical;
+    auto* row = element->GetGameObject()->AddComponent<ValueRow>();
+    row->onStep = std::move(onStep);
+    return row;
+}
+
+ValueRow* MakeValueRow(Toggle* toggle) {
+    Handle<Toggle> t(toggle);
+    return MakeValueRow(toggle, [t](int) {
+        if (Toggle* x = t.Get(); x && x->IsInteractable()) x->SetIsOn(!x->IsOn());
+    });
+}
+
 }  // namespace hh

@@ -105,19 +105,23 @@ coins)
   ;;
 
 settings)
-  # Settings below Play: one press of "Play up to" (3 to 4), then up past the effects volume,
-  # the sound switch and the music volume to the music switch, off.
-  taps 160 Down 180 Return 240 Return 270 Up 285 Up 300 Up 315 Up 330 Return >"$work/s"
+  # Settings below Play opens on its first row, the language; one down is the music switch
+  # (Return, off), four more the "Play up to" row, where Right steps 3 to 4.
+  taps 160 Down 180 Return 240 Down 255 Return 270 Down 285 Down 300 Down 315 Down 330 Right >"$work/s"
   play "$work/d" "$work/s" 370
   [ "$scenes" = "scene 0 " ] || fail "settings loaded '$scenes'"
-  [ "$(pref "$work/d" settings-playUpTo)" = 4 ] || fail "play up to: $(pref "$work/d" settings-playUpTo)"
+  [ "$(pref "$work/d" settings-playUpTo)" = 4 ] || fail "Right on play up to: $(pref "$work/d" settings-playUpTo)"
   [ "$(pref "$work/d" settings-music)" = 0 ] || fail "music: $(pref "$work/d" settings-music)"
-  [ "$(pref "$work/d" settings-soundEffects)" = absent ] || fail "the walk up changed the sound switch"
-  # The next start reads both: one more press goes on from 4 to 5, and the music stays off.
-  taps 160 Down 180 Return 240 Return >"$work/s"
-  play "$work/d" "$work/s" 280
+  [ "$(pref "$work/d" settings-soundEffects)" = absent ] || fail "the walk down changed the sound switch"
+  # The next start reads both: Return goes on from 4 to 5, and the music stays off; on the
+  # difficulty row below, Left steps back from Normal to Easy, and Right on the sound switch
+  # above turns the sound off; the focus stays on each row.
+  taps 160 Down 180 Return 240 Down 255 Down 270 Down 285 Down 300 Down 315 Return 330 Down 345 Left 360 Up 375 Up 390 Up 405 Right >"$work/s"
+  play "$work/d" "$work/s" 430
   [ "$(pref "$work/d" settings-playUpTo)" = 5 ] || fail "the next start did not read 4: $(pref "$work/d" settings-playUpTo)"
   [ "$(pref "$work/d" settings-music)" = 0 ] || fail "music came back on after a restart"
+  [ "$(pref "$work/d" settings-difficulty)" = 0 ] || fail "Left on the computer players' row: $(pref "$work/d" settings-difficulty)"
+  [ "$(pref "$work/d" settings-soundEffects)" = 0 ] || fail "Right on the sound switch: $(pref "$work/d" settings-soundEffects)"
   # Back (Escape) returns to the title, where Play and the character screen's PLAY start a
   # match that waits for five getaways.
   taps 160 Down 180 Return 240 Escape 300 Up 320 Return 350 Return 400 Return >"$work/s"
@@ -125,12 +129,12 @@ settings)
   [ "$scenes" = "scene 0 scene 1 " ] || fail "back to the title and into a match: '$scenes'"
   # On a touch screen the entry below the turn speed opens the button layout editor: one step
   # right on the edge spacing (130 to 131), then Escape for Done.
-  taps 160 Down 180 Return 240 Down 255 Down 270 Down 285 Return 320 Right 340 Escape >"$work/s"
+  taps 160 Down 180 Return 200 Down 210 Down 220 Down 230 Down 240 Down 250 Down 260 Down 270 Down 285 Return 320 Right 340 Escape >"$work/s"
   "$exe" --headless --touch --seed 4 --frames 380 --data-dir "$work/t" --input "$work/s" >"$work/out" 2>"$work/err" \
     || fail "touch run exited $?: $(tail -3 "$work/err")"
   [ "$(pref "$work/t" settings-playerScreenPadding1)" = 131 ] || fail "edge spacing: $(pref "$work/t" settings-playerScreenPadding1)"
   # Opening it again and leaving writes nothing new.
-  taps 160 Down 180 Return 240 Down 255 Down 270 Down 285 Return 340 Escape >"$work/s"
+  taps 160 Down 180 Return 200 Down 210 Down 220 Down 230 Down 240 Down 250 Down 260 Down 270 Down 285 Return 340 Escape >"$work/s"
   "$exe" --headless --touch --seed 4 --frames 380 --data-dir "$work/t" --input "$work/s" >"$work/out" 2>"$work/err" \
     || fail "second touch run exited $?"
   [ "$(pref "$work/t" settings-playerScreenPadding1)" = 131 ] || fail "reopening changed the edge spacing"
@@ -138,10 +142,10 @@ settings)
   ;;
 
 rebind)
-  # Settings, four steps down to the frame limit and one press (the display's rate to 30), one
-  # more down to Website and one left to Controls; there Return on player 1's lean left, then
-  # Q; Escape closes the panel.
-  taps 160 Down 180 Return 250 Down 265 Down 280 Down 295 Down 310 Return 330 Down 345 Left 365 Return \
+  # Settings, nine steps down from the language to the frame limit and one press (the
+  # display's rate to 30), one more down to Website and one left to Controls; there Return on
+  # player 1's lean left, then Q; Escape closes the panel.
+  taps 160 Down 180 Return 200 Down 210 Down 220 Down 230 Down 240 Down 250 Down 265 Down 280 Down 295 Down 310 Return 330 Down 345 Left 365 Return \
     400 Return 430 Q 460 Escape >"$work/s"
   play "$work/d" "$work/s" 500
   [ "$scenes" = "scene 0 " ] || fail "rebinding loaded '$scenes'"
