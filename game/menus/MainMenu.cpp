@@ -21,17 +21,29 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Time.h"
+#include "platform/core/Translation.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ScreenNotice.h"
 #include "platform/ui/Selectable.h"
 
 namespace hh {
 
 bool URLManager::OpenLink(const std::string& s) {
+    if (s.empty()) {
+        Log::Info("No web address for this button yet");
+        // TRANSLATORS: a short notice for the "Follow us" and "Website" buttons, whose pages do not exist yet.
+        ScreenNotice::Show(Tr("Coming soon").Str());
+        return false;
+    }
     const bool ok = Application::OpenURL(s);
-    if (!ok) Log::Error("Could not open " + s);
+    if (!ok) {
+        Log::Error("Could not open " + s);
+        // TRANSLATORS: a short notice when the system has no web browser to open a page with.
+        ScreenNotice::Show(Tr("No web browser could open the page").Str());
+    }
     return ok;
 }
 

@@ -133,12 +133,12 @@ settings)
   "$exe" --headless --touch --seed 4 --frames 380 --data-dir "$work/t" --input "$work/s" >"$work/out" 2>"$work/err" \
     || fail "touch run exited $?: $(tail -3 "$work/err")"
   [ "$(pref "$work/t" settings-playerScreenPadding1)" = 131 ] || fail "edge spacing: $(pref "$work/t" settings-playerScreenPadding1)"
-  # Opening it again and leaving writes nothing new.
+  # Opening it again and leaving keeps the layout: what the sliders show is stored as it was.
   taps 160 Down 180 Return 200 Down 210 Down 220 Down 230 Down 240 Down 250 Down 260 Down 270 Down 285 Return 340 Escape >"$work/s"
   "$exe" --headless --touch --seed 4 --frames 380 --data-dir "$work/t" --input "$work/s" >"$work/out" 2>"$work/err" \
     || fail "second touch run exited $?"
   [ "$(pref "$work/t" settings-playerScreenPadding1)" = 131 ] || fail "reopening changed the edge spacing"
-  [ "$(pref "$work/t" settings-playerButtonPadding1)" = absent ] || fail "opening the editor wrote the button spacing"
+  [ "$(pref "$work/t" settings-playerButtonPadding1)" = 20 ] || fail "the button spacing shown was stored as $(pref "$work/t" settings-playerButtonPadding1)"
   ;;
 
 rebind)

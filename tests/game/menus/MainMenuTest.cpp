@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenNotice.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace hh::test {
@@ -103,6 +104,23 @@ TEST_F(MainMenuTest, ChoicesBecomeSettingsThatTheNextStartReads) {
             EXPECT_NE(Settings::timeTrialMap, nullptr) << "a map to race until the map screen picks one";
         }
         Settings::timeTrialMap.reset();
+    }
+}
+
+// "Follow us" and "Website" have no pages yet: they say so rather than open a placeholder, and a
+// page the system cannot open says that, instead of nothing happening.
+TEST_F(MainMenuTest, WebButtonsSayWhenThereIsNoPageOrNoBrowser) {
+    struct Case {
+        const char* what;
+        std::string url;
+        const char* notice;
+    };
+    const Case cases[] = {{"the follow button", URLManager::profileURL, "Coming soon"},
+                          {"the website button", URLManager::websiteURL, "Coming soon"},
+                          {"a page that cannot be opened", "file:///etc/passwd", "No web browser could open the page"}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(URLManager::OpenLink(c.url)) << c.what;
+        EXPECT_EQ(ScreenNotice::Current(), c.notice) << c.what;
     }
 }
 
