@@ -91,10 +91,12 @@ void ItemSelectUI::Update() {
             row->anchoredPosition = p;
         }
     EventSystem* es = EventSystem::Current();
-    if (es && es->CurrentSelectedGameObject() == GetGameObject())
+    const bool focused = es && es->CurrentSelectedGameObject() == GetGameObject();
+    if (focused)
         CheckKeyboardInput();
     else
         hasSelection = false;
+    if (GameObject* f = focusFrame.Get(); f && f->ActiveSelf() != focused) f->SetActive(focused);
 }
 
 void ItemSelectUI::CheckUpdateItem() {

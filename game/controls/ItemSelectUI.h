@@ -33,6 +33,9 @@ public:
     Event onSubmit;
     std::shared_ptr<AudioClip> changedSelectionAudio;
     float selectedSizeMultiplier = 2;
+    // Shown behind the current item while the carousel has the focus, so the focus shows on a
+    // screen whose only other marks are its buttons.
+    Handle<GameObject> focusFrame;
 
     void SetOnChangeCallback(OnCharacterChanged callback) { changedCallback = std::move(callback); }
     int GetCurItem() const { return curItem; }

@@ -120,6 +120,8 @@ CharacterSelect* BuildCharacterScreen(Transform* canvas, MainMenu* menu) {
     carousel->onSubmit.AddListener([h] {
         if (CharacterSelect* c = h.Get()) c->Next();
     });
+    // The arrows flank the character's name, below the row.
+    AddCarouselArrows(s, carousel, {-280, -145}, {280, -145});
     carousel->GetGameObject()->SetActive(true);
     return select;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/controls/Navigation.h"
 #include "game/core/CharacterItem.h"
 #include "game/core/MapData.h"
 #include "game/core/PowerUpItem.h"
@@ -114,6 +115,11 @@ void MainMenu::Start() {
     // count of a two-human match) is in place before the panels show any choice.
     if (GameObject* screen = characterScreen.Get())
         if (auto* select = screen->GetComponent<CharacterSelect>()) select->Setup();
+    // A press before the title has the focus takes it to Play, and counts.
+    if (NavigationManager* nav = NavigationManager::Instance.Get())
+        if (GameObject* c = canvas.Get(); c && c->GetTransform().ChildCount() > 0)
+            if (Transform* play = c->GetTransform().GetChild(0)->Find("Play"))
+                nav->firstFocus = play->GetGameObject()->GetComponent<Selectable>();
     Invoke("SelectPlay", selectDelay, [this] {
         GameObject* c = canvas.Get();
         if (!c || c->GetTransform().ChildCount() == 0) return;

@@ -207,8 +207,12 @@ constexpr Vector2 kControlSize{250, 42};
 // Room a caption leaves at each end of its button, clear of the rounded ends.
 constexpr float kCaptionMargin = 12;
 
+// The labels end short of their controls, leaving the pointer's room between the two, so the
+// pointer never covers the end of a long label.
+constexpr float kLabelWidth = 190;
 void RowLabel(Transform* parent, const std::string& name, const LocalText& label, float y) {
-    ShrinkToFit(ShadowedText(Element(name + "Label", parent, Centered({250, kRowStep}, {kLabelX, y})), label, 24,
+    const float x = kLabelX - 125 + kLabelWidth / 2;
+    ShrinkToFit(ShadowedText(Element(name + "Label", parent, Centered({kLabelWidth, kRowStep}, {x, y})), label, 24,
                              TextAnchor::MiddleLeft),
                 24);
 }
@@ -336,10 +340,11 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     settings->playToButton = playTo;
     settings->difficultyButton = difficulty;
 
-    // Three small buttons in a row under the settings.
-    Button* howTo = AddNavButton(p, {"HowToPlay", Tr("How to play"), {-178, -228}, "button_purple", {170, 56}, 22});
-    Button* controls = AddNavButton(p, {"Controls", Tr("Controls"), {0, -228}, "button_green", {170, 56}, 22});
-    Button* site = AddNavButton(p, {"Website", Tr("Website"), {178, -228}, "button_blue", {170, 56}, 22});
+    // Three small buttons in a row under the settings, far enough apart for the pointer to sit
+    // between two of them without covering either.
+    Button* howTo = AddNavButton(p, {"HowToPlay", Tr("How to play"), {-200, -228}, "button_purple", {140, 56}, 22});
+    Button* controls = AddNavButton(p, {"Controls", Tr("Controls"), {0, -228}, "button_green", {140, 56}, 22});
+    Button* site = AddNavButton(p, {"Website", Tr("Website"), {200, -228}, "button_blue", {140, 56}, 22});
     for (Button* small : {howTo, controls, site})
         if (Text* caption = NavButtonCaption(small)) ShrinkToFit(caption, 22, kCaptionMargin);
     Button* back = MenuButton(p, "Back", Tr("Back"), -298, "button_grey");

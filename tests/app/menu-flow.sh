@@ -36,6 +36,11 @@ flow)
   padtaps 160 a 190 dpdown 210 dpup 230 a 270 a >"$work/s"
   play "$work/pad" "$work/s" 300
   [ "$scenes" = "scene 0 scene 1 " ] || fail "controller: menu to match loaded '$scenes'"
+  # A press before Play has the focus is not lost: a controller's A 1.7 s in plays, then
+  # "1 Player" and the character.
+  padtaps 100 a 140 a 180 a >"$work/s"
+  play "$work/early" "$work/s" 220
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "an early A: menu to match loaded '$scenes'"
   # The gift is given once.
   play "$work/d" "$work/s" 20
   [ "$(pref "$work/d" Coins)" = 75 ] || fail "second start: Coins $(pref "$work/d" Coins)"
