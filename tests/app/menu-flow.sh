@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a new player does in the menus, played by input scripts through the real executable,
-# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|trial-then-two|coins|unlock|settings|characters|maps|ghost|rebind
+# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|trial-then-two|coins|unlock|settings|characters|maps|ghost|rebind|leave
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
 . "$(dirname "$0")/lib.sh"
@@ -263,6 +263,22 @@ ghost)
   play "$work/d" "$work/s" 400
   [ "$scenes" = "scene 0 " ] || fail "a ghost view started without a run that loads: '$scenes'"
   grep -q 'Map "Docks" has a stored run that does not load' "$work/err" || fail "no line about the damaged run"
+  ;;
+leave)
+  # The pause panel's Menu asks first. Straight into a match (the how-to-play seen), ready,
+  # Escape pauses, Down and Return on Menu: "Leave the match?" with No in focus. Escape answers
+  # No (the match stays, still paused); Menu again, the controller's B answers No too; Menu
+  # again, Left to Yes and Return leaves for the menu.
+  mkdir -p "$work/d"
+  printf '{"TutorialSeen": {"i": 1}, "NewUser": {"i": 1}}\n' >"$work/d/prefs.json"
+  { taps 60 W 200 Escape 230 Down 250 Return 290 Escape 330 Return; padtaps 370 b; taps 410 Return; } >"$work/s"
+  "$exe" --headless --seed 4 --frames 480 --scene game --data-dir "$work/d" --print-scene --input "$work/s" >"$work/out" 2>"$work/err" ||
+    fail "run exited $?: $(tail -3 "$work/err")"
+  [ "$(grep '^scene ' "$work/out" | tr '\n' ' ')" = "scene 1 " ] || fail "No left the match: $(grep '^scene ' "$work/out" | tr '\n' ' ')"
+  taps 60 W 200 Escape 230 Down 250 Return 290 Left 310 Return >"$work/s"
+  "$exe" --headless --seed 4 --frames 360 --scene game --data-dir "$work/d" --print-scene --input "$work/s" >"$work/out" 2>"$work/err" ||
+    fail "run exited $?: $(tail -3 "$work/err")"
+  [ "$(grep '^scene ' "$work/out" | tr '\n' ' ')" = "scene 1 scene 0 " ] || fail "Yes did not leave: $(grep '^scene ' "$work/out" | tr '\n' ' ')"
   ;;
 esac
 
