@@ -154,8 +154,9 @@ ButtonLayoutEditor* OpenButtonLayoutEditor(Transform* canvas, std::function<void
     }
     GameObject* root = Element("ButtonLayoutEditor", canvas, Fill());
     root->SetActive(false);
-    // Dims the menu and keeps pointers off it.
-    AddImage(root, nullptr, Color(0, 0, 0, 0.55f));
+    // Hides the menu behind (the preview's buttons and labels would sit on the settings' own
+    // otherwise) and keeps pointers off it.
+    AddImage(root, nullptr, Color(0.04f, 0.05f, 0.09f, 0.94f));
     GameObject* preview = Element("Preview", &root->GetTransform(), Fill());
     auto* buttons = preview->AddComponent<ButtonManager>();
     BuildButtonPanel(*buttons);

@@ -237,6 +237,9 @@ void NavigationManager::UpdateIconPos() {
     r->anchoredPosition = pos->GetPosition(canvas ? &canvas->GetTransform() : nullptr);
     r->GetTransform().SetLocalScale(pos->GetScale());
     if (!IconShown()) ShowIcon();
+    // A panel opened over the menu since (the layout editor, a list) would hide the pointer.
+    Transform& t = r->GetTransform();
+    if (Transform* parent = t.GetParent(); parent && parent->GetChild(parent->ChildCount() - 1) != &t) t.SetAsLastSibling();
 }
 
 void NavigationManager::CheckMobileDelay() {
