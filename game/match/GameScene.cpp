@@ -175,7 +175,7 @@ PausePanel BuildPausePanel(Transform& canvas) {
     p.restart = AddNavButton(pauseT, {"Restart", "Restart", {0, -330}, "button_yellow", {300, 72}, 30, top});
     p.restart->GetGameObject()->SetActive(false);
     // Menu asks first: a stray press must not throw a match away. No has the focus, and
-    // Escape or B answers No.
+    // Escape or B answers No. The answers stand apart enough for the pointer between them.
     GameObject* ask = Element("LeaveConfirm", pauseT, Fill());
     Image* askBack = AddImage(ask, "panel_dark");
     askBack->type = ImageType::Sliced;
@@ -184,9 +184,9 @@ PausePanel BuildPausePanel(Transform& canvas) {
     ShadowedText(Element("Question", &ask->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -90}, {440, 70}}),
                  Tr("Leave the match?"), 40, TextAnchor::MiddleCenter, UiStyle::kGold);
     // TRANSLATORS: the answer that leaves the match for the menu.
-    p.leave = AddNavButton(&ask->GetTransform(), {"Yes", Tr("Yes"), {-100, -200}, "button_red", {170, 68}, 28, top});
+    p.leave = AddNavButton(&ask->GetTransform(), {"Yes", Tr("Yes"), {-115, -200}, "button_red", {160, 68}, 28, top});
     // TRANSLATORS: the answer that stays in the paused match.
-    p.stay = AddNavButton(&ask->GetTransform(), {"No", Tr("No"), {100, -200}, "button_green", {170, 68}, 28, top});
+    p.stay = AddNavButton(&ask->GetTransform(), {"No", Tr("No"), {115, -200}, "button_green", {160, 68}, 28, top});
     p.stay->GetGameObject()->AddComponent<SelectOnEnable>();
     BackShortcut(p.stay);
     for (Button* b : {p.leave, p.stay}) b->navigation.mode = NavigationMode::Explicit;

@@ -81,8 +81,8 @@ ItemSelectUI* AddCarouselRow(GameObject* o, Vector2 directionsSize, float swipeY
     // A soft gold plate behind the current item while the carousel has the focus.
     GameObject* frame = Element("FocusFrame", &directions->GetTransform(),
                                 Centered({tileSize.x * 2 + 36, tileSize.y * 2 + 36}));
-    Image* plate = PanelBack(frame, "panel", 0.28f);
-    plate->color = Color(1, 0.84f, 0.3f, 0.35f);
+    Image* plate = PanelBack(frame, "panel_blue", 0.28f);
+    plate->color = Color(1, 0.86f, 0.35f, 0.3f);
     plate->raycastTarget = false;
     frame->SetActive(false);
     auto* carousel = o->AddComponent<ItemSelectUI>();
