@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a new player does in the menus, played by input scripts through the real executable,
-# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|trial-then-two|coins|unlock|settings|characters|maps|ghost|rebind|leave
+# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|trial-then-two|coins|unlock|settings|characters|maps|ghost|rebind|leave|quiet
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
 . "$(dirname "$0")/lib.sh"
@@ -264,6 +264,27 @@ ghost)
   [ "$scenes" = "scene 0 " ] || fail "a ghost view started without a run that loads: '$scenes'"
   grep -q 'Map "Docks" has a stored run that does not load' "$work/err" || fail "no line about the damaged run"
   ;;
+quiet)
+  # Normal play logs no error line. A tour by keys: Play, "1 Player", a character, the match
+  # with its how-to-play panel and ready-up, pause, Menu and Yes; back in the menu, Settings,
+  # the language list (Escape), the controls panel (Escape), back to the title, Play, Time
+  # Trial's map screen and back; then the unlock scene's draw.
+  { taps 160 Return 190 Return 230 Return 340 W 420 W 500 Escape 530 Down 550 Return 590 Left 610 Return \
+      780 Down 800 Return 860 Return 900 Escape
+    f=930; for _ in 1 2 3 4 5 6 7 8 9 10; do taps $f Down; f=$((f + 15)); done
+    taps 1100 Left 1120 Return 1180 Escape 1220 Escape 1280 Return 1310 Down 1320 Down 1340 Return 1400 Escape; } >"$work/s"
+  play "$work/d" "$work/s" 1460
+  [ "$scenes" = "scene 0 scene 1 scene 0 " ] || fail "the tour loaded '$scenes'"
+  grep -q "Player 1 is ready" "$work/out" || fail "the tour never readied the player"
+  [ -s "$work/err" ] && fail "error lines on the tour: $(head -5 "$work/err")"
+  grep -q '"settings-language"' "$work/d/prefs.json" && fail "the tour chose a language"
+  printf '{"Coins": {"i": 150}, "NewUser": {"i": 1}}\n' >"$work/d/prefs.json"
+  taps 30 Return 200 Return >"$work/s"
+  "$exe" --headless --frames 260 --data-dir "$work/d" --scene unlock --print-scene --input "$work/s" >"$work/out" 2>"$work/err"
+  [ "$(pref "$work/d" Coins)" = 50 ] || fail "no draw in the unlock scene: Coins $(pref "$work/d" Coins)"
+  [ -s "$work/err" ] && fail "error lines in the unlock scene: $(head -5 "$work/err")"
+  ;;
+
 leave)
   # The pause panel's Menu asks first. Straight into a match (the how-to-play seen), ready,
   # Escape pauses, Down and Return on Menu: "Leave the match?" with No in focus. Escape answers
