@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "platform/ui/EventSystem.h"
 #include "game/timetrial/Inspector.h"
 
 // --video-out: the file is started before the first frame, so it holds the whole run.
@@ -136,12 +138,19 @@ int main(int argc, char** argv) {
         }
     }
     hh::Application::CatchStopSignals();
+    // Nobody points into a headless run, unless its script does: then the interface is hit
+    // tested as in a window, so a mouse or touch script plays the same both ways.
+    const bool scriptPoints = std::any_of(script.Pending().begin(), script.Pending().end(), [](const hh::ScriptedInput::Event& e) {
+        return e.kind == hh::ScriptedInput::Kind::Touch || e.kind == hh::ScriptedInput::Kind::MouseButton ||
+               e.kind == hh::ScriptedInput::Kind::MouseMove;
+    });
     // The window mode chosen in the settings, unless this run asked for fullscreen itself.
     if (!o.app.headless && !o.app.fullscreen && hh::Settings::fullscreen().value) o.app.fullscreen = true;
     if (!hh::Application::Start(o.app)) return 1;
     const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR, HH_CONTENT_FROM_BIN);
     o.app.recordsMix = !o.audioOut.empty() || !o.videoOut.empty();
     hh::StartEngine(o.app, o.config, contentDir);
+    if (scriptPoints) hh::EventSystem::SetPointerInput(true);
     // The recording starts before the first frame, so it holds the whole run.
     if (!o.audioOut.empty() && !hh::Audio::StartCapture(o.audioOut)) {
         std::fprintf(stderr, "cannot record the mix to %s\n", o.audioOut.c_str());

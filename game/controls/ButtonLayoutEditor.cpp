@@ -87,8 +87,9 @@ void ButtonLayoutEditor::Start() {
 
 void ButtonLayoutEditor::UpdateUI() {
     const Settings::PlayerButtonLayout layout = Settings::GetButtonLayout(onePlayer);
-    // Loading shows the stored values: a narrower screen clamps what the sliders show, but the
-    // store keeps what the player chose (and the other layout's values never leak in).
+    // The sliders take the stored values, clamped to what this screen allows, and those are
+    // stored again, so a layout chosen on a wider screen is the one this screen plays with
+    // (the other layout's values never leak in: only the current tab is written).
     loading = true;
     if (Slider* s = buttonPaddingSlider.Get()) s->SetMaxValue(ButtonPaddingMax(AvailableWidth()));
     UpdateScreenPaddingMax(layout.buttonPadding);
@@ -96,6 +97,9 @@ void ButtonLayoutEditor::UpdateUI() {
     if (Slider* s = buttonPaddingSlider.Get()) s->SetValueWithoutNotify(static_cast<float>(layout.buttonPadding));
     if (Toggle* t = invertToggle.Get()) t->SetIsOnWithoutNotify(layout.inverted);
     loading = false;
+    if (Slider* s = screenPaddingSlider.Get()) Settings::SetButtonLayoutScreenPadding(Mathf::RoundToInt(s->Value()), onePlayer);
+    if (Slider* s = buttonPaddingSlider.Get()) Settings::SetButtonLayoutButtonPadding(Mathf::RoundToInt(s->Value()), onePlayer);
+    if (Toggle* t = invertToggle.Get()) Settings::SetButtonLayoutInverted(t->IsOn(), onePlayer);
 }
 
 void ButtonLayoutEditor::UpdateScreenPaddingMax(int buttonPadding) {
@@ -150,8 +154,9 @@ ButtonLayoutEditor* OpenButtonLayoutEditor(Transform* canvas, std::function<void
     }
     GameObject* root = Element("ButtonLayoutEditor", canvas, Fill());
     root->SetActive(false);
-    // Dims the menu and keeps pointers off it.
-    AddImage(root, nullptr, Color(0, 0, 0, 0.55f));
+    // Hides the menu behind (the preview's buttons and labels would sit on the settings' own
+    // otherwise) and keeps pointers off it.
+    AddImage(root, nullptr, Color(0.04f, 0.05f, 0.09f, 0.94f));
     GameObject* preview = Element("Preview", &root->GetTransform(), Fill());
     auto* buttons = preview->AddComponent<ButtonManager>();
     BuildButtonPanel(*buttons);

@@ -91,10 +91,12 @@ void ItemSelectUI::Update() {
             row->anchoredPosition = p;
         }
     EventSystem* es = EventSystem::Current();
-    if (es && es->CurrentSelectedGameObject() == GetGameObject())
+    const bool focused = es && es->CurrentSelectedGameObject() == GetGameObject();
+    if (focused)
         CheckKeyboardInput();
     else
         hasSelection = false;
+    if (GameObject* f = focusFrame.Get(); f && f->ActiveSelf() != focused) f->SetActive(focused);
 }
 
 void ItemSelectUI::CheckUpdateItem() {
@@ -176,5 +178,35 @@ void ItemSelectUI::ResetUI() {
 void ItemSelectUI::OnBeginDrag(const PointerEventData&) { dragging = true; }
 
 void ItemSelectUI::OnEndDrag(const PointerEventData&) { dragging = false; }
+
+int ItemSelectUI::ItemAt(Vector2 screenPoint) const {
+    RectTransform* row = Row();
+    if (!row) return -1;
+    // The current item is drawn grown over its neighbours' edges, so it is asked first.
+    Transform& r = row->GetTransform();
+    auto hit = [&](int i) {
+        if (i < 0 || i >= r.ChildCount()) return false;
+        Transform* item = r.GetChild(i);
+        Transform* part = item->ChildCount() > 0 ? item->GetChild(0) : item;
+        auto* rt = part->GetGameObject()->GetComponent<RectTransform>();
+        return rt && rt->ContainsScreenPoint(screenPoint);
+    };
+    if (hit(curItem)) return curItem;
+    for (int i = 0; i < r.ChildCount(); ++i)
+        if (hit(i)) return i;
+    return -1;
+}
+
+void ItemSelectUI::OnPointerClick(const PointerEventData& e) {
+    // A drag that ends over a tile is a drag, not a choice of that tile.
+    if (e.button != InputButton::Left || dragging || e.dragging) return;
+    const int i = ItemAt(e.position);
+    if (i >= 0 && i != curItem) MoveToItem(i);
+}
+
+void ItemSelectUI::Step(int dir) {
+    MoveToItem(curItem + dir);
+    if (EventSystem* es = EventSystem::Current(); es && es->CurrentSelectedGameObject() != GetGameObject()) Select();
+}
 
 }  // namespace hh

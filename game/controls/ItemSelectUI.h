@@ -1,7 +1,8 @@
 #pragma once
 // The horizontal carousel the selection screens pick a character or a map with: drag the row
 // and it snaps to the nearest item, or step with the arrows or the stick (a first step at
-// once, then a pause, then fast repeat), and Submit confirms.
+// once, then a pause, then fast repeat), and Submit confirms. A click (or a tap) on an item beside
+// the current one moves to it.
 #include <functional>
 #include <memory>
 
@@ -15,7 +16,7 @@ class AudioClip;
 class AudioSource;
 class RectTransform;
 
-class ItemSelectUI : public Selectable, public IBeginDragHandler, public IEndDragHandler {
+class ItemSelectUI : public Selectable, public IBeginDragHandler, public IEndDragHandler, public IPointerClickHandler {
 public:
     using OnCharacterChanged = std::function<void(int curItem)>;
 
@@ -32,6 +33,9 @@ public:
     Event onSubmit;
     std::shared_ptr<AudioClip> changedSelectionAudio;
     float selectedSizeMultiplier = 2;
+    // Shown behind the current item while the carousel has the focus, so the focus shows on a
+    // screen whose only other marks are its buttons.
+    Handle<GameObject> focusFrame;
 
     void SetOnChangeCallback(OnCharacterChanged callback) { changedCallback = std::move(callback); }
     int GetCurItem() const { return curItem; }
@@ -45,6 +49,11 @@ public:
 
     void OnBeginDrag(const PointerEventData& e) override;
     void OnEndDrag(const PointerEventData& e) override;
+    void OnPointerClick(const PointerEventData& e) override;
+    // The item whose tile is under a screen point, or -1.
+    int ItemAt(Vector2 screenPoint) const;
+    // One item further along (+1) or back (-1), for arrow buttons; the focus stays here.
+    void Step(int dir);
 
     void Start() override;
     void OnEnable() override;

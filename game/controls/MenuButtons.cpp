@@ -297,7 +297,9 @@ Button* AddNavButton(Transform* parent, const NavButtonDef& def) {
     auto* b = o->AddComponent<Button>();
     // Resting buttons sit a shade darker, so the one under the pointer or the focus stands out.
     b->colors.normalColor = {0.86f, 0.86f, 0.86f, 1};
-    b->colors.highlightedColor = {1, 1, 1, 1};
+    // Hovering gives the focus (see NavigationManager), so only the focus lights a button: a
+    // mouse left resting on one never shows a second focus once the arrows move on.
+    b->colors.highlightedColor = b->colors.normalColor;
     b->colors.selectedColor = {1, 1, 1, 1};
     b->colors.pressedColor = {0.75f, 0.75f, 0.75f, 1};
     auto* push = o->AddComponent<PushButton>();
@@ -324,7 +326,8 @@ Slider* AddNavSlider(Transform* parent, const std::string& name, Vector2 pos, Ve
     s->handleRect = Handle<RectTransform>(handle->GetComponent<RectTransform>());
     s->targetGraphic = Handle<Graphic>(knob);
     s->colors.normalColor = {0.75f, 0.75f, 0.75f, 1};
-    s->colors.highlightedColor = s->colors.selectedColor = {1, 1, 1, 1};
+    s->colors.highlightedColor = s->colors.normalColor;
+    s->colors.selectedColor = {1, 1, 1, 1};
     s->SetMinValue(lo);
     s->SetMaxValue(hi);
     s->SetWholeNumbers(wholeNumbers);
@@ -343,7 +346,8 @@ Toggle* AddNavToggle(Transform* parent, const std::string& name, Vector2 pos, Ve
     img->borderBottom = 30;
     auto* t = o->AddComponent<Toggle>();
     t->colors.normalColor = {0.86f, 0.86f, 0.86f, 1};
-    t->colors.selectedColor = t->colors.highlightedColor = {1, 1, 1, 1};
+    t->colors.highlightedColor = t->colors.normalColor;
+    t->colors.selectedColor = {1, 1, 1, 1};
     Text* text = ShadowedText(Element("Label", &o->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 3}, {0, 0}}), offLabel,
                               24, TextAnchor::MiddleCenter);
     // The caption follows the value however it is set, also without notifying.
@@ -366,6 +370,27 @@ void ToggleCaption::LateUpdate() {
     // A value set without notifying reaches the pressed look here.
     if (auto* push = GetComponent<TogglePushButton>())
         if (push->IsDown() != t->IsOn()) push->UpdateButton(t->IsOn());
+}
+
+void ValueRow::OnMove(const AxisEventData& e) {
+    if (!onStep) return;
+    if (e.moveDir == MoveDirection::Left) onStep(-1);
+    if (e.moveDir == MoveDirection::Right) onStep(1);
+}
+
+ValueRow* MakeValueRow(Selectable* element, std::function<void(int dir)> onStep) {
+    // Left and Right belong to the value: the focus only moves up and down from here.
+    element->navigation.mode = NavigationMode::Vertical;
+    auto* row = element->GetGameObject()->AddComponent<ValueRow>();
+    row->onStep = std::move(onStep);
+    return row;
+}
+
+ValueRow* MakeValueRow(Toggle* toggle) {
+    Handle<Toggle> t(toggle);
+    return MakeValueRow(toggle, [t](int) {
+        if (Toggle* x = t.Get(); x && x->IsInteractable()) x->SetIsOn(!x->IsOn());
+    });
 }
 
 }  // namespace hh

@@ -2,6 +2,7 @@
 // The menus' buttons, switches and sliders built in code: buttons that look pressed while a key, a
 // controller button, the mouse or a finger holds them, their shortcuts and captions, and the one
 // look every menu button shares. Moving the focus between them is Navigation.h.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class Button;
 class Image;
 class Outline;
 class RectTransform;
+class Selectable;
 class Shadow;
 class Slider;
 class Text;
@@ -141,6 +143,20 @@ public:
     LocalText onLabel = "On", offLabel = "Off";
     void LateUpdate() override;
 };
+
+// A row of the menus that holds a value (a switch, a choice out of a few): Left and Right
+// step the value instead of moving the focus; Up and Down still move between rows, and Submit
+// keeps doing what the row's button does (cycling forward).
+class ValueRow : public Component, public IMoveHandler {
+public:
+    // -1 for Left, +1 for Right.
+    std::function<void(int dir)> onStep;
+    void OnMove(const AxisEventData& e) override;
+};
+// Makes the element a value row stepping with onStep.
+ValueRow* MakeValueRow(Selectable* element, std::function<void(int dir)> onStep);
+// The same for an on/off switch: either direction flips it, as a press would.
+ValueRow* MakeValueRow(Toggle* toggle);
 
 // The look of every menu button built in code: the art's button (its pressed face while held),
 // hover and focus tints, the click on release, and the pointer's spot on its left.

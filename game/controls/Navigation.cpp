@@ -63,6 +63,7 @@ void NavigationManager::OnDestroy() {
 
 void NavigationManager::OnSceneLoaded() {
     selectedObj.Reset();
+    firstFocus.Reset();
     curNavPos.Reset();
     cancelSubmit = false;
     CreateIcon();
@@ -117,12 +118,49 @@ void NavigationManager::ShowIcon() {
 
 void NavigationManager::Update() {
     CheckSubmit();
+    FollowMouse();
+    FocusOnFirstPress();
     UpdateSelectedObject();
     if (Settings::IsMobile())
         CheckMobileDelay();
     else
         UpdateIconPos();
     UpdateIcon();
+}
+
+// One focus, whichever moved last: a mouse moved over an element gives it the focus, and the
+// arrows go on from there; an arrow press moves the focus away from under a still mouse.
+// Elements the arrows never stop on (arrow buttons, full-screen tap targets) are passed by.
+void NavigationManager::FollowMouse() {
+    const Vector2 mouse = Input::MousePosition();
+    const bool moved = hasMouse && (mouse.x != lastMouse.x || mouse.y != lastMouse.y);
+    lastMouse = mouse;
+    hasMouse = true;
+    EventSystem* e = es.Get();
+    if (!moved || !e || !EventSystem::PointerInput() || Input::TouchCount() > 0 || e->AlreadySelecting()) return;
+    // A held submit keeps its element; the mouse does not take it away mid-press.
+    if (Input::GetButton("Submit") || Input::GetMouseButton(0)) return;
+    const std::vector<RaycastResult> hits = e->RaycastAll(mouse);
+    if (hits.empty()) return;
+    GameObject* over = ExecuteEvents::GetEventHandler<ISelectHandler>(hits.front().gameObject.Get());
+    auto* s = over ? over->GetComponent<Selectable>() : nullptr;
+    if (!s || !s->IsInteractable() || s->navigation.mode == NavigationMode::None) return;
+    if (e->CurrentSelectedGameObject() != over) s->Select();
+}
+
+void NavigationManager::FocusOnFirstPress() {
+    EventSystem* e = es.Get();
+    Selectable* first = firstFocus.Get();
+    if (!e || !first || selectedObj || e->CurrentSelectedGameObject() || e->AlreadySelecting()) return;
+    const bool submit = Input::GetButtonDown("Submit");
+    const bool direction = Input::GetAxisRaw("Horizontal") != 0 || Input::GetAxisRaw("Vertical") != 0;
+    if (!submit && !direction) return;
+    if (!first->IsActiveAndEnabled() || !first->IsInteractable()) return;
+    first->Select();
+    // Adopted at once, so the submit that brought the focus is this element's own press and
+    // acts when it is released (a submit held while the focus moves is cancelled instead).
+    UpdateSelectedObject(first->GetGameObject());
+    cancelSubmit = false;
 }
 
 void NavigationManager::CheckSubmit() {
@@ -199,6 +237,9 @@ void NavigationManager::UpdateIconPos() {
     r->anchoredPosition = pos->GetPosition(canvas ? &canvas->GetTransform() : nullptr);
     r->GetTransform().SetLocalScale(pos->GetScale());
     if (!IconShown()) ShowIcon();
+    // A panel opened over the menu since (the layout editor, a list) would hide the pointer.
+    Transform& t = r->GetTransform();
+    if (Transform* parent = t.GetParent(); parent && parent->GetChild(parent->ChildCount() - 1) != &t) t.SetAsLastSibling();
 }
 
 void NavigationManager::CheckMobileDelay() {

@@ -50,6 +50,9 @@ public:
     Handle<NavigationPos> curNavPos;
     Handle<EventSystem> es;
     bool cancelSubmit = false;
+    // What a press takes the focus to while nothing has it yet (the menu's first button, before
+    // its panel has flown in): the first press is never lost. Forgotten at every scene load.
+    Handle<Selectable> firstFocus;
     float iconTime = 0;
     int curIcon = 0;
     float mobileDelayTime = 0;
@@ -69,6 +72,8 @@ public:
 
 private:
     void CheckSubmit();
+    void FollowMouse();
+    void FocusOnFirstPress();
     void UpdateSelectedObject();
     void UpdateSelectedObject(GameObject* obj);
     void UpdateIconPos();
@@ -82,6 +87,8 @@ private:
     void ShowIcon();
 
     int listener = 0;
+    Vector2 lastMouse{};
+    bool hasMouse = false;
 };
 
 // Selects the element on its object whenever it is shown.

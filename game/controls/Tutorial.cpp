@@ -14,6 +14,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -198,16 +199,51 @@ GameObject* DemoButton(Transform* parent, const std::string& name, const char* s
     return b;
 }
 
-// Under a demonstration button on a keyboard: the key each human presses for it, as chosen in
-// the settings, one line per human in their colour.
+// A human plays with a controller once one has claimed their player; alone, any claimed
+// controller is theirs (it steers for player 1 whichever slot it claimed).
+bool PlaysWithController(int player, int humans) {
+    if (humans <= 1) {
+        for (int slot = 0; slot < kPadSlots; ++slot)
+            if (Input::PadSlotConnected(slot)) return true;
+        return false;
+    }
+    return Input::PadSlotConnected(player);
+}
+
+bool AnyoneOnController(int humans) {
+    for (int p = 0; p < humans; ++p)
+        if (PlaysWithController(p, humans)) return true;
+    return false;
+}
+
+// The controller button shown for each demonstration button: the shoulders lean, A uses the
+// item (the README's controls table lists the other buttons that do the same).
+const char* PadGlyph(int slot) {
+    static const char* const glyphs[3] = {"pad_lb", "pad_rb", "pad_a"};
+    return glyphs[std::clamp(slot, 0, 2)];
+}
+
+// Under a demonstration button: what each human presses for it, one line per human in their
+// colour: the key chosen in the settings, or the controller's button for one who plays with a
+// controller.
 void KeyCaption(GameObject* button, int slot) {
     const int humans = std::clamp(Settings::realPlayers().value, 1, 2);
     for (int p = 0; p < humans; ++p) {
+        const float y = -84 - 48 * static_cast<float>(p);
+        const Color colour = humans > 1 ? Settings::playerColors[static_cast<std::size_t>(p)] : UiStyle::kGold;
+        GameObject* row = Element("Keys" + std::to_string(p + 1), &button->GetTransform(), Centered({200, 44}, {0, y}));
+        if (PlaysWithController(p, humans)) {
+            const float glyphX = humans > 1 ? 18 : 0;
+            Image* glyph = AddImage(Element("Pad", &row->GetTransform(), Centered({80, 44}, {glyphX, 0})), PadGlyph(slot));
+            glyph->preserveAspect = true;
+            glyph->raycastTarget = false;
+            if (humans > 1)
+                ShadowedText(Element("Who", &row->GetTransform(), Centered({60, 40}, {-44, 0})), "P" + std::to_string(p + 1),
+                             24, TextAnchor::MiddleRight, colour);
+            continue;
+        }
         const KeyCode k = Settings::keyBindings().PlayerKeys(p)[static_cast<std::size_t>(slot)];
-        const float y = -78 - 30 * static_cast<float>(p);
-        ShadowedText(Element("Keys" + std::to_string(p + 1), &button->GetTransform(), Centered({200, 32}, {0, y})),
-                     KeyLabel(k), 26, TextAnchor::MiddleCenter,
-                     humans > 1 ? Settings::playerColors[static_cast<std::size_t>(p)] : UiStyle::kGold);
+        ShadowedText(row, KeyLabel(k), 26, TextAnchor::MiddleCenter, colour);
     }
 }
 
@@ -266,17 +302,23 @@ Tutorial* BuildTutorial(Transform* parent, Component* readyUp) {
     titleSlide->animationTime = 0.35f;
     ShadowedText(Element("HowTo", &title->GetTransform(), Centered({1100, 70}, {0, 25})), "How to play", 52,
                  TextAnchor::MiddleCenter);
-    ShadowedText(Element("ReadyText", &title->GetTransform(), Centered({1100, 50}, {0, -40})),
-                 "Press any key to continue", 30, TextAnchor::MiddleCenter);
+    const int humans = std::clamp(Settings::realPlayers().value, 1, 2);
+    // TRANSLATORS: the how-to-play panel's last line, for a player at the keyboard and mouse.
+    LocalText ready = Tr("Press any key or click to continue");
+    // TRANSLATORS: the same for a player holding a game controller.
+    if (!Settings::IsMobile() && AnyoneOnController(humans)) ready = Tr("Press any button to continue");
+    ShadowedText(Element("ReadyText", &title->GetTransform(), Centered({1100, 50}, {0, -40})), ready, 30,
+                 TextAnchor::MiddleCenter);
     auto* tutorial = root->AddComponent<Tutorial>();
-    if (Settings::IsMobile()) {
-        // On touch screens a tap anywhere on the panel dismisses it.
-        auto* tap = root->AddComponent<hh::Button>();
-        Handle<Tutorial> self(tutorial);
-        tap->onClick.AddListener([self] {
-            if (Tutorial* t = self.Get()) t->ShowNextMenu();
-        });
-    }
+    // A tap or a click anywhere on the panel dismisses it too (from the same moment a key may):
+    // a player who came through the menus by mouse has no key in hand.
+    auto* tap = root->AddComponent<hh::Button>();
+    tap->transition = SelectableTransition::None;
+    tap->navigation.mode = NavigationMode::None;
+    Handle<Tutorial> self(tutorial);
+    tap->onClick.AddListener([self] {
+        if (Tutorial* t = self.Get()) t->ShowNextMenu();
+    });
     if (readyUp) {
         readyUp->SetEnabled(false);
         tutorial->readyUp = readyUp;

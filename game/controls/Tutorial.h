@@ -13,8 +13,9 @@ namespace hh {
 class Transform;
 
 // The animated how-to-play panel: three columns demonstrating turn, jump and the power button
-// on a looping character. Any key from 1.5 s on dismisses it (never Escape, never a click:
-// taps go through ShowNextMenu); the panel slides away and the ready-up behind it is switched on.
+// on a looping character. Any key from 1.5 s on dismisses it (never Escape), and so does a click
+// or a tap on the panel, through ShowNextMenu; the panel slides away and the ready-up behind it
+// is switched on. Each human sees their own keys, or their controller's buttons.
 //
 // Children by index: 0, 1, 2 the columns (each an Anim_RectPos slide, with "PlayerButton" holding
 // the demonstration buttons and "PlayerHolder" the character; in column 2 the character's first

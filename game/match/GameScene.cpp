@@ -25,6 +25,7 @@
 #include "game/presentation/LineDrawing.h"
 #include "game/weapons/WeaponStats.h"
 #include "game/presentation/UiBuild.h"
+#include "game/menus/MenuBuild.h"
 #include "game/menus/MusicAndSound.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -52,16 +53,20 @@ class PauseKey : public Component {
 public:
     Handle<GameObject> pauseMenu;
     Handle<Gamemanager> gm;
+    // While the pause panel asks whether to leave, Escape answers that question (No) instead.
+    Handle<GameObject> leaveConfirm;
 
     void Update() override {
         if (!Input::GetButtonDown("Pause") && !Input::GetKeyDown(Settings::keyBindings().Get(KeyBindings::Pause)))
             return;
+        if (GameObject* ask = leaveConfirm.Get(); ask && ask->ActiveInHierarchy()) return;
         GameObject* menu = pauseMenu.Get();
         Gamemanager* g = gm.Get();
         // The end-of-match and end-of-trial panels have their own buttons; a pause on top of
         // them would hide them.
         if (!menu || !g || g->ResultShowing()) return;
         const bool pausing = !menu->ActiveSelf();
+        if (GameObject* ask = leaveConfirm.Get(); ask && pausing) ask->SetActive(false);
         menu->SetActive(pausing);
         g->Pause(pausing ? 0 : 1);
     }
@@ -143,6 +148,10 @@ struct PausePanel {
     GameObject* panel = nullptr;
     Button* resume = nullptr;
     Button* menu = nullptr;
+    // "Leave the match?" over the panel, with its answers.
+    GameObject* leaveConfirm = nullptr;
+    Button* leave = nullptr;
+    Button* stay = nullptr;
     // Shown in the time trial only.
     Button* restart = nullptr;
 };
@@ -165,6 +174,26 @@ PausePanel BuildPausePanel(Transform& canvas) {
     p.menu = AddNavButton(pauseT, {"Menu", "Menu", {0, -240}, "button_blue", {300, 72}, 30, top});
     p.restart = AddNavButton(pauseT, {"Restart", "Restart", {0, -330}, "button_yellow", {300, 72}, 30, top});
     p.restart->GetGameObject()->SetActive(false);
+    // Menu asks first: a stray press must not throw a match away. No has the focus, and
+    // Escape or B answers No. The answers stand apart enough for the pointer between them.
+    GameObject* ask = Element("LeaveConfirm", pauseT, Fill());
+    Image* askBack = AddImage(ask, "panel_dark");
+    askBack->type = ImageType::Sliced;
+    askBack->borderLeft = askBack->borderRight = askBack->borderTop = askBack->borderBottom = 28;
+    // TRANSLATORS: asked when the pause panel's Menu button is pressed during a match.
+    ShadowedText(Element("Question", &ask->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -90}, {440, 70}}),
+                 Tr("Leave the match?"), 40, TextAnchor::MiddleCenter, UiStyle::kGold);
+    // TRANSLATORS: the answer that leaves the match for the menu.
+    p.leave = AddNavButton(&ask->GetTransform(), {"Yes", Tr("Yes"), {-115, -200}, "button_red", {160, 68}, 28, top});
+    // TRANSLATORS: the answer that stays in the paused match.
+    p.stay = AddNavButton(&ask->GetTransform(), {"No", Tr("No"), {115, -200}, "button_green", {160, 68}, 28, top});
+    p.stay->GetGameObject()->AddComponent<SelectOnEnable>();
+    BackShortcut(p.stay);
+    for (Button* b : {p.leave, p.stay}) b->navigation.mode = NavigationMode::Explicit;
+    p.leave->navigation.selectOnRight = p.leave->navigation.selectOnLeft = p.stay;
+    p.stay->navigation.selectOnRight = p.stay->navigation.selectOnLeft = p.leave;
+    ask->SetActive(false);
+    p.leaveConfirm = ask;
     pause->SetActive(false);
     return p;
 }
@@ -274,7 +303,16 @@ void WireButtons(Gamemanager& gm, const GameCanvas& ui) {
         if (Gamemanager* m = g.Get()) m->Pause(1);
     });
     ui.pause.restart->onClick.AddListener(restartTrial);
-    ui.pause.menu->onClick.AddListener(menu);
+    Handle<GameObject> askHandle(ui.pause.leaveConfirm);
+    Handle<Button> menuButton(ui.pause.menu);
+    ui.pause.menu->onClick.AddListener([askHandle] {
+        if (GameObject* a = askHandle.Get()) a->SetActive(true);
+    });
+    ui.pause.leave->onClick.AddListener(menu);
+    ui.pause.stay->onClick.AddListener([askHandle, menuButton] {
+        if (GameObject* a = askHandle.Get()) a->SetActive(false);
+        if (Button* b = menuButton.Get()) b->Select();
+    });
     ui.topBar.pauseButton->onClick.AddListener([g, pauseHandle] {
         if (GameObject* p = pauseHandle.Get()) p->SetActive(true);
         if (Gamemanager* m = g.Get()) m->Pause(0);
@@ -296,6 +334,7 @@ GameObject* BuildScriptHolder(const GameSceneConfig& config, const GameCanvas& u
     WireMatchManager(*gm, config, ui, cams);
     auto* pauseKey = holder->AddComponent<PauseKey>();
     pauseKey->pauseMenu = ui.pause.panel;
+    pauseKey->leaveConfirm = ui.pause.leaveConfirm;
     pauseKey->gm = gm;
     auto* controllerPause = holder->AddComponent<ControllerPause>();
     controllerPause->gm = gm;

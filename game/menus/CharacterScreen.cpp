@@ -32,7 +32,8 @@ std::shared_ptr<Template> TileTemplate() {
         rt->sizeDelta = {kTile, kTile};
         GameObject* figure = Element("Figure", &o->GetTransform(), Fill());
         for (const char* part : {"Character", "CharacterArm"}) {
-            Image* img = AddImage(Element(part, &figure->GetTransform(), Fill()), "");
+            // The roster fills these in; until then they draw nothing.
+            Image* img = AddImage(Element(part, &figure->GetTransform(), Fill()), nullptr);
             img->preserveAspect = true;
         }
     });
@@ -128,6 +129,8 @@ CharacterSelect* BuildCharacterScreen(Transform* canvas, MainMenu* menu) {
     carousel->onSubmit.AddListener([h] {
         if (CharacterSelect* c = h.Get()) c->Next();
     });
+    // The arrows flank the character's name, below the row.
+    AddCarouselArrows(s, carousel, {-280, -145}, {280, -145});
     carousel->GetGameObject()->SetActive(true);
     return select;
 }

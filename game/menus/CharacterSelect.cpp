@@ -187,8 +187,9 @@ void CharacterSelect::Setup() {
     });
     Transform& ct = carousel->GetTransform();
     if (ct.ChildCount() > 1) characterHolder = ct.GetChild(1)->GetGameObject()->GetComponent<RectTransform>();
-    // The player count is left alone: the screen opens after the two-human panel's choice of
-    // computer players, and one-human matches set their count when they start.
+    // A match of two humans has computer players unless the two-player panel's switch turns
+    // them off afterwards (the menu sets this screen up as it starts, before any choice).
+    Settings::amountOfPlayers().SetValue(4);
     PlayerSpriteManager* roster = PlayerSpriteManager::Instance.Get();
     RectTransform* holder = characterHolder.Get();
     if (!roster || !holder || !characterObj || !*characterObj) {

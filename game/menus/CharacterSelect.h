@@ -89,9 +89,11 @@ public:
     int CurPlayer() const { return curPlayer; }
     bool IsLocked(int rosterIndex) const;
     ItemSelectUI* Carousel() const { return selectUI.Get(); }
+    // Builds the tiles and settles the player count, once; the menu calls it as it starts,
+    // otherwise the first showing does.
+    void Setup();
 
 private:
-    void Setup();
     void Show();
     void UpdateCaptions();
     void SetCaption(const std::string& s);

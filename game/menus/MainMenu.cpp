@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "game/controls/Navigation.h"
 #include "game/core/CharacterItem.h"
 #include "game/core/MapData.h"
 #include "game/core/PowerUpItem.h"
 #include "game/core/Settings.h"
 #include "game/maps/MapManager.h"
+#include "game/menus/CharacterSelect.h"
 #include "game/menus/Coins.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/presentation/MOVT_Animator.h"
@@ -20,17 +22,29 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Time.h"
+#include "platform/core/Translation.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ScreenNotice.h"
 #include "platform/ui/Selectable.h"
 
 namespace hh {
 
 bool URLManager::OpenLink(const std::string& s) {
+    if (s.empty()) {
+        Log::Info("No web address for this button yet");
+        // TRANSLATORS: a short notice for the "Follow us" and "Website" buttons, whose pages do not exist yet.
+        ScreenNotice::Show(Tr("Coming soon").Str());
+        return false;
+    }
     const bool ok = Application::OpenURL(s);
-    if (!ok) Log::Error("Could not open " + s);
+    if (!ok) {
+        Log::Error("Could not open " + s);
+        // TRANSLATORS: a short notice when the system has no web browser to open a page with.
+        ScreenNotice::Show(Tr("No web browser could open the page").Str());
+    }
     return ok;
 }
 
@@ -61,15 +75,20 @@ void MainMenu::CheckFirstStart(const std::string& version) {
 }
 
 Vector3 MainMenu::CurvePoint(Vector3 c, Vector3 m, float curveFactor) {
-    const Vector2 mid{(c.x + m.x) / 2, (c.y + m.y) / 2};
-    const Vector2 d{c.x - m.x, c.y - m.y};
-    const float len = std::sqrt(d.x * d.x + d.y * d.y);
-    if (len < 1e-6f) return {mid.x, mid.y, 0};
-    // A unit normal of the path, on the side a positive factor bulges to (towards -x), so a
-    // flight between spots at one height bends too instead of dividing by zero.
-    Vector2 n{-d.y / len, d.x / len};
-    if (n.x > 0 || (n.x == 0 && n.y < 0)) n = -n;
-    return {mid.x + n.x * curveFactor, mid.y + n.y * curveFactor, 0};
+    const float dx = c.x - m.x;
+    const float dy = c.y - m.y;
+    const float midX = (c.x + m.x) / 2;
+    const float midY = (c.y + m.y) / 2;
+    // Beside the midpoint at right angles to the path: (-f, f / (dy/dx)) is perpendicular to
+    // (dx, dy), so the bulge grows with how shallow the flight is.
+    if (dy != 0) {
+        const float up = dx != 0 ? curveFactor / (dy / dx) : 0;
+        return {midX - curveFactor, midY + up, 0};
+    }
+    // A level flight would bulge without end: it bends straight up by the factor instead
+    // (and two spots in one place have no path to bend).
+    if (dx == 0) return {midX, midY, 0};
+    return {midX, midY + curveFactor, 0};
 }
 
 MenuCamera* MainMenu::Spot(int i) const {
@@ -92,6 +111,15 @@ void MainMenu::Start() {
     FitSpotTwo();
     StartCoroutine(Aim());
     CheckFirstStart(Application::Version());
+    // The character screen sets itself up with the menu, so what it settles (the player
+    // count of a two-human match) is in place before the panels show any choice.
+    if (GameObject* screen = characterScreen.Get())
+        if (auto* select = screen->GetComponent<CharacterSelect>()) select->Setup();
+    // A press before the title has the focus takes it to Play, and counts.
+    if (NavigationManager* nav = NavigationManager::Instance.Get())
+        if (GameObject* c = canvas.Get(); c && c->GetTransform().ChildCount() > 0)
+            if (Transform* play = c->GetTransform().GetChild(0)->Find("Play"))
+                nav->firstFocus = play->GetGameObject()->GetComponent<Selectable>();
     Invoke("SelectPlay", selectDelay, [this] {
         GameObject* c = canvas.Get();
         if (!c || c->GetTransform().ChildCount() == 0) return;
@@ -261,6 +289,10 @@ void MainMenu::PlayGame() {
             if (MapManager* maps = MapManager::Instance.Get(); maps && !maps->maps.empty())
                 Settings::timeTrialMap = maps->maps.front();
     } else if (Settings::realPlayers().value == 1) {
+        Settings::amountOfPlayers().SetValue(4);
+    } else if (Settings::amountOfPlayers().value != 2) {
+        // The switch reads "On" for anything but two players (a time trial's stored 1
+        // included), so that is what two humans get.
         Settings::amountOfPlayers().SetValue(4);
     }
     Engine::Get().LoadScene(1);

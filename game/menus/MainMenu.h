@@ -35,9 +35,11 @@ public:
 // Opens web addresses through the platform, which opens only http(s) and never via a shell.
 class URLManager {
 public:
-    // The maker's pages; settings, not code, decide where they go.
-    static inline std::string profileURL = "https://hopheist.example/follow";
-    static inline std::string websiteURL = "https://hopheist.example";
+    // The maker's pages; settings, not code, decide where they go. Empty until the studio has
+    // pages to send players to: the buttons then say so instead of opening anything.
+    static inline std::string profileURL;
+    static inline std::string websiteURL;
+    // False, with a short notice on screen, when there is no address yet or no browser opened it.
     static bool OpenLink(const std::string& s);
 };
 

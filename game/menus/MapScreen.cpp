@@ -44,6 +44,8 @@ ItemSelectUI* BuildCarousel(Transform* parent) {
     o->SetActive(false);
     ItemSelectUI* carousel = AddCarouselRow(o, {1200, 300}, -4, kTile, kTileSpacing);
     carousel->selectedSizeMultiplier = kGrow;
+    if (GameObject* f = carousel->focusFrame.Get())
+        if (auto* rt = f->GetComponent<RectTransform>()) rt->sizeDelta = {kTile.x * kGrow + 36, kTile.y * kGrow + 36};
     return carousel;
 }
 
@@ -120,6 +122,7 @@ MapSelect* BuildMapScreen(Transform* canvas, MainMenu* menu, GameObject* charact
     carousel->onSubmit.AddListener([h] {
         if (MapSelect* m = h.Get()) m->Next();
     });
+    AddCarouselArrows(s, carousel, {-300, -115}, {300, -115});
     carousel->GetGameObject()->SetActive(true);
     return select;
 }

@@ -78,11 +78,43 @@ ItemSelectUI* AddCarouselRow(GameObject* o, Vector2 directionsSize, float swipeY
     scroll->vertical = false;
     scroll->inertia = false;
     scroll->movementType = ScrollMovementType::Unrestricted;
+    // A soft gold plate behind the current item while the carousel has the focus.
+    GameObject* frame = Element("FocusFrame", &directions->GetTransform(),
+                                Centered({tileSize.x * 2 + 36, tileSize.y * 2 + 36}));
+    Image* plate = PanelBack(frame, "panel_blue", 0.28f);
+    plate->color = Color(1, 0.86f, 0.35f, 0.3f);
+    plate->raycastTarget = false;
+    frame->SetActive(false);
     auto* carousel = o->AddComponent<ItemSelectUI>();
     carousel->directionsObj = directions;
+    carousel->focusFrame = frame;
     carousel->transition = SelectableTransition::None;
     carousel->navigation.mode = NavigationMode::Vertical;
     return carousel;
+}
+
+void AddCarouselArrows(Transform* parent, ItemSelectUI* carousel, Vector2 left, Vector2 right) {
+    Handle<ItemSelectUI> c(carousel);
+    struct Side {
+        const char* name;
+        const char* sprite;
+        Vector2 pos;
+        int dir;
+    };
+    for (Side side : {Side{"PreviousItem", "icon_arrow_left", left, -1}, Side{"NextItem", "icon_arrow_right", right, 1}}) {
+        GameObject* o = Element(side.name, parent, Centered({64, 64}, side.pos));
+        Image* img = AddImage(o, side.sprite);
+        img->preserveAspect = true;
+        auto* b = o->AddComponent<Button>();
+        b->navigation.mode = NavigationMode::None;
+        b->colors.normalColor = {1, 1, 1, 0.85f};
+        b->colors.highlightedColor = UiStyle::kGold;
+        b->colors.pressedColor = {0.8f, 0.7f, 0.3f, 1};
+        o->AddComponent<PushButton>()->pushDist = {0, -3};
+        b->onClick.AddListener([c, dir = side.dir] {
+            if (ItemSelectUI* x = c.Get()) x->Step(dir);
+        });
+    }
 }
 
 std::shared_ptr<Template> MenuFigureTemplate() {

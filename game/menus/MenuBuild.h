@@ -33,5 +33,9 @@ std::shared_ptr<Template> MenuFigureTemplate();
 // swipeY below it, and a row of tiles of tileSize, spacing apart. Left and right step through
 // the row; up and down leave it for the buttons.
 ItemSelectUI* AddCarouselRow(GameObject* o, Vector2 directionsSize, float swipeY, Vector2 tileSize, float spacing);
+// Arrow buttons at left and right (positions in parent) that step the carousel back and
+// forward for the mouse and fingers; the arrow keys never stop on them, and the focus stays on
+// the carousel.
+void AddCarouselArrows(Transform* parent, ItemSelectUI* carousel, Vector2 left, Vector2 right);
 
 }  // namespace hh

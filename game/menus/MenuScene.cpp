@@ -174,10 +174,38 @@ GameObject* BuildPlayersPanel(Transform* c, Handle<MainMenu> m, Button*& focus) 
     return players;
 }
 
-// The switch for computer players in a two-human match, showing the stored choice.
+// Shows the player count in effect on the computer-players switch whenever the two-player
+// panel opens: the menu settles the count as it starts, after the switch was built.
+// Under the switch, a line says what its state means for the match.
+class BotsSwitchShowsCount : public Component {
+public:
+    Handle<Toggle> toggle;
+    Handle<Text> meaning;
+    void OnEnable() override {
+        if (Toggle* t = toggle.Get()) t->SetIsOnWithoutNotify(Settings::amountOfPlayers().value != 2);
+    }
+    void LateUpdate() override {
+        Toggle* t = toggle.Get();
+        Text* m = meaning.Get();
+        if (!t || !m) return;
+        // TRANSLATORS: under "Computer players: On" in the two-player panel.
+        const LocalText want = t->IsOn() ? Tr("Two computer players race with you")
+                                         // TRANSLATORS: under "Computer players: Off" in the two-player panel.
+                                         : Tr("Just the two of you");
+        if (!(m->Source() == want)) m->SetText(want);
+    }
+};
+
+// The switch for computer players in a two-human match, showing the count in effect.
 Toggle* BotsSwitch(Transform* parent, Handle<MainMenu> m) {
-    Toggle* bots = AddNavToggle(parent, "Bots", {0, 110}, {320, 76}, "Computer players: On", "Computer players: Off");
+    Toggle* bots = AddNavToggle(parent, "Bots", {0, 120}, {320, 76}, "Computer players: On", "Computer players: Off");
     bots->SetIsOnWithoutNotify(Settings::amountOfPlayers().value != 2);
+    MakeValueRow(bots);
+    auto* shows = parent->GetGameObject()->AddComponent<BotsSwitchShowsCount>();
+    shows->toggle = bots;
+    shows->meaning = ShadowedText(Element("BotsMeaning", parent, Centered({400, 32}, {0, 64})), "", 20,
+                                  TextAnchor::MiddleCenter, Color(1, 1, 1, 0.85f));
+    ShrinkToFit(shows->meaning.Get(), 20);
     bots->onValueChanged.AddListener([m](bool on) {
         if (MainMenu* mm = m.Get()) mm->SetBots(on);
     });
@@ -188,7 +216,7 @@ Toggle* BotsSwitch(Transform* parent, Handle<MainMenu> m) {
 GameObject* BuildTwoPlayerPanel(Transform* c, Handle<MainMenu> m, Toggle*& focus) {
     GameObject* duo = StagePanel(c, "TwoPlayerPanel", {440, 520}, "Two players", 0.35f);
     focus = BotsSwitch(&duo->GetTransform(), m);
-    Button* start = MenuButton(&duo->GetTransform(), "Start", "Start match", 20, "button_yellow");
+    Button* start = MenuButton(&duo->GetTransform(), "Start", "Start match", 0, "button_yellow");
     Button* back = MenuButton(&duo->GetTransform(), "Back", "Back", -190, "button_grey");
     BackShortcut(back);
     OnClick(start, m, [](MainMenu& mm) { mm.ChooseCharacters(); });

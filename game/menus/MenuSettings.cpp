@@ -1,5 +1,6 @@
 #include "game/menus/MenuSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/controls/ButtonLayoutEditor.h"
@@ -85,7 +86,10 @@ LocalText MenuSettings::PlayToCaption() const {
 [[maybe_unused]] constexpr const char* kDifficultyNames[] = {TrNoopC("difficulty", "Easy"), TrNoopC("difficulty", "Normal"),
                                                              TrNoopC("difficulty", "Hard")};
 
-LocalText MenuSettings::DifficultyCaption() const { return TrC("difficulty", Settings::difficulty().GetArrayValue()); }
+LocalText MenuSettings::DifficultyCaption() const {
+    // TRANSLATORS: the value of the "Computer players" row: how well they play (Easy, Normal, Hard).
+    return Tr("Difficulty: {0}", TrC("difficulty", Settings::difficulty().GetArrayValue()));
+}
 
 LocalText MenuSettings::FrameLimitCaption() const {
     const int v = Settings::frameLimit().value;
@@ -106,6 +110,18 @@ int MenuSettings::NextFrameLimit(int setting) {
     for (int r : kRates)
         if (r > setting) return r;
     return 0;
+}
+
+int MenuSettings::PreviousFrameLimit(int setting) {
+    // The choices in the order NextFrameLimit walks them.
+    static constexpr int kCycle[] = {Settings::frameLimitDisplay, 30, 60, 120, 144, 0};
+    for (int c : kCycle)
+        if (NextFrameLimit(c) == setting) return c;
+    // A rate of its own (a hand-edited store): the nearest choice below it.
+    int below = Settings::frameLimitDisplay;
+    for (int c : kCycle)
+        if (c > 0 && c < setting) below = c;
+    return below;
 }
 
 void MenuSettings::RefreshCaptions() {
@@ -134,6 +150,25 @@ void MenuSettings::OnPlayToClick() {
 
 void MenuSettings::OnDifficultyClick() {
     Settings::difficulty().IncrementIndex();
+    RefreshCaptions();
+}
+
+void MenuSettings::StepPlayTo(int dir) {
+    // Back one is forward all the way round but one.
+    const int n = static_cast<int>(Settings::playUpTo().mapping.size());
+    for (int i = 0, steps = dir >= 0 ? 1 : std::max(n - 1, 0); i < steps; ++i) Settings::playUpTo().IncrementIndex();
+    RefreshCaptions();
+}
+
+void MenuSettings::StepDifficulty(int dir) {
+    const int n = static_cast<int>(Settings::difficulty().arrayValues.size());
+    for (int i = 0, steps = dir >= 0 ? 1 : std::max(n - 1, 0); i < steps; ++i) Settings::difficulty().IncrementIndex();
+    RefreshCaptions();
+}
+
+void MenuSettings::StepFrameLimit(int dir) {
+    Settings::frameLimit().SetValue(dir >= 0 ? NextFrameLimit(Settings::frameLimit().value)
+                                             : PreviousFrameLimit(Settings::frameLimit().value));
     RefreshCaptions();
 }
 
@@ -172,8 +207,12 @@ constexpr Vector2 kControlSize{250, 42};
 // Room a caption leaves at each end of its button, clear of the rounded ends.
 constexpr float kCaptionMargin = 12;
 
+// The labels end short of their controls, leaving the pointer's room between the two, so the
+// pointer never covers the end of a long label.
+constexpr float kLabelWidth = 190;
 void RowLabel(Transform* parent, const std::string& name, const LocalText& label, float y) {
-    ShrinkToFit(ShadowedText(Element(name + "Label", parent, Centered({250, kRowStep}, {kLabelX, y})), label, 24,
+    const float x = kLabelX - 125 + kLabelWidth / 2;
+    ShrinkToFit(ShadowedText(Element(name + "Label", parent, Centered({kLabelWidth, kRowStep}, {x, y})), label, 24,
                              TextAnchor::MiddleLeft),
                 24);
 }
@@ -275,6 +314,22 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
         // Only a window sleeps between frames.
         settings->frameLimitButton = ButtonRow(p, "FrameLimit", Tr("Frame limit"), y, "button_purple");
     }
+    // Left and Right change the values of these rows; Submit still cycles them forward.
+    MakeValueRow(music);
+    MakeValueRow(sound);
+    MakeValueRow(playTo, [s = Handle<MenuSettings>(settings)](int dir) {
+        if (MenuSettings* m = s.Get()) m->StepPlayTo(dir);
+    });
+    MakeValueRow(difficulty, [s = Handle<MenuSettings>(settings)](int dir) {
+        if (MenuSettings* m = s.Get()) m->StepDifficulty(dir);
+    });
+    if (Toggle* fs = settings->fullscreenToggle.Get()) MakeValueRow(fs);
+    if (Button* limit = settings->frameLimitButton.Get())
+        MakeValueRow(limit, [s = Handle<MenuSettings>(settings)](int dir) {
+            if (MenuSettings* m = s.Get()) m->StepFrameLimit(dir);
+        });
+    // The language row opens its list; sideways it leads nowhere.
+    language->navigation.mode = NavigationMode::Vertical;
     settings->languageButton = language;
     settings->advancedMenu = adv;
     settings->turnSlider = turn;
@@ -285,10 +340,11 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     settings->playToButton = playTo;
     settings->difficultyButton = difficulty;
 
-    // Three small buttons in a row under the settings.
-    Button* howTo = AddNavButton(p, {"HowToPlay", Tr("How to play"), {-178, -228}, "button_purple", {170, 56}, 22});
-    Button* controls = AddNavButton(p, {"Controls", Tr("Controls"), {0, -228}, "button_green", {170, 56}, 22});
-    Button* site = AddNavButton(p, {"Website", Tr("Website"), {178, -228}, "button_blue", {170, 56}, 22});
+    // Three small buttons in a row under the settings, far enough apart for the pointer to sit
+    // between two of them without covering either.
+    Button* howTo = AddNavButton(p, {"HowToPlay", Tr("How to play"), {-200, -228}, "button_purple", {140, 56}, 22});
+    Button* controls = AddNavButton(p, {"Controls", Tr("Controls"), {0, -228}, "button_green", {140, 56}, 22});
+    Button* site = AddNavButton(p, {"Website", Tr("Website"), {200, -228}, "button_blue", {140, 56}, 22});
     for (Button* small : {howTo, controls, site})
         if (Text* caption = NavButtonCaption(small)) ShrinkToFit(caption, 22, kCaptionMargin);
     Button* back = MenuButton(p, "Back", Tr("Back"), -298, "button_grey");
@@ -310,7 +366,8 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
         if (MainMenu* m = menu.Get()) m->SetMenuStage(0);
     });
     ctl->SetActive(true);
-    return playTo;
+    // The panel opens on its first row.
+    return language;
 }
 
 void RegisterMenuSettingsComponents() {

@@ -49,6 +49,10 @@ public:
     void OnFullscreenToggle(bool val);
     // The next choice players expect: the display's rate, 30, 60, 120, 144, no limit, and round.
     void OnFrameLimitClick();
+    // Left (-1) and Right (+1) on the value rows: one choice back or forward, wrapping.
+    void StepPlayTo(int dir);
+    void StepDifficulty(int dir);
+    void StepFrameLimit(int dir);
     void OpenWebsite(const std::string& url);
 
     LocalText PlayToCaption() const;
@@ -59,6 +63,8 @@ public:
     // The frame limit after setting, in the button's cycle; a hand-stored rate goes on to the
     // next choice above it.
     static int NextFrameLimit(int setting);
+    // The choice NextFrameLimit would have come from.
+    static int PreviousFrameLimit(int setting);
 
     // After the language list closed: the language row shows the choice.
     void RefreshCaptions();

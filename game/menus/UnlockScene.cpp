@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "game/controls/Navigation.h"
@@ -8,13 +9,13 @@
 #include "game/menus/MenuScene.h"
 #include "game/presentation/MOVT_Animation.h"
 #include "game/presentation/MOVT_Animator.h"
-#include "game/presentation/UiAnimations.h"
 #include "platform/anim/AnimationCurve.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Sprite.h"
@@ -34,11 +35,30 @@ void OnClick(Button* b, Handle<CharacterUnlock> u, F f) {
     });
 }
 
+// The prize box hops on the spot while it waits to be opened: a world sprite, so it moves its
+// transform (the interface's bobbing moves rectangles).
+class PrizeHop : public Component {
+public:
+    float hopsPerSecond = 1.2f;
+    float height = 0.14f;
+
+    void Start() override { rest = GetTransform().GetLocalPosition(); }
+    void Update() override {
+        phase += Time::DeltaTime() * hopsPerSecond * 3.14159265f;
+        const float lift = std::fabs(std::sin(phase)) * height;
+        GetTransform().SetLocalPosition({rest.x, rest.y + lift, rest.z});
+    }
+
+private:
+    Vector3 rest{};
+    float phase = 0;
+};
+
 // The prize in the world: a box on the ground that gives way to the character drawn, and the
 // confetti that greets it.
 void BuildPrize(CharacterUnlock& unlock, GameObject*& box) {
     box = WorldSprite("powerup_box", nullptr, {3, 0.42f}, SortingLayer::Default, 5, 1.6f);
-    box->AddComponent<Anim_RepeatPos>();
+    box->AddComponent<PrizeHop>();
     GameObject* figure = Instantiate(*MenuFigureTemplate(), Vector3{3, 0.02f, 0}, 0, nullptr);
     // The prize stands at ease, and pops out of the box when it is shown.
     if (Transform* arm = figure->GetTransform().Find("PlayerGraphics/ArmPivot")) arm->SetLocalAngle(0);

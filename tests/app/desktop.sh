@@ -38,12 +38,12 @@ printf '{"window-width": {"i": 30000}, "window-height": {"i": 20000}}\n' >"$out/
   >"$out/huge/log.txt" 2>&1
 [ "$(png_size "$out/huge/shot.png")" = "1280x720" ] || { echo "oversized window: $(png_size "$out/huge/shot.png")"; exit 1; }
 grep -q "Stored window size 30000x20000 fits no display" "$out/huge/log.txt" || { echo "no log line for the bad size"; cat "$out/huge/log.txt"; exit 1; }
-# The settings' frame limit row paces the running window at once: Settings, four steps down
-# to the row and one press, from the display's rate to 30 a second. A window's frames run on
-# real time, so the keys come late enough for the menu to be there on any machine.
+# The settings' frame limit row paces the running window at once: Settings, nine steps down
+# from the language to the row and Right, from the display's rate to 30 a second. A window's
+# frames run on real time, so the keys come late enough for the menu to be there on any machine.
 mkdir -p "$out/limit"
-taps 300 Down 320 Return 400 Down 415 Down 430 Down 445 Down 470 Return >"$out/limit/keys.txt"
-"${xvfb[@]}" "$exe" --data-dir "$out/limit/data" --input "$out/limit/keys.txt" --frames 520 >"$out/limit/log.txt" 2>&1
+taps 300 Down 320 Return 400 Down 415 Down 430 Down 445 Down 460 Down 475 Down 490 Down 505 Down 520 Down 545 Right >"$out/limit/keys.txt"
+"${xvfb[@]}" "$exe" --data-dir "$out/limit/data" --input "$out/limit/keys.txt" --frames 600 >"$out/limit/log.txt" 2>&1
 grep -q '"settings-frameLimit": *{ *"i": *30' <(tr -d '\n' <"$out/limit/data/prefs.json") ||
   { echo "frame limit not stored"; cat "$out/limit/data/prefs.json"; exit 1; }
 grep -q "Frames limited to 30 per second" "$out/limit/log.txt" || { echo "the window did not take the new limit"; cat "$out/limit/log.txt"; exit 1; }

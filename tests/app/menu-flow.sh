@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a new player does in the menus, played by input scripts through the real executable,
-# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|coins|unlock|settings|characters|maps|ghost|rebind
+# headless. Usage: menu-flow.sh EXE WORKDIR flow|release|choices|trial-then-two|coins|unlock|settings|characters|maps|ghost|rebind|leave|quiet
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
 . "$(dirname "$0")/lib.sh"
@@ -36,6 +36,11 @@ flow)
   padtaps 160 a 190 dpdown 210 dpup 230 a 270 a >"$work/s"
   play "$work/pad" "$work/s" 300
   [ "$scenes" = "scene 0 scene 1 " ] || fail "controller: menu to match loaded '$scenes'"
+  # A press before Play has the focus is not lost: a controller's A 1.7 s in plays, then
+  # "1 Player" and the character.
+  padtaps 100 a 140 a 180 a >"$work/s"
+  play "$work/early" "$work/s" 220
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "an early A: menu to match loaded '$scenes'"
   # The gift is given once.
   play "$work/d" "$work/s" 20
   [ "$(pref "$work/d" Coins)" = 75 ] || fail "second start: Coins $(pref "$work/d" Coins)"
@@ -67,10 +72,28 @@ choices)
   [ "$scenes" = "scene 0 scene 1 " ] || fail "two-player match loaded '$scenes'"
   [ "$(pref "$work/d" settings-realPlayers)" = 2 ] || fail "humans $(pref "$work/d" settings-realPlayers)"
   [ "$(pref "$work/d" settings-numPlayers)" = 2 ] || fail "players $(pref "$work/d" settings-numPlayers)"
-  # The next start shows them switched off: one switch turns them back on.
+  # The menu sets a two-human match up with computer players as it starts, and the switch
+  # shows it: the next start's switch reads On, so the same keys turn them off again.
   taps 160 Return 190 Down 200 Return 230 Return 250 Down 270 Return 310 Return 340 Return >"$work/s"
   play "$work/d" "$work/s" 380
-  [ "$(pref "$work/d" settings-numPlayers)" = 4 ] || fail "the next start did not read the choice"
+  [ "$(pref "$work/d" settings-numPlayers)" = 2 ] || fail "the switch did not show On at the next start"
+  # Left alone, the switch's On is what the match gets.
+  taps 160 Return 190 Down 200 Return 240 Down 260 Return 300 Return 330 Return >"$work/s"
+  play "$work/d" "$work/s" 380
+  [ "$(pref "$work/d" settings-numPlayers)" = 4 ] || fail "the switch left on gave $(pref "$work/d" settings-numPlayers) players"
+  ;;
+
+trial-then-two)
+  # A time trial from the menu stores one player; a two-player match after it, with the
+  # computer-players switch left as it shows (On), races four players on a map.
+  taps 160 Return 190 Down 200 Down 220 Return 260 Right 290 Return 330 Return >"$work/s"
+  play "$work/d" "$work/s" 380
+  [ "$(pref "$work/d" settings-numPlayers)" = 1 ] || fail "the trial stored $(pref "$work/d" settings-numPlayers) players"
+  taps 160 Return 190 Down 200 Return 240 Down 260 Return 300 Return 330 Return >"$work/s"
+  play "$work/d" "$work/s" 600
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "the two-player match loaded '$scenes'"
+  [ "$(pref "$work/d" settings-numPlayers)" = 4 ] || fail "two humans after a trial: $(pref "$work/d" settings-numPlayers) players"
+  grep -q "No map to play" "$work/out" "$work/err" && fail "the match after a trial had no map"
   ;;
 
 coins)
@@ -87,19 +110,23 @@ coins)
   ;;
 
 settings)
-  # Settings below Play: one press of "Play up to" (3 to 4), then up past the effects volume,
-  # the sound switch and the music volume to the music switch, off.
-  taps 160 Down 180 Return 240 Return 270 Up 285 Up 300 Up 315 Up 330 Return >"$work/s"
+  # Settings below Play opens on its first row, the language; one down is the music switch
+  # (Return, off), four more the "Play up to" row, where Right steps 3 to 4.
+  taps 160 Down 180 Return 240 Down 255 Return 270 Down 285 Down 300 Down 315 Down 330 Right >"$work/s"
   play "$work/d" "$work/s" 370
   [ "$scenes" = "scene 0 " ] || fail "settings loaded '$scenes'"
-  [ "$(pref "$work/d" settings-playUpTo)" = 4 ] || fail "play up to: $(pref "$work/d" settings-playUpTo)"
+  [ "$(pref "$work/d" settings-playUpTo)" = 4 ] || fail "Right on play up to: $(pref "$work/d" settings-playUpTo)"
   [ "$(pref "$work/d" settings-music)" = 0 ] || fail "music: $(pref "$work/d" settings-music)"
-  [ "$(pref "$work/d" settings-soundEffects)" = absent ] || fail "the walk up changed the sound switch"
-  # The next start reads both: one more press goes on from 4 to 5, and the music stays off.
-  taps 160 Down 180 Return 240 Return >"$work/s"
-  play "$work/d" "$work/s" 280
+  [ "$(pref "$work/d" settings-soundEffects)" = absent ] || fail "the walk down changed the sound switch"
+  # The next start reads both: Return goes on from 4 to 5, and the music stays off; on the
+  # difficulty row below, Left steps back from Normal to Easy, and Right on the sound switch
+  # above turns the sound off; the focus stays on each row.
+  taps 160 Down 180 Return 240 Down 255 Down 270 Down 285 Down 300 Down 315 Return 330 Down 345 Left 360 Up 375 Up 390 Up 405 Right >"$work/s"
+  play "$work/d" "$work/s" 430
   [ "$(pref "$work/d" settings-playUpTo)" = 5 ] || fail "the next start did not read 4: $(pref "$work/d" settings-playUpTo)"
   [ "$(pref "$work/d" settings-music)" = 0 ] || fail "music came back on after a restart"
+  [ "$(pref "$work/d" settings-difficulty)" = 0 ] || fail "Left on the computer players' row: $(pref "$work/d" settings-difficulty)"
+  [ "$(pref "$work/d" settings-soundEffects)" = 0 ] || fail "Right on the sound switch: $(pref "$work/d" settings-soundEffects)"
   # Back (Escape) returns to the title, where Play and the character screen's PLAY start a
   # match that waits for five getaways.
   taps 160 Down 180 Return 240 Escape 300 Up 320 Return 350 Return 400 Return >"$work/s"
@@ -107,23 +134,23 @@ settings)
   [ "$scenes" = "scene 0 scene 1 " ] || fail "back to the title and into a match: '$scenes'"
   # On a touch screen the entry below the turn speed opens the button layout editor: one step
   # right on the edge spacing (130 to 131), then Escape for Done.
-  taps 160 Down 180 Return 240 Down 255 Down 270 Down 285 Return 320 Right 340 Escape >"$work/s"
+  taps 160 Down 180 Return 200 Down 210 Down 220 Down 230 Down 240 Down 250 Down 260 Down 270 Down 285 Return 320 Right 340 Escape >"$work/s"
   "$exe" --headless --touch --seed 4 --frames 380 --data-dir "$work/t" --input "$work/s" >"$work/out" 2>"$work/err" \
     || fail "touch run exited $?: $(tail -3 "$work/err")"
   [ "$(pref "$work/t" settings-playerScreenPadding1)" = 131 ] || fail "edge spacing: $(pref "$work/t" settings-playerScreenPadding1)"
-  # Opening it again and leaving writes nothing new.
-  taps 160 Down 180 Return 240 Down 255 Down 270 Down 285 Return 340 Escape >"$work/s"
+  # Opening it again and leaving keeps the layout: what the sliders show is stored as it was.
+  taps 160 Down 180 Return 200 Down 210 Down 220 Down 230 Down 240 Down 250 Down 260 Down 270 Down 285 Return 340 Escape >"$work/s"
   "$exe" --headless --touch --seed 4 --frames 380 --data-dir "$work/t" --input "$work/s" >"$work/out" 2>"$work/err" \
     || fail "second touch run exited $?"
   [ "$(pref "$work/t" settings-playerScreenPadding1)" = 131 ] || fail "reopening changed the edge spacing"
-  [ "$(pref "$work/t" settings-playerButtonPadding1)" = absent ] || fail "opening the editor wrote the button spacing"
+  [ "$(pref "$work/t" settings-playerButtonPadding1)" = 20 ] || fail "the button spacing shown was stored as $(pref "$work/t" settings-playerButtonPadding1)"
   ;;
 
 rebind)
-  # Settings, four steps down to the frame limit and one press (the display's rate to 30), one
-  # more down to Website and one left to Controls; there Return on player 1's lean left, then
-  # Q; Escape closes the panel.
-  taps 160 Down 180 Return 250 Down 265 Down 280 Down 295 Down 310 Return 330 Down 345 Left 365 Return \
+  # Settings, nine steps down from the language to the frame limit and one press (the
+  # display's rate to 30), one more down to Website and one left to Controls; there Return on
+  # player 1's lean left, then Q; Escape closes the panel.
+  taps 160 Down 180 Return 200 Down 210 Down 220 Down 230 Down 240 Down 250 Down 265 Down 280 Down 295 Down 310 Return 330 Down 345 Left 365 Return \
     400 Return 430 Q 460 Escape >"$work/s"
   play "$work/d" "$work/s" 500
   [ "$scenes" = "scene 0 " ] || fail "rebinding loaded '$scenes'"
@@ -236,6 +263,43 @@ ghost)
   play "$work/d" "$work/s" 400
   [ "$scenes" = "scene 0 " ] || fail "a ghost view started without a run that loads: '$scenes'"
   grep -q 'Map "Docks" has a stored run that does not load' "$work/err" || fail "no line about the damaged run"
+  ;;
+quiet)
+  # Normal play logs no error line. A tour by keys: Play, "1 Player", a character, the match
+  # with its how-to-play panel and ready-up, pause, Menu and Yes; back in the menu, Settings,
+  # the language list (Escape), the controls panel (Escape), back to the title, Play, Time
+  # Trial's map screen and back; then the unlock scene's draw.
+  { taps 160 Return 190 Return 230 Return 340 W 420 W 500 Escape 530 Down 550 Return 590 Left 610 Return \
+      780 Down 800 Return 860 Return 900 Escape
+    f=930; for _ in 1 2 3 4 5 6 7 8 9 10; do taps $f Down; f=$((f + 15)); done
+    taps 1100 Left 1120 Return 1180 Escape 1220 Escape 1280 Return 1310 Down 1320 Down 1340 Return 1400 Escape; } >"$work/s"
+  play "$work/d" "$work/s" 1460
+  [ "$scenes" = "scene 0 scene 1 scene 0 " ] || fail "the tour loaded '$scenes'"
+  grep -q "Player 1 is ready" "$work/out" || fail "the tour never readied the player"
+  [ -s "$work/err" ] && fail "error lines on the tour: $(head -5 "$work/err")"
+  grep -q '"settings-language"' "$work/d/prefs.json" && fail "the tour chose a language"
+  printf '{"Coins": {"i": 150}, "NewUser": {"i": 1}}\n' >"$work/d/prefs.json"
+  taps 30 Return 200 Return >"$work/s"
+  "$exe" --headless --frames 260 --data-dir "$work/d" --scene unlock --print-scene --input "$work/s" >"$work/out" 2>"$work/err"
+  [ "$(pref "$work/d" Coins)" = 50 ] || fail "no draw in the unlock scene: Coins $(pref "$work/d" Coins)"
+  [ -s "$work/err" ] && fail "error lines in the unlock scene: $(head -5 "$work/err")"
+  ;;
+
+leave)
+  # The pause panel's Menu asks first. Straight into a match (the how-to-play seen), ready,
+  # Escape pauses, Down and Return on Menu: "Leave the match?" with No in focus. Escape answers
+  # No (the match stays, still paused); Menu again, the controller's B answers No too; Menu
+  # again, Left to Yes and Return leaves for the menu.
+  mkdir -p "$work/d"
+  printf '{"TutorialSeen": {"i": 1}, "NewUser": {"i": 1}}\n' >"$work/d/prefs.json"
+  { taps 60 W 200 Escape 230 Down 250 Return 290 Escape 330 Return; padtaps 370 b; taps 410 Return; } >"$work/s"
+  "$exe" --headless --seed 4 --frames 480 --scene game --data-dir "$work/d" --print-scene --input "$work/s" >"$work/out" 2>"$work/err" ||
+    fail "run exited $?: $(tail -3 "$work/err")"
+  [ "$(grep '^scene ' "$work/out" | tr '\n' ' ')" = "scene 1 " ] || fail "No left the match: $(grep '^scene ' "$work/out" | tr '\n' ' ')"
+  taps 60 W 200 Escape 230 Down 250 Return 290 Left 310 Return >"$work/s"
+  "$exe" --headless --seed 4 --frames 360 --scene game --data-dir "$work/d" --print-scene --input "$work/s" >"$work/out" 2>"$work/err" ||
+    fail "run exited $?: $(tail -3 "$work/err")"
+  [ "$(grep '^scene ' "$work/out" | tr '\n' ' ')" = "scene 1 scene 0 " ] || fail "Yes did not leave: $(grep '^scene ' "$work/out" | tr '\n' ' ')"
   ;;
 esac
 

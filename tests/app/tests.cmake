@@ -117,11 +117,20 @@ set_tests_properties(app_time_trial PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDE
 # controller, choices acting on release and Cancel aborting them, choices read by the next
 # start, the coin screen after a one-human match, an unlock bought with 100 coins, settings
 # changed with keys and read back by the next start, and characters chosen (one and two humans,
-# a locked one refused) and kept across a restart, and the time trial's map screen: a map chosen
+# a locked one refused) and kept across a restart, a two-player match after a time trial, the time trial's map screen: a map chosen
 # and raced, Back on either screen, and its record's ghost watched without changing the stored
 # character (offered only while the stored run loads), and a key rebound in the controls panel
-# that player 1 uses after a restart.
-foreach(check flow release choices coins unlock settings characters maps ghost rebind)
+# that player 1 uses after a restart, and the pause panel's Menu asking before it leaves, and a tour of every screen that logs no
+# error line.
+# The mouse alone: from the title through the character screen (clicks on a tile and an arrow)
+# and the how-to-play panel to a whole match, and through the map screen into a time trial.
+foreach(check match trial)
+  add_test(NAME app_mouse_${check}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/mouse-flow.sh $<TARGET_FILE:hopheist>
+                   ${CMAKE_CURRENT_BINARY_DIR}/mouse-${check} ${check})
+  set_tests_properties(app_mouse_${check} PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endforeach()
+foreach(check flow release choices trial-then-two coins unlock settings characters maps ghost rebind leave quiet)
   add_test(NAME app_menu_${check}
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/menu-flow.sh $<TARGET_FILE:hopheist>
                    ${CMAKE_CURRENT_BINARY_DIR}/menu-${check} ${check})

@@ -106,7 +106,7 @@ TEST_F(GeneratedContent, AtlasFramesLieInsideTheirTextureAndNeverOverlap) {
             }
     }
     // Every sprite group writes its own atlas; a map's own art is a group of its own.
-    for (const char* group : {"characters", "items", "world", "scenery", "ui", "fx", "museum", "goldrush", "tags"})
+    for (const char* group : {"characters", "items", "world", "scenery", "ui", "fx", "museum", "goldrush", "tags", "pads"})
         EXPECT_EQ(atlases.count(group), 1u) << group;
 }
 

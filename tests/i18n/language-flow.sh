@@ -41,9 +41,9 @@ grep -qx "Language: Português (Brasil) (pt_BR)" "$work/out" || fail "LANG=pt_PT
 LANG=ja_JP.UTF-8 run "$work/sdl-ja" 30
 grep -qx "Language: English (en)" "$work/out" || fail "LANG=ja_JP: $(grep Language "$work/out")"
 
-# Settings, up from "Play up to" past the volumes and switches to the Language row, its list
-# (on English, the first), six down to Polski and Return.
-taps 160 Down 180 Return 240 Up 255 Up 270 Up 285 Up 300 Up 320 Return \
+# Settings, which opens on the Language row, its list (on English, the first), six down to
+# Polski and Return.
+taps 160 Down 180 Return 320 Return \
   360 Down 375 Down 390 Down 405 Down 420 Down 435 Down 460 Return >"$work/switch.txt"
 HOPHEIST_LOCALES=en_GB run "$work/choice" 520 "$work/switch.txt"
 grep -qx "Language: English (en)" "$work/out" || fail "the run did not start in English"
@@ -53,7 +53,7 @@ grep -qx "Language: Polski (pl)" "$work/out" || fail "no switch to Polish: $(gre
 HOPHEIST_LOCALES=de_DE run "$work/choice" 30
 grep -qx "Language: Polski (pl)" "$work/out" || fail "the choice was not kept: $(grep Language "$work/out")"
 # Escape in the list keeps the language and stores nothing.
-taps 160 Down 180 Return 240 Up 255 Up 270 Up 285 Up 300 Up 320 Return 360 Down 380 Escape >"$work/keep.txt"
+taps 160 Down 180 Return 320 Return 360 Down 380 Escape >"$work/keep.txt"
 HOPHEIST_LOCALES=fr run "$work/keep" 440 "$work/keep.txt"
 [ "$(grep -c '^Language: ' "$work/out")" -eq 1 ] || fail "Escape switched the language: $(grep Language "$work/out")"
 [ -z "$(spref "$work/keep" settings-language)" ] || fail "Escape stored a language"

@@ -24,6 +24,9 @@ void DrawGoldRush(Atlas& atlas);
 // The computer players' name tag, tinted in the player's colour in game.
 void DrawPlayerTags(Atlas& atlas);
 
+// Game-controller button glyphs (face buttons, shoulders, triggers, d-pad, Start), in their own atlas.
+void DrawPadGlyphs(Atlas& atlas);
+
 // Writes every sound effect into dir; appends the paths (relative to the output root) to written.
 bool MakeSounds(const std::string& dir, std::vector<std::string>& written);
 // Renders the songs described in the music file into dir.

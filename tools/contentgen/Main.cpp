@@ -96,6 +96,7 @@ bool Generate(const std::string& out, const std::string& data, const std::string
         ok &= stage("museum", [&] { Atlas a("museum"); DrawMuseum(a); return a.Write(out + "/sprites", written); });
         ok &= stage("goldrush", [&] { Atlas a("goldrush"); DrawGoldRush(a); return a.Write(out + "/sprites", written); });
         ok &= stage("tags", [&] { Atlas a("tags"); DrawPlayerTags(a); return a.Write(out + "/sprites", written); });
+        ok &= stage("pads", [&] { Atlas a("pads"); DrawPadGlyphs(a); return a.Write(out + "/sprites", written); });
         ok &= WriteJson(UiSlices(), out, "sprites/ui.slices.json", written);
         // The desktop icon is the first character's roster card, drawn afresh at the largest
         // desktop size (a card scaled up from the roster's size looks soft) and shrunk for the rest.

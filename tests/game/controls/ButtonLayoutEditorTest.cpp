@@ -1,5 +1,6 @@
 #include "game/controls/ButtonLayoutEditor.h"
 
+#include "platform/core/Math.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
 #include "tests/game/controls/ControlsFixture.h"
@@ -53,26 +54,30 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"TwoPlayersButtonsFill", 1280, 1, 0, 155, 141.5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Editor, OpeningOnANarrowScreenKeepsTheStoredLayout) {
+// Opening on a narrower screen shows the stored layout clamped to this screen and stores it
+// so; a layout that fits is stored as it was; the other tab's layout is left alone until its
+// tab is opened.
+TEST_F(Editor, OpeningOnANarrowScreenStoresTheLayoutClampedToIt) {
     Settings::SetButtonLayoutScreenPadding(400, true);
     Settings::SetButtonLayoutButtonPadding(100, true);
     Settings::SetButtonLayoutScreenPadding(60, false);
-    Settings::SetButtonLayoutButtonPadding(40, false);
+    Settings::SetButtonLayoutButtonPadding(100, false);
     Open(960);
     ASSERT_LT(editor->screenWidth, 1280);
-    // The sliders show what fits on this screen...
-    EXPECT_FLOAT_EQ(Screen()->MaxValue(), ButtonLayoutEditor::ScreenPaddingMax(editor->screenWidth, 100));
-    EXPECT_LT(Screen()->Value(), 400);
-    EXPECT_LE(Screen()->Value(), Screen()->MaxValue());
-    // ...but the store keeps what the player chose, for the screens it fits.
-    EXPECT_EQ(Settings::GetButtonLayout(true).screenPadding, 400);
-    EXPECT_EQ(Settings::GetButtonLayout(true).buttonPadding, 100);
-    // Moving to the other tab clamps the sliders again without writing either layout.
+    const float screenMax = ButtonLayoutEditor::ScreenPaddingMax(editor->screenWidth, 100);
+    EXPECT_FLOAT_EQ(Screen()->MaxValue(), screenMax);
+    EXPECT_NEAR(Screen()->Value(), screenMax, 1) << "the slider steps in whole units";
+    EXPECT_EQ(Settings::GetButtonLayout(true).screenPadding, Mathf::RoundToInt(Screen()->Value())) << "stored as shown";
+    EXPECT_EQ(Settings::GetButtonLayout(true).buttonPadding, 100) << "a value that fits is stored as it was";
+    EXPECT_EQ(Settings::GetButtonLayout(false).buttonPadding, 100) << "the other tab is not written";
+    // The two-player tab: each half of this screen leaves less button spacing than was stored.
+    Settings::SetButtonLayoutButtonPadding(140, false);
     editor->SetPlayerAmount(1);
-    editor->SetPlayerAmount(0);
-    EXPECT_EQ(Settings::GetButtonLayout(true).screenPadding, 400);
-    EXPECT_EQ(Settings::GetButtonLayout(false).screenPadding, 60);
-    EXPECT_EQ(Settings::GetButtonLayout(false).buttonPadding, 40);
+    const float buttonMax = ButtonLayoutEditor::ButtonPaddingMax(editor->screenWidth * 0.5f);
+    ASSERT_LT(buttonMax, 140);
+    EXPECT_NEAR(Settings::GetButtonLayout(false).buttonPadding, buttonMax, 1);
+    EXPECT_EQ(Settings::GetButtonLayout(false).screenPadding, 0) << "no room left at the edges";
+    EXPECT_EQ(Settings::GetButtonLayout(true).buttonPadding, 100);
 }
 
 TEST_F(Editor, SliderValuesAreStoredRoundedHalfToEven) {

@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "game/controls/Tutorial.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/game/controls/ControlsFixture.h"
 
@@ -57,11 +59,10 @@ TEST_F(TutorialTest, KeysDoNothingForOneAndAHalfSecondsThenOneDismisses) {
     EXPECT_TRUE(Tutorial::Seen()) << "a player sees it before the first match only";
 }
 
-TEST_F(TutorialTest, EscapeAndClicksNeverDismiss) {
+TEST_F(TutorialTest, EscapeAndOtherMouseButtonsNeverDismiss) {
     Show();
     Seconds(2.0f);
     Tap(KeyCode::Escape);
-    Click({640, 360});
     FrameWith([] {
         Input::SetMouseButton(1, true);
         Input::SetKey(KeyCode::Space, true);
@@ -77,15 +78,22 @@ TEST_F(TutorialTest, EscapeAndClicksNeverDismiss) {
     EXPECT_TRUE(tutorial->IsDismissed());
 }
 
-TEST_F(TutorialTest, OnTouchScreensATapOnThePanelDismissesItFromOneAndAHalfSecondsOn) {
-    Settings::mobileOverride = true;
-    Show();
-    Seconds(1.0f);
-    Click({200, 650});
-    EXPECT_FALSE(tutorial->IsDismissed());
-    Seconds(1.0f);
-    Click({200, 650});
-    EXPECT_TRUE(tutorial->IsDismissed());
+// A player who came through the menus by mouse (or finger) clicks the panel away: not in its
+// first 1.5 s, anywhere on it after that.
+TEST_F(TutorialTest, AClickOrATapOnThePanelDismissesItFromOneAndAHalfSecondsOn) {
+    for (bool mobile : {false, true}) {
+        SCOPED_TRACE(mobile);
+        Settings::mobileOverride = mobile;
+        Show();
+        Seconds(1.0f);
+        Click({200, 650});
+        EXPECT_FALSE(tutorial->IsDismissed());
+        Seconds(1.0f);
+        Click({200, 650});
+        EXPECT_TRUE(tutorial->IsDismissed());
+        Destroy(tutorial->GetGameObject()->GetTransform().GetParent()->GetGameObject());
+        Frames(1);
+    }
 }
 
 TEST_F(TutorialTest, DismissingTwiceSwitchesTheReadyUpOnOnce) {
@@ -99,17 +107,54 @@ TEST_F(TutorialTest, DismissingTwiceSwitchesTheReadyUpOnOnce) {
     EXPECT_EQ(readyUp->enables, 1);
 }
 
-TEST_F(TutorialTest, TheReadyLineSaysTapOnTouchScreens) {
-    for (bool mobile : {false, true}) {
-        SCOPED_TRACE(mobile);
-        Settings::mobileOverride = mobile;
+TEST_F(TutorialTest, TheReadyLineSpeaksToTheDeviceInHand) {
+    struct Case {
+        const char* what;
+        bool mobile, controller;
+        const char* line;
+    };
+    const Case cases[] = {{"keyboard and mouse", false, false, "Press any key or click to continue"},
+                          {"a controller", false, true, "Press any button to continue"},
+                          {"a touch screen", true, false, "Tap to continue"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings::mobileOverride = c.mobile;
+        if (c.controller) {
+            Input::PadConnected(ScriptedInput::ScriptPadDevice(0), "03000000de280000ff11000001000000", "pad");
+            Input::SetPadButton(ScriptedInput::ScriptPadDevice(0), KeyCode::PadA, true);
+            Input::SetPadButton(ScriptedInput::ScriptPadDevice(0), KeyCode::PadA, false);
+        }
         Show();
         Frames(1);
-        auto* text = Find("Title/ReadyText")->GetComponent<Text>();
-        EXPECT_EQ(text->text == "Tap to continue", mobile) << text->text;
+        EXPECT_EQ(Find("Title/ReadyText")->GetComponent<Text>()->text, c.line);
         Destroy(tutorial->GetGameObject()->GetTransform().GetParent()->GetGameObject());
         Frames(1);
+        Input::Reset();
     }
+}
+
+// A human with a controller sees its buttons, the shoulders to lean and A for the item; the
+// other human at the keyboard keeps seeing keys.
+TEST_F(TutorialTest, AHumanWithAControllerSeesItsButtons) {
+    Settings::realPlayers().value = 2;
+    const int pad = ScriptedInput::ScriptPadDevice(0);
+    Input::PadConnected(pad, "03000000de280000ff11000001000000", "pad");
+    Input::KeepPadSlotForKeys(0, true);
+    Input::SetPadButton(pad, KeyCode::PadA, true);
+    Input::SetPadButton(pad, KeyCode::PadA, false);
+    ASSERT_EQ(Input::PadSlotOf(pad), 1) << "the controller plays for player 2";
+    Show();
+    auto glyph = [this](const char* path) {
+        GameObject* o = Find(path);
+        Image* img = o ? o->GetComponent<Image>() : nullptr;
+        return img && img->sprite ? img->sprite->name : std::string("<none>");
+    };
+    EXPECT_EQ(glyph("Turn/PlayerButton/Left/Keys2/Pad"), "pad_lb");
+    EXPECT_EQ(glyph("Jump/PlayerButton/Right/Keys2/Pad"), "pad_rb");
+    EXPECT_EQ(glyph("PowerUp/PlayerButton/Power/Keys2/Pad"), "pad_a");
+    EXPECT_EQ(Find("Turn/PlayerButton/Left/Keys1")->GetComponent<Text>()->text, "W");
+    EXPECT_EQ(Find("Turn/PlayerButton/Left/Keys1/Pad"), nullptr);
+    Input::Reset();
 }
 
 // On a keyboard each demonstration button names the keys chosen in the settings, a line per

@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenNotice.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace hh::test {
@@ -103,6 +104,23 @@ TEST_F(MainMenuTest, ChoicesBecomeSettingsThatTheNextStartReads) {
             EXPECT_NE(Settings::timeTrialMap, nullptr) << "a map to race until the map screen picks one";
         }
         Settings::timeTrialMap.reset();
+    }
+}
+
+// "Follow us" and "Website" have no pages yet: they say so rather than open a placeholder, and a
+// page the system cannot open says that, instead of nothing happening.
+TEST_F(MainMenuTest, WebButtonsSayWhenThereIsNoPageOrNoBrowser) {
+    struct Case {
+        const char* what;
+        std::string url;
+        const char* notice;
+    };
+    const Case cases[] = {{"the follow button", URLManager::profileURL, "Coming soon"},
+                          {"the website button", URLManager::websiteURL, "Coming soon"},
+                          {"a page that cannot be opened", "file:///etc/passwd", "No web browser could open the page"}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(URLManager::OpenLink(c.url)) << c.what;
+        EXPECT_EQ(ScreenNotice::Current(), c.notice) << c.what;
     }
 }
 
@@ -218,19 +236,35 @@ TEST_F(MainMenuTest, TheSecondStageSpotFitsTheViewWidth) {
     }
 }
 
-TEST_F(MainMenuTest, CurvedFlightsBendAtRightAnglesEvenBetweenSpotsAtOneHeight) {
+// The control point sits beside the midpoint by (-f, f / (dy/dx)): at right angles to the path,
+// and further out the shallower the flight. The shipped Title -> Players flight (dx -2.8,
+// dy 0.4, factor 1.5) bulges about 10.6 units; a level flight bends up by the factor.
+TEST_F(MainMenuTest, CurvedFlightsBulgeByTheFactorOverTheSlope) {
     struct Case {
+        const char* what;
         Vector3 from, to;
+        float factor;
+        Vector2 offset;  // from the midpoint
     };
-    for (Case c : {Case{{-4, 2, 0}, {4, 2, 0}}, Case{{0, 0, 0}, {3, 4, 0}}, Case{{0, 5, 0}, {0, -1, 0}}}) {
-        const Vector3 p = MainMenu::CurvePoint(c.from, c.to, 2);
-        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    const Case cases[] = {
+        {"title to players", {-1.6f, 2.3f, 0}, {1.2f, 1.9f, 0}, 1.5f, {-1.5f, 1.5f / (0.4f / -2.8f)}},
+        {"steep", {0, 0, 0}, {3, 4, 0}, 2, {-2, 2 / (-4.0f / -3.0f)}},
+        {"straight down", {0, 5, 0}, {0, -1, 0}, 2, {-2, 0}},
+        {"level", {-4, 2, 0}, {4, 2, 0}, 2, {0, 2}},
+        {"no path", {1, 1, 0}, {1, 1, 0}, 2, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Vector3 p = MainMenu::CurvePoint(c.from, c.to, c.factor);
         const Vector2 mid{(c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2};
-        const Vector2 off{p.x - mid.x, p.y - mid.y};
+        EXPECT_NEAR(p.x - mid.x, c.offset.x, 1e-4f) << c.what;
+        EXPECT_NEAR(p.y - mid.y, c.offset.y, 1e-4f) << c.what;
+        EXPECT_EQ(p.z, 0) << c.what;
         const Vector2 path{c.to.x - c.from.x, c.to.y - c.from.y};
-        EXPECT_NEAR(off.x * path.x + off.y * path.y, 0, 1e-4f) << "at right angles to the path";
-        EXPECT_NEAR(std::sqrt(off.x * off.x + off.y * off.y), 2, 1e-4f);
+        EXPECT_NEAR((p.x - mid.x) * path.x + (p.y - mid.y) * path.y, 0, 1e-3f) << c.what << ": at right angles";
     }
+    const Vector3 shipped = MainMenu::CurvePoint({-1.6f, 2.3f, 0}, {1.2f, 1.9f, 0}, 1.5f);
+    EXPECT_NEAR(std::hypot(shipped.x + 0.2f, shipped.y - 2.1f), 10.6f, 0.05f);
+
     // A flight along one height stays finite all the way.
     OpenMenu();
     MenuCamera* spot1 = GameObject::Find("Players")->GetComponent<MenuCamera>();

@@ -115,7 +115,7 @@ TEST_F(LanguageRow, ChoosingALanguageChangesEveryTextOfThePanelAtOnceAndStoresIt
     EXPECT_EQ(texts.at("SettingsPanel/LanguageLabel")->text, "Język");
     EXPECT_EQ(texts.at("SettingsPanel/MusicLabel")->text, "Muzyka");
     EXPECT_EQ(Caption(settings->playToButton.Get()), "3 ucieczki");
-    EXPECT_EQ(Caption(settings->difficultyButton.Get()), "Normalny");
+    EXPECT_EQ(Caption(settings->difficultyButton.Get()), "Poziom: Normalny");
     EXPECT_EQ(texts.at("SettingsPanel/Music/Label")->text, "Tak");
     EXPECT_EQ(texts.at("SettingsPanel/Fullscreen/Label")->text, "Nie");
     // Every text on the panel changed: Polish shares no word with these English ones.

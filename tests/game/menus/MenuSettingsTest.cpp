@@ -1,6 +1,8 @@
 #include "game/menus/MenuSettings.h"
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "game/core/Settings.h"
 #include "game/menus/MainMenu.h"
@@ -22,6 +24,8 @@ protected:
     std::string dir;
     MenuSettings* settings = nullptr;
     GameObject* panel = nullptr;
+    // What the menu selects when the panel opens.
+    Selectable* focus = nullptr;
 
     void SetUp() override {
         dir = UseFreshDataDir("menusettings");
@@ -46,7 +50,7 @@ protected:
         panel = GameObject::Create("SettingsPanel", Root());
         panel->AddComponent<RectTransform>()->sizeDelta = {560, 680};
         panel->AddComponent<CanvasGroup>();
-        BuildSettingsPanel(panel, Handle<MainMenu>());
+        focus = BuildSettingsPanel(panel, Handle<MainMenu>());
         Frames(2);
         settings = panel->GetTransform().Find("MenuSettings")->GetGameObject()->GetComponent<MenuSettings>();
     }
@@ -65,7 +69,7 @@ TEST_F(SettingsPanel, OpeningShowsTheStoredValuesAndChangesNothing) {
     EXPECT_TRUE(settings->soundEffectsToggle.Get()->IsOn());
     EXPECT_FLOAT_EQ(settings->turnSlider.Get()->Value(), 3);
     EXPECT_EQ(Caption(settings->playToButton.Get()), "4 Getaways");
-    EXPECT_EQ(Caption(settings->difficultyButton.Get()), "Hard");
+    EXPECT_EQ(Caption(settings->difficultyButton.Get()), "Difficulty: Hard");
     // Nothing written, nothing muted.
     EXPECT_FALSE(Prefs::HasKey("settings-soundEffects"));
     EXPECT_FALSE(Prefs::HasKey("settings-musicVolume"));
@@ -84,7 +88,7 @@ TEST_F(SettingsPanel, PlayToAndDifficultyCycleAndSaveAtOnce) {
     }
     EXPECT_EQ(Settings::playUpTo().value, 3);
     Button* difficulty = settings->difficultyButton.Get();
-    const char* names[] = {"Hard", "Easy", "Normal"};
+    const char* names[] = {"Difficulty: Hard", "Difficulty: Easy", "Difficulty: Normal"};
     for (const char* n : names) {
         difficulty->Press();
         EXPECT_EQ(Caption(difficulty), n);
@@ -149,6 +153,56 @@ TEST_F(SettingsPanel, TheFrameLimitCyclesThroughTheUsualRatesAndThePacerFollows)
     limit->Press();
     EXPECT_EQ(Settings::frameLimit().value, 120);
     EXPECT_EQ(MenuSettings::NextFrameLimit(500), 0);
+}
+
+// The panel opens on its first row. On the rows that hold a value, Left and Right (arrow keys,
+// d-pad or stick) step it back and forward, wrapping, and the focus stays on the row; Up and
+// Down still move between rows. The sliders keep their arrows.
+TEST_F(SettingsPanel, LeftAndRightStepTheValueRowsWithoutMovingTheFocus) {
+    Open();
+    auto selected = [] { return EventSystem::Current()->CurrentSelectedGameObject(); };
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->GetGameObject()->name, "Language") << "the panel opens on its first row";
+    struct Case {
+        const char* row;
+        KeyCode key;
+        std::function<std::string()> value;
+        const char* after;
+    };
+    auto caption = [this](Handle<Button> b) { return [this, b] { return Caption(b.Get()); }; };
+    auto onOff = [](Handle<Toggle> t) { return [t] { return std::string(t.Get()->IsOn() ? "on" : "off"); }; };
+    const Case cases[] = {
+        {"PlayTo", KeyCode::RightArrow, caption(settings->playToButton), "4 Getaways"},
+        {"PlayTo", KeyCode::LeftArrow, caption(settings->playToButton), "3 Getaways"},
+        {"PlayTo", KeyCode::LeftArrow, caption(settings->playToButton), "5 Getaways"},
+        {"Difficulty", KeyCode::LeftArrow, caption(settings->difficultyButton), "Difficulty: Easy"},
+        {"Difficulty", KeyCode::LeftArrow, caption(settings->difficultyButton), "Difficulty: Hard"},
+        {"Difficulty", KeyCode::RightArrow, caption(settings->difficultyButton), "Difficulty: Easy"},
+        {"FrameLimit", KeyCode::LeftArrow, caption(settings->frameLimitButton), "No limit"},
+        {"FrameLimit", KeyCode::RightArrow, caption(settings->frameLimitButton), "Display"},
+        {"FrameLimit", KeyCode::RightArrow, caption(settings->frameLimitButton), "30 a second"},
+        {"Music", KeyCode::LeftArrow, onOff(settings->musicToggle), "off"},
+        {"Music", KeyCode::RightArrow, onOff(settings->musicToggle), "on"},
+        {"Fullscreen", KeyCode::RightArrow, onOff(settings->fullscreenToggle), "on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + (c.key == KeyCode::LeftArrow ? " Left" : " Right"));
+        EventSystem::Current()->SetSelectedGameObject(panel->GetTransform().Find(c.row)->GetGameObject());
+        Tap(c.key);
+        EXPECT_EQ(c.value(), c.after);
+        EXPECT_EQ(selected()->name, c.row) << "the focus stays on the row";
+    }
+    EXPECT_EQ(Settings::playUpTo().value, 5);
+    EXPECT_EQ(Prefs::GetInt("settings-difficulty", -1), 0);
+    EXPECT_EQ(Prefs::GetInt("settings-frameLimit", -99), 30);
+    // Up and Down still leave the row; a slider's arrows still move its knob.
+    Tap(KeyCode::UpArrow);
+    EXPECT_EQ(selected()->name, "Turn");
+    const float turn = settings->turnSlider.Get()->Value();
+    Tap(KeyCode::RightArrow);
+    EXPECT_GT(settings->turnSlider.Get()->Value(), turn);
+    EXPECT_EQ(selected()->name, "Turn");
+    EXPECT_EQ(MenuSettings::PreviousFrameLimit(75), 60) << "a rate of its own steps back to the choice below it";
 }
 
 TEST_F(SettingsPanel, TheLayoutEditorEntryShowsOnTouchScreensOnly) {

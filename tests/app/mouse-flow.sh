@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# A player with a mouse and nothing else, played by input scripts through the real executable,
+# headless (a script that points makes the run hit-test the interface as a window does).
+# Usage: mouse-flow.sh EXE WORKDIR match|trial
+#
+# The ready-up's own on-screen buttons are not clickable yet, so each script presses the ready
+# key once there; everything else is clicks.
+set -uo pipefail
+exe="$1"; work="$2"; what="$3"
+. "$(dirname "$0")/lib.sh"
+begin_checks
+
+# click FRAME X Y...: a move to the spot (fractions of the window from its top-left corner), a
+# press and, two frames later, the release.
+click() {
+  while [ $# -ge 3 ]; do
+    printf '%d mouse move %s %s\n%d mouse down left %s %s\n%d mouse up left %s %s\n' \
+      "$1" "$2" "$3" $(($1 + 1)) "$2" "$3" $(($1 + 3)) "$2" "$3"
+    shift 3
+  done
+}
+
+play() {
+  local data="$1" script="$2" frames="$3"
+  "$exe" --headless --seed 4 --frames "$frames" --data-dir "$data" --print-scene --input "$script" \
+    >"$work/out" 2>"$work/err"
+  rc=$?
+  scenes=$(grep '^scene ' "$work/out" | tr '\n' ' ')
+  [ "$rc" -eq 0 ] || fail "run exited $rc: $(tail -3 "$work/err")"
+}
+
+# Where things are on the 1280x720 screen once their panels have slid in.
+play_button="0.219 0.504"      # the title's Play
+one_player="0.219 0.343"       # "1 Player"
+time_trial="0.219 0.593"       # "Time Trial"
+right_tile="0.672 0.417"       # the character beside the current one
+next_arrow="0.719 0.701"       # ">" beside the character's name
+confirm="0.5 0.889"            # PLAY on the character screen
+map_arrow="0.734 0.66"         # ">" beside the map's name
+map_next="0.5 0.875"           # NEXT on the map screen
+
+case "$what" in
+match)
+  # Play, "1 Player", a click on the character to the right and one on ">" (the third
+  # character), PLAY; the how-to-play panel goes with a click; the ready key; and the match is
+  # raced to its end by the computer players.
+  # shellcheck disable=SC2086
+  { click 170 $play_button 230 $one_player 290 $right_tile 330 $next_arrow 370 $confirm 500 0.5 0.5
+    printf '600 down W\n602 up W\n'; } >"$work/s"
+  play "$work/d" "$work/s" 60000
+  [ "${scenes#scene 0 scene 1 scene 1 }" != "$scenes" ] || fail "menu to a match of rounds loaded '$scenes'"
+  [ "$(pref "$work/d" settings-playerCharacter1)" = 2 ] || fail "clicks chose character $(pref "$work/d" settings-playerCharacter1)"
+  [ "$(pref "$work/d" TutorialSeen)" = 1 ] || fail "a click did not dismiss the how-to-play panel"
+  grep -q "Player 1 is ready" "$work/out" || fail "the ready-up never saw the player"
+  grep -q "Paid [0-9]* coins for the match" "$work/out" || fail "the match did not end: $(tail -3 "$work/out")"
+  ;;
+trial)
+  # Play, "Time Trial", ">" beside the map's name (the second map), NEXT, PLAY.
+  # shellcheck disable=SC2086
+  click 170 $play_button 230 $time_trial 290 $map_arrow 330 $map_next 380 $confirm >"$work/s"
+  play "$work/d" "$work/s" 420
+  [ "$scenes" = "scene 0 scene 1 " ] || fail "map screen to trial loaded '$scenes'"
+  grep -q '^Time trial on map "Rooftops" (ID 1)$' "$work/out" || fail "not the second map: $(grep 'Time trial' "$work/out")"
+  ;;
+esac
+
+finish "mouse $what"
