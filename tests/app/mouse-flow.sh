@@ -2,9 +2,6 @@
 # A player with a mouse and nothing else, played by input scripts through the real executable,
 # headless (a script that points makes the run hit-test the interface as a window does).
 # Usage: mouse-flow.sh EXE WORKDIR match|trial
-#
-# The ready-up's own on-screen buttons are not clickable yet, so each script presses the ready
-# key once there; everything else is clicks.
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
 . "$(dirname "$0")/lib.sh"
@@ -38,15 +35,16 @@ next_arrow="0.719 0.701"       # ">" beside the character's name
 confirm="0.5 0.889"            # PLAY on the character screen
 map_arrow="0.734 0.66"         # ">" beside the map's name
 map_next="0.5 0.875"           # NEXT on the map screen
+ready_button="0.246 0.924"     # player 1's lean button on the ready-up
 
 case "$what" in
 match)
   # Play, "1 Player", a click on the character to the right and one on ">" (the third
-  # character), PLAY; the how-to-play panel goes with a click; the ready key; and the match is
-  # raced to its end by the computer players.
+  # character), PLAY; the how-to-play panel goes with a click; a click on the ready-up's own
+  # button; and the match is raced to its end by the computer players.
   # shellcheck disable=SC2086
-  { click 170 $play_button 230 $one_player 290 $right_tile 330 $next_arrow 370 $confirm 500 0.5 0.5
-    printf '600 down W\n602 up W\n'; } >"$work/s"
+  click 170 $play_button 230 $one_player 290 $right_tile 330 $next_arrow 370 $confirm 500 0.5 0.5 \
+    600 $ready_button >"$work/s"
   play "$work/d" "$work/s" 60000
   [ "${scenes#scene 0 scene 1 scene 1 }" != "$scenes" ] || fail "menu to a match of rounds loaded '$scenes'"
   [ "$(pref "$work/d" settings-playerCharacter1)" = 2 ] || fail "clicks chose character $(pref "$work/d" settings-playerCharacter1)"
