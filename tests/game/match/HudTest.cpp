@@ -26,8 +26,9 @@ std::string TextOf(Transform* t) {
 class HudTest : public MatchTest {
 protected:
     // A match with that many humans, past the ready-up (each human presses a key once).
+    // Asserts: call it inside ASSERT_NO_FATAL_FAILURE.
     void StartWithHumans(int humans, bool pastReadyUp = true) {
-        LoadTestMaps();
+        ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
         Settings::realPlayers().value = humans;
         StartMatch();
         if (humans > 0 && pastReadyUp) PressReady(humans);
@@ -63,7 +64,7 @@ protected:
 // The fault: a sixth line reuses the oldest one while its 4 s are still running, and used to
 // vanish when the old line's time ran out. A reused line must stay its full time.
 TEST_F(HudTest, ReusedLogLineStaysItsFullTime) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     Frames(2);
     GameLog* log = Log_();
     ASSERT_NE(log, nullptr);
@@ -84,7 +85,7 @@ TEST_F(HudTest, ReusedLogLineStaysItsFullTime) {
 // Eight lines: the last five remain, oldest first, each with its names, colours and icon; a
 // kill reads "killer [icon] victim", a line with one player "[icon] Player N".
 TEST_F(HudTest, LogKeepsTheLastFiveLinesWithTheirIcons) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     Frames(2);
     GameLog* log = Log_();
     ASSERT_NE(log, nullptr);
@@ -153,7 +154,7 @@ TEST_F(HudTest, LogKeepsTheLastFiveLinesWithTheirIcons) {
 
 // Heads are named by 0-based ID, ease toward bar length x progress, and are drawn in race order.
 TEST_F(HudTest, ProgressBarHeadsFollowRaceProgressInDrawingOrder) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     Frames(2);
     PlayerPosUI* bar = Gm()->gameCanvas->GetComponentInChildren<PlayerPosUI>(true);
     ASSERT_NE(bar, nullptr);
@@ -189,7 +190,7 @@ TEST_F(HudTest, ProgressBarHeadsFollowRaceProgressInDrawingOrder) {
 
 // Two heads close together keep their order until one leads by more than the margin.
 TEST_F(HudTest, ProgressBarSwapsHeadsOnlyPastTheMargin) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     Frames(2);
     PlayerPosUI* bar = Gm()->gameCanvas->GetComponentInChildren<PlayerPosUI>(true);
     ASSERT_NE(bar, nullptr);
@@ -217,7 +218,7 @@ TEST_F(HudTest, ProgressBarSwapsHeadsOnlyPastTheMargin) {
 
 // A bar built without its holder or its head template says so and draws nothing.
 TEST_F(HudTest, ProgressBarWithoutItsPartsSaysSo) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     Frames(2);
     struct Case {
         bool holder, head;
@@ -242,7 +243,7 @@ TEST_F(HudTest, ProgressBarWithoutItsPartsSaysSo) {
 // "Get to the" comes at 0.5 s and the getaway's name at 1.625 s after the panel shows; a map
 // without a name sound still gets the "Long" state, silently.
 TEST_F(HudTest, AnnouncementFiresItsTriggersOnTime) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     GameObject* panel = Gm()->soundStartMenu.Get();
     ASSERT_NE(panel, nullptr);
     int frames = 0;
@@ -285,7 +286,7 @@ TEST_F(HudTest, MarkersTagEachHumanInTheirColour) {
         SCOPED_TRACE(std::to_string(c.humans) + " humans");
         TearDown();
         SetUp();
-        StartWithHumans(c.humans, false);
+        ASSERT_NO_FATAL_FAILURE(StartWithHumans(c.humans, false));
         std::vector<PlayerMarker*> markers = Gm()->gameCanvas->GetComponentsInChildren<PlayerMarker>(true);
         ASSERT_EQ(static_cast<int>(markers.size()), c.markers);
         Frames(10);
@@ -324,7 +325,7 @@ TEST_F(HudTest, MarkersTagEachHumanInTheirColour) {
 // A human at 25 health: the overlay eases toward 0.75, and once the round is over it is clear
 // and stays clear whatever the health.
 TEST_F(HudTest, DamageOverlayFollowsHealthUntilTheRoundEnds) {
-    StartWithHumans(1);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(1));
     ASSERT_TRUE(RunUntilRacing());
     HealthUI* ui = Gm()->gameCanvas->GetComponentInChildren<HealthUI>(true);
     ASSERT_NE(ui, nullptr);
@@ -338,7 +339,7 @@ TEST_F(HudTest, DamageOverlayFollowsHealthUntilTheRoundEnds) {
     EXPECT_NEAR(overlay->color.a, 0.75f * (5.0f / 60.0f), 1e-3f) << "one step of the ease";
     Seconds(3);
     EXPECT_NEAR(overlay->color.a, 0.75f, 1e-3f);
-    Finish(1);
+    ASSERT_NO_FATAL_FAILURE(Finish(1));
     Seconds(1.5f);
     ASSERT_TRUE(Gm()->IsRoundOver());
     EXPECT_EQ(overlay->color.a, 0.0f);
@@ -352,7 +353,7 @@ TEST_F(HudTest, ReadyUpNamesAndHearsTheReboundKeys) {
     Prefs::SetString("settings-key-p1-leanLeft", "Q");
     Prefs::SetString("settings-key-p2-useItem", "RightShift");
     Settings::Reload();
-    StartWithHumans(2, false);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(2, false));
     Frames(2);
     Transform* panel = CanvasFind("ReadyUp");
     ASSERT_NE(panel, nullptr);
@@ -383,7 +384,7 @@ TEST_F(HudTest, SplitScreenHalvesNameTheirPlayers) {
         SCOPED_TRACE(std::to_string(humans) + " humans");
         TearDown();
         SetUp();
-        StartWithHumans(humans);
+        ASSERT_NO_FATAL_FAILURE(StartWithHumans(humans));
         Frames(2);
         Transform* left = CanvasFind("PlayerOneCanvas");
         Transform* right = CanvasFind("PlayerTwoCanvas");
@@ -411,10 +412,10 @@ TEST_F(HudTest, SplitScreenHalvesNameTheirPlayers) {
 // The placing list under the round winner: finishers in finishing order, then the rest by
 // how far they got, each with its place and name in its colour.
 TEST_F(HudTest, RoundSummaryListsEveryPlacingWithTheWinner) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     ASSERT_TRUE(RunUntilRacing());
-    Finish(2);
-    Finish(0);
+    ASSERT_NO_FATAL_FAILURE(Finish(2));
+    ASSERT_NO_FATAL_FAILURE(Finish(0));
     Seconds(1.5f);
     ASSERT_TRUE(Gm()->IsRoundOver());
     Transform* panel = CanvasFind("RoundSummary");
