@@ -413,7 +413,7 @@ void AddBusyHud(BusyDriver& d, const std::shared_ptr<Sprite>& vignette, const st
     for (int i = 0; i < 4; ++i) {
         RectTransform* head = Ui(track->GetGameObject(), "ProgressHead", {0, 0.5f}, {0, 0.5f}, {0, 0}, {38, 38});
         UiImage(head, cells[9], colours[i]);
-        UiImage(Ui(head.GetGameObject(), "Head", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {30, 30}), cells[static_cast<std::size_t>(i)], Color::White());
+        UiImage(Ui(head->GetGameObject(), "Head", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {30, 30}), cells[static_cast<std::size_t>(i)], Color::White());
         d.heads.push_back(head);
     }
     for (int i = 0; i < 5; ++i) {
