@@ -10,31 +10,16 @@
 namespace hh {
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool ParseHexColor(const std::string& s, Color& out) {
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-    float ch[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-        int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
-        if (hi < 0 || lo < 0) return false;
-        ch[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    out = {ch[0], ch[1], ch[2], ch[3]};
-    return true;
-}
-
 // One colour key: [t, "#rrggbb(aa)"] or [t, r, g, b] or [t, r, g, b, a].
 bool ParseColorKey(const nlohmann::json& k, float& time, Color& c) {
     if (!k.is_array() || k.size() < 2 || !k[0].is_number()) return false;
     time = k[0].get<float>();
     if (!std::isfinite(time)) return false;
-    if (k.size() == 2 && k[1].is_string()) return ParseHexColor(k[1].get<std::string>(), c);
+    if (k.size() == 2 && k[1].is_string()) {
+        const std::optional<Color> hex = Color::FromHex(k[1].get<std::string>());
+        if (hex) c = *hex;
+        return hex.has_value();
+    }
     if (k.size() != 4 && k.size() != 5) return false;
     float v[4] = {1, 1, 1, 1};
     for (std::size_t i = 1; i < k.size(); ++i) {
