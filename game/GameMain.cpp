@@ -3,8 +3,11 @@
 #include <filesystem>
 
 #include "game/controls/ControlsComponents.h"
+#include "game/core/CoreComponents.h"
 #include "game/match/MatchComponents.h"
 #include "game/maps/MapManager.h"
+#include "game/maps/MapsComponents.h"
+#include "game/race/WaypointManager.h"
 #include "game/presentation/UiBuild.h"
 #include "game/menus/MenuComponents.h"
 #include "game/menus/MenuScene.h"
@@ -28,14 +31,18 @@ void RegisterGameComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Each folder's one entry point, in the folders' layer order.
+    RegisterCoreComponents();
     RegisterPresentationComponents();
-    RegisterMatchComponents();
+    RegisterRaceComponents();
     RegisterControlsComponents();
     RegisterTimeTrialComponents();
     RegisterPlayerComponents();
     RegisterWeaponsComponents();
     RegisterSceneryComponents();
+    RegisterMapsComponents();
     RegisterMenusComponents();
+    RegisterMatchComponents();
 }
 
 int LoadGameContent(const std::string& contentDir) {

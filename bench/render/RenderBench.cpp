@@ -128,18 +128,22 @@ public:
 
 void BuildBusyExtras(Renderer& renderer, const std::vector<std::shared_ptr<Sprite>>& cells);
 
-void BuildScene(Renderer& renderer, const Options& o) {
-    RenderDevice& device = renderer.Device();
+// The 64 cells of one atlas texture, as the game's sprites share theirs.
+std::vector<std::shared_ptr<Sprite>> MakeCells(RenderDevice& device) {
     auto atlasPx = MakeAtlas();
     auto atlas = device.CreateTexture(kCell * 8, kCell * 8, atlasPx.data(), "BenchAtlas");
-    auto bgPx = MakeBackground();
-    auto bg = device.CreateTexture(kWidth, kHeight, bgPx.data(), "BenchBackground");
     std::vector<std::shared_ptr<Sprite>> cells;
     for (int i = 0; i < 64; ++i)
         cells.push_back(Sprite::Create(atlas, {static_cast<float>(i % 8 * kCell), static_cast<float>(i / 8 * kCell),
                                                static_cast<float>(kCell), static_cast<float>(kCell)},
                                        {0.5f, 0.5f}, 100));
+    return cells;
+}
 
+// Split screen: two cameras side by side, each over its half of one background picture.
+void AddViews(RenderDevice& device) {
+    auto bgPx = MakeBackground();
+    auto bg = device.CreateTexture(kWidth, kHeight, bgPx.data(), "BenchBackground");
     for (int v = 0; v < 2; ++v) {
         GameObject* go = GameObject::Create(v == 0 ? "Camera1" : "Camera2");
         go->GetTransform().SetPosition({kCameraX[v], 0, -10});
@@ -154,7 +158,10 @@ void BuildScene(Renderer& renderer, const Options& o) {
         r->sprite = Sprite::Create(bg, {v * 640.0f, 0, 640, 720}, {0.5f, 0.5f}, 100);
         r->sortingLayerID = SortingLayer::Background;
     }
+}
 
+// Sprites spread over both views from a fixed seed, bouncing about.
+void AddMovingSprites(const std::vector<std::shared_ptr<Sprite>>& cells, int count) {
     GameObject* moverObj = GameObject::Create("Mover");
     auto* mover = moverObj->AddComponent<Mover>();
     unsigned seed = 42;
@@ -163,8 +170,8 @@ void BuildScene(Renderer& renderer, const Options& o) {
         return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
     };
     const float half = kCell / 200.0f;
-    for (int i = 0; i < o.sprites; ++i) {
-        const int v = i * 2 / std::max(o.sprites, 1);
+    for (int i = 0; i < count; ++i) {
+        const int v = i * 2 / std::max(count, 1);
         const Vector2 lo{kCameraX[v] - kViewW / 2 + half, -kViewH / 2 + half};
         const Vector2 hi{kCameraX[v] + kViewW / 2 - half, kViewH / 2 - half};
         GameObject* go = GameObject::Create("Sprite");
@@ -174,9 +181,11 @@ void BuildScene(Renderer& renderer, const Options& o) {
         go->GetTransform().SetPosition({p.x, p.y, 0});
         mover->items.push_back({&go->GetTransform(), p, {rnd(-0.03f, 0.03f), rnd(-0.03f, 0.03f)}, lo, hi});
     }
+}
 
-    // Two emitters, one in each view, fed to a steady particles/2 each.
-    const int perSystem = o.particles / 2;
+// Two emitters, one in each view, fed to a steady particles/2 each.
+void AddSparks(int particles) {
+    const int perSystem = particles / 2;
     for (int v = 0; v < 2 && perSystem > 0; ++v) {
         GameObject* go = GameObject::Create("Sparks");
         go->SetActive(false);
@@ -194,23 +203,32 @@ void BuildScene(Renderer& renderer, const Options& o) {
         ps->sortingLayerID = SortingLayer::Foreground;
         go->SetActive(true);
     }
+}
 
-    if (o.busy) BuildBusyExtras(renderer, cells);
-
-    if (o.texts > 0) {
-        GameObject* root = GameObject::Create("HUD");
-        root->AddComponent<Canvas>();
-        for (int i = 0; i < o.texts; ++i) {
-            GameObject* t = GameObject::Create("Label", &root->GetTransform());
-            auto* rt = t->AddComponent<RectTransform>();
-            rt->anchoredPosition = {(i % 2 ? 320.0f : -320.0f), 300.0f - 30.0f * static_cast<float>(i / 2)};
-            rt->sizeDelta = {560, 28};
-            auto* text = t->AddComponent<Text>();
-            text->text = "Player " + std::to_string(i % 4 + 1) + "   kills " + std::to_string(i * 3 % 17) +
-                         "   <color=#ffcc00>+" + std::to_string(10 * i) + "</color>";
-            text->fontSize = 20;
-        }
+// Rows of rich text on one canvas.
+void AddTexts(int count) {
+    GameObject* root = GameObject::Create("HUD");
+    root->AddComponent<Canvas>();
+    for (int i = 0; i < count; ++i) {
+        GameObject* t = GameObject::Create("Label", &root->GetTransform());
+        auto* rt = t->AddComponent<RectTransform>();
+        rt->anchoredPosition = {(i % 2 ? 320.0f : -320.0f), 300.0f - 30.0f * static_cast<float>(i / 2)};
+        rt->sizeDelta = {560, 28};
+        auto* text = t->AddComponent<Text>();
+        text->text = "Player " + std::to_string(i % 4 + 1) + "   kills " + std::to_string(i * 3 % 17) +
+                     "   <color=#ffcc00>+" + std::to_string(10 * i) + "</color>";
+        text->fontSize = 20;
     }
+}
+
+void BuildScene(Renderer& renderer, const Options& o) {
+    RenderDevice& device = renderer.Device();
+    const std::vector<std::shared_ptr<Sprite>> cells = MakeCells(device);
+    AddViews(device);
+    AddMovingSprites(cells, o.sprites);
+    AddSparks(o.particles);
+    if (o.busy) BuildBusyExtras(renderer, cells);
+    if (o.texts > 0) AddTexts(o.texts);
 }
 
 // A dark ring fading to clear in the middle, like the game's damage overlay.
@@ -312,25 +330,21 @@ public:
     }
 };
 
-void BuildBusyExtras(Renderer& renderer, const std::vector<std::shared_ptr<Sprite>>& cells) {
-    RenderDevice& device = renderer.Device();
-    auto vignettePx = MakeVignette(256);
-    auto vignette = Sprite::Create(device.CreateTexture(256, 256, vignettePx.data(), "BenchVignette"), {0, 0, 256, 256},
-                                   {0.5f, 0.5f}, 100);
-    GameObject* driverObj = GameObject::Create("BusyDriver");
-    auto* d = driverObj->AddComponent<BusyDriver>();
-
-    // Tracers: a dozen shots in the air in each view.
+// Tracers: a dozen shots in the air in each view.
+void AddTracers(BusyDriver& d) {
     for (int i = 0; i < 24; ++i) {
         GameObject* go = GameObject::Create("Tracer");
         auto* lr = go->AddComponent<LineRenderer>();
         lr->SetWidth(0.06f, 0.02f);
         lr->SetColors(Color::FromBytes(255, 240, 160), Color::FromBytes(255, 180, 60, 40));
         lr->sortingLayerID = SortingLayer::Foreground;
-        d->tracers.push_back(lr);
+        d.tracers.push_back(lr);
     }
-    // Explosions as the game's pooled effect makes them: a few big fireballs, smoke puffs and
-    // fast sparks, in each view.
+}
+
+// Explosions as the game's pooled effect makes them: a few big fireballs, smoke puffs and
+// fast sparks, in each view.
+void AddBlasts(BusyDriver& d) {
     struct Part {
         const char* name;
         int count;
@@ -371,9 +385,13 @@ void BuildBusyExtras(Renderer& renderer, const std::vector<std::shared_ptr<Sprit
             ps->colorOverLifetime = ColorGradient(part.from, part.to);
             ps->sortingLayerID = SortingLayer::Foreground;
             go->SetActive(true);
-            d->blasts.push_back(ps);
+            d.blasts.push_back(ps);
         }
+}
 
+// The match HUD as busy as it gets: damage overlays, scores, progress heads, a full kill log,
+// item icons filling up, the halves' names and the players' tags.
+void AddBusyHud(BusyDriver& d, const std::shared_ptr<Sprite>& vignette, const std::vector<std::shared_ptr<Sprite>>& cells) {
     GameObject* root = GameObject::Create("GameCanvas");
     root->AddComponent<Canvas>()->sortingOrder = 1;
     const Color panel{0.10f, 0.12f, 0.18f, 0.85f};
@@ -381,7 +399,7 @@ void BuildBusyExtras(Renderer& renderer, const std::vector<std::shared_ptr<Sprit
     const Color colours[4] = {{1.0f, 0.5f, 0.5f, 1}, {0.7f, 1.0f, 0.5f, 1}, {0.5f, 0.67f, 1.0f, 1}, {0.97f, 0.77f, 0.43f, 1}};
     // Damage overlays, one per half, under everything else.
     for (int h = 0; h < 2; ++h)
-        d->overlays.push_back(UiImage(Ui(root, "Overlay", {h * 0.5f, 0}, {h * 0.5f + 0.5f, 1}, {0, 0}, {0, 0}), vignette,
+        d.overlays.push_back(UiImage(Ui(root, "Overlay", {h * 0.5f, 0}, {h * 0.5f + 0.5f, 1}, {0, 0}, {0, 0}), vignette,
                                       Color(1, 1, 1, 0.5f)));
     RectTransform* bar = Ui(root, "TopBar", {0, 1}, {1, 1}, {0, 0}, {0, 74}, {0.5f, 1});
     UiImage(bar, nullptr, panel);
@@ -396,14 +414,14 @@ void BuildBusyExtras(Renderer& renderer, const std::vector<std::shared_ptr<Sprit
         RectTransform* head = Ui(track->GetGameObject(), "ProgressHead", {0, 0.5f}, {0, 0.5f}, {0, 0}, {38, 38});
         UiImage(head, cells[9], colours[i]);
         UiImage(Ui(head->GetGameObject(), "Head", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {30, 30}), cells[static_cast<std::size_t>(i)], Color::White());
-        d->heads.push_back(head);
+        d.heads.push_back(head);
     }
     for (int i = 0; i < 5; ++i) {
         RectTransform* line = Ui(root, "LogLine", {1, 1}, {1, 1}, {-166, -100.0f - 32.0f * i}, {300, 30});
         UiImage(line, nullptr, strip);
-        d->logTexts.push_back(UiText(Ui(line->GetGameObject(), "Who", {0, 0.5f}, {0, 0.5f}, {70, 0}, {124, 28}), "Player 1", 21, colours[i % 4]));
+        d.logTexts.push_back(UiText(Ui(line->GetGameObject(), "Who", {0, 0.5f}, {0, 0.5f}, {70, 0}, {124, 28}), "Player 1", 21, colours[i % 4]));
         UiImage(Ui(line->GetGameObject(), "Icon", {0, 0.5f}, {0, 0.5f}, {150, 0}, {30, 26}), cells[20 + i], Color::White());
-        d->logTexts.push_back(UiText(Ui(line->GetGameObject(), "Whom", {0, 0.5f}, {0, 0.5f}, {232, 0}, {124, 28}), "Player 2", 21, colours[(i + 1) % 4]));
+        d.logTexts.push_back(UiText(Ui(line->GetGameObject(), "Whom", {0, 0.5f}, {0, 0.5f}, {232, 0}, {124, 28}), "Player 2", 21, colours[(i + 1) % 4]));
     }
     for (int h = 0; h < 2; ++h) {
         for (int i = 0; i < 3; ++i) {
@@ -411,7 +429,7 @@ void BuildBusyExtras(Renderer& renderer, const std::vector<std::shared_ptr<Sprit
             UiImage(icon, cells[30 + i], Color(0.3f, 0.3f, 0.3f, 0.8f));
             Image* fill = UiImage(Ui(icon->GetGameObject(), "Fill", {0, 0}, {1, 1}, {0, 0}, {0, 0}), cells[30 + i], Color::White());
             fill->type = ImageType::Filled;
-            d->itemFills.push_back(fill);
+            d.itemFills.push_back(fill);
         }
         UiText(Ui(root, "HalfLabel", {h * 0.5f + 0.25f, 0}, {h * 0.5f + 0.25f, 0}, {0, 34}, {300, 40}),
                "Player " + std::to_string(h + 1), 26, colours[h]);
@@ -420,8 +438,20 @@ void BuildBusyExtras(Renderer& renderer, const std::vector<std::shared_ptr<Sprit
         RectTransform* tag = Ui(root, "Tag", {0, 0}, {0, 0}, {0, 0}, {60, 60}, {0.5f, 0});
         UiText(Ui(tag->GetGameObject(), "Label", {0, 1}, {1, 1}, {0, -17}, {0, 34}), i % 2 ? "P2" : "P1", 28, colours[i % 2], true);
         UiImage(Ui(tag->GetGameObject(), "Arrow", {0.5f, 0}, {0.5f, 0}, {0, 14}, {24, 20}), cells[40], colours[i % 2]);
-        d->tags.push_back(tag);
+        d.tags.push_back(tag);
     }
+}
+
+void BuildBusyExtras(Renderer& renderer, const std::vector<std::shared_ptr<Sprite>>& cells) {
+    RenderDevice& device = renderer.Device();
+    auto vignettePx = MakeVignette(256);
+    auto vignette = Sprite::Create(device.CreateTexture(256, 256, vignettePx.data(), "BenchVignette"), {0, 0, 256, 256},
+                                   {0.5f, 0.5f}, 100);
+    GameObject* driverObj = GameObject::Create("BusyDriver");
+    auto* d = driverObj->AddComponent<BusyDriver>();
+    AddTracers(*d);
+    AddBlasts(*d);
+    AddBusyHud(*d, vignette, cells);
 }
 
 double Median(std::vector<double> v) {

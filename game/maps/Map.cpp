@@ -56,7 +56,7 @@ void Map::StartGame(const std::vector<Player*>& players) {
     s->UpdatePlayers(players);
 }
 
-void RegisterMapComponents() {
+void Map::RegisterComponent() {
     using nlohmann::json;
     ComponentRegistry::Register<Map>("Map", {
         Field("startPlayers", &Map::startPlayers),

@@ -42,9 +42,9 @@ public:
     const std::vector<Handle<Component>>& GetZiplines() const { return ziplines; }
     // The first child of the waypoint manager: where characters are made and cameras start.
     Transform* GetFirstWaypoint() const;
-};
 
-// Content type "Map".
-void RegisterMapComponents();
+    // Content type "Map".
+    static void RegisterComponent();
+};
 
 }  // namespace hh

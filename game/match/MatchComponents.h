@@ -2,9 +2,7 @@
 
 namespace hh {
 
-// Every content type of the match: the records, the pool and helper behaviours, the script and
-// persistent holders, the race path, maps with their start sequences and getaways, the match
-// manager and its panels. Safe to call more than once.
+// Every content type of the match: the match manager and its panels.
 void RegisterMatchComponents();
 
 }  // namespace hh

@@ -18,16 +18,11 @@ constexpr int kMaxEventsPerUpdate = 1024;
 }  // namespace
 
 std::unique_ptr<LockstepHost> LockstepHost::Create(const NetSessionConfig& config, std::string& error) {
-    NetHostConfig hc;
+    NetHostConfig hc = SessionTransport(config);
     hc.bind = config.bind;
     hc.listen = true;
     // Room for every machine a match can hold, plus a few that are only there to be refused.
     hc.maxPeers = kNetMaxMachines + 4;
-    hc.channels = 2;
-    hc.maxPacketBytes = kNetMaxMessageBytes;
-    hc.peerTimeoutMs = static_cast<std::uint32_t>(config.silenceMs);
-    hc.sim = config.sim;
-    hc.simSeed = config.simSeed;
     auto net = NetHost::Create(hc, error);
     if (!net) return nullptr;
     std::unique_ptr<LockstepHost> h(new LockstepHost());

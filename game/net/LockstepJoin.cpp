@@ -30,14 +30,9 @@ std::string RefuseText(const RefuseMsg& r, const std::string& ourVersion) {
 
 std::unique_ptr<LockstepJoin> LockstepJoin::Create(const NetSessionConfig& config, NetAddress hostAddress,
                                                    std::string& error) {
-    NetHostConfig hc;
+    NetHostConfig hc = SessionTransport(config);
     hc.listen = false;
     hc.maxPeers = 1;
-    hc.channels = 2;
-    hc.maxPacketBytes = kNetMaxMessageBytes;
-    hc.peerTimeoutMs = static_cast<std::uint32_t>(config.silenceMs);
-    hc.sim = config.sim;
-    hc.simSeed = config.simSeed;
     auto net = NetHost::Create(hc, error);
     if (!net) return nullptr;
     std::unique_ptr<LockstepJoin> j(new LockstepJoin());

@@ -22,6 +22,16 @@ std::string WaitingText(const std::vector<int>& slots) {
     return text + "\u2026";
 }
 
+NetHostConfig SessionTransport(const NetSessionConfig& config) {
+    NetHostConfig hc;
+    hc.channels = 2;
+    hc.maxPacketBytes = kNetMaxMessageBytes;
+    hc.peerTimeoutMs = static_cast<std::uint32_t>(config.silenceMs);
+    hc.sim = config.sim;
+    hc.simSeed = config.simSeed;
+    return hc;
+}
+
 NetSession::~NetSession() = default;
 
 void NetSession::BeginMatch(const StartMsg& s, double startMs) {

@@ -69,6 +69,11 @@ struct NetEnd {
 // "Waiting for Player 3…": the screen text for a stalled frame, naming the players (slot + 1).
 std::string WaitingText(const std::vector<int>& slots);
 
+// The transport every machine of a match runs on, host or not: two channels, messages no larger
+// than the format allows, peers dropped after the session's silence, and the link simulator.
+// The host and a joining machine add where they listen and how many peers they take.
+NetHostConfig SessionTransport(const NetSessionConfig& config);
+
 // What a machine of an online match runs: the lobby, then the match in lockstep. The game calls
 // Update often (every drawn frame at least) with a steady clock in milliseconds; every outcome
 // depends only on the frames TakeFrame hands out, never on when they came.

@@ -55,7 +55,7 @@ private:
     GameObject* Tracked(int playerID) const;
 };
 
-// Content types "Waypoint" and "WaypointManager"; part of RegisterMatchComponents.
+// Content types "Waypoint" and "WaypointManager": the race folder's registration.
 void RegisterRaceComponents();
 
 }  // namespace hh

@@ -65,23 +65,24 @@ Color PathColor(float t) {
     return {0.15f + 0.75f * t, 0.30f - 0.15f * t, 0.95f - 0.25f * t, 1};
 }
 
-}  // namespace
-
-GhostImage DrawGhostPicture(const PlayerPathHistory& h, const GhostCourse* course, Vector2 mapOffset, int maxWidth) {
+// Stored samples in the map's own frame, each knowing whether the runner respawned into it.
+std::vector<PlayerHistory> Samples(const PlayerPathHistory& h, Vector2 mapOffset) {
     std::vector<PlayerHistory> samples;
-    if (h.HasRecordedHistory()) {
-        const auto& pos = *h.posScalePointsArray;
-        const auto& rot = *h.rotationPointsArray;
-        samples.reserve(pos.size());
-        for (std::size_t i = 0; i < pos.size(); ++i) {
-            PlayerHistory s = PlayerPathHistory::DeserializeHistory(pos[i], rot[i]);
-            s.pos = s.pos - mapOffset;
-            s.respawn = h.DidRespawn(static_cast<int>(i), static_cast<int>(i) - 1);
-            samples.push_back(s);
-        }
+    if (!h.HasRecordedHistory()) return samples;
+    const auto& pos = *h.posScalePointsArray;
+    const auto& rot = *h.rotationPointsArray;
+    samples.reserve(pos.size());
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        PlayerHistory s = PlayerPathHistory::DeserializeHistory(pos[i], rot[i]);
+        s.pos = s.pos - mapOffset;
+        s.respawn = h.DidRespawn(static_cast<int>(i), static_cast<int>(i) - 1);
+        samples.push_back(s);
     }
+    return samples;
+}
 
-    // Lay out around everything there is to show.
+// A blank picture laid out around everything there is to show.
+GhostImage LayOut(const std::vector<PlayerHistory>& samples, const GhostCourse* course, int maxWidth) {
     Vector2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     auto grow = [&](Vector2 p) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
@@ -116,19 +117,22 @@ GhostImage DrawGhostPicture(const PlayerPathHistory& h, const GhostCourse* cours
     img.origin = lo;
     img.pixelsPerUnit = ppu;
     img.rgba.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4, 255);
-    Canvas c{img};
-    c.FillRect({0, 0}, {static_cast<float>(img.width), static_cast<float>(img.height)}, GhostColors::kSky);
+    return img;
+}
 
-    const float unit = std::max(1.5f, ppu * 0.12f);
-    if (course) {
-        for (const auto& b : course->solids) c.FillRect(img.ToPixel(b.min), img.ToPixel(b.max), GhostColors::kSolid);
-        for (const auto& b : course->finish) c.FillRect(img.ToPixel(b.min), img.ToPixel(b.max), GhostColors::kFinish);
-        for (std::size_t i = 0; i + 1 < course->waypoints.size(); ++i)
-            c.Line(img.ToPixel(course->waypoints[i]), img.ToPixel(course->waypoints[i + 1]), unit * 0.6f,
-                   GhostColors::kWaypoints, unit * 4);
-        for (Vector2 w : course->waypoints) c.Disc(img.ToPixel(w), unit * 1.2f, GhostColors::kWaypoints);
-    }
+// unit: the picture's line width in pixels, from which every mark is sized.
+void DrawCourse(Canvas& c, const GhostCourse& course, float unit) {
+    const GhostImage& img = c.img;
+    for (const auto& b : course.solids) c.FillRect(img.ToPixel(b.min), img.ToPixel(b.max), GhostColors::kSolid);
+    for (const auto& b : course.finish) c.FillRect(img.ToPixel(b.min), img.ToPixel(b.max), GhostColors::kFinish);
+    for (std::size_t i = 0; i + 1 < course.waypoints.size(); ++i)
+        c.Line(img.ToPixel(course.waypoints[i]), img.ToPixel(course.waypoints[i + 1]), unit * 0.6f,
+               GhostColors::kWaypoints, unit * 4);
+    for (Vector2 w : course.waypoints) c.Disc(img.ToPixel(w), unit * 1.2f, GhostColors::kWaypoints);
+}
 
+void DrawPath(Canvas& c, const std::vector<PlayerHistory>& samples, float unit) {
+    const GhostImage& img = c.img;
     const std::size_t n = samples.size();
     for (std::size_t i = 1; i < n; ++i) {
         const Vector2 a = img.ToPixel(samples[i - 1].pos), b = img.ToPixel(samples[i].pos);
@@ -140,7 +144,12 @@ GhostImage DrawGhostPicture(const PlayerPathHistory& h, const GhostCourse* cours
         }
         c.Line(a, b, unit * 1.4f, PathColor(static_cast<float>(i) / static_cast<float>(n)));
     }
-    // Facing and lean every second: an arrow along the character's side it faces.
+}
+
+// Facing and lean every second: an arrow along the character's side it faces.
+void DrawFacingArrows(Canvas& c, const std::vector<PlayerHistory>& samples, float unit) {
+    const GhostImage& img = c.img;
+    const std::size_t n = samples.size();
     for (std::size_t i = 0; i < n; i += 10) {
         const PlayerHistory& s = samples[i];
         const float rad = s.rot * 3.14159265f / 180.0f;
@@ -156,7 +165,20 @@ GhostImage DrawGhostPicture(const PlayerPathHistory& h, const GhostCourse* cours
         c.Line(tip, {tip.x + (back.x + normal.x) * len * 0.4f, tip.y + (back.y + normal.y) * len * 0.4f}, unit, col);
         c.Line(tip, {tip.x + (back.x - normal.x) * len * 0.4f, tip.y + (back.y - normal.y) * len * 0.4f}, unit, col);
     }
-    if (n > 0) c.Disc(img.ToPixel(samples.front().pos), unit * 3, GhostColors::kStart);
+}
+
+}  // namespace
+
+GhostImage DrawGhostPicture(const PlayerPathHistory& h, const GhostCourse* course, Vector2 mapOffset, int maxWidth) {
+    const std::vector<PlayerHistory> samples = Samples(h, mapOffset);
+    GhostImage img = LayOut(samples, course, maxWidth);
+    Canvas c{img};
+    c.FillRect({0, 0}, {static_cast<float>(img.width), static_cast<float>(img.height)}, GhostColors::kSky);
+    const float unit = std::max(1.5f, img.pixelsPerUnit * 0.12f);
+    if (course) DrawCourse(c, *course, unit);
+    DrawPath(c, samples, unit);
+    DrawFacingArrows(c, samples, unit);
+    if (!samples.empty()) c.Disc(img.ToPixel(samples.front().pos), unit * 3, GhostColors::kStart);
     return img;
 }
 

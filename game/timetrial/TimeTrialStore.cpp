@@ -193,105 +193,141 @@ std::string Seconds(float t) {
 
 // ---- File formats ----
 
-std::string TimeTrialStore::EncodeRecordFile(const RecordTable& table) {
-    // Laid out as the platform's serializer lays out a freshly built table: the dictionary, its
-    // comparer, the pair array with inline pairs, the lists, their item arrays, then the records.
-    const FullNames& names = Names();
-    nrbf::Writer w;
-    std::int32_t next = 1;
-    const std::int32_t rootId = next++;
-    const std::int32_t comparerId = next++;
-    const bool any = !table.empty();
-    const auto count = static_cast<std::int32_t>(table.size());
+namespace {
 
-    w.Header(rootId);
-    std::vector<Member> dict = {
-        {"Version", BinaryType::Primitive, PrimitiveType::Int32},
-        {"Comparer", BinaryType::SystemClass, PrimitiveType::Null, names.comparer},
-        {"HashSize", BinaryType::Primitive, PrimitiveType::Int32},
-    };
-    if (any) dict.push_back({"KeyValuePairs", BinaryType::SystemClass, PrimitiveType::Null, names.pairArray});
-    w.SystemClassWithMembersAndTypes(rootId, names.dictionary, dict);
-    w.Int32(count);
-    w.Reference(comparerId);
-    w.Int32(any ? HashSizeFor(table.size()) : 0);
-    if (!any) {
-        w.SystemClassWithMembersAndTypes(comparerId, names.comparer, {});
-        w.MessageEnd();
-        return w.Take();
-    }
-    const std::int32_t pairsId = next++;
-    w.Reference(pairsId);
-    w.SystemClassWithMembersAndTypes(comparerId, names.comparer, {});
+// Lays the table out as the platform's serializer lays out a freshly built one: the
+// dictionary, its comparer, the pair array with inline pairs, the lists, their item arrays,
+// then the records. Object ids are handed out in that order too, one counter for the whole
+// file, and the first object of each kind carries the member layout the others point back to.
+class RecordFileWriter {
+public:
+    explicit RecordFileWriter(const RecordTable& table) : table_(table), names_(Names()) {}
 
-    w.ClassArray(pairsId, count, BinaryType::SystemClass, names.pair, 0);
-    std::vector<std::int32_t> listIds;
-    std::int32_t firstPair = 0;
-    for (const auto& [key, list] : table) {
-        const std::int32_t pairId = -(next++);
-        if (!firstPair) {
-            firstPair = pairId;
-            const Member pair[] = {{"key", BinaryType::String},
-                                   {"value", BinaryType::SystemClass, PrimitiveType::Null, names.list}};
-            w.SystemClassWithMembersAndTypes(pairId, names.pair, pair);
-        } else {
-            w.ClassWithId(pairId, firstPair);
+    std::string Write() {
+        const std::int32_t rootId = next_++;
+        const std::int32_t comparerId = next_++;
+        if (table_.empty()) {
+            Dictionary(rootId, comparerId, 0);
+            w_.MessageEnd();
+            return w_.Take();
         }
-        w.ObjectString(next++, key);
-        listIds.push_back(next++);
-        w.Reference(listIds.back());
+        const std::int32_t pairsId = next_++;
+        Dictionary(rootId, comparerId, pairsId);
+        const std::vector<std::int32_t> listIds = Pairs(pairsId);
+        const std::int32_t libraryId = next_++;
+        w_.Library(libraryId, TimeTrialStore::libraryName);
+        const std::vector<std::int32_t> itemIds = Lists(listIds, libraryId);
+        const std::vector<std::int32_t> recordIds = ItemArrays(itemIds, libraryId);
+        Records(recordIds, libraryId);
+        w_.MessageEnd();
+        return w_.Take();
     }
 
-    const std::int32_t libraryId = next++;
-    w.Library(libraryId, libraryName);
-    std::vector<std::int32_t> itemIds;
-    size_t i = 0;
-    for (const auto& [key, list] : table) {
-        if (i == 0) {
-            const Member members[] = {
-                {"_items", BinaryType::Class, PrimitiveType::Null, "TimeTrialStore+MapRecord[]", libraryId},
-                {"_size", BinaryType::Primitive, PrimitiveType::Int32},
-                {"_version", BinaryType::Primitive, PrimitiveType::Int32},
-            };
-            w.SystemClassWithMembersAndTypes(listIds[i], names.list, members);
-        } else {
-            w.ClassWithId(listIds[i], listIds[0]);
-        }
-        itemIds.push_back(next++);
-        w.Reference(itemIds.back());
-        w.Int32(static_cast<std::int32_t>(list.size()));
-        w.Int32(static_cast<std::int32_t>(list.size()));
-        ++i;
+private:
+    // pairsId 0: an empty table, which has no pair array at all.
+    void Dictionary(std::int32_t rootId, std::int32_t comparerId, std::int32_t pairsId) {
+        const bool any = pairsId != 0;
+        w_.Header(rootId);
+        std::vector<Member> dict = {
+            {"Version", BinaryType::Primitive, PrimitiveType::Int32},
+            {"Comparer", BinaryType::SystemClass, PrimitiveType::Null, names_.comparer},
+            {"HashSize", BinaryType::Primitive, PrimitiveType::Int32},
+        };
+        if (any) dict.push_back({"KeyValuePairs", BinaryType::SystemClass, PrimitiveType::Null, names_.pairArray});
+        w_.SystemClassWithMembersAndTypes(rootId, names_.dictionary, dict);
+        w_.Int32(static_cast<std::int32_t>(table_.size()));
+        w_.Reference(comparerId);
+        w_.Int32(any ? HashSizeFor(table_.size()) : 0);
+        if (any) w_.Reference(pairsId);
+        w_.SystemClassWithMembersAndTypes(comparerId, names_.comparer, {});
     }
 
-    std::vector<std::int32_t> recordIds;
-    i = 0;
-    for (const auto& [key, list] : table) {
-        w.ClassArray(itemIds[i++], static_cast<std::int32_t>(list.size()), BinaryType::Class, kMapRecordName,
-                     libraryId);
-        for (size_t k = 0; k < list.size(); ++k) {
-            recordIds.push_back(next++);
-            w.Reference(recordIds.back());
-        }
-    }
-    i = 0;
-    for (const auto& [key, list] : table) {
-        for (const MapRecord& r : list) {
-            if (i == 0) {
-                const Member members[] = {{"time", BinaryType::Primitive, PrimitiveType::Single},
-                                          {"mapVersion", BinaryType::Primitive, PrimitiveType::Int32}};
-                w.ClassWithMembersAndTypes(recordIds[0], kMapRecordName, members, libraryId);
+    // The pairs sit inline in their array, each with its key and a reference to its list.
+    std::vector<std::int32_t> Pairs(std::int32_t pairsId) {
+        w_.ClassArray(pairsId, static_cast<std::int32_t>(table_.size()), BinaryType::SystemClass, names_.pair, 0);
+        std::vector<std::int32_t> listIds;
+        std::int32_t firstPair = 0;
+        for (const auto& [key, list] : table_) {
+            const std::int32_t pairId = -(next_++);
+            if (!firstPair) {
+                firstPair = pairId;
+                const Member pair[] = {{"key", BinaryType::String},
+                                       {"value", BinaryType::SystemClass, PrimitiveType::Null, names_.list}};
+                w_.SystemClassWithMembersAndTypes(pairId, names_.pair, pair);
             } else {
-                w.ClassWithId(recordIds[i], recordIds[0]);
+                w_.ClassWithId(pairId, firstPair);
             }
-            w.Single(r.time);
-            w.Int32(r.mapVersion);
+            w_.ObjectString(next_++, key);
+            listIds.push_back(next_++);
+            w_.Reference(listIds.back());
+        }
+        return listIds;
+    }
+
+    std::vector<std::int32_t> Lists(const std::vector<std::int32_t>& listIds, std::int32_t libraryId) {
+        std::vector<std::int32_t> itemIds;
+        size_t i = 0;
+        for (const auto& [key, list] : table_) {
+            if (i == 0) {
+                const Member members[] = {
+                    {"_items", BinaryType::Class, PrimitiveType::Null, "TimeTrialStore+MapRecord[]", libraryId},
+                    {"_size", BinaryType::Primitive, PrimitiveType::Int32},
+                    {"_version", BinaryType::Primitive, PrimitiveType::Int32},
+                };
+                w_.SystemClassWithMembersAndTypes(listIds[i], names_.list, members);
+            } else {
+                w_.ClassWithId(listIds[i], listIds[0]);
+            }
+            itemIds.push_back(next_++);
+            w_.Reference(itemIds.back());
+            w_.Int32(static_cast<std::int32_t>(list.size()));
+            w_.Int32(static_cast<std::int32_t>(list.size()));
             ++i;
         }
+        return itemIds;
     }
-    w.MessageEnd();
-    return w.Take();
-}
+
+    std::vector<std::int32_t> ItemArrays(const std::vector<std::int32_t>& itemIds, std::int32_t libraryId) {
+        std::vector<std::int32_t> recordIds;
+        size_t i = 0;
+        for (const auto& [key, list] : table_) {
+            w_.ClassArray(itemIds[i++], static_cast<std::int32_t>(list.size()), BinaryType::Class, kMapRecordName,
+                          libraryId);
+            for (size_t k = 0; k < list.size(); ++k) {
+                recordIds.push_back(next_++);
+                w_.Reference(recordIds.back());
+            }
+        }
+        return recordIds;
+    }
+
+    void Records(const std::vector<std::int32_t>& recordIds, std::int32_t libraryId) {
+        size_t i = 0;
+        for (const auto& [key, list] : table_) {
+            for (const MapRecord& r : list) {
+                if (i == 0) {
+                    const Member members[] = {{"time", BinaryType::Primitive, PrimitiveType::Single},
+                                              {"mapVersion", BinaryType::Primitive, PrimitiveType::Int32}};
+                    w_.ClassWithMembersAndTypes(recordIds[0], kMapRecordName, members, libraryId);
+                } else {
+                    w_.ClassWithId(recordIds[i], recordIds[0]);
+                }
+                w_.Single(r.time);
+                w_.Int32(r.mapVersion);
+                ++i;
+            }
+        }
+    }
+
+    const RecordTable& table_;
+    const FullNames& names_;
+    nrbf::Writer w_;
+    std::int32_t next_ = 1;
+};
+
+}  // namespace
+
+std::string TimeTrialStore::EncodeRecordFile(const RecordTable& table) { return RecordFileWriter(table).Write(); }
 
 std::optional<RecordTable> TimeTrialStore::DecodeRecordFile(std::string_view bytes, std::string& error) {
     auto parsed = Graph::Parse(bytes, error);

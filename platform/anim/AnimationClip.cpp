@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "platform/core/Log.h"
@@ -9,31 +10,16 @@
 namespace hh {
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool ParseHexColor(const std::string& s, Color& out) {
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-    float ch[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-        int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
-        if (hi < 0 || lo < 0) return false;
-        ch[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    out = {ch[0], ch[1], ch[2], ch[3]};
-    return true;
-}
-
 // One colour key: [t, "#rrggbb(aa)"] or [t, r, g, b] or [t, r, g, b, a].
 bool ParseColorKey(const nlohmann::json& k, float& time, Color& c) {
     if (!k.is_array() || k.size() < 2 || !k[0].is_number()) return false;
     time = k[0].get<float>();
     if (!std::isfinite(time)) return false;
-    if (k.size() == 2 && k[1].is_string()) return ParseHexColor(k[1].get<std::string>(), c);
+    if (k.size() == 2 && k[1].is_string()) {
+        const std::optional<Color> hex = Color::FromHex(k[1].get<std::string>());
+        if (hex) c = *hex;
+        return hex.has_value();
+    }
     if (k.size() != 4 && k.size() != 5) return false;
     float v[4] = {1, 1, 1, 1};
     for (std::size_t i = 1; i < k.size(); ++i) {
@@ -73,15 +59,96 @@ std::string FieldString(const nlohmann::json& o, const char* key) {
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+bool Fail(const std::string& where, const std::string& message) {
+    Log::Error(where + ": " + message);
+    return false;
+}
+
+// "color": one list of keys, each a whole colour.
+bool ParseColorKeys(const nlohmann::json& keys, const std::string& where, AnimationTrack& track) {
+    track.kind = AnimationBindings::Kind::Color;
+    if (!keys.is_array() || keys.empty()) return Fail(where, track.property + ": \"color\" needs a list of keys");
+    std::vector<std::pair<float, float>> ch[4];
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        float time = 0;
+        Color c;
+        if (!ParseColorKey(keys[i], time, c))
+            return Fail(where, "colour key " + std::to_string(i) + " of " + track.property +
+                                   " must be [t, \"#rrggbb(aa)\"] or [t, r, g, b(, a)]");
+        ch[0].emplace_back(time, c.r);
+        ch[1].emplace_back(time, c.g);
+        ch[2].emplace_back(time, c.b);
+        ch[3].emplace_back(time, c.a);
+    }
+    for (int i = 0; i < 4; ++i) track.channels[i] = Polyline(ch[i]);
+    track.channelMask = 0xF;
+    return true;
+}
+
+constexpr const char* kChannels[4] = {"r", "g", "b", "a"};
+
+bool HasColorChannel(const nlohmann::json& t) {
+    return std::any_of(std::begin(kChannels), std::end(kChannels), [&](const char* c) { return t.contains(c); });
+}
+
+// "r", "g", "b", "a": a curve for each channel given; the others keep the target's own.
+bool ParseColorChannels(const nlohmann::json& t, const std::string& trackWhere, AnimationTrack& track) {
+    for (int i = 0; i < 4; ++i) {
+        auto it = t.find(kChannels[i]);
+        if (it == t.end()) continue;
+        AnimationCurve none;
+        track.channels[i] = AnimationCurve::FromJson(*it, trackWhere, none);
+        if (track.channels[i].Empty()) return false;
+        track.channelMask |= static_cast<std::uint8_t>(1u << i);
+    }
+    track.kind = AnimationBindings::Kind::Color;
+    return true;
+}
+
+// "frames": names shown one after another at "fps".
+bool ParseFrames(const nlohmann::json& t, const nlohmann::json& frames, const std::string& where,
+                 AnimationTrack& track) {
+    track.kind = AnimationBindings::Kind::String;
+    float fps = 12;
+    if (auto f = t.find("fps"); f != t.end()) {
+        if (!f->is_number() || !(f->get<float>() > 0) || !std::isfinite(f->get<float>()))
+            return Fail(where, track.property + ": \"fps\" must be a positive number");
+        fps = f->get<float>();
+    }
+    if (!frames.is_array() || frames.empty()) return Fail(where, track.property + ": \"frames\" needs a list of names");
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!frames[i].is_string())
+            return Fail(where, track.property + ": frame " + std::to_string(i) + " is not a name");
+        track.strings.push_back({static_cast<float>(i) / fps, frames[i].get<std::string>()});
+    }
+    // The last frame shows for a whole frame time before the clip ends.
+    track.strings.push_back({static_cast<float>(frames.size()) / fps, track.strings.back().value});
+    return true;
+}
+
+// "values": names at times of their own.
+bool ParseValues(const nlohmann::json& values, const std::string& where, AnimationTrack& track) {
+    track.kind = AnimationBindings::Kind::String;
+    if (!values.is_array() || values.empty())
+        return Fail(where, track.property + ": \"values\" needs a list of [t, name]");
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto& k = values[i];
+        if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_string() ||
+            !std::isfinite(k[0].get<float>()))
+            return Fail(where, track.property + ": value " + std::to_string(i) + " must be [time, name]");
+        track.strings.push_back({k[0].get<float>(), k[1].get<std::string>()});
+    }
+    std::stable_sort(track.strings.begin(), track.strings.end(),
+                     [](const StringKey& a, const StringKey& b) { return a.time < b.time; });
+    return true;
+}
+
+// A track is one of its kinds, tried in this order: the first key found decides.
 bool ParseTrack(const nlohmann::json& t, const std::string& where, AnimationTrack& track) {
-    auto fail = [&](const std::string& m) {
-        Log::Error(where + ": " + m);
-        return false;
-    };
-    if (!t.is_object()) return fail("a track must be an object");
+    if (!t.is_object()) return Fail(where, "a track must be an object");
     track.path = FieldString(t, "path");
     track.property = FieldString(t, "property");
-    if (track.property.empty()) return fail("track has no \"property\"");
+    if (track.property.empty()) return Fail(where, "track has no \"property\"");
     const std::string tw = where + " (" + (track.path.empty() ? std::string("<self>") : track.path) + " " + track.property + ")";
 
     if (auto it = t.find("curve"); it != t.end()) {
@@ -92,72 +159,11 @@ bool ParseTrack(const nlohmann::json& t, const std::string& where, AnimationTrac
         if (track.property == "active") track.curve = Stepped(track.curve);
         return true;
     }
-    if (auto it = t.find("color"); it != t.end()) {
-        track.kind = AnimationBindings::Kind::Color;
-        if (!it->is_array() || it->empty()) return fail(track.property + ": \"color\" needs a list of keys");
-        std::vector<std::pair<float, float>> ch[4];
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            float time = 0;
-            Color c;
-            if (!ParseColorKey((*it)[i], time, c))
-                return fail("colour key " + std::to_string(i) + " of " + track.property +
-                            " must be [t, \"#rrggbb(aa)\"] or [t, r, g, b(, a)]");
-            ch[0].emplace_back(time, c.r);
-            ch[1].emplace_back(time, c.g);
-            ch[2].emplace_back(time, c.b);
-            ch[3].emplace_back(time, c.a);
-        }
-        for (int i = 0; i < 4; ++i) track.channels[i] = Polyline(ch[i]);
-        track.channelMask = 0xF;
-        return true;
-    }
-    static const char* kChannels[4] = {"r", "g", "b", "a"};
-    bool anyChannel = false;
-    for (int i = 0; i < 4; ++i) {
-        auto it = t.find(kChannels[i]);
-        if (it == t.end()) continue;
-        anyChannel = true;
-        AnimationCurve none;
-        track.channels[i] = AnimationCurve::FromJson(*it, tw, none);
-        if (track.channels[i].Empty()) return false;
-        track.channelMask |= static_cast<std::uint8_t>(1u << i);
-    }
-    if (anyChannel) {
-        track.kind = AnimationBindings::Kind::Color;
-        return true;
-    }
-    if (auto it = t.find("frames"); it != t.end()) {
-        track.kind = AnimationBindings::Kind::String;
-        float fps = 12;
-        if (auto f = t.find("fps"); f != t.end()) {
-            if (!f->is_number() || !(f->get<float>() > 0) || !std::isfinite(f->get<float>()))
-                return fail(track.property + ": \"fps\" must be a positive number");
-            fps = f->get<float>();
-        }
-        if (!it->is_array() || it->empty()) return fail(track.property + ": \"frames\" needs a list of names");
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            if (!(*it)[i].is_string()) return fail(track.property + ": frame " + std::to_string(i) + " is not a name");
-            track.strings.push_back({static_cast<float>(i) / fps, (*it)[i].get<std::string>()});
-        }
-        // The last frame shows for a whole frame time before the clip ends.
-        track.strings.push_back({static_cast<float>(it->size()) / fps, track.strings.back().value});
-        return true;
-    }
-    if (auto it = t.find("values"); it != t.end()) {
-        track.kind = AnimationBindings::Kind::String;
-        if (!it->is_array() || it->empty()) return fail(track.property + ": \"values\" needs a list of [t, name]");
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const auto& k = (*it)[i];
-            if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_string() ||
-                !std::isfinite(k[0].get<float>()))
-                return fail(track.property + ": value " + std::to_string(i) + " must be [time, name]");
-            track.strings.push_back({k[0].get<float>(), k[1].get<std::string>()});
-        }
-        std::stable_sort(track.strings.begin(), track.strings.end(),
-                         [](const StringKey& a, const StringKey& b) { return a.time < b.time; });
-        return true;
-    }
-    return fail(track.property + ": track needs \"curve\", \"color\", \"r\"/\"g\"/\"b\"/\"a\", \"frames\" or \"values\"");
+    if (auto it = t.find("color"); it != t.end()) return ParseColorKeys(*it, where, track);
+    if (HasColorChannel(t)) return ParseColorChannels(t, tw, track);
+    if (auto it = t.find("frames"); it != t.end()) return ParseFrames(t, *it, where, track);
+    if (auto it = t.find("values"); it != t.end()) return ParseValues(*it, where, track);
+    return Fail(where, track.property + ": track needs \"curve\", \"color\", \"r\"/\"g\"/\"b\"/\"a\", \"frames\" or \"values\"");
 }
 
 }  // namespace

@@ -69,32 +69,9 @@ std::optional<Vector3> ParseVector(const json& v, float defaultZ, bool allowScal
     return std::nullopt;
 }
 
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 std::optional<Color> ParseColor(const json& v, std::string& why) {
     if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            int bytes[4] = {0, 0, 0, 255};
-            bool ok = true;
-            for (size_t i = 0; i < (s.size() - 1) / 2 && ok; ++i) {
-                int hi = HexDigit(s[1 + 2 * i]), lo = HexDigit(s[2 + 2 * i]);
-                ok = hi >= 0 && lo >= 0;
-                if (ok) bytes[i] = hi * 16 + lo;
-            }
-            if (ok)
-                return Color::FromBytes(static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
-                                        static_cast<std::uint8_t>(bytes[2]), static_cast<std::uint8_t>(bytes[3]));
-        }
+        if (std::optional<Color> c = Color::FromHex(v.get_ref<const std::string&>())) return c;
         why = "must be \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]";
         return std::nullopt;
     }

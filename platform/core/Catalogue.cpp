@@ -432,6 +432,162 @@ LineKind Classify(std::string_view line, std::string_view& rest, int& index) {
     return LineKind::Other;
 }
 
+bool TakesString(LineKind kind) {
+    return kind == LineKind::Context || kind == LineKind::Id || kind == LineKind::IdPlural || kind == LineKind::Str ||
+           kind == LineKind::StrIndexed || kind == LineKind::Continuation;
+}
+
+// Turns the file's lines into entries, each as written: strings belong to the keyword above
+// them, and a faulty entry is a fault that is skipped up to where the next entry begins.
+class EntryReader {
+public:
+    using Entry = Catalogue::Entry;
+
+    void Line(int lineNo, std::string_view line) {
+        std::string_view rest;
+        int index = -1;
+        const LineKind kind = Classify(line, rest, index);
+        if (broken_) {
+            if (kind == LineKind::Continuation || kind == LineKind::IdPlural || kind == LineKind::Str ||
+                kind == LineKind::StrIndexed || kind == LineKind::Other)
+                return;
+            broken_ = false;
+        }
+        std::string value;
+        std::string why;
+        if (TakesString(kind) && !ReadQuoted(rest, value, why)) {
+            Break(lineNo, why);
+            return;
+        }
+        switch (kind) {
+            case LineKind::Blank:
+            case LineKind::Obsolete:
+            case LineKind::Comment: Finish(lineNo); break;
+            case LineKind::Flags:
+                Finish(lineNo);
+                ReadFlags(rest);
+                break;
+            case LineKind::Context: Context(lineNo, std::move(value)); break;
+            case LineKind::Id: Id(lineNo, std::move(value)); break;
+            case LineKind::IdPlural: IdPlural(lineNo, std::move(value)); break;
+            case LineKind::Str: Str(lineNo, std::move(value)); break;
+            case LineKind::StrIndexed: StrIndexed(lineNo, index, std::move(value)); break;
+            case LineKind::Continuation: Continuation(lineNo, value); break;
+            case LineKind::Other: Break(lineNo, "expected msgctxt, msgid, msgstr, a string or a comment"); break;
+        }
+    }
+
+    // The last entry, which ends with the file.
+    void End(int lineNo) { Finish(lineNo); }
+
+    std::vector<Entry> entries;
+    std::vector<Catalogue::Fault> faults;
+
+private:
+    // Which part of the entry being read the last string went to.
+    enum class Part { None, Context, Id, IdPlural, Str };
+
+    void AddFault(int line, std::string why) { faults.push_back({line, std::move(why)}); }
+
+    void Finish(int line) {
+        if (part_ == Part::None) return;
+        if (part_ != Part::Str) {
+            AddFault(cur_.line ? cur_.line : line, "entry without msgstr");
+        } else if (!ValidUtf8(cur_.context) || !ValidUtf8(cur_.id) || !ValidUtf8(cur_.plural) ||
+                   !std::all_of(cur_.forms.begin(), cur_.forms.end(), [](const std::string& f) { return ValidUtf8(f); })) {
+            AddFault(cur_.line, "text that is not UTF-8");
+        } else {
+            entries.push_back(std::move(cur_));
+        }
+        cur_ = Entry{};
+        part_ = Part::None;
+    }
+
+    void Break(int line, std::string why) {
+        AddFault(line, std::move(why));
+        cur_ = Entry{};
+        part_ = Part::None;
+        broken_ = true;
+        pendingFuzzy_ = false;
+    }
+
+    // "#, fuzzy, c-format": only fuzzy matters here, and it belongs to the entry that follows.
+    void ReadFlags(std::string_view flags) {
+        for (std::size_t at = 0; at < flags.size();) {
+            std::size_t comma = flags.find(',', at);
+            if (comma == std::string_view::npos) comma = flags.size();
+            if (Trim(flags.substr(at, comma - at)) == "fuzzy") pendingFuzzy_ = true;
+            at = comma + 1;
+        }
+    }
+
+    void Context(int lineNo, std::string value) {
+        Finish(lineNo);
+        cur_.context = std::move(value);
+        cur_.fuzzy = pendingFuzzy_;
+        pendingFuzzy_ = false;
+        part_ = Part::Context;
+    }
+
+    void Id(int lineNo, std::string value) {
+        if (part_ != Part::Context) {
+            Finish(lineNo);
+            cur_.fuzzy = pendingFuzzy_;
+            pendingFuzzy_ = false;
+        }
+        cur_.id = std::move(value);
+        cur_.line = lineNo;
+        part_ = Part::Id;
+    }
+
+    void IdPlural(int lineNo, std::string value) {
+        if (part_ != Part::Id) {
+            Break(lineNo, "msgid_plural without msgid");
+            return;
+        }
+        cur_.plural = std::move(value);
+        cur_.hasPlural = true;
+        part_ = Part::IdPlural;
+    }
+
+    void Str(int lineNo, std::string value) {
+        if (part_ != Part::Id) {
+            Break(lineNo, part_ == Part::IdPlural ? "an entry with msgid_plural needs msgstr[0], msgstr[1]..."
+                                                  : "msgstr without msgid");
+            return;
+        }
+        cur_.forms.push_back(std::move(value));
+        part_ = Part::Str;
+    }
+
+    void StrIndexed(int lineNo, int index, std::string value) {
+        if (part_ == Part::IdPlural && index == 0) {
+            cur_.forms.push_back(std::move(value));
+            part_ = Part::Str;
+        } else if (part_ == Part::Str && cur_.hasPlural && index == static_cast<int>(cur_.forms.size())) {
+            cur_.forms.push_back(std::move(value));
+        } else {
+            Break(lineNo, cur_.hasPlural ? "msgstr[" + std::to_string(index) + "] out of order"
+                                         : "msgstr[" + std::to_string(index) + "] without msgid_plural");
+        }
+    }
+
+    void Continuation(int lineNo, const std::string& value) {
+        switch (part_) {
+            case Part::None: Break(lineNo, "a string outside any entry"); break;
+            case Part::Context: cur_.context += value; break;
+            case Part::Id: cur_.id += value; break;
+            case Part::IdPlural: cur_.plural += value; break;
+            case Part::Str: cur_.forms.back() += value; break;
+        }
+    }
+
+    Entry cur_;
+    Part part_ = Part::None;
+    bool pendingFuzzy_ = false;
+    bool broken_ = false;  // skipping the rest of a faulty entry
+};
+
 }  // namespace
 
 bool Catalogue::Entry::Usable(int pluralCount) const {
@@ -456,36 +612,7 @@ Catalogue Catalogue::Parse(std::string_view text) {
     Catalogue cat;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
-    // The entry being read and which of its parts the last string went to.
-    enum class Part { None, Context, Id, IdPlural, Str };
-    Entry cur;
-    Part part = Part::None;
-    bool pendingFuzzy = false;
-    bool broken = false;  // skipping the rest of a faulty entry
-    bool sawHeader = false;
-    std::vector<Entry> read;
-
-    auto finish = [&](int line) {
-        if (part == Part::None) return;
-        if (part != Part::Str) {
-            cat.AddFault(cur.line ? cur.line : line, "entry without msgstr");
-        } else if (!ValidUtf8(cur.context) || !ValidUtf8(cur.id) || !ValidUtf8(cur.plural) ||
-                   !std::all_of(cur.forms.begin(), cur.forms.end(), [](const std::string& f) { return ValidUtf8(f); })) {
-            cat.AddFault(cur.line, "text that is not UTF-8");
-        } else {
-            read.push_back(std::move(cur));
-        }
-        cur = Entry{};
-        part = Part::None;
-    };
-    auto breakEntry = [&](int line, std::string why) {
-        cat.AddFault(line, std::move(why));
-        cur = Entry{};
-        part = Part::None;
-        broken = true;
-        pendingFuzzy = false;
-    };
-
+    EntryReader reader;
     int lineNo = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
@@ -495,98 +622,12 @@ Catalogue Catalogue::Parse(std::string_view text) {
         pos = end + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
-        std::string_view rest;
-        int index = -1;
-        const LineKind kind = Classify(line, rest, index);
-        // A faulty entry is skipped up to where the next one begins.
-        if (broken) {
-            if (kind == LineKind::Continuation || kind == LineKind::IdPlural || kind == LineKind::Str ||
-                kind == LineKind::StrIndexed || kind == LineKind::Other)
-                continue;
-            broken = false;
-        }
-        // Strings belong to the keyword above them.
-        std::string value;
-        std::string why;
-        const bool takesString = kind == LineKind::Context || kind == LineKind::Id || kind == LineKind::IdPlural ||
-                                 kind == LineKind::Str || kind == LineKind::StrIndexed || kind == LineKind::Continuation;
-        if (takesString && !ReadQuoted(rest, value, why)) {
-            breakEntry(lineNo, why);
-            continue;
-        }
-        switch (kind) {
-            case LineKind::Blank:
-            case LineKind::Obsolete: finish(lineNo); break;
-            case LineKind::Comment: finish(lineNo); break;
-            case LineKind::Flags:
-                finish(lineNo);
-                for (std::size_t at = 0; at < rest.size();) {
-                    std::size_t comma = rest.find(',', at);
-                    if (comma == std::string_view::npos) comma = rest.size();
-                    if (Trim(rest.substr(at, comma - at)) == "fuzzy") pendingFuzzy = true;
-                    at = comma + 1;
-                }
-                break;
-            case LineKind::Context:
-                finish(lineNo);
-                cur.context = std::move(value);
-                cur.fuzzy = pendingFuzzy;
-                pendingFuzzy = false;
-                part = Part::Context;
-                break;
-            case LineKind::Id:
-                if (part != Part::Context) {
-                    finish(lineNo);
-                    cur.fuzzy = pendingFuzzy;
-                    pendingFuzzy = false;
-                }
-                cur.id = std::move(value);
-                cur.line = lineNo;
-                part = Part::Id;
-                break;
-            case LineKind::IdPlural:
-                if (part != Part::Id) {
-                    breakEntry(lineNo, "msgid_plural without msgid");
-                    break;
-                }
-                cur.plural = std::move(value);
-                cur.hasPlural = true;
-                part = Part::IdPlural;
-                break;
-            case LineKind::Str:
-                if (part != Part::Id) {
-                    breakEntry(lineNo, part == Part::IdPlural ? "an entry with msgid_plural needs msgstr[0], msgstr[1]..."
-                                                              : "msgstr without msgid");
-                    break;
-                }
-                cur.forms.push_back(std::move(value));
-                part = Part::Str;
-                break;
-            case LineKind::StrIndexed:
-                if (part == Part::IdPlural && index == 0) {
-                    cur.forms.push_back(std::move(value));
-                    part = Part::Str;
-                } else if (part == Part::Str && cur.hasPlural && index == static_cast<int>(cur.forms.size())) {
-                    cur.forms.push_back(std::move(value));
-                } else {
-                    breakEntry(lineNo, cur.hasPlural ? "msgstr[" + std::to_string(index) + "] out of order"
-                                                     : "msgstr[" + std::to_string(index) + "] without msgid_plural");
-                }
-                break;
-            case LineKind::Continuation:
-                switch (part) {
-                    case Part::None: breakEntry(lineNo, "a string outside any entry"); break;
-                    case Part::Context: cur.context += value; break;
-                    case Part::Id: cur.id += value; break;
-                    case Part::IdPlural: cur.plural += value; break;
-                    case Part::Str: cur.forms.back() += value; break;
-                }
-                break;
-            case LineKind::Other: breakEntry(lineNo, "expected msgctxt, msgid, msgstr, a string or a comment"); break;
-        }
+        reader.Line(lineNo, line);
     }
-    finish(lineNo);
+    reader.End(lineNo);
+    for (Fault& f : reader.faults) cat.AddFault(f.line, std::move(f.message));
+    std::vector<Entry>& read = reader.entries;
+    bool sawHeader = false;
 
     // The header comes first; it decides the plural forms for the entries after it.
     std::unordered_map<std::string, int> seen;

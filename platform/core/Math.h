@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace hh {
 
@@ -244,6 +246,24 @@ struct Color {
     static constexpr Color Gray() { return {0.5f, 0.5f, 0.5f, 1}; }
     static constexpr Color FromBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
         return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    }
+    // "#rrggbb" or "#rrggbbaa" (opaque without alpha), hex digits in either case, as content,
+    // animation keys and rich text write colours; nothing for any other text.
+    static constexpr std::optional<Color> FromHex(std::string_view s) {
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+        auto digit = [](char c) {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        std::uint8_t bytes[4] = {0, 0, 0, 255};
+        for (std::size_t i = 0; 2 + 2 * i < s.size(); ++i) {
+            const int hi = digit(s[1 + 2 * i]), lo = digit(s[2 + 2 * i]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+        }
+        return FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
     }
     constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }

@@ -167,9 +167,7 @@ std::vector<ParticleBurst> Bursts(const Json& f, std::string_view key, ContentCo
     return out;
 }
 
-}  // namespace
-
-void RegisterRenderComponents() {
+void RegisterSprites() {
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer", Extend<SpriteRenderer>(SortingFields(), {
         Field("sprite", &SpriteRenderer::sprite, SpriteByName),
         Field("color", &SpriteRenderer::color),
@@ -183,6 +181,9 @@ void RegisterRenderComponents() {
         Field("color", &FillRenderer::color),
         Field("size", &FillRenderer::size),
     }));
+}
+
+void RegisterCamera() {
     ComponentRegistry::Register<Camera>("Camera", {
         Field("orthographicSize", &Camera::orthographicSize),
         Field("rect", &Camera::rect, ViewportRect),
@@ -196,6 +197,9 @@ void RegisterRenderComponents() {
             c.orthographicSize = 5;
         }
     });
+}
+
+void RegisterLinesAndTrails() {
     ComponentRegistry::Register<LineRenderer>("LineRenderer", Extend<LineRenderer>(SortingFields(), {
         Field("positions", &LineRenderer::positions, Points),
         Field("useWorldSpace", &LineRenderer::useWorldSpace),
@@ -222,6 +226,10 @@ void RegisterRenderComponents() {
         Field("sprite", &TrailRenderer::sprite, SpriteByName),
         Field("blend", &TrailRenderer::blendMode, kBlendNames),
     }));
+    ComponentRegistry::Method<TrailRenderer>("TrailRenderer", "Clear", [](TrailRenderer& t, const Json&) { t.Clear(); });
+}
+
+void RegisterParticleSystem() {
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem", Extend<ParticleSystem>(SortingFields(), {
         Field("duration", &ParticleSystem::duration),
         Field("looping", &ParticleSystem::looping),
@@ -266,16 +274,16 @@ void RegisterRenderComponents() {
         // The second start colour is the first one unless given.
         if (!ctx.Has(f, "startColor2")) p.startColor2 = p.startColor;
     });
-
     ComponentRegistry::Method<ParticleSystem>("ParticleSystem", "Play", [](ParticleSystem& p, const Json&) { p.Play(); });
     ComponentRegistry::Method<ParticleSystem>("ParticleSystem", "Stop", [](ParticleSystem& p, const Json&) { p.Stop(); });
     ComponentRegistry::Method<ParticleSystem>("ParticleSystem", "Clear", [](ParticleSystem& p, const Json&) { p.Clear(); });
     ComponentRegistry::Method<ParticleSystem>("ParticleSystem", "Emit", [](ParticleSystem& p, const Json& arg) {
         p.Emit(arg.is_number_integer() ? arg.get<int>() : 1);
     });
-    ComponentRegistry::Method<TrailRenderer>("TrailRenderer", "Clear", [](TrailRenderer& t, const Json&) { t.Clear(); });
+}
 
-    // What animation clips may drive on sprites; objects without a sprite renderer are left alone.
+// What animation clips may drive on sprites; objects without a sprite renderer are left alone.
+void RegisterSpriteBindings() {
     AnimationBindings::Register(
         "SpriteRenderer.color",
         AnimationBindings::ColorSetter([](GameObject& o, const Color& c) {
@@ -293,6 +301,16 @@ void RegisterRenderComponents() {
     AnimationBindings::Register("SpriteRenderer.enabled", AnimationBindings::FloatSetter([](GameObject& o, float v) {
         if (auto* r = o.GetComponent<SpriteRenderer>()) r->SetEnabled(v > 0.5f);
     }));
+}
+
+}  // namespace
+
+void RegisterRenderComponents() {
+    RegisterSprites();
+    RegisterCamera();
+    RegisterLinesAndTrails();
+    RegisterParticleSystem();
+    RegisterSpriteBindings();
 }
 
 }  // namespace hh

@@ -146,16 +146,7 @@ void Renderer::Render() {
     if (!drawing_ || !Engine::Get().DrawInterpolation()) poses_.Clear();
     if (!drawing_) {
         stats_ = {};
-        const std::uint64_t frame = Time::FrameCount();
-        std::vector<std::function<void(bool)>> failed;
-        std::erase_if(shots_, [&](Shot& s) {
-            if (s.frame != 0 && s.frame > frame) return false;
-            Log::Error("Screenshot " + s.path + " not written: drawing is off");
-            lastShotOk_ = false;
-            if (s.done) failed.push_back(std::move(s.done));
-            return true;
-        });
-        for (auto& f : failed) f(false);
+        RefuseDueScreenshots();
         return;
     }
     RenderDevice& d = *device_;
@@ -165,7 +156,30 @@ void Renderer::Render() {
     Camera::AllCameras(cameras_);
     // Cameras that tile the screen paint every pixel, so the frame need not be cleared first.
     d.BeginFrame(CamerasCoverScreen(screen) ? Color::Clear() : Color::Black());
+    PrepareRenderers();
+    for (Camera* cam : cameras_) DrawCamera(*cam, screen);
+    d.SetViewport({});
+    d.ClearClip();
+    DrawOverlays();
+    SaveDueScreenshots();
+    d.EndFrame();
+    poses_.Restore();
+}
 
+void Renderer::RefuseDueScreenshots() {
+    const std::uint64_t frame = Time::FrameCount();
+    std::vector<std::function<void(bool)>> failed;
+    std::erase_if(shots_, [&](Shot& s) {
+        if (s.frame != 0 && s.frame > frame) return false;
+        Log::Error("Screenshot " + s.path + " not written: drawing is off");
+        lastShotOk_ = false;
+        if (s.done) failed.push_back(std::move(s.done));
+        return true;
+    });
+    for (auto& f : failed) f(false);
+}
+
+void Renderer::PrepareRenderers() {
     prepared_.clear();
     for (RenderComponent* r : RenderComponent::Active()) {
         if (!r->Prepare()) continue;
@@ -173,41 +187,43 @@ void Renderer::Render() {
         prepared_.push_back({r, go->GetLayer(), SortingLayer::GetLayerValue(r->sortingLayerID), r->sortingOrder,
                              r->GetTransform().GetPosition().z, r->Serial()});
     }
+}
 
-    for (Camera* cam : cameras_) {
-        const Rect px = cam->PixelRect(screen);
-        if (px.width <= 0 || px.height <= 0) continue;
-        ++stats_.cameras;
-        const Rect dev{px.x, screen.y - px.y - px.height, px.width, px.height};
-        d.SetViewport(dev);
-        if (cam->clearFlags == CameraClearFlags::SolidColor) d.FillRect(dev, cam->backgroundColor.WithAlpha(1.0f));
+void Renderer::DrawCamera(const Camera& cam, Vector2 screen) {
+    RenderDevice& d = *device_;
+    const Rect px = cam.PixelRect(screen);
+    if (px.width <= 0 || px.height <= 0) return;
+    ++stats_.cameras;
+    const Rect dev{px.x, screen.y - px.y - px.height, px.width, px.height};
+    d.SetViewport(dev);
+    if (cam.clearFlags == CameraClearFlags::SolidColor) d.FillRect(dev, cam.backgroundColor.WithAlpha(1.0f));
 
-        const Rect view = cam->ViewBounds(screen);
-        items_.clear();
-        for (int i = 0; i < static_cast<int>(prepared_.size()); ++i) {
-            const Prepared& p = prepared_[static_cast<std::size_t>(i)];
-            if (cam->ShowsLayer(p.layer) && Overlaps(p.renderer->Bounds(), view)) items_.push_back(i);
-        }
-        stats_.drawn += static_cast<int>(items_.size());
-        stats_.culled += static_cast<int>(prepared_.size() - items_.size());
-        std::sort(items_.begin(), items_.end(), [this](int ia, int ib) {
-            const Prepared& a = prepared_[static_cast<std::size_t>(ia)];
-            const Prepared& b = prepared_[static_cast<std::size_t>(ib)];
-            if (a.sortLayer != b.sortLayer) return a.sortLayer < b.sortLayer;
-            if (a.order != b.order) return a.order < b.order;
-            if (a.z != b.z) return a.z > b.z;  // farther from the camera first
-            return a.serial < b.serial;
-        });
-
-        const float ppu = px.height / (2.0f * std::max(cam->orthographicSize, 1e-4f));
-        DrawContext ctx{batch_, cam->WorldToDevice(screen), ppu, defaultParticle_.get()};
-        batch_.Begin(&d);
-        for (int i : items_) prepared_[static_cast<std::size_t>(i)].renderer->Draw(ctx);
-        batch_.End();
+    const Rect view = cam.ViewBounds(screen);
+    items_.clear();
+    for (int i = 0; i < static_cast<int>(prepared_.size()); ++i) {
+        const Prepared& p = prepared_[static_cast<std::size_t>(i)];
+        if (cam.ShowsLayer(p.layer) && Overlaps(p.renderer->Bounds(), view)) items_.push_back(i);
     }
+    stats_.drawn += static_cast<int>(items_.size());
+    stats_.culled += static_cast<int>(prepared_.size() - items_.size());
+    std::sort(items_.begin(), items_.end(), [this](int ia, int ib) {
+        const Prepared& a = prepared_[static_cast<std::size_t>(ia)];
+        const Prepared& b = prepared_[static_cast<std::size_t>(ib)];
+        if (a.sortLayer != b.sortLayer) return a.sortLayer < b.sortLayer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;  // farther from the camera first
+        return a.serial < b.serial;
+    });
 
-    d.SetViewport({});
-    d.ClearClip();
+    const float ppu = px.height / (2.0f * std::max(cam.orthographicSize, 1e-4f));
+    DrawContext ctx{batch_, cam.WorldToDevice(screen), ppu, defaultParticle_.get()};
+    batch_.Begin(&d);
+    for (int i : items_) prepared_[static_cast<std::size_t>(i)].renderer->Draw(ctx);
+    batch_.End();
+}
+
+void Renderer::DrawOverlays() {
+    RenderDevice& d = *device_;
     // By index and through the pointer: a drawer may add or remove drawers while it runs.
     drawingOverlays_ = true;
     for (std::size_t i = 0; i < overlays_.size(); ++i) {
@@ -219,25 +235,24 @@ void Renderer::Render() {
     }
     drawingOverlays_ = false;
     std::erase_if(overlays_, [](const std::unique_ptr<Overlay>& o) { return o->removed; });
+}
 
-    if (!shots_.empty()) {
-        const std::uint64_t frame = Time::FrameCount();
-        std::vector<std::pair<std::function<void(bool)>, bool>> told;
-        for (auto it = shots_.begin(); it != shots_.end();) {
-            if (it->frame != 0 && it->frame > frame) {
-                ++it;
-                continue;
-            }
-            lastShotOk_ = d.SaveScreenshot(it->path);
-            if (lastShotOk_) Log::Info("Screenshot saved: " + it->path);
-            if (it->done) told.emplace_back(std::move(it->done), lastShotOk_);
-            it = shots_.erase(it);
+void Renderer::SaveDueScreenshots() {
+    if (shots_.empty()) return;
+    const std::uint64_t frame = Time::FrameCount();
+    std::vector<std::pair<std::function<void(bool)>, bool>> told;
+    for (auto it = shots_.begin(); it != shots_.end();) {
+        if (it->frame != 0 && it->frame > frame) {
+            ++it;
+            continue;
         }
-        // After the loop: a listener may ask for another shot.
-        for (auto& [f, ok] : told) f(ok);
+        lastShotOk_ = device_->SaveScreenshot(it->path);
+        if (lastShotOk_) Log::Info("Screenshot saved: " + it->path);
+        if (it->done) told.emplace_back(std::move(it->done), lastShotOk_);
+        it = shots_.erase(it);
     }
-    d.EndFrame();
-    poses_.Restore();
+    // After the loop: a listener may ask for another shot.
+    for (auto& [f, ok] : told) f(ok);
 }
 
 }  // namespace hh

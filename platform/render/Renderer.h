@@ -102,6 +102,13 @@ private:
     };
 
     bool CamerasCoverScreen(Vector2 screen) const;
+    // The steps of one draw, in the order Render runs them.
+    void PrepareRenderers();
+    void DrawCamera(const Camera& cam, Vector2 screen);
+    void DrawOverlays();
+    void SaveDueScreenshots();
+    // With drawing off, a screenshot that is due fails at once rather than waiting for ever.
+    void RefuseDueScreenshots();
 
     static inline Renderer* current_ = nullptr;
 

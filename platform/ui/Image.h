@@ -6,6 +6,7 @@
 namespace hh {
 
 struct Sprite;
+struct UiSpriteFrame;
 
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical };
@@ -32,6 +33,12 @@ public:
 
 protected:
     void PopulateMesh(UiMesh& mesh, const UiBuildContext& ctx) override;
+
+private:
+    // Nine cells: corners at the border's size, edges and middle stretched.
+    void AddSlicedQuads(UiMesh::Part& part, const Rect& r, const UiSpriteFrame& f, Color c) const;
+    // Shortens the quad and its texture span to fillAmount; false when nothing is left to draw.
+    bool CutToFill(Vector2& min, Vector2& max, Vector2& uv0, Vector2& uv1) const;
 };
 
 }  // namespace hh

@@ -19,13 +19,6 @@ struct Token {
     float size = 0;
 };
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -123,17 +116,9 @@ std::vector<Token> Tokenize(std::string_view s) {
 
 bool ParseRichTextColor(std::string_view v, Color& out) {
     if (!v.empty() && v.front() == '#') {
-        std::string_view hex = v.substr(1);
-        if (hex.size() != 6 && hex.size() != 8) return false;
-        int bytes[4] = {0, 0, 0, 255};
-        for (size_t k = 0; k < hex.size() / 2; ++k) {
-            int hi = HexDigit(hex[2 * k]), lo = HexDigit(hex[2 * k + 1]);
-            if (hi < 0 || lo < 0) return false;
-            bytes[k] = hi * 16 + lo;
-        }
-        out = Color::FromBytes(static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
-                               static_cast<std::uint8_t>(bytes[2]), static_cast<std::uint8_t>(bytes[3]));
-        return true;
+        const std::optional<Color> hex = Color::FromHex(v);
+        if (hex) out = *hex;
+        return hex.has_value();
     }
     struct Named {
         const char* name;

@@ -134,9 +134,8 @@ FieldTable<HorizontalOrVerticalLayoutGroup> LayoutGroupFields() {
     };
 }
 
-}  // namespace
-
-void RegisterUiComponents() {
+// Rectangles, canvases and what fades or clips a subtree.
+void RegisterCanvasComponents() {
     ComponentRegistry::Register<RectTransform>("RectTransform", {
         Field("anchorMin", &RectTransform::anchorMin),
         Field("anchorMax", &RectTransform::anchorMax),
@@ -163,6 +162,13 @@ void RegisterUiComponents() {
         Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups),
     });
     ComponentRegistry::Register<RectMask2D>("RectMask2D");
+    ComponentRegistry::Method<CanvasGroup>("CanvasGroup", "SetAlpha", [](CanvasGroup& g, const Json& a) {
+        if (a.is_number()) g.alpha = Mathf::Clamp01(a.get<float>());
+    });
+}
+
+// What draws: images, texts and their effects.
+void RegisterGraphicComponents() {
     // Not "type": that key names the component.
     ComponentRegistry::Register<Image>("Image", Extend<Image>(GraphicFields(), {
         Field("sprite", &Image::sprite, UiSprite),
@@ -217,6 +223,11 @@ void RegisterUiComponents() {
     });
     ComponentRegistry::Register<Shadow>("Shadow", EffectFields());
     ComponentRegistry::Register<Outline>("Outline", Extend<Outline>(EffectFields(), {}));
+    ComponentRegistry::Method<Text>("Text", "SetText", [](Text& t, const Json& a) { t.text = a.is_string() ? a.get<std::string>() : std::string(); });
+}
+
+// What a player chooses with: buttons, toggles, sliders.
+void RegisterSelectableComponents() {
     ComponentRegistry::Register<Selectable>("Selectable", SelectableFields());
     ComponentRegistry::Register<Button>("Button", Extend<Button>(SelectableFields(), {
         Field("onClick", &Button::onClick),
@@ -236,6 +247,21 @@ void RegisterUiComponents() {
         Field("handleRect", &Slider::handleRect),
         Field("onValueChanged", &Slider::onValueChanged),
     }));
+    // Operations event lists may call.
+    auto selectable = [](Selectable& s, const Json&) { s.Select(); };
+    ComponentRegistry::Method<Selectable>("Selectable", "Select", selectable);
+    ComponentRegistry::Method<Selectable>("Button", "Select", selectable);
+    ComponentRegistry::Method<Selectable>("Toggle", "Select", selectable);
+    ComponentRegistry::Method<Selectable>("Slider", "Select", selectable);
+    ComponentRegistry::Method<Button>("Button", "Press", [](Button& b, const Json&) { b.Press(); });
+    ComponentRegistry::Method<Toggle>("Toggle", "SetIsOn", [](Toggle& t, const Json& a) { t.SetIsOn(a.is_boolean() && a.get<bool>()); });
+    ComponentRegistry::Method<Slider>("Slider", "SetValue", [](Slider& s, const Json& a) {
+        if (a.is_number()) s.SetValue(a.get<float>());
+    });
+}
+
+// What arranges and scrolls children.
+void RegisterLayoutComponents() {
     ComponentRegistry::Register<LayoutElement>("LayoutElement", {
         Field("ignoreLayout", &LayoutElement::ignoreLayout),
         Field("minWidth", &LayoutElement::minWidth),
@@ -259,6 +285,11 @@ void RegisterUiComponents() {
         Field("scrollSensitivity", &ScrollRect::scrollSensitivity),
         Field("onValueChanged", &ScrollRect::onValueChanged),
     });
+    ComponentRegistry::Method<ScrollRect>("ScrollRect", "StopMovement", [](ScrollRect& s, const Json&) { s.StopMovement(); });
+}
+
+// What routes the players' keys, pads and pointers to the interface.
+void RegisterEventSystem() {
     ComponentRegistry::Register<EventSystem>("EventSystem", {
         Field("firstSelected", &EventSystem::firstSelectedGameObject),
         Field("submitButton", &EventSystem::submitButton),
@@ -274,23 +305,16 @@ void RegisterUiComponents() {
               }),
         Field("inputActionsPerSecond", &EventSystem::inputActionsPerSecond),
     });
+}
 
-    // Operations event lists may call.
-    auto selectable = [](Selectable& s, const Json&) { s.Select(); };
-    ComponentRegistry::Method<Selectable>("Selectable", "Select", selectable);
-    ComponentRegistry::Method<Selectable>("Button", "Select", selectable);
-    ComponentRegistry::Method<Selectable>("Toggle", "Select", selectable);
-    ComponentRegistry::Method<Selectable>("Slider", "Select", selectable);
-    ComponentRegistry::Method<Button>("Button", "Press", [](Button& b, const Json&) { b.Press(); });
-    ComponentRegistry::Method<Toggle>("Toggle", "SetIsOn", [](Toggle& t, const Json& a) { t.SetIsOn(a.is_boolean() && a.get<bool>()); });
-    ComponentRegistry::Method<Slider>("Slider", "SetValue", [](Slider& s, const Json& a) {
-        if (a.is_number()) s.SetValue(a.get<float>());
-    });
-    ComponentRegistry::Method<Text>("Text", "SetText", [](Text& t, const Json& a) { t.text = a.is_string() ? a.get<std::string>() : std::string(); });
-    ComponentRegistry::Method<CanvasGroup>("CanvasGroup", "SetAlpha", [](CanvasGroup& g, const Json& a) {
-        if (a.is_number()) g.alpha = Mathf::Clamp01(a.get<float>());
-    });
-    ComponentRegistry::Method<ScrollRect>("ScrollRect", "StopMovement", [](ScrollRect& s, const Json&) { s.StopMovement(); });
+}  // namespace
+
+void RegisterUiComponents() {
+    RegisterCanvasComponents();
+    RegisterGraphicComponents();
+    RegisterSelectableComponents();
+    RegisterLayoutComponents();
+    RegisterEventSystem();
 }
 
 }  // namespace hh

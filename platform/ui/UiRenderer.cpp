@@ -63,17 +63,19 @@ void EnsureUiOverlay() {
     InstallUiOverlay(*r);
 }
 
-void DrawCanvases(RenderDevice& device) {
-    Frame& f = State();
-    f.stats = {};
-    f.items.clear();
-    Canvas::UpdateAllLayouts();
-    const Vector2 screen = Canvas::ScreenSize();
-    const float sx = static_cast<float>(device.Width()) / screen.x;
-    const float sy = static_cast<float>(device.Height()) / screen.y;
+namespace {
 
-    // Pass 1: every mesh, so glyphs rasterised by later texts are in the atlases before any
-    // atlas texture is taken for drawing.
+// Canvas units to device pixels: the canvas's y goes up, the device's down.
+struct CanvasToDevice {
+    Vector2 screen;
+    float sx, sy;
+    Vector2 Point(Vector2 p) const { return {p.x * sx, (screen.y - p.y) * sy}; }
+    Rect Box(const Rect& r) const { return {r.x * sx, (screen.y - (r.y + r.height)) * sy, r.width * sx, r.height * sy}; }
+};
+
+// Every visible graphic's mesh, so that glyphs rasterised by later texts are in the atlases
+// before any atlas texture is taken for drawing.
+void BuildItems(Frame& f, RenderDevice& device, const CanvasToDevice& to) {
     size_t meshCount = 0;
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
         f.graphics.clear();
@@ -92,60 +94,90 @@ void DrawCanvases(RenderDevice& device) {
             Rect clip;
             if (RectMask2D::ClipRectFor(*g->GetGameObject(), clip)) {
                 item.clipped = true;
-                item.clip = {clip.x * sx, (screen.y - (clip.y + clip.height)) * sy, clip.width * sx, clip.height * sy};
+                item.clip = to.Box(clip);
                 if (item.clip.width <= 0 || item.clip.height <= 0) continue;
             }
             f.items.push_back(item);
             ++f.stats.graphics;
         }
     }
+}
 
-    // Pass 2: batches.
-    const Texture* batchTexture = nullptr;
-    bool batchClipped = false;
-    Rect batchClip{};
-    bool clipSet = false;
-    auto flush = [&] {
-        if (f.indices.empty()) return;
-        if (batchClipped) {
-            device.SetClip(batchClip);
-            clipSet = true;
-        } else if (clipSet) {
-            device.ClearClip();
-            clipSet = false;
+// Gathers mesh parts into one draw call while they share a texture and a clip.
+class Batcher {
+public:
+    Batcher(Frame& f, RenderDevice& device, const CanvasToDevice& to) : f_(f), device_(device), to_(to) {}
+
+    void Add(const Item& item, const UiMesh::Part& part) {
+        if (part.vertices.empty()) return;
+        const Texture* tex = part.texture;
+        Vector2 uvScale{1, 1};
+        if (part.atlas) {
+            tex = part.atlas->TextureFor(device_);
+            uvScale = {1.0f / static_cast<float>(part.atlas->Width()), 1.0f / static_cast<float>(part.atlas->Height())};
         }
-        device.DrawGeometry(batchTexture, f.vertices.data(), static_cast<int>(f.vertices.size()), f.indices.data(),
-                            static_cast<int>(f.indices.size()));
-        ++f.stats.batches;
-        f.stats.vertices += static_cast<int>(f.vertices.size());
-        f.vertices.clear();
-        f.indices.clear();
-    };
-    for (const Item& item : f.items) {
-        for (const UiMesh::Part& part : f.meshes[item.mesh].parts) {
-            if (part.vertices.empty()) continue;
-            const Texture* tex = part.texture;
-            Vector2 uvScale{1, 1};
-            if (part.atlas) {
-                tex = part.atlas->TextureFor(device);
-                uvScale = {1.0f / static_cast<float>(part.atlas->Width()), 1.0f / static_cast<float>(part.atlas->Height())};
-            }
-            if (tex != batchTexture || item.clipped != batchClipped || (item.clipped && !(item.clip == batchClip))) {
-                flush();
-                batchTexture = tex;
-                batchClipped = item.clipped;
-                batchClip = item.clip;
-            }
-            int base = static_cast<int>(f.vertices.size());
-            for (const RenderVertex& v : part.vertices) {
-                Vector2 p = item.world.Apply(v.position);
-                f.vertices.push_back({{p.x * sx, (screen.y - p.y) * sy}, v.color * item.multiply, {v.uv.x * uvScale.x, v.uv.y * uvScale.y}});
-            }
-            for (int i : part.indices) f.indices.push_back(base + i);
+        if (tex != texture_ || item.clipped != clipped_ || (item.clipped && !(item.clip == clip_))) {
+            Flush();
+            texture_ = tex;
+            clipped_ = item.clipped;
+            clip_ = item.clip;
         }
+        int base = static_cast<int>(f_.vertices.size());
+        for (const RenderVertex& v : part.vertices) {
+            f_.vertices.push_back({to_.Point(item.world.Apply(v.position)), v.color * item.multiply,
+                                   {v.uv.x * uvScale.x, v.uv.y * uvScale.y}});
+        }
+        for (int i : part.indices) f_.indices.push_back(base + i);
     }
-    flush();
-    if (clipSet) device.ClearClip();
+
+    // The last batch, and the device left without a clip for whoever draws next.
+    void Finish() {
+        Flush();
+        if (clipSet_) device_.ClearClip();
+    }
+
+private:
+    void Flush() {
+        if (f_.indices.empty()) return;
+        if (clipped_) {
+            device_.SetClip(clip_);
+            clipSet_ = true;
+        } else if (clipSet_) {
+            device_.ClearClip();
+            clipSet_ = false;
+        }
+        device_.DrawGeometry(texture_, f_.vertices.data(), static_cast<int>(f_.vertices.size()), f_.indices.data(),
+                             static_cast<int>(f_.indices.size()));
+        ++f_.stats.batches;
+        f_.stats.vertices += static_cast<int>(f_.vertices.size());
+        f_.vertices.clear();
+        f_.indices.clear();
+    }
+
+    Frame& f_;
+    RenderDevice& device_;
+    const CanvasToDevice& to_;
+    const Texture* texture_ = nullptr;
+    bool clipped_ = false;
+    Rect clip_{};
+    bool clipSet_ = false;
+};
+
+}  // namespace
+
+void DrawCanvases(RenderDevice& device) {
+    Frame& f = State();
+    f.stats = {};
+    f.items.clear();
+    Canvas::UpdateAllLayouts();
+    const Vector2 screen = Canvas::ScreenSize();
+    const CanvasToDevice to{screen, static_cast<float>(device.Width()) / screen.x,
+                            static_cast<float>(device.Height()) / screen.y};
+    BuildItems(f, device, to);
+    Batcher batcher(f, device, to);
+    for (const Item& item : f.items)
+        for (const UiMesh::Part& part : f.meshes[item.mesh].parts) batcher.Add(item, part);
+    batcher.Finish();
 }
 
 }  // namespace hh

@@ -359,21 +359,19 @@ void PrintList(const char* what, const std::vector<Key>& keys) {
     for (const Key& k : keys) std::printf("    %s\n", Show(k).c_str());
 }
 
-int Check(const fs::path& src, bool requireComplete) {
-    Findings out;
+// The game's font in both weights it draws texts in; false when it is not installed.
+bool LoadFaces(Faces& faces) {
     hh::Log::SetQuiet(true);
-    Faces faces;
     faces.regular = &hh::FontLibrary::Get(hh::FontLibrary::kDefaultFamily, 32, false, false);
     faces.bold = &hh::FontLibrary::Get(hh::FontLibrary::kDefaultFamily, 32, true, false);
     faces.file = hh::FontLibrary::FindFontFile(hh::FontLibrary::kDefaultFamily, false, false);
     hh::Log::SetQuiet(false);
-    if (!faces.regular->HasFace() || !faces.bold->HasFace()) {
-        std::printf("FAULT: the game's font (%s) is not installed; the glyphs cannot be checked\n",
-                    hh::FontLibrary::kDefaultFamily);
-        return 1;
-    }
+    return faces.regular->HasFace() && faces.bold->HasFace();
+}
 
-    // The template against what the code and the content show now.
+// The template against what the code and the content show now. Gives the template's texts,
+// or the exit code when there is no template to check the languages against.
+int CheckTemplate(const fs::path& src, const Faces& faces, Findings& out, std::set<Key>& templ) {
     std::optional<std::string> body = BuildBody(src);
     if (!body) return 2;
     const std::set<Key> current = Keys(Catalogue::Parse(*body));
@@ -383,7 +381,7 @@ int Check(const fs::path& src, bool requireComplete) {
         return 1;
     }
     for (const Catalogue::Fault& f : pot->Faults()) out.Fault(std::string(kTemplate) + ":" + std::to_string(f.line), f.message);
-    const std::set<Key> templ = Keys(*pot);
+    templ = Keys(*pot);
     std::vector<Key> notInTemplate, stale;
     std::set_difference(current.begin(), current.end(), templ.begin(), templ.end(), std::back_inserter(notInTemplate));
     std::set_difference(templ.begin(), templ.end(), current.begin(), current.end(), std::back_inserter(stale));
@@ -395,47 +393,66 @@ int Check(const fs::path& src, bool requireComplete) {
         CheckGlyphs(kTemplate, "English", {e.context, e.id}, e.id, faces, out);
         CheckGlyphs(kTemplate, "English", {e.context, e.id}, e.plural, faces, out);
     }
+    return 0;
+}
+
+// One language's catalogue: its header, its faults, its glyphs and placeholders, and what it
+// lacks of the template.
+void CheckLanguage(const fs::path& src, const fs::path& file, const std::set<Key>& templ, const Faces& faces,
+                   Findings& out) {
+    const std::string rel = fs::relative(file, src).string();
+    const std::string code = file.stem().string();
+    std::optional<Catalogue> cat = Catalogue::Load(file.string());
+    if (!cat) {
+        out.Fault(rel, "cannot be read");
+        return;
+    }
+    for (const Catalogue::Fault& f : cat->Faults()) out.Fault(rel + ":" + std::to_string(f.line), f.message);
+    if (cat->Header("Language") != code)
+        out.Fault(rel, "its header says Language: \"" + cat->Header("Language") + "\", its name " + code);
+    if (cat->Header("Plural-Forms").empty()) out.Fault(rel, "no Plural-Forms in its header");
+    std::vector<Key> foreign, untranslated, fuzzy, missing;
+    const std::set<Key> have = Keys(*cat);
+    for (const Catalogue::Entry& e : cat->Entries()) {
+        const Key k{e.context, e.id};
+        const std::string where = rel + ":" + std::to_string(e.line);
+        if (!templ.count(k)) foreign.push_back(k);
+        if (e.fuzzy) fuzzy.push_back(k);
+        else if (!e.Usable(cat->Plurals().Count())) untranslated.push_back(k);
+        if (e.fuzzy || e.forms.empty()) continue;
+        for (const std::string& f : e.forms) {
+            if (f.empty()) continue;
+            CheckGlyphs(where, code, k, f, faces, out);
+        }
+        if (e.Usable(cat->Plurals().Count())) CheckPlaceholders(where, e, cat->Plurals(), out);
+    }
+    for (const Key& k : templ)
+        if (!have.count(k)) missing.push_back(k);
+    for (const Key& k : foreign) out.Fault(rel, Show(k) + " is not in the template (run tools/refresh-translations.sh)");
+    std::printf("%s: %d of %zu texts translated\n", rel.c_str(), cat->TranslatedCount(), templ.size());
+    PrintList("missing (run tools/refresh-translations.sh)", missing);
+    PrintList("untranslated", untranslated);
+    PrintList("fuzzy (shown in English until checked)", fuzzy);
+    out.gaps += static_cast<int>(missing.size() + untranslated.size() + fuzzy.size());
+}
+
+int Check(const fs::path& src, bool requireComplete) {
+    Findings out;
+    Faces faces;
+    if (!LoadFaces(faces)) {
+        std::printf("FAULT: the game's font (%s) is not installed; the glyphs cannot be checked\n",
+                    hh::FontLibrary::kDefaultFamily);
+        return 1;
+    }
+    std::set<Key> templ;
+    if (const int code = CheckTemplate(src, faces, out, templ)) return code;
 
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(src / "content/lang"))
         if (e.path().extension() == ".po") files.push_back(e.path());
     std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-        const std::string rel = fs::relative(file, src).string();
-        const std::string code = file.stem().string();
-        std::optional<Catalogue> cat = Catalogue::Load(file.string());
-        if (!cat) {
-            out.Fault(rel, "cannot be read");
-            continue;
-        }
-        for (const Catalogue::Fault& f : cat->Faults()) out.Fault(rel + ":" + std::to_string(f.line), f.message);
-        if (cat->Header("Language") != code)
-            out.Fault(rel, "its header says Language: \"" + cat->Header("Language") + "\", its name " + code);
-        if (cat->Header("Plural-Forms").empty()) out.Fault(rel, "no Plural-Forms in its header");
-        std::vector<Key> foreign, untranslated, fuzzy, missing;
-        const std::set<Key> have = Keys(*cat);
-        for (const Catalogue::Entry& e : cat->Entries()) {
-            const Key k{e.context, e.id};
-            const std::string where = rel + ":" + std::to_string(e.line);
-            if (!templ.count(k)) foreign.push_back(k);
-            if (e.fuzzy) fuzzy.push_back(k);
-            else if (!e.Usable(cat->Plurals().Count())) untranslated.push_back(k);
-            if (e.fuzzy || e.forms.empty()) continue;
-            for (const std::string& f : e.forms) {
-                if (f.empty()) continue;
-                CheckGlyphs(where, code, k, f, faces, out);
-            }
-            if (e.Usable(cat->Plurals().Count())) CheckPlaceholders(where, e, cat->Plurals(), out);
-        }
-        for (const Key& k : templ)
-            if (!have.count(k)) missing.push_back(k);
-        for (const Key& k : foreign) out.Fault(rel, Show(k) + " is not in the template (run tools/refresh-translations.sh)");
-        std::printf("%s: %d of %zu texts translated\n", rel.c_str(), cat->TranslatedCount(), templ.size());
-        PrintList("missing (run tools/refresh-translations.sh)", missing);
-        PrintList("untranslated", untranslated);
-        PrintList("fuzzy (shown in English until checked)", fuzzy);
-        out.gaps += static_cast<int>(missing.size() + untranslated.size() + fuzzy.size());
-    }
+    for (const fs::path& file : files) CheckLanguage(src, file, templ, faces, out);
+
     if (out.faults) std::printf("%d faults\n", out.faults);
     if (out.gaps)
         std::printf("%d texts missing or untranslated%s\n", out.gaps,

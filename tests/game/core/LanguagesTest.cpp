@@ -222,21 +222,21 @@ protected:
 };
 
 TEST_F(LanguagesContentTest, ABrokenCatalogueIsOneLineAndWhatItCouldReadStillShows) {
-    Write("de.po",
-          "msgid \"\"\n"
-          "msgstr \"Language: de\\nPlural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
-          "\n"
-          "msgid \"Play\"\n"
-          "msgstr \"Spielen\"\n"
-          "\n"
-          "msgid \"Quit\"\n"
-          "msgstr \"Beenden\n"  // line 8: no closing quote
-          "\n"
-          "msgid \"Settings\"\n"
-          "msgstr \"Einstellungen\"\n"
-          "\n"
-          "msgid \"Back\"\n"
-          "msgstr[0] \"Zurück\"\n");  // line 14: a plural form without msgid_plural
+    ASSERT_NO_FATAL_FAILURE(Write("de.po",
+                                  "msgid \"\"\n"
+                                  "msgstr \"Language: de\\nPlural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
+                                  "\n"
+                                  "msgid \"Play\"\n"
+                                  "msgstr \"Spielen\"\n"
+                                  "\n"
+                                  "msgid \"Quit\"\n"
+                                  "msgstr \"Beenden\n"  // line 8: no closing quote
+                                  "\n"
+                                  "msgid \"Settings\"\n"
+                                  "msgstr \"Einstellungen\"\n"
+                                  "\n"
+                                  "msgid \"Back\"\n"
+                                  "msgstr[0] \"Zurück\"\n"));  // line 14: a plural form without msgid_plural
     Start("de", content);
     ASSERT_EQ(Errors(), 1) << Joined(lines);
     const std::string line = Joined(lines);
@@ -262,7 +262,7 @@ TEST_F(LanguagesContentTest, AMissingCatalogueShowsEnglishWithOneLine) {
 }
 
 TEST_F(LanguagesContentTest, TextThatIsNotACatalogueAtAllStillStarts) {
-    Write("pl.po", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    ASSERT_NO_FATAL_FAILURE(Write("pl.po", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
     Start("pl", content);
     ASSERT_EQ(Errors(), 1) << Joined(lines);
     EXPECT_NE(Joined(lines).find("/lang/pl.po:1: "), std::string::npos) << Joined(lines);

@@ -18,7 +18,7 @@ class ControllerMatch : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        LoadTestMaps();
+        ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
         // The engine's frames start with an input snapshot; the tests feed Input between them.
         Engine::Get().SetInputHook([] {});
         Input::PadConnected(kPadA, kGuid, "Pad A");
@@ -50,11 +50,13 @@ protected:
         return t ? t->GetGameObject()->GetComponent<Text>()->text : "<none>";
     }
     static PlayerMovement* Movement(int id) { return Gm()->GetPlayer(id)->GetComponent<PlayerMovement>(); }
-    // Two humans, B pressed first (player 1), then A (player 2), in the race.
+    // Two humans, B pressed first (player 1), then A (player 2), in the race. Asserts: call it
+    // inside ASSERT_NO_FATAL_FAILURE.
     static void RaceWithBothPads() {
         Settings::realPlayers().value = 2;
         StartMatch();
         Frames(30);
+        ASSERT_NE(Gm(), nullptr);
         Tap(kPadB, KeyCode::PadA);
         Tap(kPadA, KeyCode::PadA);
         for (int i = 0; i < 900 && !Gm()->IsRacing(); ++i) Frame();
@@ -140,7 +142,7 @@ TEST_F(ControllerMatch, AHumanReadyOnTheKeyboardKeepsTheirPlayerFromTheFirstCont
 // Claims outlive a match: after a two-player match, the lone human of the next one may hold
 // the controller that was player 2's, and it readies and steers player 1.
 TEST_F(ControllerMatch, ALoneHumanPlaysWithTheControllerThatWasPlayerTwos) {
-    RaceWithBothPads();
+    ASSERT_NO_FATAL_FAILURE(RaceWithBothPads());
     ASSERT_EQ(Input::PadSlotOf(kPadA), 1);
     Settings::realPlayers().value = 1;
     Gamemanager::firstPlay = true;  // a new match, as from the menu
@@ -166,7 +168,7 @@ TEST_F(ControllerMatch, ALoneHumanPlaysWithTheControllerThatWasPlayerTwos) {
 }
 
 TEST_F(ControllerMatch, AnUnpluggedHumansControllerPausesUntilItIsBack) {
-    RaceWithBothPads();
+    ASSERT_NO_FATAL_FAILURE(RaceWithBothPads());
     Frames(30);
     // Player 2 leans left as the controller goes.
     for (int i = 0; i < 120 && !Movement(1)->turning; ++i) {
@@ -204,7 +206,7 @@ TEST_F(ControllerMatch, AnUnpluggedHumansControllerPausesUntilItIsBack) {
 }
 
 TEST_F(ControllerMatch, APauseThePlayersMadeStaysTheirs) {
-    RaceWithBothPads();
+    ASSERT_NO_FATAL_FAILURE(RaceWithBothPads());
     Input::BeginFrame();
     Input::SetKey(KeyCode::Escape, true);
     Frames(1);

@@ -72,7 +72,7 @@ class GameoverNearTheLimit : public GameoverTest, public ::testing::WithParamInt
 
 TEST_P(GameoverNearTheLimit, APayoutStopsAtTheLimit) {
     Prefs::SetInt("Coins", GetParam());
-    WinMatch(1, 1);
+    ASSERT_NO_FATAL_FAILURE(WinMatch(1, 1));
     Seconds(8);
     EXPECT_EQ(Prefs::GetInt("Coins"), CoinUpdate::maxCoins);
     Text* counter = Menu()->GetGameObject()->GetComponentInChildren<CoinUpdate>()->coinsText.Get();
@@ -175,7 +175,7 @@ TEST_F(GameoverTest, PauseAndEndPanelsWorkWithKeysAlone) {
         Frames(1);
         Engine::Get().SetInputHook([] { Input::BeginFrame(); });
     };
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     StartMatch();
     ASSERT_TRUE(RunUntilRacing());
     GameObject* pause = Gm()->gameCanvas->GetTransform().Find("PauseMenu")->GetGameObject();
@@ -194,7 +194,7 @@ TEST_F(GameoverTest, PauseAndEndPanelsWorkWithKeysAlone) {
 
     gm = Gm();
     Gamemanager::playerRoundWins = {2, 0, 0, 0};
-    Finish(0);
+    ASSERT_NO_FATAL_FAILURE(Finish(0));
     Seconds(1.1f);
     ASSERT_TRUE(gm->IsMatchOver());
     key(KeyCode::Return, true);
@@ -217,7 +217,7 @@ TEST_F(GameoverTest, AReboundPauseKeyPausesAndEscapeStillDoes) {
         Engine::Get().SetInputHook([] { Input::BeginFrame(); });
     };
     ASSERT_TRUE(Settings::keyBindings().Rebind(KeyBindings::Pause, KeyCode::Tab).bound);
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     StartMatch();
     ASSERT_TRUE(RunUntilRacing());
     GameObject* pause = Gm()->gameCanvas->GetTransform().Find("PauseMenu")->GetGameObject();

@@ -28,8 +28,9 @@ std::string TextOf(Transform* t) {
 class HudTest : public MatchTest {
 protected:
     // A match with that many humans, past the ready-up (each human presses a key once).
+    // Asserts: call it inside ASSERT_NO_FATAL_FAILURE.
     void StartWithHumans(int humans, bool pastReadyUp = true) {
-        LoadTestMaps();
+        ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
         Settings::realPlayers().value = humans;
         StartMatch();
         if (humans > 0 && pastReadyUp) PressReady(humans);
@@ -65,7 +66,7 @@ protected:
 // The fault: a sixth line reuses the oldest one while its 4 s are still running, and used to
 // vanish when the old line's time ran out. A reused line must stay its full time.
 TEST_F(HudTest, ReusedLogLineStaysItsFullTime) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     Frames(2);
     GameLog* log = Log_();
     ASSERT_NE(log, nullptr);
@@ -86,7 +87,7 @@ TEST_F(HudTest, ReusedLogLineStaysItsFullTime) {
 // Eight lines: the last five remain, oldest first, each with its names, colours and icon; a
 // kill reads "killer [icon] victim", a line with one player "[icon] Player N".
 TEST_F(HudTest, LogKeepsTheLastFiveLinesWithTheirIcons) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     Frames(2);
     GameLog* log = Log_();
     ASSERT_NE(log, nullptr);
@@ -155,7 +156,7 @@ TEST_F(HudTest, LogKeepsTheLastFiveLinesWithTheirIcons) {
 
 // Heads are named by 0-based ID, ease toward bar length x progress, and are drawn in race order.
 TEST_F(HudTest, ProgressBarHeadsFollowRaceProgressInDrawingOrder) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     Frames(2);
     PlayerPosUI* bar = Gm()->gameCanvas->GetComponentInChildren<PlayerPosUI>(true);
     ASSERT_NE(bar, nullptr);
@@ -191,7 +192,7 @@ TEST_F(HudTest, ProgressBarHeadsFollowRaceProgressInDrawingOrder) {
 
 // Two heads close together keep their order until one leads by more than the margin.
 TEST_F(HudTest, ProgressBarSwapsHeadsOnlyPastTheMargin) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     Frames(2);
     PlayerPosUI* bar = Gm()->gameCanvas->GetComponentInChildren<PlayerPosUI>(true);
     ASSERT_NE(bar, nullptr);
@@ -219,7 +220,7 @@ TEST_F(HudTest, ProgressBarSwapsHeadsOnlyPastTheMargin) {
 
 // A bar built without its holder or its head template says so and draws nothing.
 TEST_F(HudTest, ProgressBarWithoutItsPartsSaysSo) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     Frames(2);
     struct Case {
         bool holder, head;
@@ -244,7 +245,7 @@ TEST_F(HudTest, ProgressBarWithoutItsPartsSaysSo) {
 // "Get to the" comes at 0.5 s and the getaway's name at 1.625 s after the panel shows; a map
 // without a name sound still gets the "Long" state, silently.
 TEST_F(HudTest, AnnouncementFiresItsTriggersOnTime) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     GameObject* panel = Gm()->soundStartMenu.Get();
     ASSERT_NE(panel, nullptr);
     int frames = 0;
@@ -287,7 +288,7 @@ TEST_F(HudTest, MarkersTagEachHumanInTheirColour) {
         SCOPED_TRACE(std::to_string(c.humans) + " humans");
         TearDown();
         SetUp();
-        StartWithHumans(c.humans, false);
+        ASSERT_NO_FATAL_FAILURE(StartWithHumans(c.humans, false));
         std::vector<PlayerMarker*> markers = Gm()->gameCanvas->GetComponentsInChildren<PlayerMarker>(true);
         ASSERT_EQ(static_cast<int>(markers.size()), c.markers);
         Frames(10);
@@ -326,7 +327,7 @@ TEST_F(HudTest, MarkersTagEachHumanInTheirColour) {
 // A human at 25 health: the overlay eases toward 0.75, and once the round is over it is clear
 // and stays clear whatever the health.
 TEST_F(HudTest, DamageOverlayFollowsHealthUntilTheRoundEnds) {
-    StartWithHumans(1);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(1));
     ASSERT_TRUE(RunUntilRacing());
     HealthUI* ui = Gm()->gameCanvas->GetComponentInChildren<HealthUI>(true);
     ASSERT_NE(ui, nullptr);
@@ -340,7 +341,7 @@ TEST_F(HudTest, DamageOverlayFollowsHealthUntilTheRoundEnds) {
     EXPECT_NEAR(overlay->color.a, 0.75f * (5.0f / 60.0f), 1e-3f) << "one step of the ease";
     Seconds(3);
     EXPECT_NEAR(overlay->color.a, 0.75f, 1e-3f);
-    Finish(1);
+    ASSERT_NO_FATAL_FAILURE(Finish(1));
     Seconds(1.5f);
     ASSERT_TRUE(Gm()->IsRoundOver());
     EXPECT_EQ(overlay->color.a, 0.0f);
@@ -353,7 +354,7 @@ TEST_F(HudTest, DamageOverlayFollowsHealthUntilTheRoundEnds) {
 // human and nobody else.
 TEST_F(HudTest, AClickOnAHumansDrawnButtonReadiesThem) {
     Settings::mobileOverride = false;
-    StartWithHumans(2, false);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(2, false));
     Frames(2);
     auto* readyUp = CanvasFind("ReadyUp")->GetGameObject()->GetComponent<ReadyUp>();
     ASSERT_NE(readyUp, nullptr);
@@ -376,7 +377,7 @@ TEST_F(HudTest, ReadyUpNamesAndHearsTheReboundKeys) {
     Prefs::SetString("settings-key-p1-leanLeft", "Q");
     Prefs::SetString("settings-key-p2-useItem", "RightShift");
     Settings::Reload();
-    StartWithHumans(2, false);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(2, false));
     Frames(2);
     Transform* panel = CanvasFind("ReadyUp");
     ASSERT_NE(panel, nullptr);
@@ -407,7 +408,7 @@ TEST_F(HudTest, SplitScreenHalvesNameTheirPlayers) {
         SCOPED_TRACE(std::to_string(humans) + " humans");
         TearDown();
         SetUp();
-        StartWithHumans(humans);
+        ASSERT_NO_FATAL_FAILURE(StartWithHumans(humans));
         Frames(2);
         Transform* left = CanvasFind("PlayerOneCanvas");
         Transform* right = CanvasFind("PlayerTwoCanvas");
@@ -435,10 +436,10 @@ TEST_F(HudTest, SplitScreenHalvesNameTheirPlayers) {
 // The placing list under the round winner: finishers in finishing order, then the rest by
 // how far they got, each with its place and name in its colour.
 TEST_F(HudTest, RoundSummaryListsEveryPlacingWithTheWinner) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     ASSERT_TRUE(RunUntilRacing());
-    Finish(2);
-    Finish(0);
+    ASSERT_NO_FATAL_FAILURE(Finish(2));
+    ASSERT_NO_FATAL_FAILURE(Finish(0));
     Seconds(1.5f);
     ASSERT_TRUE(Gm()->IsRoundOver());
     Transform* panel = CanvasFind("RoundSummary");
@@ -494,7 +495,7 @@ Color TagColour(Transform* name) { return name->Find("CpuTag")->GetGameObject()-
 // banner with what its names did, and the placing list. The human's never does, also on a log
 // line a computer's name used before.
 TEST_F(HudTest, ComputerPlayersAreTaggedWhereverTheyAreNamed) {
-    StartWithHumans(1);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(1));
     ASSERT_TRUE(RunUntilRacing());
     GameLog* log = Log_();
     auto pistol = std::make_shared<PowerUpItem>();
@@ -519,8 +520,8 @@ TEST_F(HudTest, ComputerPlayersAreTaggedWhereverTheyAreNamed) {
     for (Transform* line : ShownLines())
         for (int child : {0, 1}) EXPECT_FALSE(Tagged(line->GetChild(child)));
 
-    Finish(2);
-    Finish(0);
+    ASSERT_NO_FATAL_FAILURE(Finish(2));
+    ASSERT_NO_FATAL_FAILURE(Finish(0));
     Seconds(1.5f);
     ASSERT_TRUE(Gm()->IsRoundOver());
     Transform& banner = Gm()->roundWinner->GetTransform();
@@ -557,7 +558,7 @@ TEST_F(HudTest, ComputerPlayersAreTaggedWhereverTheyAreNamed) {
 // Look-alike characters differ on the scoreboard and the progress bar by the disc behind each
 // head, in the player's colour.
 TEST_F(HudTest, HeadsSitOnDiscsOfTheirPlayersColours) {
-    StartWithHumans(0);
+    ASSERT_NO_FATAL_FAILURE(StartWithHumans(0));
     Frames(2);
     Scoreboard* board = Gm()->gameCanvas->GetComponentInChildren<Scoreboard>(true);
     PlayerPosUI* bar = Gm()->gameCanvas->GetComponentInChildren<PlayerPosUI>(true);

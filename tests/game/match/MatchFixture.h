@@ -156,6 +156,9 @@ protected:
         panel->SetActive(wasShown);
     }
 
+    // The loading and finishing helpers below assert: their assertions end only the helper, so
+    // each call stands in ASSERT_NO_FATAL_FAILURE, and a test whose setup failed stops there
+    // rather than reading a match that is not there.
     static void LoadCharacters() {
         ContentLoadResult r =
             ContentLoader::LoadFile(std::string(HH_SOURCE_DIR) + "/content/characters/characters.json");
@@ -165,7 +168,7 @@ protected:
     // Flat 80 m maps: the cast starts on 1..5.5, heads for a far waypoint, and the getaway's
     // finish area is at 70, out of reach of a few seconds of hopping.
     static void LoadTestMaps() {
-        LoadCharacters();
+        ASSERT_NO_FATAL_FAILURE(LoadCharacters());
         ContentLoadResult r = ContentLoader::LoadText(R"({
           "templates": [
             {"path": "Maps/Parts/TestCourse", "name": "Course",
@@ -229,9 +232,12 @@ protected:
         }
         return false;
     }
+    // Player id boards the current map's getaway.
     static void Finish(int id) {
         Gamemanager* g = Gm();
         ASSERT_NE(g, nullptr);
+        ASSERT_NE(g->GetPlayer(id), nullptr) << "no player " << id;
+        ASSERT_NE(g->GetCurMapObj(), nullptr);
         g->Finish(g->GetPlayer(id), g->GetCurMapObj()->endTransport.Get());
     }
 };

@@ -157,14 +157,14 @@ TEST(GamemanagerInsertSorted, KeepsAscendingOrderWithEqualValuesAfterExistingOne
 // ---- round ends ----
 
 TEST_F(MatchTest, TieAtMatchPointKeepsCountedWinsRaisesTotalsAndPlaysOn) {
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     StartMatch();
     ASSERT_TRUE(RunUntilRacing());
     Gamemanager::playerRoundWins = {2, 1, 0, 0};
     Gamemanager::totalPlayerRoundWins = {2, 1, 0, 0};
-    Finish(0);
+    ASSERT_NO_FATAL_FAILURE(Finish(0));
     Seconds(0.3f);
-    Finish(1);
+    ASSERT_NO_FATAL_FAILURE(Finish(1));
     Handle<Gamemanager> gm(Gm());
     Seconds(0.8f);
     ASSERT_TRUE(gm->IsRoundOver());
@@ -180,12 +180,12 @@ TEST_F(MatchTest, TieAtMatchPointKeepsCountedWinsRaisesTotalsAndPlaysOn) {
 }
 
 TEST_F(MatchTest, SingleFinisherAtMatchPointWinsWithoutPanelOrReload) {
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     StartMatch();
     ASSERT_TRUE(RunUntilRacing());
     Gamemanager::playerRoundWins = {0, 2, 1, 0};
     Handle<Gamemanager> gm(Gm());
-    Finish(1);
+    ASSERT_NO_FATAL_FAILURE(Finish(1));
     Seconds(1.1f);
     ASSERT_TRUE(gm->IsRoundOver());
     EXPECT_TRUE(gm->IsMatchOver());
@@ -201,12 +201,12 @@ TEST_F(MatchTest, SingleFinisherAtMatchPointWinsWithoutPanelOrReload) {
 }
 
 TEST_F(MatchTest, RoundWinnerPanelListsFinishersHighestFirstInTheirColours) {
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     StartMatch();
     ASSERT_TRUE(RunUntilRacing());
-    Finish(2);
-    Finish(0);
-    Finish(1);
+    ASSERT_NO_FATAL_FAILURE(Finish(2));
+    ASSERT_NO_FATAL_FAILURE(Finish(0));
+    ASSERT_NO_FATAL_FAILURE(Finish(1));
     Seconds(1.1f);
     Gamemanager* gm = Gm();
     ASSERT_TRUE(gm->IsRoundOver());
@@ -222,21 +222,21 @@ TEST_F(MatchTest, RoundWinnerPanelListsFinishersHighestFirstInTheirColours) {
 }
 
 TEST_F(MatchTest, SafeWindowCountsLateBoardersUntilTheRoundEnds) {
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     StartMatch();
     ASSERT_TRUE(RunUntilRacing());
     Gamemanager* gm = Gm();
     TransportObj* getaway = gm->GetCurMapObj()->endTransport.Get();
-    Finish(3);
+    ASSERT_NO_FATAL_FAILURE(Finish(3));
     EXPECT_EQ(getaway->GetFirstPlayer(), &gm->GetPlayer(3)->GetTransform());
     // Boarders ride with the getaway from now on.
     EXPECT_EQ(gm->GetPlayer(3)->GetTransform().GetParent(), &getaway->GetTransform());
     Seconds(0.5f);
-    Finish(1);
+    ASSERT_NO_FATAL_FAILURE(Finish(1));
     EXPECT_FALSE(gm->IsRoundOver());
     Seconds(0.55f);
     ASSERT_TRUE(gm->IsRoundOver());
-    Finish(0);
+    ASSERT_NO_FATAL_FAILURE(Finish(0));
     EXPECT_EQ(gm->finishedPlayers, (std::vector<bool>{false, true, false, true}));
     // Finishers in boarding order, then the others, furthest first and by ID among equals.
     EXPECT_EQ(Gamemanager::playerFinshOrder, (std::vector<int>{3, 1, 0, 2}));
@@ -246,10 +246,10 @@ TEST_F(MatchTest, SafeWindowCountsLateBoardersUntilTheRoundEnds) {
 }
 
 TEST_F(MatchTest, NextRoundStartsInLastRoundsOrderWithTiesByID) {
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     StartMatch();
     ASSERT_TRUE(RunUntilRacing());
-    Finish(2);
+    ASSERT_NO_FATAL_FAILURE(Finish(2));
     Handle<Gamemanager> first(Gm());
     ASSERT_TRUE(RunUntilReloaded(first, 260));
     ASSERT_TRUE(RunUntilRacing());
@@ -264,7 +264,7 @@ TEST_F(MatchTest, NextRoundStartsInLastRoundsOrderWithTiesByID) {
 // Each round is a reload of the game scene on the next map of the list, whose gravity it sets;
 // leaving the match puts the default back.
 TEST_F(MatchTest, RoundsWalkTheMapListThroughSceneReloads) {
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     Settings::playUpTo().value = 5;
     StartMatch();
     MapManager* registry = MapManager::Instance.Get();
@@ -284,7 +284,7 @@ TEST_F(MatchTest, RoundsWalkTheMapListThroughSceneReloads) {
         EXPECT_EQ(gm->GetCurMapObj()->GetGameObject()->GetTransform().ChildCount(), 1);
         const float scale = map->mapName == "Bravo" ? 0.5f : 1.0f;
         EXPECT_FLOAT_EQ(Physics2D::GetGravity().y, g0.y * scale) << map->mapName;
-        Finish(round % 4);
+        ASSERT_NO_FATAL_FAILURE(Finish(round % 4));
         Handle<Gamemanager> h(gm);
         ASSERT_TRUE(RunUntilReloaded(h, 260)) << "round " << round;
     }
@@ -294,7 +294,7 @@ TEST_F(MatchTest, RoundsWalkTheMapListThroughSceneReloads) {
     for (;;) {
         ASSERT_TRUE(RunUntilRacing());
         if (Gamemanager::GetCurMap()->mapName == "Bravo") break;
-        Finish(1);
+        ASSERT_NO_FATAL_FAILURE(Finish(1));
         Handle<Gamemanager> h(Gm());
         ASSERT_TRUE(RunUntilReloaded(h, 260));
     }
@@ -307,7 +307,7 @@ TEST_F(MatchTest, RoundsWalkTheMapListThroughSceneReloads) {
 // ---- respawn ----
 
 TEST_F(MatchTest, RespawnedComputerKeepsItsIdCharacterAndControl) {
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     StartMatch();
     ASSERT_TRUE(RunUntilRacing());
     Gamemanager* gm = Gm();
@@ -336,7 +336,7 @@ TEST_F(MatchTest, RespawnedComputerKeepsItsIdCharacterAndControl) {
 // ---- buttons ----
 
 TEST_F(MatchTest, PauseIsIdempotentAndTheMenuLeavesTheGameRunning) {
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     StartMatch();
     ASSERT_TRUE(RunUntilRacing());
     Gamemanager* gm = Gm();
@@ -361,7 +361,7 @@ TEST_F(MatchTest, PauseIsIdempotentAndTheMenuLeavesTheGameRunning) {
 
 // The first round of a match waits for the humans; one key press of player 1 starts it.
 TEST_F(MatchTest, FirstRoundWaitsForTheReadyUp) {
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     Settings::realPlayers().value = 1;
     Settings::playUpTo().value = 4;
     StartMatch();
@@ -384,7 +384,7 @@ TEST_F(MatchTest, FirstRoundWaitsForTheReadyUp) {
 // panel is dismissed, and no panel in the player's next match.
 TEST_F(MatchTest, ANewPlayersFirstMatchOpensWithTheTutorial) {
     Prefs::DeleteKey(Tutorial::kSeenKey);
-    LoadTestMaps();
+    ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
     Settings::realPlayers().value = 1;
     StartMatch();
     Gamemanager* gm = Gm();
@@ -427,7 +427,7 @@ class StartAnnouncement : public MatchTest, public ::testing::WithParamInterface
 
 TEST_P(StartAnnouncement, ComesUpAtTheOffsetStaysThreeAndAHalfSecondsThenTheBarSlidesIn) {
     const EntranceCase c = GetParam();
-    LoadCharacters();
+    ASSERT_NO_FATAL_FAILURE(LoadCharacters());
     const std::string duration = std::to_string(c.duration);
     ContentLoadResult r = ContentLoader::LoadText(R"({"templates": [
         {"path": "Maps/Entrance", "children": [

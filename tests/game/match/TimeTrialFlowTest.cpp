@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override {
         MatchTest::SetUp();
-        LoadTestMaps();
+        ASSERT_NO_FATAL_FAILURE(LoadTestMaps());
         alpha = Resources::Load<MapData>("Maps/Alpha");
         ASSERT_NE(alpha, nullptr);
         // A human who presses nothing: the test moves the character itself.
@@ -65,21 +65,26 @@ protected:
             if (seen) seen->push_back({p->GetTransform().GetPosition().x, Trial()->curTime});
         }
     }
-    // Races one run that finishes after about `seconds`; returns the run's time.
-    float Race(float seconds, std::vector<Vector2>* seen = nullptr) {
-        EXPECT_TRUE(RunUntilRacing());
+    // These two assert: call them inside ASSERT_NO_FATAL_FAILURE, so that a run that did not
+    // end, or a restart that did not reload, stops the test before it reads the next scene.
+    // Races one run that finishes after about `seconds`; *time (if given) is the run's time.
+    static void Race(float seconds, float* time = nullptr, std::vector<Vector2>* seen = nullptr) {
+        ASSERT_TRUE(RunUntilRacing());
+        ASSERT_NE(Trial(), nullptr);
         Carry(seconds, seen);
-        Finish(0);
-        const float time = Trial()->curTime;
+        ASSERT_NO_FATAL_FAILURE(Finish(0));
+        if (time) *time = Trial()->curTime;
         Seconds(1.5f);  // the getaway's safe window, then the result
-        EXPECT_TRUE(Gm()->IsRoundOver());
-        return time;
+        ASSERT_TRUE(Gm()->IsRoundOver());
     }
     // The pause panel's Restart, as the player presses it.
     static void PressRestart() {
         Handle<Gamemanager> old(Gm());
-        Ui("PauseMenu")->GetGameObject()->SetActive(true);
-        Ui("PauseMenu/Restart")->GetGameObject()->GetComponent<Button>()->onClick.Invoke();
+        Transform* panel = Ui("PauseMenu");
+        Transform* restart = Ui("PauseMenu/Restart");
+        ASSERT_TRUE(panel && restart) << "no Restart on the pause panel";
+        panel->GetGameObject()->SetActive(true);
+        restart->GetGameObject()->GetComponent<Button>()->onClick.Invoke();
         ASSERT_TRUE(RunUntilReloaded(old));
         Frames(1);  // the new scene's start-up
     }
@@ -108,7 +113,7 @@ TEST_F(TimeTrialFlow, FirstRunSetsTheRecordAndStoresItsPath) {
     Frames(30);
     EXPECT_EQ(Trial()->curTime, beforePause);
     Gm()->Pause(1);
-    Finish(0);
+    ASSERT_NO_FATAL_FAILURE(Finish(0));
     const float run = Trial()->curTime;
     EXPECT_NEAR(run, 1.0f, 0.05f);
     Seconds(1.5f);
@@ -136,8 +141,9 @@ TEST_F(TimeTrialFlow, LaterRunsRaceTheGhostAndCompareWithTheRecord) {
     StartMatch();
     Frames(1);
     std::vector<Vector2> first;
-    const float run1 = Race(2.0f, &first);
-    PressRestart();
+    float run1 = 0;
+    ASSERT_NO_FATAL_FAILURE(Race(2.0f, &run1, &first));
+    ASSERT_NO_FATAL_FAILURE(PressRestart());
 
     // Slower: the ghost shows run 1 where it went, and the panel names the record.
     TimeTrialManager* t = Trial();
@@ -160,7 +166,7 @@ TEST_F(TimeTrialFlow, LaterRunsRaceTheGhostAndCompareWithTheRecord) {
         EXPECT_NEAR(ghost->GetTransform().GetPosition().x, expected, 0.35f) << "at " << now;
     }
     Carry(1.5f);
-    Finish(0);
+    ASSERT_NO_FATAL_FAILURE(Finish(0));
     const float run2 = t->curTime;
     Seconds(1.5f);
     EXPECT_FALSE(Shown("TrialOver/Result/NewRecord"));
@@ -173,8 +179,9 @@ TEST_F(TimeTrialFlow, LaterRunsRaceTheGhostAndCompareWithTheRecord) {
     EXPECT_FLOAT_EQ(TimeTrialStore::GetRecord(*alpha), run1) << "a slower run changes nothing";
 
     // Faster: a new record, beaten by the difference.
-    PressRestart();
-    const float run3 = Race(1.0f);
+    ASSERT_NO_FATAL_FAILURE(PressRestart());
+    float run3 = 0;
+    ASSERT_NO_FATAL_FAILURE(Race(1.0f, &run3));
     EXPECT_TRUE(Shown("TrialOver/Result/NewRecord"));
     EXPECT_EQ(TextOf("TrialOver/Result/RecordLine"), "Beat by " + TimeTrialManager::GetFormatTime(run1 - run3));
     EXPECT_FALSE(Shown("TrialOver/Result/Gap")) << "\"Beat by\" says it already";
@@ -192,7 +199,7 @@ TEST_F(TimeTrialFlow, ARespawnIsStoredWithThePathSoTheGhostJumpsThere) {
     Frames(1);
     EXPECT_EQ(Trial()->player.Get(), Gm()->GetPlayer(0)->GetGameObject()) << "the run follows the new character";
     Carry(1.0f);
-    Finish(0);
+    ASSERT_NO_FATAL_FAILURE(Finish(0));
     Seconds(1.5f);
     auto stored = TimeTrialStore::LoadPlayerHistory(*alpha);
     ASSERT_TRUE(stored && stored->respawnPointsArray);
@@ -204,7 +211,8 @@ TEST_F(TimeTrialFlow, WatchingWithoutARecordRacesButStoresNothing) {
     Settings::viewGhost = true;
     StartMatch();
     Frames(1);
-    const float run = Race(1.0f);
+    float run = 0;
+    ASSERT_NO_FATAL_FAILURE(Race(1.0f, &run));
     EXPECT_GT(run, 0.9f) << "no record to stop the clock at";
     EXPECT_FALSE(TimeTrialStore::HasRecord(*alpha));
     EXPECT_FALSE(Shown("TrialOver/Result/NewRecord"));
@@ -217,7 +225,7 @@ TEST_F(TimeTrialFlow, ARecordThatCannotBeWrittenSaysSo) {
     Frames(1);
     // A directory where the record file goes, once the table is loaded: every write of it fails.
     std::filesystem::create_directories(TimeTrialStore::GetRecordPath() + "/in-the-way");
-    Race(1.0f);
+    ASSERT_NO_FATAL_FAILURE(Race(1.0f));
     EXPECT_TRUE(Trial()->notSaved);
     EXPECT_TRUE(Shown("TrialOver/Result/NewRecord"));
     EXPECT_TRUE(Shown("TrialOver/Result/RecordLine"));
@@ -230,7 +238,7 @@ TEST_F(TimeTrialFlow, RestartMidRunRacesTheSameMapAgain) {
     Frames(1);
     ASSERT_TRUE(RunUntilRacing());
     Carry(0.5f);
-    PressRestart();
+    ASSERT_NO_FATAL_FAILURE(PressRestart());
     EXPECT_EQ(Gamemanager::GetCurMap(), alpha);
     EXPECT_EQ(Time::TimeScale(), 1.0f);
     ASSERT_TRUE(RunUntilRacing());
@@ -241,9 +249,10 @@ TEST_F(TimeTrialFlow, RestartMidRunRacesTheSameMapAgain) {
 TEST_F(TimeTrialFlow, ViewGhostReplaysTheRecordAloneAndStopsAtItsTime) {
     StartMatch();
     Frames(1);
-    const float run1 = Race(1.5f);
+    float run1 = 0;
+    ASSERT_NO_FATAL_FAILURE(Race(1.5f, &run1));
     Settings::viewGhost = true;
-    PressRestart();
+    ASSERT_NO_FATAL_FAILURE(PressRestart());
     ASSERT_TRUE(RunUntilRacing());
     TimeTrialManager* t = Trial();
     EXPECT_FALSE(Gm()->GetPlayer(0)->GetGameObject()->ActiveSelf()) << "the runner is hidden";

@@ -141,7 +141,7 @@ TEST_F(LockstepTest, AMachineThatCannotPlayIsRefusedSayingWhy) {
 }
 
 TEST_F(LockstepTest, ASteadyLinkNeverStallsAndEveryMachineSeesTheSameFrames) {
-    ThreeMachines();
+    ASSERT_NO_FATAL_FAILURE(ThreeMachines());
     EXPECT_EQ(match.Host().session->InputDelay(), 2);
     ASSERT_TRUE(match.RunFrames(300, 20000));
     ExpectSameFrames(300);
@@ -169,7 +169,7 @@ TEST_F(LockstepTest, ADedicatedHostWithNoHumansCarriesTheMatch) {
 }
 
 TEST_F(LockstepTest, ALossyDelayedLinkStaysInStepWithALongerInputDelay) {
-    ThreeMachines({0.05, 100, 30});
+    ASSERT_NO_FATAL_FAILURE(ThreeMachines({0.05, 100, 30}));
     // Inputs travel one machine to the host to another: about 200 ms each way with jitter.
     const int delay = match.Host().session->InputDelay();
     EXPECT_GE(delay, 12);
@@ -181,7 +181,7 @@ TEST_F(LockstepTest, ALossyDelayedLinkStaysInStepWithALongerInputDelay) {
 }
 
 TEST_F(LockstepTest, ASilentMachineIsHandedToTheComputerAtOneFrameForAll) {
-    ThreeMachines();
+    ASSERT_NO_FATAL_FAILURE(ThreeMachines());
     ASSERT_TRUE(match.RunFrames(120, 10000));
     NetMachine& gone = *match.machines[2];
     const int goneSlot = gone.session->LocalSlots().at(0);
@@ -211,7 +211,7 @@ TEST_F(LockstepTest, ASilentMachineIsHandedToTheComputerAtOneFrameForAll) {
 }
 
 TEST_F(LockstepTest, ALeavingMachineIsHandedOverAtOnce) {
-    ThreeMachines();
+    ASSERT_NO_FATAL_FAILURE(ThreeMachines());
     ASSERT_TRUE(match.RunFrames(60, 10000));
     NetMachine& leaving = *match.machines[1];
     const std::vector<int> slots = leaving.session->LocalSlots();
@@ -229,7 +229,7 @@ TEST_F(LockstepTest, ALeavingMachineIsHandedOverAtOnce) {
 
 TEST_F(LockstepTest, WhenTheHostLeavesOrDiesEveryMachineEndsWithAReason) {
     {
-        ThreeMachines();
+        ASSERT_NO_FATAL_FAILURE(ThreeMachines());
         ASSERT_TRUE(match.RunFrames(30, 10000));
         match.Host().session->Leave();
         ASSERT_TRUE(match.Pump(
@@ -245,7 +245,7 @@ TEST_F(LockstepTest, WhenTheHostLeavesOrDiesEveryMachineEndsWithAReason) {
     }
     LoopbackMatch killed;
     std::swap(match, killed);
-    ThreeMachines({}, 1500);
+    ASSERT_NO_FATAL_FAILURE(ThreeMachines({}, 1500));
     ASSERT_TRUE(match.RunFrames(30, 10000));
     match.Host().alive = false;
     match.Host().session.reset();
@@ -259,7 +259,7 @@ TEST_F(LockstepTest, WhenTheHostLeavesOrDiesEveryMachineEndsWithAReason) {
 }
 
 TEST_F(LockstepTest, DifferentStatesEndTheMatchEverywhereNamingTheFrame) {
-    ThreeMachines();
+    ASSERT_NO_FATAL_FAILURE(ThreeMachines());
     NetMachine& odd = *match.machines[2];
     odd.hashSalt = 1;
     odd.saltFrom = 100;
@@ -280,7 +280,7 @@ TEST_F(LockstepTest, DifferentStatesEndTheMatchEverywhereNamingTheFrame) {
 }
 
 TEST_F(LockstepTest, APauseStopsEveryMachineAndNamesWhoPaused) {
-    ThreeMachines();
+    ASSERT_NO_FATAL_FAILURE(ThreeMachines());
     ASSERT_TRUE(match.RunFrames(60, 10000));
     NetMachine& a = *match.machines[1];
     for (auto& m : match.machines) m->stopAt = SIZE_MAX;
@@ -343,7 +343,7 @@ void SendDatagrams(std::uint16_t port, int count, std::mt19937& rng) {
 }
 
 TEST_F(LockstepTest, FloodsAndMalformedMessagesCostOnlyTheirSenders) {
-    ThreeMachines();
+    ASSERT_NO_FATAL_FAILURE(ThreeMachines());
     ASSERT_TRUE(match.RunFrames(60, 10000));
     const std::uint16_t port = match.Host().host->Port();
 

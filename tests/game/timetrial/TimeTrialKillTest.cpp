@@ -13,6 +13,7 @@
 #include "game/timetrial/TimeTrialStore.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "tests/game/timetrial/TimeTrialDataDir.h"
 
 namespace hh {
 namespace {
@@ -38,23 +39,8 @@ int MarkOf(const PlayerPathHistory& h) {
     return static_cast<int>(std::lround(PlayerPathHistory::DeserializeHistory(h.posScalePointsArray->front(), 0).pos.x));
 }
 
-class TimeTrialDurability : public ::testing::Test {
+class TimeTrialDurability : public TimeTrialDataDir {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "hh-timetrial-kill-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        Files::SetPersistentDataPath(dir);
-        Log::BeginCapture();
-        TimeTrialStore::LoadRecords();
-    }
-    void TearDown() override {
-        Files::SetFaultHook({});
-        Log::EndCapture();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     // What the next start of the game sees: the leftovers removed, the table read, the record's path.
     struct Seen {
         std::optional<float> record;
@@ -79,8 +65,6 @@ protected:
             if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path().string());
         return out;
     }
-
-    std::string dir;
 };
 
 // Every step at which the store touches a file, in order, and what a kill there leaves.

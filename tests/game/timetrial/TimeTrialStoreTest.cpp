@@ -8,6 +8,7 @@
 #include "game/timetrial/TimeTrialStore.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "tests/game/timetrial/TimeTrialDataDir.h"
 
 namespace hh {
 namespace {
@@ -16,24 +17,8 @@ namespace fs = std::filesystem;
 using MapRecord = TimeTrialStore::MapRecord;
 using Records = std::vector<MapRecord>;
 
-// A fresh data directory per test, with the log captured.
-class TimeTrialStoreTest : public ::testing::Test {
+class TimeTrialStoreTest : public TimeTrialDataDir {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "hh-timetrial-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        Files::SetPersistentDataPath(dir);
-        Log::BeginCapture();
-        TimeTrialStore::LoadRecords();
-    }
-    void TearDown() override {
-        Files::SetFaultHook({});
-        Log::EndCapture();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     static PlayerPathHistory Run(int samples, float x) {
         PlayerPathHistory h;
         h.ClearRecording();
@@ -67,8 +52,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    std::string dir;
 };
 
 TEST_F(TimeTrialStoreTest, FirstRunWritesRecordAndHistory) {

@@ -6,6 +6,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "platform/ui/EventSystem.h"
 #include "tests/TestDataDir.h"
 #include "tests/TestEngine.h"
 
@@ -23,6 +24,11 @@ TEST(EngineSetup, StartSweepsLeftoverTemporaryFilesAndStopSavesPreferences) {
 
     AppOptions app;
     app.headless = true;
+    // A headless start turns the pointer off for the whole process; the interface tests that
+    // run after this one in the same process need it back.
+    struct PointerBack {
+        ~PointerBack() { EventSystem::SetPointerInput(true); }
+    } pointerBack;
     Log::BeginCapture();
     StartEngine(app, TestEngineConfig(), Files::Join(dir, "no-content"));
     Log::EndCapture();

@@ -60,5 +60,30 @@ TEST(MathfTest, DeltaAngleAndColorLerp) {
     EXPECT_FLOAT_EQ((Vector2{3, 4}).Magnitude(), 5);
 }
 
+// The one reader of "#rrggbb(aa)" that content, animation keys and rich text share.
+TEST(ColorTest, FromHexReadsSixOrEightDigitsAndNothingElse) {
+    struct Case {
+        const char* text;
+        std::optional<Color> want;
+    };
+    const Case cases[] = {
+        {"#ff8000", Color::FromBytes(255, 128, 0)},
+        {"#FF8000", Color::FromBytes(255, 128, 0)},
+        {"#0000ff80", Color::FromBytes(0, 0, 255, 128)},
+        {"#000000", Color::Black()},
+        {"#ff800", std::nullopt},
+        {"#ff80000", std::nullopt},
+        {"ff8000", std::nullopt},
+        {"#ff80g0", std::nullopt},
+        {"#0000ff8z", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Color::FromHex(c.text), c.want);
+    }
+    static_assert(Color::FromHex("#ffffff") == Color::White(), "usable at compile time");
+}
+
 }  // namespace
 }  // namespace hh::test

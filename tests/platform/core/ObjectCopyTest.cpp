@@ -46,38 +46,63 @@ class Unique : public Component {};
 
 using ObjectCopy = EngineTest;
 
-TEST_F(ObjectCopy, KeepsTreeComponentsAndRemapsReferencesInsideIt) {
-    GameObject* world = GameObject::Create("World");
-    GameObject* layer = GameObject::Create("Layer", &world->GetTransform());
-    layer->SetTag("Backdrop");
-    layer->SetLayer(9);
-    layer->GetTransform().SetPosition({3, 4, 1});
-    layer->GetTransform().SetLocalScale({-1, 2, 1});
-    GameObject* hill = GameObject::Create("Hill", &layer->GetTransform());
-    hill->GetTransform().SetLocalPosition({5, 1, 0});
-    GameObject* hidden = GameObject::Create("Hidden", &layer->GetTransform());
-    hidden->SetActive(false);
-    auto* sprite = hill->AddComponent<SpriteRenderer>();
-    sprite->color = Color{0.5f, 0.25f, 1, 1};
-    sprite->sortingOrder = -20;
-    sprite->drawMode = SpriteDrawMode::Tiled;
-    sprite->size = {30, 2};
-    GameObject* elsewhere = GameObject::Create("Elsewhere");
+// A parallax layer as a map builds one, mirrored and tagged, with a sprite, a hidden child that
+// holds a component without a copy, and behaviours pointing into and out of the tree; copied
+// once it has run a frame and its live state has moved on from what was authored.
+class ObjectCopyOfATree : public EngineTest {
+protected:
+    GameObject* world = nullptr;
+    GameObject* layer = nullptr;
+    GameObject* hill = nullptr;
+    GameObject* hidden = nullptr;
+    GameObject* elsewhere = nullptr;
+    SpriteRenderer* sprite = nullptr;
+    Linked* root = nullptr;
+    Linked* child = nullptr;
+    GameObject* copy = nullptr;
+    GameObject* hillCopy = nullptr;
+    GameObject* hiddenCopy = nullptr;
 
-    auto* root = layer->AddComponent<Linked>();
-    auto* child = hill->AddComponent<Linked>();
-    hidden->AddComponent<Unique>();
-    root->speed = 2.5f;
-    root->steps = {1, 2, 3};
-    root->part = hill;
-    root->partner = child;
-    root->outside = elsewhere;
-    child->partner = root;
-    Frames(1);
-    root->speed = 7;  // the copy takes the live value, not the authored one
+    void SetUp() override {
+        EngineTest::SetUp();
+        world = GameObject::Create("World");
+        layer = GameObject::Create("Layer", &world->GetTransform());
+        layer->SetTag("Backdrop");
+        layer->SetLayer(9);
+        layer->GetTransform().SetPosition({3, 4, 1});
+        layer->GetTransform().SetLocalScale({-1, 2, 1});
+        hill = GameObject::Create("Hill", &layer->GetTransform());
+        hill->GetTransform().SetLocalPosition({5, 1, 0});
+        hidden = GameObject::Create("Hidden", &layer->GetTransform());
+        hidden->SetActive(false);
+        sprite = hill->AddComponent<SpriteRenderer>();
+        sprite->color = Color{0.5f, 0.25f, 1, 1};
+        sprite->sortingOrder = -20;
+        sprite->drawMode = SpriteDrawMode::Tiled;
+        sprite->size = {30, 2};
+        elsewhere = GameObject::Create("Elsewhere");
 
-    GameObject* copy = CopyObject(*layer);
-    ASSERT_NE(copy, layer);
+        root = layer->AddComponent<Linked>();
+        child = hill->AddComponent<Linked>();
+        hidden->AddComponent<Unique>();
+        root->speed = 2.5f;
+        root->steps = {1, 2, 3};
+        root->part = hill;
+        root->partner = child;
+        root->outside = elsewhere;
+        child->partner = root;
+        Frames(1);
+        root->speed = 7;  // the copy takes the live value, not the authored one
+
+        copy = CopyObject(*layer);
+        ASSERT_NE(copy, layer);
+        ASSERT_EQ(copy->GetTransform().ChildCount(), 2);
+        hillCopy = copy->GetTransform().Find("Hill")->GetGameObject();
+        hiddenCopy = copy->GetTransform().Find("Hidden")->GetGameObject();
+    }
+};
+
+TEST_F(ObjectCopyOfATree, KeepsNamesTagsLayersPosesAndChildren) {
     EXPECT_EQ(copy->name, "Layer");
     EXPECT_EQ(copy->GetTransform().GetParent(), &world->GetTransform());
     EXPECT_EQ(copy->GetTag(), "Backdrop");
@@ -85,12 +110,12 @@ TEST_F(ObjectCopy, KeepsTreeComponentsAndRemapsReferencesInsideIt) {
     EXPECT_NEAR(copy->GetTransform().GetPosition().x, 3, 1e-5);
     EXPECT_NEAR(copy->GetTransform().GetPosition().y, 4, 1e-5);
     EXPECT_NEAR(copy->GetTransform().GetLocalScale().x, -1, 1e-6);
-    ASSERT_EQ(copy->GetTransform().ChildCount(), 2);
-    GameObject* hillCopy = copy->GetTransform().Find("Hill")->GetGameObject();
-    GameObject* hiddenCopy = copy->GetTransform().Find("Hidden")->GetGameObject();
     EXPECT_NE(hillCopy, hill);
     EXPECT_NEAR(hillCopy->GetTransform().GetPosition().x, 3 - 5, 1e-5) << "the mirrored parent applies to the copy too";
     EXPECT_FALSE(hiddenCopy->ActiveSelf());
+}
+
+TEST_F(ObjectCopyOfATree, CopiesTheComponentsThatCopyThemselvesAndLeavesTheRest) {
     EXPECT_EQ(hiddenCopy->GetComponent<Unique>(), nullptr);
     EXPECT_NE(hidden->GetComponent<Unique>(), nullptr) << "the original keeps what the copy could not take";
 
@@ -102,7 +127,9 @@ TEST_F(ObjectCopy, KeepsTreeComponentsAndRemapsReferencesInsideIt) {
     EXPECT_NEAR(spriteCopy->size.x, 30, 1e-6);
     EXPECT_NEAR(spriteCopy->color.g, 0.25f, 1e-6);
     EXPECT_GT(spriteCopy->Serial(), sprite->Serial());
+}
 
+TEST_F(ObjectCopyOfATree, RemapsReferencesInsideTheTreeAndStartsAfresh) {
     auto* rootCopy = copy->GetComponent<Linked>();
     auto* childCopy = hillCopy->GetComponent<Linked>();
     ASSERT_NE(rootCopy, nullptr);

@@ -76,7 +76,7 @@ TEST(NetHostTest, ListensOnAFreeLoopbackPortAndCarriesBothDeliveries) {
     Pair p{Listen(), Client()};
     ASSERT_NE(p.server->Port(), 0);
     EXPECT_EQ(p.server->LocalAddress().ip, NetAddress::loopbackIp);
-    p.Connect();
+    ASSERT_NO_FATAL_FAILURE(p.Connect());
     for (std::uint8_t i = 0; i < 20; ++i) {
         ASSERT_TRUE(p.client->Send(p.toServer, 0, Bytes(100 + i, i), NetDelivery::Reliable));
         ASSERT_TRUE(p.client->Send(p.toServer, 1, Bytes(10, i), NetDelivery::Unreliable));
@@ -102,7 +102,7 @@ TEST(NetHostTest, RefusesOversizedMessagesOnBothEnds) {
     NetHostConfig big;
     big.maxPacketBytes = 64 * 1024;
     Pair p{Listen(), Client(big)};
-    p.Connect();
+    ASSERT_NO_FATAL_FAILURE(p.Connect());
     // The sender's own limit.
     EXPECT_FALSE(p.server->Send(p.toClient, 0, Bytes(4097, 1), NetDelivery::Reliable));
     EXPECT_FALSE(p.server->Send(p.toClient, 5, Bytes(10, 1), NetDelivery::Reliable));
@@ -118,7 +118,7 @@ TEST(NetHostTest, RefusesOversizedMessagesOnBothEnds) {
 
 TEST(NetHostTest, APeerIdGoesStaleWhenItsPeerLeaves) {
     Pair p{Listen(), Client()};
-    p.Connect();
+    ASSERT_NO_FATAL_FAILURE(p.Connect());
     p.client->Disconnect(p.toServer);
     ASSERT_TRUE(p.Pump([&] { return Pair::Count(p.atServer, NetEvent::Type::Disconnected) == 1; }));
     EXPECT_FALSE(p.server->Peer(p.toClient));
@@ -168,7 +168,7 @@ TEST(NetHostTest, LinkSimulatorDelaysDropsAndKeepsReliableOrder) {
     NetHostConfig slow;
     slow.sim = {0.0, 80, 20};
     Pair p{Listen(), Client(slow)};
-    p.Connect();
+    ASSERT_NO_FATAL_FAILURE(p.Connect());
     double sent = NowMs();
     ASSERT_TRUE(p.client->Send(p.toServer, 1, Bytes(8, 1), NetDelivery::Unreliable));
     EXPECT_EQ(p.client->HeldMessages(), 1u);
@@ -180,7 +180,7 @@ TEST(NetHostTest, LinkSimulatorDelaysDropsAndKeepsReliableOrder) {
     NetHostConfig lossy;
     lossy.sim = {0.3, 10, 10};
     Pair q{Listen(), Client(lossy)};
-    q.Connect();
+    ASSERT_NO_FATAL_FAILURE(q.Connect());
     for (std::uint8_t i = 0; i < 50; ++i) ASSERT_TRUE(q.client->Send(q.toServer, 0, Bytes(5, i), NetDelivery::Reliable));
     ASSERT_TRUE(q.Pump([&] { return Pair::Count(q.atServer, NetEvent::Type::Received) == 50; }, 5000));
     for (std::uint8_t i = 0; i < 50; ++i) EXPECT_EQ(q.atServer[i].bytes, Bytes(5, i));
@@ -193,6 +193,7 @@ std::set<int> Survivors(std::uint64_t seed) {
     c.simSeed = seed;
     Pair p{Listen(), Client(c)};
     p.Connect();
+    if (::testing::Test::HasFatalFailure()) return {};  // the test has failed already
     for (int i = 0; i < 200; ++i) p.client->Send(p.toServer, 1, Bytes(2, static_cast<std::uint8_t>(i)), NetDelivery::Unreliable);
     p.Pump([] { return false; }, 300);
     std::set<int> ids;
