@@ -60,6 +60,43 @@ struct Pending {
     std::vector<double> ms;
 };
 
+// A character standing on a floor in front of a camera, held where it stands: a launch pushes
+// nothing, and the next press leans again at once. Its graphics' mirroring shows the lean.
+Transform* StandCharacter() {
+    GameObject* camera = GameObject::Create("Camera");
+    camera->AddComponent<Camera>()->orthographicSize = 4;
+    camera->GetTransform().SetPosition({0, 1, -10});
+    GameObject* floor = GameObject::Create("Floor");
+    floor->GetTransform().SetPosition({0, -1});
+    floor->AddComponent<BoxCollider2D>()->SetSize({20, 2});
+    auto character = Resources::Load<Template>("PlayerObjs/Player1");
+    if (!character) return nullptr;
+    GameObject* player = Instantiate(*character, {0, 0.12f});
+    if (auto* rb = player->GetComponent<Rigidbody2D>()) rb->SetBodyType(RigidbodyType2D::Static);
+    return player->GetTransform().Find("PlayerGraphics");
+}
+
+// Presses W and E in turn, like a player, each noted in pending as it goes down.
+void PressKeys(int presses, Pending& pending, std::atomic<bool>& done) {
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> gap(120, 220);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (int i = 0; i < presses && !Application::QuitRequested(); ++i) {
+        const bool left = i % 2 == 0;
+        {
+            std::lock_guard<std::mutex> g(pending.lock);
+            pending.waiting = true;
+            pending.faceLeft = left;
+            pending.pressed = WallClock::now();
+            PushKey(left ? SDLK_w : SDLK_e, true);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(gap(rng)));
+        PushKey(left ? SDLK_w : SDLK_e, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(gap(rng)));
+    }
+    done = true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,26 +119,13 @@ int main(int argc, char** argv) {
     StartEngine(app, config, contentDir);
     RegisterGameComponents();
     if (LoadGameContent(contentDir) != 0) return 1;
-    Engine& engine = Engine::Get();
-    engine.SetInputHook([] {
+    Engine::Get().SetInputHook([] {
         Input::BeginFrame();
         Application::DeliverEvents();
     });
     Settings::realPlayers().value = 1;
     Settings::amountOfPlayers().value = 1;
-
-    GameObject* camera = GameObject::Create("Camera");
-    camera->AddComponent<Camera>()->orthographicSize = 4;
-    camera->GetTransform().SetPosition({0, 1, -10});
-    GameObject* floor = GameObject::Create("Floor");
-    floor->GetTransform().SetPosition({0, -1});
-    floor->AddComponent<BoxCollider2D>()->SetSize({20, 2});
-    auto character = Resources::Load<Template>("PlayerObjs/Player1");
-    if (!character) return 1;
-    GameObject* player = Instantiate(*character, {0, 0.12f});
-    // Held where it stands: a launch pushes nothing, and the next press leans again at once.
-    if (auto* rb = player->GetComponent<Rigidbody2D>()) rb->SetBodyType(RigidbodyType2D::Static);
-    Transform* graphics = player->GetTransform().Find("PlayerGraphics");
+    Transform* graphics = StandCharacter();
     if (!graphics) return 1;
 
     Pending pending;
@@ -122,26 +146,7 @@ int main(int argc, char** argv) {
         }
         if (done) Application::Quit();
     };
-
-    std::thread presser([&] {
-        std::mt19937 rng(12345);
-        std::uniform_int_distribution<int> gap(120, 220);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        for (int i = 0; i < presses && !Application::QuitRequested(); ++i) {
-            const bool left = i % 2 == 0;
-            {
-                std::lock_guard<std::mutex> g(pending.lock);
-                pending.waiting = true;
-                pending.faceLeft = left;
-                pending.pressed = WallClock::now();
-                PushKey(left ? SDLK_w : SDLK_e, true);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(gap(rng)));
-            PushKey(left ? SDLK_w : SDLK_e, false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(gap(rng)));
-        }
-        done = true;
-    });
+    std::thread presser([&] { PressKeys(presses, pending, done); });
     loop.Run();
     presser.join();
 

@@ -214,8 +214,67 @@ void Application::ToggleFullscreen() {
     WindowState::Remember(window);
 }
 
+namespace {
+
+using K = InputEvent::Kind;
+
+// Window pixels, origin bottom-left, as the game reads positions.
+Vector2 FromWindow(int x, int y, int h) { return {static_cast<float>(x), static_cast<float>(h - y)}; }
+
+void TakeMouseButton(const SDL_MouseButtonEvent& b, int h, InputQueue& events) {
+    const Vector2 at = FromWindow(b.x, b.y, h);
+    const int button = b.button == SDL_BUTTON_LEFT     ? 0
+                       : b.button == SDL_BUTTON_RIGHT  ? 1
+                       : b.button == SDL_BUTTON_MIDDLE ? 2
+                                                       : -1;
+    if (button < 0) events.Push({.kind = K::MouseMove, .position = at});
+    else events.Push({.kind = K::MouseButton, .down = b.type == SDL_MOUSEBUTTONDOWN, .id = button, .position = at});
+}
+
+void TakeFinger(const SDL_TouchFingerEvent& f, int w, int h, InputQueue& events) {
+    const Vector2 p{f.x * static_cast<float>(w), (1.0f - f.y) * static_cast<float>(h)};
+    const int id = static_cast<int>(f.fingerId & 0x7fffffff);
+    const K kind = f.type == SDL_FINGERDOWN ? K::TouchBegin : f.type == SDL_FINGERMOTION ? K::TouchMove : K::TouchEnd;
+    events.Push({.kind = kind, .id = id, .position = p});
+}
+
+void TakePadAxis(const SDL_ControllerAxisEvent& a, InputQueue& events) {
+    const float v = static_cast<float>(a.value) / 32767.0f;
+    events.Push({.kind = K::PadAxis, .id = a.which, .axis = a.axis, .value = v});
+    // Triggers act as buttons too, so they can be bound like shoulders: a press or a release as
+    // the trigger crosses half way.
+    const bool left = a.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+    if (!left && a.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) return;
+    TriggerState& t = TriggersOf(a.which);
+    bool& was = left ? t.left : t.right;
+    if (was == (v > 0.5f)) return;
+    was = v > 0.5f;
+    events.Push({.kind = K::PadButton, .down = was, .key = left ? KeyCode::PadLeftTrigger : KeyCode::PadRightTrigger,
+                 .id = a.which});
+}
+
+}  // namespace
+
+void Application::TakeKey(const SDL_KeyboardEvent& k) {
+    const bool down = k.type == SDL_KEYDOWN;
+    if (k.repeat) return;
+    // The window's own keys never reach the game.
+    const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+    if (down && (k.keysym.sym == SDLK_F11 || (alt && (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER)))) {
+        ToggleFullscreen();
+        return;
+    }
+    const KeyCode code = KeyFromSdlKeycode(k.keysym.sym);
+    if (code != KeyCode::None) events.Push({.kind = K::Key, .down = down, .key = code});
+}
+
+void Application::TakeWindowEvent(const SDL_WindowEvent& e) {
+    if (e.event == SDL_WINDOWEVENT_MOVED || e.event == SDL_WINDOWEVENT_SIZE_CHANGED) WindowState::Remember(Window());
+    if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) events.Push({.kind = K::Focus, .down = false});
+    else if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED) events.Push({.kind = K::Focus, .down = true});
+}
+
 void Application::PumpEvents() {
-    using K = InputEvent::Kind;
     int w = 0, h = 0;
     WindowSize(w, h);
     SDL_Event e;
@@ -224,83 +283,31 @@ void Application::PumpEvents() {
         switch (e.type) {
             case SDL_QUIT: quitRequested = true; break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                bool down = e.type == SDL_KEYDOWN;
-                if (down && !e.key.repeat) {
-                    bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-                    if (e.key.keysym.sym == SDLK_F11 ||
-                        (alt && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))) {
-                        ToggleFullscreen();
-                        break;
-                    }
-                }
-                if (e.key.repeat) break;
-                KeyCode k = KeyFromSdlKeycode(e.key.keysym.sym);
-                if (k != KeyCode::None) events.Push({.kind = K::Key, .down = down, .key = k});
-                break;
-            }
+            case SDL_KEYUP: TakeKey(e.key); break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    events.Push({.kind = K::MouseMove,
-                                 .position = {static_cast<float>(e.motion.x), static_cast<float>(h - e.motion.y)}});
+                    events.Push({.kind = K::MouseMove, .position = FromWindow(e.motion.x, e.motion.y, h)});
                 break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                const Vector2 at{static_cast<float>(e.button.x), static_cast<float>(h - e.button.y)};
-                const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
-                                   : e.button.button == SDL_BUTTON_RIGHT  ? 1
-                                   : e.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                                          : -1;
-                if (button < 0) events.Push({.kind = K::MouseMove, .position = at});
-                else events.Push({.kind = K::MouseButton, .down = e.type == SDL_MOUSEBUTTONDOWN, .id = button, .position = at});
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID) TakeMouseButton(e.button, h, events);
                 break;
-            }
             case SDL_MOUSEWHEEL:
                 events.Push({.kind = K::Scroll, .position = {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)}});
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                Vector2 p{e.tfinger.x * static_cast<float>(w), (1.0f - e.tfinger.y) * static_cast<float>(h)};
-                int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
-                const K kind = e.type == SDL_FINGERDOWN ? K::TouchBegin : e.type == SDL_FINGERMOTION ? K::TouchMove : K::TouchEnd;
-                events.Push({.kind = kind, .id = id, .position = p});
-                break;
-            }
+            case SDL_FINGERUP: TakeFinger(e.tfinger, w, h, events); break;
             case SDL_JOYDEVICEADDED: NoteUnmappedJoystick(e.jdevice.which); break;
             case SDL_CONTROLLERDEVICEADDED: OpenPadAt(e.cdevice.which); break;
             case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
             case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: {
-                KeyCode k = PadKeyFromSdlButton(e.cbutton.button);
-                if (k != KeyCode::None)
+            case SDL_CONTROLLERBUTTONUP:
+                if (const KeyCode k = PadKeyFromSdlButton(e.cbutton.button); k != KeyCode::None)
                     events.Push({.kind = K::PadButton, .down = e.type == SDL_CONTROLLERBUTTONDOWN, .key = k, .id = e.cbutton.which});
                 break;
-            }
-            case SDL_CONTROLLERAXISMOTION: {
-                float v = static_cast<float>(e.caxis.value) / 32767.0f;
-                events.Push({.kind = K::PadAxis, .id = e.caxis.which, .axis = e.caxis.axis, .value = v});
-                // Triggers act as buttons too, so they can be bound like shoulders: a press or a
-                // release as the trigger crosses half way.
-                const bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
-                if (left || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-                    TriggerState& t = TriggersOf(e.caxis.which);
-                    bool& was = left ? t.left : t.right;
-                    if (was != (v > 0.5f)) {
-                        was = v > 0.5f;
-                        events.Push({.kind = K::PadButton, .down = was,
-                                     .key = left ? KeyCode::PadLeftTrigger : KeyCode::PadRightTrigger, .id = e.caxis.which});
-                    }
-                }
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    WindowState::Remember(Window());
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events.Push({.kind = K::Focus, .down = false});
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events.Push({.kind = K::Focus, .down = true});
-                break;
+            case SDL_CONTROLLERAXISMOTION: TakePadAxis(e.caxis, events); break;
+            case SDL_WINDOWEVENT: TakeWindowEvent(e.window); break;
             default: break;
         }
     }

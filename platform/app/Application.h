@@ -7,6 +7,9 @@
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
 
+struct SDL_KeyboardEvent;
+struct SDL_WindowEvent;
+
 namespace hh {
 
 struct AppOptions {
@@ -63,6 +66,9 @@ public:
     static void WindowSize(int& w, int& h) { Screen::Size(w, h); }
 
 private:
+    // One SDL event each, into the queue (or, for the window's own keys, acted on at once).
+    static void TakeKey(const SDL_KeyboardEvent& k);
+    static void TakeWindowEvent(const SDL_WindowEvent& e);
     static void OnStopSignal(int sig);
     // Written only by the signal handler.
     static inline volatile std::sig_atomic_t stopSignal = 0;

@@ -583,10 +583,113 @@ bool UpDown(std::string_view w, bool& down) {
     return true;
 }
 
+// Each event kind's words after the frame number: w[1] names the kind. False with why for a bad one.
+using WordList = std::vector<std::string_view>;
+
+bool ParseKey(std::string_view line, const WordList& w, ScriptedInput::Event& e, std::string& why) {
+    if (w.size() < 3) {
+        why = "expected a key name after '" + std::string(w[1]) + "'";
+        return false;
+    }
+    const std::string_view name = Rest(line, w, 2);
+    const std::optional<KeyCode> k = KeyFromSdlName(name);
+    if (!k) {
+        why = "unknown key name '" + std::string(name) + "'";
+        return false;
+    }
+    if (*k == KeyCode::None) {
+        why = "the game does not read the key '" + std::string(name) + "'";
+        return false;
+    }
+    e.kind = ScriptedInput::Kind::Key;
+    e.down = w[1] == "down";
+    e.key = *k;
+    return true;
+}
+
+bool ParseButton(const WordList& w, ScriptedInput::Event& e, std::string& why) {
+    if (w.size() != 3 || !Input::IsButtonName(w[2])) {
+        why = "expected a button name after '" + std::string(w[1]) + "': Submit, Cancel or Pause";
+        return false;
+    }
+    e.kind = ScriptedInput::Kind::Button;
+    e.down = w[1] == "press";
+    e.button = std::string(w[2]);
+    return true;
+}
+
+// touch ID begin|move|end X Y
+bool ParseTouch(const WordList& w, ScriptedInput::Event& e, std::string& why) {
+    if (w.size() < 4 || !Number(w[2], e.id) || e.id < 0) {
+        why = "expected: touch FINGER begin|move|end X Y (FINGER 0 or more)";
+        return false;
+    }
+    if (w[3] == "begin") e.phase = TouchPhase::Began;
+    else if (w[3] == "move") e.phase = TouchPhase::Moved;
+    else if (w[3] == "end") e.phase = TouchPhase::Ended;
+    else {
+        why = "touch phase '" + std::string(w[3]) + "' is not begin, move or end";
+        return false;
+    }
+    e.kind = ScriptedInput::Kind::Touch;
+    return Position(w, 4, e.position, why);
+}
+
+// pad N down|up BUTTON, or pad N add|remove
+bool ParsePad(const WordList& w, ScriptedInput::Event& e, std::string& why) {
+    using Kind = ScriptedInput::Kind;
+    const std::string usage = "expected: pad N down|up BUTTON, or pad N add|remove (N 0.." +
+                              std::to_string(kMaxOpenPads - 1) + ")";
+    if (w.size() < 4 || !Number(w[2], e.id) || e.id < 0 || e.id >= kMaxOpenPads) {
+        why = usage;
+        return false;
+    }
+    if (w[3] == "add" || w[3] == "remove") {
+        if (w.size() != 4) {
+            why = usage;
+            return false;
+        }
+        e.kind = w[3] == "add" ? Kind::PadAdded : Kind::PadRemoved;
+        return true;
+    }
+    if (w.size() != 5 || !UpDown(w[3], e.down)) {
+        why = usage;
+        return false;
+    }
+    const std::optional<KeyCode> k = PadKeyFromSdlName(w[4]);
+    if (!k) {
+        why = "unknown controller button '" + std::string(w[4]) + "'";
+        return false;
+    }
+    e.kind = Kind::PadButton;
+    e.key = *k;
+    return true;
+}
+
+// mouse move X Y, or mouse down|up left|right|middle X Y
+bool ParseMouse(const WordList& w, ScriptedInput::Event& e, std::string& why) {
+    if (w.size() >= 3 && w[2] == "move") {
+        e.kind = ScriptedInput::Kind::MouseMove;
+        return Position(w, 3, e.position, why);
+    }
+    if (w.size() < 4 || !UpDown(w[2], e.down)) {
+        why = "expected: mouse move X Y, or mouse down|up left|right|middle X Y";
+        return false;
+    }
+    if (w[3] == "left") e.id = 0;
+    else if (w[3] == "right") e.id = 1;
+    else if (w[3] == "middle") e.id = 2;
+    else {
+        why = "mouse button '" + std::string(w[3]) + "' is not left, right or middle";
+        return false;
+    }
+    e.kind = ScriptedInput::Kind::MouseButton;
+    return Position(w, 4, e.position, why);
+}
+
 // One non-blank, non-comment line; false with why for a bad one.
 bool ParseEvent(std::string_view line, ScriptedInput::Event& e, std::string& why) {
-    using Kind = ScriptedInput::Kind;
-    const std::vector<std::string_view> w = Words(line);
+    const WordList w = Words(line);
     if (!Number(w[0], e.frame)) {
         why = "'" + std::string(w[0]) + "' is not a frame number (0 or more)";
         return false;
@@ -596,101 +699,11 @@ bool ParseEvent(std::string_view line, ScriptedInput::Event& e, std::string& why
         return false;
     }
     const std::string_view what = w[1];
-    if (what == "down" || what == "up") {
-        if (w.size() < 3) {
-            why = "expected a key name after '" + std::string(what) + "'";
-            return false;
-        }
-        const std::string_view name = Rest(line, w, 2);
-        const std::optional<KeyCode> k = KeyFromSdlName(name);
-        if (!k) {
-            why = "unknown key name '" + std::string(name) + "'";
-            return false;
-        }
-        if (*k == KeyCode::None) {
-            why = "the game does not read the key '" + std::string(name) + "'";
-            return false;
-        }
-        e.kind = Kind::Key;
-        e.down = what == "down";
-        e.key = *k;
-        return true;
-    }
-    if (what == "press" || what == "release") {
-        if (w.size() != 3 || !Input::IsButtonName(w[2])) {
-            why = "expected a button name after '" + std::string(what) + "': Submit, Cancel or Pause";
-            return false;
-        }
-        e.kind = Kind::Button;
-        e.down = what == "press";
-        e.button = std::string(w[2]);
-        return true;
-    }
-    if (what == "touch") {
-        // touch ID begin|move|end X Y
-        if (w.size() < 4 || !Number(w[2], e.id) || e.id < 0) {
-            why = "expected: touch FINGER begin|move|end X Y (FINGER 0 or more)";
-            return false;
-        }
-        if (w[3] == "begin") e.phase = TouchPhase::Began;
-        else if (w[3] == "move") e.phase = TouchPhase::Moved;
-        else if (w[3] == "end") e.phase = TouchPhase::Ended;
-        else {
-            why = "touch phase '" + std::string(w[3]) + "' is not begin, move or end";
-            return false;
-        }
-        e.kind = Kind::Touch;
-        return Position(w, 4, e.position, why);
-    }
-    if (what == "pad") {
-        // pad N down|up BUTTON, or pad N add|remove
-        const std::string usage = "expected: pad N down|up BUTTON, or pad N add|remove (N 0.." +
-                                  std::to_string(kMaxOpenPads - 1) + ")";
-        if (w.size() < 4 || !Number(w[2], e.id) || e.id < 0 || e.id >= kMaxOpenPads) {
-            why = usage;
-            return false;
-        }
-        if (w[3] == "add" || w[3] == "remove") {
-            if (w.size() != 4) {
-                why = usage;
-                return false;
-            }
-            e.kind = w[3] == "add" ? Kind::PadAdded : Kind::PadRemoved;
-            return true;
-        }
-        if (w.size() != 5 || !UpDown(w[3], e.down)) {
-            why = usage;
-            return false;
-        }
-        const std::optional<KeyCode> k = PadKeyFromSdlName(w[4]);
-        if (!k) {
-            why = "unknown controller button '" + std::string(w[4]) + "'";
-            return false;
-        }
-        e.kind = Kind::PadButton;
-        e.key = *k;
-        return true;
-    }
-    if (what == "mouse") {
-        // mouse move X Y, or mouse down|up left|right|middle X Y
-        if (w.size() >= 3 && w[2] == "move") {
-            e.kind = Kind::MouseMove;
-            return Position(w, 3, e.position, why);
-        }
-        if (w.size() < 4 || !UpDown(w[2], e.down)) {
-            why = "expected: mouse move X Y, or mouse down|up left|right|middle X Y";
-            return false;
-        }
-        if (w[3] == "left") e.id = 0;
-        else if (w[3] == "right") e.id = 1;
-        else if (w[3] == "middle") e.id = 2;
-        else {
-            why = "mouse button '" + std::string(w[3]) + "' is not left, right or middle";
-            return false;
-        }
-        e.kind = Kind::MouseButton;
-        return Position(w, 4, e.position, why);
-    }
+    if (what == "down" || what == "up") return ParseKey(line, w, e, why);
+    if (what == "press" || what == "release") return ParseButton(w, e, why);
+    if (what == "touch") return ParseTouch(w, e, why);
+    if (what == "pad") return ParsePad(w, e, why);
+    if (what == "mouse") return ParseMouse(w, e, why);
     why = "unknown event '" + std::string(what) + "' (down, up, press, release, touch, pad or mouse)";
     return false;
 }
