@@ -117,7 +117,19 @@ float TotalHeight(const std::vector<Line>& lines, float spacing) {
     return h;
 }
 
+bool LinesFit(const std::vector<Line>& lines, const Rect& rect, float spacing) {
+    bool fits = TotalHeight(lines, spacing) <= rect.height + 0.001f;
+    for (const Line& l : lines) fits = fits && l.width <= rect.width + 0.001f;
+    return fits;
+}
+
+float gTextScale = 1.0f;
+
 }  // namespace
+
+void Text::SetTextScale(float scale) { gTextScale = std::isfinite(scale) && scale > 0 ? std::clamp(scale, 0.5f, 3.0f) : 1.0f; }
+
+float Text::TextScale() { return gTextScale; }
 
 TextLayout Text::Layout(const std::vector<RichTextRun>& runs, const Rect& rect, const Settings& s) {
     std::vector<Char> chars;
@@ -126,27 +138,42 @@ TextLayout Text::Layout(const std::vector<RichTextRun>& runs, const Rect& rect, 
     float sizeMul = 1.0f;
     int used = s.fontSize;
     const float spacing = s.lineSpacing > 0 ? s.lineSpacing : 1.0f;
-    if (s.bestFit && s.fontSize > 0) {
-        // Largest size in range whose lines fit the rectangle.
-        int lo = std::max(1, s.minSize), hi = std::max(lo, s.maxSize), best = lo;
+    const float grow = s.textScale > 0 ? s.textScale : 1.0f;
+    const auto fitsAt = [&](int size) {
+        BreakLines(chars, runs, s, static_cast<float>(size) / static_cast<float>(s.fontSize), rect.width, lines, base);
+        return LinesFit(lines, rect, spacing);
+    };
+    // The largest size in lo..hi whose lines fit the rectangle, or fallback when none does.
+    const auto largestFitting = [&](int lo, int hi, int fallback) {
+        int best = fallback;
         while (lo <= hi) {
-            int mid = (lo + hi) / 2;
-            float mul = static_cast<float>(mid) / static_cast<float>(s.fontSize);
-            BreakLines(chars, runs, s, mul, rect.width, lines, base);
-            bool fits = TotalHeight(lines, spacing) <= rect.height + 0.001f;
-            for (const Line& l : lines) fits = fits && l.width <= rect.width + 0.001f;
-            if (fits) {
+            const int mid = lo + (hi - lo) / 2;
+            if (fitsAt(mid)) {
                 best = mid;
                 lo = mid + 1;
             } else {
                 hi = mid - 1;
             }
         }
-        used = best;
-        sizeMul = static_cast<float>(best) / static_cast<float>(s.fontSize);
+        return best;
+    };
+    if (s.bestFit && s.fontSize > 0) {
+        // Larger text raises the top of the range; the bottom stays where the box was sized for.
+        const int lo = std::max(1, s.minSize);
+        const int hi = std::max(lo, static_cast<int>(std::lround(static_cast<float>(s.maxSize) * grow)));
+        used = largestFitting(lo, hi, lo);
+    } else if (grow != 1.0f && s.fontSize > 0) {
+        const int grown = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.fontSize) * grow)));
+        used = grown;
+        // A text its box held at its own size stays inside it, as large as it then can: it wraps
+        // onto more lines or grows less. One that never fitted is not the box's to bound.
+        if (s.fitGrowth && grown > s.fontSize && !fitsAt(grown) && fitsAt(s.fontSize))
+            used = largestFitting(s.fontSize + 1, grown - 1, s.fontSize);
     }
+    if (s.fontSize > 0) sizeMul = static_cast<float>(used) / static_cast<float>(s.fontSize);
     BreakLines(chars, runs, s, sizeMul, rect.width, lines, base);
 
+    int cut = 0;
     if (s.truncate) {
         // Lines that do not fit below the rectangle are dropped, as a clipped box would.
         float h = 0;
@@ -155,11 +182,13 @@ TextLayout Text::Layout(const std::vector<RichTextRun>& runs, const Rect& rect, 
             if (h + lines[keep].height * spacing > rect.height + 0.001f) break;
             h += lines[keep].height * spacing;
         }
+        cut = static_cast<int>(lines.size() - keep);
         lines.resize(keep);
     }
 
     TextLayout out;
     out.fontSizeUsed = used;
+    out.linesCut = cut;
     float total = TotalHeight(lines, spacing);
     int col = static_cast<int>(s.alignment) % 3, row = static_cast<int>(s.alignment) / 3;
     float top = row == 0 ? rect.y + rect.height : row == 1 ? rect.y + (rect.height + total) * 0.5f : rect.y + total;
@@ -203,6 +232,7 @@ Text::Settings Text::CurrentSettings(float scale) const {
     s.minSize = resizeTextMinSize;
     s.maxSize = resizeTextMaxSize;
     s.scaleFactor = scale;
+    s.textScale = TextScale();
     return s;
 }
 
@@ -228,6 +258,7 @@ float Text::GetPreferredWidth() {
     s.wrap = false;
     s.truncate = false;
     s.bestFit = false;
+    s.fitGrowth = false;
     auto runs = supportRichText ? ParseRichText(text) : PlainTextRuns(text);
     return Layout(runs, {0, 0, 0, 0}, s).size.x;
 }
@@ -237,6 +268,7 @@ float Text::GetPreferredHeight() {
     Settings s = CurrentSettings(CurrentScale());
     s.truncate = false;
     s.bestFit = false;
+    s.fitGrowth = false;
     Rect r = rect_ ? rect_->GetRect() : Rect{};
     auto runs = supportRichText ? ParseRichText(text) : PlainTextRuns(text);
     return Layout(runs, r, s).size.y;
