@@ -327,10 +327,12 @@ void PlayerPosUI::Start() {
         if (t.ChildCount() > 0 && k < Gamemanager::characters.size() && Gamemanager::characters[k])
             if (auto* img = t.GetChild(0)->GetGameObject()->GetComponent<Image>())
                 img->sprite = Gamemanager::characters[k]->playerHead;
-        // Tells the heads apart at a glance where two characters look alike.
+        // Tells the heads apart at a glance where two characters look alike: by colour, and by
+        // the plate's shape for players who cannot tell the colours apart.
         if (auto* disc = head->GetComponent<Image>()) {
             const Color c = Settings::playerColors[k % Settings::playerColors.size()];
             disc->color = Color(c.r, c.g, c.b, disc->color.a);
+            if (auto plate = Sprite::TryFind(std::string("head_plate_") + Settings::PlayerShape(p))) disc->sprite = plate;
         }
         RectTransform* rt = head->GetComponent<RectTransform>();
         if (rt) rt->anchoredPosition = {0, 0};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -139,16 +140,17 @@ TextLayout Text::Layout(const std::vector<RichTextRun>& runs, const Rect& rect, 
     int used = s.fontSize;
     const float spacing = s.lineSpacing > 0 ? s.lineSpacing : 1.0f;
     const float grow = s.textScale > 0 ? s.textScale : 1.0f;
-    const auto fitsAt = [&](int size) {
+    // Whether the text's lines at a size keep within a width and a height.
+    const auto fitsAt = [&](int size, float width, float height) {
         BreakLines(chars, runs, s, static_cast<float>(size) / static_cast<float>(s.fontSize), rect.width, lines, base);
-        return LinesFit(lines, rect, spacing);
+        return LinesFit(lines, Rect{0, 0, width, height}, spacing);
     };
-    // The largest size in lo..hi whose lines fit the rectangle, or fallback when none does.
-    const auto largestFitting = [&](int lo, int hi, int fallback) {
+    // The largest size in lo..hi that fits, or fallback when none does.
+    const auto largestFitting = [&](int lo, int hi, int fallback, float width, float height) {
         int best = fallback;
         while (lo <= hi) {
             const int mid = lo + (hi - lo) / 2;
-            if (fitsAt(mid)) {
+            if (fitsAt(mid, width, height)) {
                 best = mid;
                 lo = mid + 1;
             } else {
@@ -161,14 +163,25 @@ TextLayout Text::Layout(const std::vector<RichTextRun>& runs, const Rect& rect, 
         // Larger text raises the top of the range; the bottom stays where the box was sized for.
         const int lo = std::max(1, s.minSize);
         const int hi = std::max(lo, static_cast<int>(std::lround(static_cast<float>(s.maxSize) * grow)));
-        used = largestFitting(lo, hi, lo);
+        used = largestFitting(lo, hi, lo, rect.width, rect.height);
     } else if (grow != 1.0f && s.fontSize > 0) {
         const int grown = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.fontSize) * grow)));
         used = grown;
-        // A text its box held at its own size stays inside it, as large as it then can: it wraps
-        // onto more lines or grows less. One that never fitted is not the box's to bound.
-        if (s.fitGrowth && grown > s.fontSize && !fitsAt(grown) && fitsAt(s.fontSize))
-            used = largestFitting(s.fontSize + 1, grown - 1, s.fontSize);
+        if (s.fitGrowth && grown > s.fontSize) {
+            // Along each side its box held it at its own size (give or take a rounding's worth), the
+            // grown text stays inside, as large as it then can be: it wraps onto more lines or grows
+            // less. Along a side the text never kept to (a box of no size), the box does not bound it.
+            BreakLines(chars, runs, s, 1.0f, rect.width, lines, base);
+            float ownWidth = 0;
+            for (const Line& l : lines) ownWidth = std::max(ownWidth, l.width);
+            const float ownHeight = TotalHeight(lines, spacing);
+            const auto bound = [](float own, float box) {
+                const float slack = std::max(2.0f, box * 0.1f);
+                return own <= box + slack ? std::max(own, box) : std::numeric_limits<float>::infinity();
+            };
+            const float width = bound(ownWidth, rect.width), height = bound(ownHeight, rect.height);
+            if (!fitsAt(grown, width, height)) used = largestFitting(s.fontSize + 1, grown - 1, s.fontSize, width, height);
+        }
     }
     if (s.fontSize > 0) sizeMul = static_cast<float>(used) / static_cast<float>(s.fontSize);
     BreakLines(chars, runs, s, sizeMul, rect.width, lines, base);

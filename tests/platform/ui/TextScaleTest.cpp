@@ -43,6 +43,7 @@ TEST_F(TextScale, TextsGrowAsFarAsTheirBoxesAllowAndNeverBelowTheirSize) {
         {"roomy box, 100 %", {400, 100}, HorizontalWrapMode::Overflow, 1.0f, 20},
         {"a box just wider than the text grows it part of the way", {100, 100}, HorizontalWrapMode::Overflow, 1.5f, 0},
         {"a box too low for a larger line keeps the size", {400, 25}, HorizontalWrapMode::Overflow, 1.5f, 0},
+        {"a box a hair too low for its own size keeps it there", {400, 22}, HorizontalWrapMode::Overflow, 1.5f, 20},
         {"a box that never held it does not bound it", {20, 10}, HorizontalWrapMode::Overflow, 1.5f, 30},
     };
     for (const Case& c : cases) {
@@ -57,7 +58,7 @@ TEST_F(TextScale, TextsGrowAsFarAsTheirBoxesAllowAndNeverBelowTheirSize) {
             EXPECT_GE(l.fontSizeUsed, 20);
             EXPECT_LT(l.fontSizeUsed, 30);
         }
-        if (c.box.x > 60) {
+        if (c.box.x > 60 && c.box.y > 23) {
             EXPECT_LE(l.size.x, c.box.x + 0.01f);
             EXPECT_LE(l.size.y, c.box.y + 0.01f);
         }
