@@ -135,7 +135,7 @@ std::shared_ptr<Template> ScoreRowTemplate() {
         le->preferredHeight = 32;
         GameObject* head = Element("CharacterHead", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {30, 30}});
         AddImage(head, nullptr)->preserveAspect = true;
-        GameObject* wins = Element("Wins", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {38, 0}, {50, 30}});
+        GameObject* wins = Element("Wins", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {38, 0}, {50, 32}});
         ShadowedText(wins, "0", 26, TextAnchor::MiddleLeft);
     });
 }
