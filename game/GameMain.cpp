@@ -17,6 +17,7 @@
 #include "game/scenery/SceneryComponents.h"
 #include "game/timetrial/TimeTrialComponents.h"
 #include "game/weapons/WeaponComponents.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Files.h"
@@ -96,6 +97,9 @@ void RegisterContentFaultScene(const std::string& message) {
 
 void RegisterGameScenes(const GameSceneConfig& config) {
     Engine::Get().RegisterScene(0, "Menu", [config] {
+        // Only a match is ever played slower; the menus keep to real time.
+        FrameLoop::SetGameSpeed(1);
+        ApplyTextSize();
         // The stored sound choices hold from the scene's first frame; the menu has its own tune.
         ApplySoundSettings();
         AddMusic("menu");
@@ -104,6 +108,8 @@ void RegisterGameScenes(const GameSceneConfig& config) {
     });
     RegisterGameScene(config);
     Engine::Get().RegisterScene(2, "Unlock", [config] {
+        FrameLoop::SetGameSpeed(1);
+        ApplyTextSize();
         EnsurePersistentObjects(config);
         BuildUnlockScene(config.sky);
     });

@@ -40,10 +40,23 @@ PlayerInput HumanControls::Sample(int player, PlayerInput last) {
     PlayerInput in;
     if (player < 0 || player >= kPlayers) return in;
     const auto keys = Settings::keyBindings().PlayerKeys(player);
-    in.Set(PlayerInput::kLeanLeft, ActionHeld(keys[0], player, kLeanLeftPad, "JL", last.LeanLeft()));
-    in.Set(PlayerInput::kLeanRight, ActionHeld(keys[1], player, kLeanRightPad, "JR", last.LeanRight()));
+    const bool tap = Settings::tapToLean().value;
+    auto& fingers = leanFingers_[static_cast<std::size_t>(player)];
+    // In hold mode the record is what the fingers hold; in tap mode the fingers are remembered
+    // here, since the record no longer says what they held.
+    const bool left = ActionHeld(keys[0], player, kLeanLeftPad, "JL", tap ? fingers[0] : last.LeanLeft());
+    const bool right = ActionHeld(keys[1], player, kLeanRightPad, "JR", tap ? fingers[1] : last.LeanRight());
+    in.Set(PlayerInput::kLeanLeft, tap ? TapLean(last.LeanLeft(), left, fingers[0]) : left);
+    in.Set(PlayerInput::kLeanRight, tap ? TapLean(last.LeanRight(), right, fingers[1]) : right);
+    fingers = {left, right};
     in.Set(PlayerInput::kUseItem, ActionHeld(keys[2], player, kUseItemPad, "P", last.UseItem()));
     return in;
 }
+
+bool HumanControls::TapLean(bool heldBefore, bool fingerNow, bool fingerBefore) {
+    return heldBefore != (fingerNow && !fingerBefore);
+}
+
+void HumanControls::Reset() { leanFingers_ = {}; }
 
 }  // namespace hh

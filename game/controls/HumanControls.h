@@ -21,8 +21,20 @@ public:
     static constexpr std::array<KeyCode, 4> kUseItemPad{KeyCode::PadA, KeyCode::PadY, KeyCode::PadRightTrigger,
                                                         KeyCode::PadLeftTrigger};
 
-    // This game frame's record of a player, given the last frame's.
+    // This game frame's record of a player, given the last frame's. With "settings-tapToLean"
+    // on, a lean side's record is held from one press of its buttons to the next: the record
+    // reads as if the button had been held all that while, so characters, replays and the
+    // network see a held lean either way.
     static PlayerInput Sample(int player, PlayerInput last);
+    // A lean side in tap mode: held last frame, and the fingers on its buttons now and then. A
+    // fresh press flips it; anything else keeps it.
+    static bool TapLean(bool heldBefore, bool fingerNow, bool fingerBefore);
+    // Forgets what the fingers held (a test's fresh start).
+    static void Reset();
+
+private:
+    // The lean buttons' fingers at the last sample, left and right, per player.
+    static inline std::array<std::array<bool, 2>, kPlayers> leanFingers_{};
 };
 
 }  // namespace hh

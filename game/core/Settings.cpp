@@ -233,6 +233,12 @@ struct Settings::Members {
                            Allowed::BetweenOr(minFrameLimit, maxFrameLimit, {frameLimitDisplay, 0})};
     KeyBindings keyBindings;
     PropertyString language{"settings-language", "", LanguageCodes(), "the system's language"};
+    PropertyBool colourBlindColours{"settings-colourBlindColours", false};
+    PropertyBool screenShake{"settings-screenShake", true};
+    PropertyBool reducedFlashes{"settings-reducedFlashes", false};
+    PropertyIntMapping textSize{"settings-textSize", 100, {100, 125, 150}};
+    PropertyBool tapToLean{"settings-tapToLean", false};
+    PropertyIntMapping gameSpeed{"settings-gameSpeed", 100, {100, 90, 75}};
 };
 
 Settings::Members& Settings::Get() {
@@ -259,6 +265,25 @@ Settings::PropertyBool& Settings::fullscreen() { return Get().fullscreen; }
 Settings::PropertyInt& Settings::frameLimit() { return Get().frameLimit; }
 KeyBindings& Settings::keyBindings() { return Get().keyBindings; }
 Settings::PropertyString& Settings::language() { return Get().language; }
+Settings::PropertyBool& Settings::colourBlindColours() { return Get().colourBlindColours; }
+Settings::PropertyBool& Settings::screenShake() { return Get().screenShake; }
+Settings::PropertyBool& Settings::reducedFlashes() { return Get().reducedFlashes; }
+Settings::PropertyIntMapping& Settings::textSize() { return Get().textSize; }
+Settings::PropertyBool& Settings::tapToLean() { return Get().tapToLean; }
+Settings::PropertyIntMapping& Settings::gameSpeed() { return Get().gameSpeed; }
+
+int Settings::MatchGameSpeed() {
+    return IsTimeTrial() || realPlayers().value == 1 ? gameSpeed().value : 100;
+}
+
+Color Settings::PlayerColorTable::operator[](std::size_t id) const {
+    const auto& table = colourBlindColours().value ? colourBlindPlayerColors : standardPlayerColors;
+    return table[id % table.size()];
+}
+
+const char* Settings::PlayerShape(int id) {
+    return playerShapes[static_cast<std::size_t>(std::max(id, 0)) % playerShapes.size()];
+}
 
 bool Settings::IsTimeTrial() { return amountOfPlayers().value == 1; }
 

@@ -208,12 +208,50 @@ public:
     // The humans' keyboard keys and the pause key.
     static KeyBindings& keyBindings();
 
-    static constexpr std::array<Color, 4> playerColors{
+    // The accessibility options, each stored and applied like the settings above.
+    // "settings-colourBlindColours" (0/1, default 0): player colours from colourBlindPlayerColors.
+    static PropertyBool& colourBlindColours();
+    // "settings-screenShake" (0/1, default 1): shots and blasts shake the game cameras.
+    static PropertyBool& screenShake();
+    // "settings-reducedFlashes" (0/1, default 0): the damage overlay rises slowly to a third of
+    // its full strength instead of flashing.
+    static PropertyBool& reducedFlashes();
+    // "settings-textSize": every interface text at 100, 125 or 150 per cent of its size.
+    static PropertyIntMapping& textSize();
+    // "settings-tapToLean" (0/1, default 0): a tap of a lean button stands for pressing and holding
+    // it, the next tap for letting go.
+    static PropertyBool& tapToLean();
+    // "settings-gameSpeed": 100, 90 or 75 per cent of real time for a one-human match or a time
+    // trial; game frames still each step 1/60 s of game time, the window just runs them slower.
+    static PropertyIntMapping& gameSpeed();
+    // The speed a match of the stored player counts runs at: the setting with one human or in a
+    // time trial, 100 with two humans (the setting does not apply to them).
+    static int MatchGameSpeed();
+
+    // The four player colours by player ID: the game's own, and a set whose four stay apart for
+    // players who see colours differently (protanopia, deuteranopia, tritanopia).
+    static constexpr std::array<Color, 4> standardPlayerColors{
         Color{1.0f, 0.502f, 0.502f, 1.0f}, Color{0.702f, 1.0f, 0.502f, 1.0f}, Color{0.502f, 0.671f, 1.0f, 1.0f},
         Color{0.965f, 0.773f, 0.431f, 1.0f}};
-    // A player's colour from the table above, wherever it marks them (names, head rings, the
-    // panels): any ID reads, a fifth player wrapping round to the first colour.
-    static constexpr Color PlayerColor(int playerID) {
+    static constexpr std::array<Color, 4> colourBlindPlayerColors{
+        Color{0.97f, 0.30f, 0.45f, 1.0f}, Color{0.12f, 0.98f, 0.92f, 1.0f}, Color{0.56f, 0.47f, 1.0f, 1.0f},
+        Color{1.0f, 0.95f, 0.10f, 1.0f}};
+    // Reads as the array it replaces (playerColors[id], playerColors.size()), but asks the stored
+    // choice at every read: everything that shows a player's colour reads it here, so the switch
+    // reaches all of them.
+    class PlayerColorTable {
+    public:
+        Color operator[](std::size_t id) const;
+        static constexpr std::size_t size() { return 4; }
+    };
+    static constexpr PlayerColorTable playerColors{};
+    // The shape that stands for a player ID beside its colour (markers, progress heads), so no
+    // player is told apart by colour alone: circle, square, triangle, diamond.
+    static constexpr std::array<const char*, 4> playerShapes{"circle", "square", "triangle", "diamond"};
+    static const char* PlayerShape(int id);
+    // A player's colour wherever it marks them (names, head plates, the panels): any ID reads, a
+    // fifth player wrapping round to the first colour.
+    static Color PlayerColor(int playerID) {
         const int n = static_cast<int>(playerColors.size());
         return playerColors[static_cast<std::size_t>(((playerID % n) + n) % n)];
     }

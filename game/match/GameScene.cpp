@@ -27,6 +27,7 @@
 #include "game/presentation/UiBuild.h"
 #include "game/menus/MenuBuild.h"
 #include "game/menus/MusicAndSound.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -385,6 +386,9 @@ void BuildGameScene(const GameSceneConfig& config) {
 void RegisterGameScene(const GameSceneConfig& config) {
     Engine::Get().RegisterScene(1, "Game", [config] {
         EnsurePersistentObjects(config);
+        // A player who chose a slower game gets it for the whole match (each round is a load).
+        FrameLoop::SetGameSpeed(Settings::MatchGameSpeed() / 100.0);
+        ApplyTextSize();
         BuildGameScene(config);
     });
 }

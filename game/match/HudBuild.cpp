@@ -156,7 +156,7 @@ std::shared_ptr<Template> ScoreRowTemplate() {
         AddImage(disc, "head_disc")->raycastTarget = false;
         GameObject* head = Element("CharacterHead", &disc->GetTransform(), Centered({26, 26}, {0, 1}));
         AddImage(head, nullptr)->preserveAspect = true;
-        GameObject* wins = Element("Wins", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, 0}, {50, 30}});
+        GameObject* wins = Element("Wins", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, 0}, {50, 32}});
         ShadowedText(wins, "0", 26, TextAnchor::MiddleLeft);
     });
 }

@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -46,6 +47,9 @@ void PlayerMarker::Start() {
     for (Image* img : GetGameObject()->GetComponentsInChildren<Image>(true)) {
         const Color c = ColourOf(playerID);
         img->color = Color(c.r, c.g, c.b, img->color.a);
+        // The arrow takes the player's shape too, the one their progress head sits on.
+        if (img->GetGameObject()->name == "Arrow")
+            if (auto shape = Sprite::TryFind(std::string("marker_") + Settings::PlayerShape(playerID))) img->sprite = shape;
     }
     Show(false);
 }

@@ -344,7 +344,8 @@ void PlayerPosUI::Start() {
         if (t.ChildCount() > 0 && k < Gamemanager::characters.size() && Gamemanager::characters[k])
             if (auto* img = t.GetChild(0)->GetGameObject()->GetComponent<Image>())
                 img->sprite = Gamemanager::characters[k]->playerHead;
-        // Tells the heads apart at a glance where two characters look alike.
+        // Tells the heads apart at a glance where two characters look alike: by colour, and by
+        // the plate's shape for players who cannot tell the colours apart.
         if (auto* disc = head->GetComponent<Image>()) ColourHeadDisc(*disc, p);
         RectTransform* rt = head->GetComponent<RectTransform>();
         if (rt) rt->anchoredPosition = {0, 0};
@@ -394,14 +395,17 @@ void HealthUI::Start() {
 void HealthUI::Update() {
     if (!active) return;
     Gamemanager* gm = FindGm();
-    const float k = Mathf::Clamp01(Time::DeltaTime() * 5);
+    // Reduced flashes: a third of the strength, reached over a second or so rather than at once.
+    const bool reduced = Settings::reducedFlashes().value;
+    const float strength = reduced ? kReducedFlashStrength : 1.0f;
+    const float k = Mathf::Clamp01(Time::DeltaTime() * (reduced ? 1.5f : 5.0f));
     for (int i = 0; i < Humans() && static_cast<std::size_t>(i) < healthImages.size(); ++i) {
         Image* img = healthImages[static_cast<std::size_t>(i)].Get();
         if (!img) continue;
         Player* p = gm ? gm->GetPlayer(i) : nullptr;
         const float h = p ? static_cast<float>(p->GetHealth()) : 100.0f;
         float a = img->color.a;
-        a += ((100 - h) / 100 - a) * k;
+        a += ((100 - h) / 100 * strength - a) * k;
         if (h > 0) a *= heartBeatMult;
         img->color = Color(1, 1, 1, a);
     }

@@ -140,6 +140,9 @@ private:
 // A damage overlay per human that darkens as health drops.
 class HealthUI : public Component {
 public:
+    // The overlay's strength with "settings-reducedFlashes" on, against 1.
+    static constexpr float kReducedFlashStrength = 1.0f / 3.0f;
+
     std::vector<Handle<Image>> healthImages;
     float heartBeatMult = 1;
 

@@ -4,6 +4,7 @@
 
 #include "game/core/Settings.h"
 #include "game/presentation/UiBuild.h"
+#include "platform/render/Sprite.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
@@ -92,6 +93,7 @@ void FitNameAndTag(Text& name, int playerID) {
 void ColourHeadDisc(Image& disc, int playerID) {
     const Color c = Settings::PlayerColor(playerID);
     disc.color = Color(c.r, c.g, c.b, disc.color.a);
+    if (auto plate = Sprite::TryFind(std::string("head_plate_") + Settings::PlayerShape(playerID))) disc.sprite = plate;
 }
 
 }  // namespace hh

@@ -145,6 +145,10 @@ int RunHeadlessTrial(const HeadlessTrialOptions& o) {
         return 0;
     }
     if (trial->recordTime > 0) line += " record " + Fixed2(trial->recordTime) + " s";
+    if (!trial->RecordsKept()) {
+        print(line + " not kept (game speed " + std::to_string(trial->gameSpeed) + " %)");
+        return 0;
+    }
     if (trial->newRecord) {
         line += " new record";
         if (trial->notSaved) {

@@ -9,10 +9,12 @@
 #include "game/core/Languages.h"
 #include "game/core/Settings.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/MenuAccessibility.h"
 #include "game/menus/MenuBuild.h"
 #include "game/menus/MenuControls.h"
 #include "game/menus/MenuLanguage.h"
 #include "game/menus/MusicAndSound.h"
+#include "game/menus/SettingsRows.h"
 #include "game/presentation/UiBuild.h"
 #include "platform/app/Application.h"
 #include "platform/app/FramePacer.h"
@@ -197,9 +199,9 @@ void MenuSettings::OpenWebsite(const std::string& url) { URLManager::OpenLink(ur
 
 // ---- the panel ----
 
-namespace {
+namespace settings_rows {
 
-constexpr float kRowStep = 45;
+constexpr float kRowStep = 41;
 constexpr float kFirstRow = 236;
 constexpr float kLabelX = -122;
 constexpr float kControlX = 130;
@@ -264,7 +266,9 @@ void OpenOver(GameObject* settingsPanel, Button* opener,
     });
 }
 
-}  // namespace
+}  // namespace settings_rows
+
+using namespace settings_rows;
 
 Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     Transform* p = &panel->GetTransform();
@@ -314,6 +318,11 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
         // Only a window sleeps between frames.
         settings->frameLimitButton = ButtonRow(p, "FrameLimit", Tr("Frame limit"), y, "button_purple");
     }
+    y -= kRowStep;
+    // The options some players need to play at all, one panel of their own.
+    Button* access = ButtonRow(p, "Accessibility", Tr("Accessibility"), y, "button_yellow");
+    // TRANSLATORS: on the button that opens the accessibility options, 250 pixels wide.
+    if (Text* t = NavButtonCaption(access)) t->SetText(Tr("Colours, text, speed"));
     // Left and Right change the values of these rows; Submit still cycles them forward.
     MakeValueRow(music);
     MakeValueRow(sound);
@@ -359,6 +368,8 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     OpenOver(panel, howTo, [](Transform* canvas, std::function<void()> closed) { ShowHowToPlay(canvas, std::move(closed)); });
     OpenOver(panel, controls,
              [](Transform* canvas, std::function<void()> closed) { OpenControlsPanel(canvas, std::move(closed)); });
+    OpenOver(panel, access,
+             [](Transform* canvas, std::function<void()> closed) { OpenAccessibilityPanel(canvas, std::move(closed)); });
     site->onClick.AddListener([s] {
         if (MenuSettings* m = s.Get()) m->OpenWebsite(URLManager::websiteURL);
     });

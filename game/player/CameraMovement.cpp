@@ -149,7 +149,9 @@ void CameraShake::Update() {
     do {
         p = {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
     } while (p.SqrMagnitude() > 1.0f);
-    GetTransform().SetPosition(p * strength);
+    // With shaking switched off the draws above still happen: they come from the match's one
+    // seeded generator, and skipping them would change everything drawn after them.
+    GetTransform().SetPosition(Settings::screenShake().value ? p * strength : Vector3{});
     shakeTime -= Time::DeltaTime();
 }
 

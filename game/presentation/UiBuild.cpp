@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/Settings.h"
 #include "game/presentation/UiAnimations.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
@@ -60,6 +61,8 @@ void ShrinkToFit(Text* t, int size, float margin) {
     // Looked up, not taken from the text, which knows its rectangle only once awake.
     if (auto* r = t->GetGameObject()->GetComponent<RectTransform>()) r->sizeDelta.x -= 2 * margin;
 }
+
+void ApplyTextSize() { Text::SetTextScale(static_cast<float>(Settings::textSize().value) / 100.0f); }
 
 Button* AddButton(Transform* parent, const std::string& name, const LocalText& label, Vector2 pos,
                   const char* sprite) {

@@ -42,6 +42,9 @@ Text* ShadowedText(GameObject* o, const LocalText& s, int size, TextAnchor align
 // translations longer than the English; margin keeps that much of the box free at each end (a
 // button's rounded ends).
 void ShrinkToFit(Text* t, int size, float margin = 0);
+// Every text at the size the player chose ("settings-textSize"): as a scene is built, and at once
+// when the choice changes.
+void ApplyTextSize();
 // sprite: a sprite name, or none for a plain coloured rectangle.
 Image* AddImage(GameObject* o, const char* sprite, Color color = Color::White());
 Button* AddButton(Transform* parent, const std::string& name, const LocalText& label, Vector2 pos,

@@ -6,6 +6,7 @@
 #include "game/controls/ButtonManager.h"
 #include "game/core/MapData.h"
 #include "game/core/Settings.h"
+#include "game/presentation/UiBuild.h"
 #include "game/timetrial/PlayerGhost.h"
 #include "game/timetrial/TimeTrialStore.h"
 #include "platform/core/Files.h"
@@ -56,6 +57,18 @@ void CopySprite(const Transform& from, Transform& to, std::string_view path) {
 
 }  // namespace
 
+namespace {
+
+// One line hung under the trial clock in the top bar.
+void ShowSlowRunNotice(Transform& clock, int speed) {
+    GameObject* o = Element("SpeedNotice", &clock, {{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -14}, {760, 34}});
+    Text* t = ShadowedText(o, TimeTrialManager::SlowRunNotice(speed), 24, TextAnchor::MiddleCenter, UiStyle::kGold);
+    t->raycastTarget = false;
+    ShrinkToFit(t, 24);
+}
+
+}  // namespace
+
 GameObject* TimeTrialManager::Canvas() {
     if (!gameCanvas) gameCanvas = GameObject::FindWithTag("GameCanvas");
     return gameCanvas.Get();
@@ -71,6 +84,9 @@ void TimeTrialManager::Start() {
     if (curMap)
         Log::Info("Time trial on map \"" + curMap->mapName + "\" (ID " + curMap->GetMapID() + ")" +
                   (Settings::viewGhost ? ", watching the record's ghost" : ""));
+    gameSpeed = Settings::MatchGameSpeed();
+    if (!RecordsKept() && !Settings::viewGhost)
+        Log::Info("Game speed " + std::to_string(gameSpeed) + " %: this run cannot set a record");
     if (GameObject* m = mapObject.Get()) {
         const Vector3 p = m->GetTransform().GetPosition();
         mapOffset = {p.x, p.y};
@@ -110,6 +126,9 @@ void TimeTrialManager::Start() {
         if (Text* t = best->GetGameObject()->GetComponent<Text>()) t->text = "Record " + GetFormatTime(recordTime);
         best->GetGameObject()->SetActive(recordTime > 0);
     }
+    // A slower run says so from its first frame, under the clock, for as long as it lasts.
+    if (!RecordsKept() && !Settings::viewGhost)
+        if (Transform* clock = topBar ? topBar->GetChild(3) : nullptr) ShowSlowRunNotice(*clock, gameSpeed);
 
     std::shared_ptr<Template> t = PlayerGhost::LoadTemplate();
     GameObject* g = t && *t ? Instantiate(*t) : nullptr;
@@ -205,10 +224,17 @@ bool TimeTrialManager::IsNewRecord(float run, float record) {
     return a < b;
 }
 
+LocalText TimeTrialManager::SlowRunNotice(int speed) {
+    // TRANSLATORS: {0} is the game speed in per cent (90 or 75); a slower run sets no time-trial record.
+    return Tr("Game speed {0} %: records are not kept", speed);
+}
+
 void TimeTrialManager::StopTime() {
     incTime = false;
     // Watching a ghost is not a run: whatever happens, nothing is stored.
     if (Settings::viewGhost) return;
+    // A run at a slower game speed is not the same race as the record's: nothing is stored.
+    if (!RecordsKept()) return;
     if (!curMap) {
         Log::Error("A time trial without a map; the run is not stored");
         return;
@@ -244,6 +270,9 @@ void TimeTrialManager::ShowGameOver() {
             if (lineText) lineText->text = "Beat by " + GetFormatTime(recordTime - curTime);
             line->GetGameObject()->SetActive(true);
         }
+    } else if (line && !RecordsKept() && !Settings::viewGhost) {
+        if (lineText) lineText->SetText(SlowRunNotice(gameSpeed));
+        line->GetGameObject()->SetActive(true);
     } else if (line) {
         // No record and no new one: a run while watching the ghost, which is never stored.
         if (lineText)

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
+#include "platform/core/Translation.h"
 #include "game/timetrial/PlayerPathHistory.h"
 
 namespace hh {
@@ -41,6 +42,12 @@ public:
     bool newRecord = false;
     // A new record whose record table or path could not be written to disk.
     bool notSaved = false;
+    // The share of real time the run is played at, in per cent (the player's game speed, read
+    // as the run is set up). Only a run at full speed can set a record.
+    int gameSpeed = 100;
+    bool RecordsKept() const { return gameSpeed == 100; }
+    // "Game speed 75 %: records are not kept", shown at the start and at the end of a slower run.
+    static LocalText SlowRunNotice(int gameSpeed);
     PlayerPathHistory history;
     Handle<GameObject> player;
     Vector2 mapOffset{20, 20};

@@ -8,6 +8,14 @@
 
 namespace hh {
 
+namespace {
+double gGameSpeed = 1;
+}  // namespace
+
+void FrameLoop::SetGameSpeed(double share) { gGameSpeed = share >= 0.1 && share <= 1 ? share : 1; }
+
+double FrameLoop::GameSpeed() { return gGameSpeed; }
+
 long long FrameLoop::Run() {
     Engine& engine = Engine::Get();
     clock_ = GameClock(engine.GameFrameTime());
@@ -21,6 +29,7 @@ long long FrameLoop::Run() {
         long long due = 1;
         if (!headless) {
             const WallClock::time_point now = WallClock::now();
+            clock_.SetSpeed(gGameSpeed);
             due = clock_.Advance(std::chrono::duration<double>(now - lastDraw).count());
             lastDraw = now;
         }

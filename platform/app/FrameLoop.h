@@ -20,6 +20,12 @@ public:
     // Right after each draw is presented (benchmarks watch the screen with it).
     std::function<void()> afterDraw;
 
+    // The share of real time a window runs game frames at, asked before every draw: 1, or less
+    // while a match is played slower (the game sets it as its scenes load). Each game frame stays
+    // the same game time, so nothing the game decides changes; headless runs ignore it.
+    static void SetGameSpeed(double share);
+    static double GameSpeed();
+
     // Runs until done, a quit or a stop signal; returns the game frames played.
     long long Run();
     const GameClock& Clock() const { return clock_; }

@@ -27,10 +27,10 @@ int GameClock::Advance(double elapsed) {
     if (!(elapsed >= 0)) elapsed = 0;
     if (elapsed > kStallSeconds) {
         // A stall is not time the game owes: one frame, and on from there.
-        dropped_ += static_cast<long long>((owed_ + elapsed) / frame_) - 1;
+        dropped_ += static_cast<long long>((owed_ + elapsed * speed_) / frame_) - 1;
         owed_ = frame_;
     } else {
-        owed_ += elapsed;
+        owed_ += elapsed * speed_;
     }
     int due = 0;
     while (owed_ + kEarly >= frame_ && due < kMaxFramesPerDraw) {
@@ -47,6 +47,8 @@ int GameClock::Advance(double elapsed) {
     owed_ = std::max(owed_, -kEarly);
     return due;
 }
+
+void GameClock::SetSpeed(double share) { speed_ = share >= 0.1 && share <= 1 ? share : 1; }
 
 float GameClock::Alpha() const { return static_cast<float>(std::clamp(owed_ / frame_, 0.0, 1.0)); }
 

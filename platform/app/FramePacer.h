@@ -39,6 +39,11 @@ public:
     explicit GameClock(double frameSeconds = 1.0 / 60.0) : frame_(frameSeconds > 0 ? frameSeconds : 1.0 / 60.0) {}
     // Wall-clock seconds since the last call; returns the game frames to run before this draw.
     int Advance(double elapsedSeconds);
+    // The share of real time the game runs at (1, or 0.9 and 0.75 for players who want a slower
+    // game): every game frame is still the same game time, they just come further apart. Stalls
+    // are judged on the wall clock. Anything outside 0.1..1 reads as 1.
+    void SetSpeed(double share);
+    double Speed() const { return speed_; }
     // The draw's share of the way from the last game frame but one to the last (0..1).
     float Alpha() const;
     double FrameSeconds() const { return frame_; }
@@ -47,6 +52,7 @@ public:
 
 private:
     double frame_;
+    double speed_ = 1;
     double owed_ = 0;
     long long dropped_ = 0;
 };

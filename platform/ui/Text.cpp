@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -117,7 +118,19 @@ float TotalHeight(const std::vector<Line>& lines, float spacing) {
     return h;
 }
 
+bool LinesFit(const std::vector<Line>& lines, const Rect& rect, float spacing) {
+    bool fits = TotalHeight(lines, spacing) <= rect.height + 0.001f;
+    for (const Line& l : lines) fits = fits && l.width <= rect.width + 0.001f;
+    return fits;
+}
+
+float gTextScale = 1.0f;
+
 }  // namespace
+
+void Text::SetTextScale(float scale) { gTextScale = std::isfinite(scale) && scale > 0 ? std::clamp(scale, 0.5f, 3.0f) : 1.0f; }
+
+float Text::TextScale() { return gTextScale; }
 
 TextLayout Text::Layout(const std::vector<RichTextRun>& runs, const Rect& rect, const Settings& s) {
     std::vector<Char> chars;
@@ -126,27 +139,54 @@ TextLayout Text::Layout(const std::vector<RichTextRun>& runs, const Rect& rect, 
     float sizeMul = 1.0f;
     int used = s.fontSize;
     const float spacing = s.lineSpacing > 0 ? s.lineSpacing : 1.0f;
-    if (s.bestFit && s.fontSize > 0) {
-        // Largest size in range whose lines fit the rectangle.
-        int lo = std::max(1, s.minSize), hi = std::max(lo, s.maxSize), best = lo;
+    const float grow = s.textScale > 0 ? s.textScale : 1.0f;
+    // Whether the text's lines at a size keep within a width and a height.
+    const auto fitsAt = [&](int size, float width, float height) {
+        BreakLines(chars, runs, s, static_cast<float>(size) / static_cast<float>(s.fontSize), rect.width, lines, base);
+        return LinesFit(lines, Rect{0, 0, width, height}, spacing);
+    };
+    // The largest size in lo..hi that fits, or fallback when none does.
+    const auto largestFitting = [&](int lo, int hi, int fallback, float width, float height) {
+        int best = fallback;
         while (lo <= hi) {
-            int mid = (lo + hi) / 2;
-            float mul = static_cast<float>(mid) / static_cast<float>(s.fontSize);
-            BreakLines(chars, runs, s, mul, rect.width, lines, base);
-            bool fits = TotalHeight(lines, spacing) <= rect.height + 0.001f;
-            for (const Line& l : lines) fits = fits && l.width <= rect.width + 0.001f;
-            if (fits) {
+            const int mid = lo + (hi - lo) / 2;
+            if (fitsAt(mid, width, height)) {
                 best = mid;
                 lo = mid + 1;
             } else {
                 hi = mid - 1;
             }
         }
-        used = best;
-        sizeMul = static_cast<float>(best) / static_cast<float>(s.fontSize);
+        return best;
+    };
+    if (s.bestFit && s.fontSize > 0) {
+        // Larger text raises the top of the range; the bottom stays where the box was sized for.
+        const int lo = std::max(1, s.minSize);
+        const int hi = std::max(lo, static_cast<int>(std::lround(static_cast<float>(s.maxSize) * grow)));
+        used = largestFitting(lo, hi, lo, rect.width, rect.height);
+    } else if (grow != 1.0f && s.fontSize > 0) {
+        const int grown = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.fontSize) * grow)));
+        used = grown;
+        if (s.fitGrowth && grown > s.fontSize) {
+            // Along each side its box held it at its own size (give or take a rounding's worth), the
+            // grown text stays inside, as large as it then can be: it wraps onto more lines or grows
+            // less. Along a side the text never kept to (a box of no size), the box does not bound it.
+            BreakLines(chars, runs, s, 1.0f, rect.width, lines, base);
+            float ownWidth = 0;
+            for (const Line& l : lines) ownWidth = std::max(ownWidth, l.width);
+            const float ownHeight = TotalHeight(lines, spacing);
+            const auto bound = [](float own, float box) {
+                const float slack = std::max(2.0f, box * 0.1f);
+                return own <= box + slack ? std::max(own, box) : std::numeric_limits<float>::infinity();
+            };
+            const float width = bound(ownWidth, rect.width), height = bound(ownHeight, rect.height);
+            if (!fitsAt(grown, width, height)) used = largestFitting(s.fontSize + 1, grown - 1, s.fontSize, width, height);
+        }
     }
+    if (s.fontSize > 0) sizeMul = static_cast<float>(used) / static_cast<float>(s.fontSize);
     BreakLines(chars, runs, s, sizeMul, rect.width, lines, base);
 
+    int cut = 0;
     if (s.truncate) {
         // Lines that do not fit below the rectangle are dropped, as a clipped box would.
         float h = 0;
@@ -155,11 +195,13 @@ TextLayout Text::Layout(const std::vector<RichTextRun>& runs, const Rect& rect, 
             if (h + lines[keep].height * spacing > rect.height + 0.001f) break;
             h += lines[keep].height * spacing;
         }
+        cut = static_cast<int>(lines.size() - keep);
         lines.resize(keep);
     }
 
     TextLayout out;
     out.fontSizeUsed = used;
+    out.linesCut = cut;
     float total = TotalHeight(lines, spacing);
     int col = static_cast<int>(s.alignment) % 3, row = static_cast<int>(s.alignment) / 3;
     float top = row == 0 ? rect.y + rect.height : row == 1 ? rect.y + (rect.height + total) * 0.5f : rect.y + total;
@@ -203,6 +245,7 @@ Text::Settings Text::CurrentSettings(float scale) const {
     s.minSize = resizeTextMinSize;
     s.maxSize = resizeTextMaxSize;
     s.scaleFactor = scale;
+    s.textScale = TextScale();
     return s;
 }
 
@@ -228,6 +271,7 @@ float Text::GetPreferredWidth() {
     s.wrap = false;
     s.truncate = false;
     s.bestFit = false;
+    s.fitGrowth = false;
     auto runs = supportRichText ? ParseRichText(text) : PlainTextRuns(text);
     return Layout(runs, {0, 0, 0, 0}, s).size.x;
 }
@@ -237,6 +281,7 @@ float Text::GetPreferredHeight() {
     Settings s = CurrentSettings(CurrentScale());
     s.truncate = false;
     s.bestFit = false;
+    s.fitGrowth = false;
     Rect r = rect_ ? rect_->GetRect() : Rect{};
     auto runs = supportRichText ? ParseRichText(text) : PlainTextRuns(text);
     return Layout(runs, r, s).size.y;

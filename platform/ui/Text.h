@@ -31,12 +31,23 @@ struct TextLayout {
     std::vector<float> lineWidths;
     Vector2 size{};  // extent of the laid-out lines
     int fontSizeUsed = 0;
+    // Lines dropped because the rectangle could not hold them (a truncating text cut short).
+    int linesCut = 0;
 };
 
 // Text in a rectangle: font from fontconfig at the canvas's pixel scale (crisp at any window
 // size), nine alignments, wrapping, line spacing, optional best fit and rich-text markup.
+//
+// Every text grows with the process-wide text scale (players who need larger text): as far as
+// its rectangle lets it, never below the size it was written for, so a box that held a text at
+// 100 % still holds it larger. A best-fit text scales the top of its range only. What a text
+// asks of a layout (its preferred size) is its full grown size, so layouts make room for it.
 class Text : public Graphic {
 public:
+    // 1 is the size texts were written for; 1.25 and 1.5 are the larger sizes players pick.
+    static void SetTextScale(float scale);
+    static float TextScale();
+
     std::string text;
     std::string font = FontLibrary::kDefaultFamily;
     int fontSize = 14;
@@ -76,6 +87,10 @@ public:
         bool bestFit = false;
         int minSize = 10, maxSize = 40;
         float scaleFactor = 1.0f;  // screen pixels per local unit
+        // Size multiplier of the text scale, and whether the grown text keeps within the
+        // rectangle (off when measuring what the text would like).
+        float textScale = 1.0f;
+        bool fitGrowth = true;
         bool operator==(const Settings&) const = default;
     };
     static TextLayout Layout(const std::vector<RichTextRun>& runs, const Rect& rect, const Settings& s);

@@ -137,6 +137,20 @@ foreach(check flow release choices trial-then-two coins unlock settings characte
   set_tests_properties(app_menu_${check} PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endforeach()
 
+# The accessibility options through the real executable: set by keys and by the mouse in their
+# panel, a slower time trial that keeps no record, and stored values the game cannot read.
+add_test(NAME app_accessibility_keys
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/accessibility.sh $<TARGET_FILE:hopheist>
+                 ${CMAKE_CURRENT_BINARY_DIR}/accessibility-keys keys)
+set_tests_properties(app_accessibility_keys PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+if(HH_XVFB_RUN)
+  add_test(NAME app_accessibility_mouse_under_xvfb
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/accessibility.sh $<TARGET_FILE:hopheist>
+                   ${CMAKE_CURRENT_BINARY_DIR}/accessibility-mouse mouse)
+  # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+  set_tests_properties(app_accessibility_mouse_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;SDL_AUDIODRIVER=dummy")
+endif()
+
 # Twenty computer-only rounds with items: every effect an item asks the pool for exists, every
 # weapon that kills has its log icon, every thrown charge and knife knows its thrower, and boxes
 # hand out items in every round.

@@ -318,6 +318,33 @@ Canvas HeadDisc() {
     return k;
 }
 
+// The four player shapes, so players are told apart by more than colour: a circle, a square, a
+// triangle pointing down and a diamond, drawn white for the game to tint, filling a box of
+// `size` with a margin for the outline.
+Shape PlayerShape(int slot, float size, float margin) {
+    const float c = size / 2, r = size / 2 - margin;
+    switch (slot) {
+        case 0: return Circle({c, c}, r);
+        case 1: return RoundRect({c, c}, r * 0.9f, r * 0.9f, r * 0.18f);
+        case 2: return RoundPolygon({{c - r, c + r * 0.8f}, {c + r, c + r * 0.8f}, {c, c - r}}, r * 0.12f);
+        default: return RoundPolygon({{c, c + r}, {c + r, c}, {c, c - r}, {c - r, c}}, r * 0.1f);
+    }
+}
+
+// A player's tag under their name over the character.
+Canvas MarkerShape(int slot) {
+    Canvas k(24, 24);
+    k.ToonFill(PlayerShape(slot, 24, 3), White, Line(2));
+    return k;
+}
+
+// The plate behind a player's head on the progress bar: its corners show round the head.
+Canvas HeadPlate(int slot) {
+    Canvas k(40, 40);
+    k.ToonFill(PlayerShape(slot, 40, 1.5f), White, Line(2.5f));
+    return k;
+}
+
 Canvas Badge(Color c) {
     Canvas k(48, 48);
     k.ToonFill(Circle({24, 24}, 18), c, Line());
@@ -504,6 +531,11 @@ void DrawUi(Atlas& a) {
     a.Add("player_dot", Badge(White));
     a.Add("marker_arrow", MarkerArrow());
     a.Add("head_disc", HeadDisc());
+    const char* shapes[] = {"circle", "square", "triangle", "diamond"};
+    for (int slot = 0; slot < 4; ++slot) {
+        a.Add(std::string("marker_") + shapes[slot], MarkerShape(slot));
+        a.Add(std::string("head_plate_") + shapes[slot], HeadPlate(slot));
+    }
     a.Add("logo", Logo());
     const char* themes[] = {"grass", "city", "snow", "docks", "bank"};
     for (int t = 0; t < 5; ++t) a.Add(std::string("map_preview_") + themes[t], MapPreview(t));

@@ -193,6 +193,12 @@ int Inverted1() { return Settings::GetButtonLayout(true).inverted; }
 int MusicVolumePercent() { return static_cast<int>(std::lround(Settings::musicVolume().value * 100)); }
 int FrameLimit() { return Settings::frameLimit().value; }
 int EffectsVolumePercent() { return static_cast<int>(std::lround(Settings::soundEffectsVolume().value * 100)); }
+int ColourBlind() { return Settings::colourBlindColours().value; }
+int ScreenShake() { return Settings::screenShake().value; }
+int ReducedFlashes() { return Settings::reducedFlashes().value; }
+int TextSize() { return Settings::textSize().value; }
+int TapToLean() { return Settings::tapToLean().value; }
+int GameSpeed() { return Settings::gameSpeed().value; }
 
 TEST_P(BadStoredSettings, ReadTheDefaultWithOneLineAndKeepTheStore) {
     const BadStoredCase& c = GetParam();
@@ -290,8 +296,89 @@ INSTANTIATE_TEST_SUITE_P(
                       "settings-frameLimit -2"},
         BadStoredCase{"frame_limit_1001", "settings-frameLimit", R"({"i": 1001})", FrameLimit, -1,
                       "settings-frameLimit 1001"},
-        BadStoredCase{"frame_limit_text", "settings-frameLimit", R"({"s": "60"})", FrameLimit, -1, kWrongType}),
+        BadStoredCase{"frame_limit_text", "settings-frameLimit", R"({"s": "60"})", FrameLimit, -1, kWrongType},
+        // The accessibility options.
+        BadStoredCase{"colour_blind_on_is_kept", "settings-colourBlindColours", R"({"i": 1})", ColourBlind, 1, nullptr},
+        BadStoredCase{"colour_blind_2", "settings-colourBlindColours", R"({"i": 2})", ColourBlind, 0,
+                      "settings-colourBlindColours 2 is not 0 or 1; using off"},
+        BadStoredCase{"colour_blind_text", "settings-colourBlindColours", R"({"s": "yes"})", ColourBlind, 0,
+                      kWrongType},
+        BadStoredCase{"screen_shake_off_is_kept", "settings-screenShake", R"({"i": 0})", ScreenShake, 0, nullptr},
+        BadStoredCase{"screen_shake_float", "settings-screenShake", R"({"f": 1.0})", ScreenShake, 1, kWrongType},
+        BadStoredCase{"screen_shake_minus_1", "settings-screenShake", R"({"i": -1})", ScreenShake, 0,
+                      "settings-screenShake -1 is not 0 or 1"},
+        BadStoredCase{"reduced_flashes_on_is_kept", "settings-reducedFlashes", R"({"i": 1})", ReducedFlashes, 1,
+                      nullptr},
+        BadStoredCase{"reduced_flashes_text", "settings-reducedFlashes", R"({"s": "on"})", ReducedFlashes, 0,
+                      kWrongType},
+        BadStoredCase{"text_size_150_is_kept", "settings-textSize", R"({"i": 150})", TextSize, 150, nullptr},
+        BadStoredCase{"text_size_125_is_kept", "settings-textSize", R"({"i": 125})", TextSize, 125, nullptr},
+        BadStoredCase{"text_size_200", "settings-textSize", R"({"i": 200})", TextSize, 100,
+                      "settings-textSize 200 is not 100, 125 or 150; using 100"},
+        BadStoredCase{"text_size_as_a_fraction", "settings-textSize", R"({"f": 1.5})", TextSize, 100, kWrongType},
+        BadStoredCase{"text_size_beyond_int", "settings-textSize", R"({"i": 99999999999})", TextSize, 100,
+                      "settings-textSize"},
+        BadStoredCase{"tap_to_lean_on_is_kept", "settings-tapToLean", R"({"i": 1})", TapToLean, 1, nullptr},
+        BadStoredCase{"tap_to_lean_7", "settings-tapToLean", R"({"i": 7})", TapToLean, 0,
+                      "settings-tapToLean 7 is not 0 or 1"},
+        BadStoredCase{"game_speed_75_is_kept", "settings-gameSpeed", R"({"i": 75})", GameSpeed, 75, nullptr},
+        BadStoredCase{"game_speed_90_is_kept", "settings-gameSpeed", R"({"i": 90})", GameSpeed, 90, nullptr},
+        BadStoredCase{"game_speed_50", "settings-gameSpeed", R"({"i": 50})", GameSpeed, 100,
+                      "settings-gameSpeed 50 is not 100, 90 or 75; using 100"},
+        BadStoredCase{"game_speed_0", "settings-gameSpeed", R"({"i": 0})", GameSpeed, 100, "settings-gameSpeed 0"},
+        BadStoredCase{"game_speed_text", "settings-gameSpeed", R"({"s": "slow"})", GameSpeed, 100, kWrongType}),
     [](const ::testing::TestParamInfo<BadStoredCase>& info) { return std::string(info.param.label); });
+
+// Each accessibility option starts at the game as it always played, is written through at once,
+// and reads back after a restart; the two lists cycle as their buttons step through them.
+TEST_F(SettingsTest, AccessibilityOptionsDefaultStoreAndReadBack) {
+    EXPECT_FALSE(Settings::colourBlindColours().value);
+    EXPECT_TRUE(Settings::screenShake().value);
+    EXPECT_FALSE(Settings::reducedFlashes().value);
+    EXPECT_EQ(Settings::textSize().value, 100);
+    EXPECT_FALSE(Settings::tapToLean().value);
+    EXPECT_EQ(Settings::gameSpeed().value, 100);
+
+    Settings::colourBlindColours().SetValue(true);
+    Settings::screenShake().SetValue(false);
+    Settings::reducedFlashes().SetValue(true);
+    Settings::tapToLean().SetValue(true);
+    const int sizes[] = {125, 150, 100, 125};
+    for (int expected : sizes) {
+        Settings::textSize().IncrementIndex();
+        EXPECT_EQ(Settings::textSize().value, expected);
+    }
+    const int speeds[] = {90, 75, 100, 90, 75};
+    for (int expected : speeds) {
+        Settings::gameSpeed().IncrementIndex();
+        EXPECT_EQ(Settings::gameSpeed().value, expected);
+    }
+    Prefs::Reload();
+    Settings::Reload();
+    EXPECT_TRUE(Settings::colourBlindColours().value);
+    EXPECT_FALSE(Settings::screenShake().value);
+    EXPECT_TRUE(Settings::reducedFlashes().value);
+    EXPECT_EQ(Settings::textSize().value, 125);
+    EXPECT_TRUE(Settings::tapToLean().value);
+    EXPECT_EQ(Settings::gameSpeed().value, 75);
+    for (auto [key, v] : {std::pair{"settings-colourBlindColours", 1}, {"settings-screenShake", 0},
+                          {"settings-reducedFlashes", 1}, {"settings-textSize", 125}, {"settings-tapToLean", 1},
+                          {"settings-gameSpeed", 75}})
+        EXPECT_EQ(Prefs::GetInt(key, -1), v) << key;
+}
+
+// The game speed is for one human (and the time trial); two humans always play at full speed.
+TEST_F(SettingsTest, GameSpeedAppliesToOneHumanAndTheTimeTrialOnly) {
+    Store({{"settings-gameSpeed", 75}});
+    struct Case {
+        int players, humans, speed;
+    };
+    for (Case c : {Case{4, 1, 75}, Case{2, 1, 75}, Case{1, 1, 75}, Case{4, 2, 100}, Case{2, 2, 100}, Case{1, 2, 75}}) {
+        Settings::amountOfPlayers().value = c.players;
+        Settings::realPlayers().value = c.humans;
+        EXPECT_EQ(Settings::MatchGameSpeed(), c.speed) << c.players << " players, " << c.humans << " humans";
+    }
+}
 
 TEST_F(SettingsTest, ABadTouchLayoutValueIsReportedOnceHoweverOftenItIsRead) {
     Prefs::SetInt("settings-playerButtonPadding2", 9999);

@@ -8,6 +8,7 @@
 #include "game/timetrial/PlayerGhost.h"
 #include "game/timetrial/TimeTrialManager.h"
 #include "game/timetrial/TimeTrialStore.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -31,6 +32,7 @@ protected:
         ChooseTimeTrial(alpha, false, false);
     }
     void TearDown() override {
+        FrameLoop::SetGameSpeed(1);
         Settings::viewGhost = false;
         Settings::timeTrialMap.reset();
         MatchTest::TearDown();
@@ -187,6 +189,36 @@ TEST_F(TimeTrialFlow, LaterRunsRaceTheGhostAndCompareWithTheRecord) {
     EXPECT_FALSE(Shown("TrialOver/Result/Gap")) << "\"Beat by\" says it already";
     EXPECT_FLOAT_EQ(TimeTrialStore::GetRecord(*alpha), run3);
     EXPECT_EQ(TimeTrialStore::Records().at("0").size(), 1u) << "one record per map version";
+}
+
+// A slower game speed: the window runs the trial's frames slower, the run says from its start
+// that it keeps no record, and a faster run than the record leaves the record as it was.
+TEST_F(TimeTrialFlow, ASlowerGameSpeedKeepsNoRecordAndSaysSo) {
+    StartMatch();
+    Frames(1);
+    EXPECT_EQ(FrameLoop::GameSpeed(), 1.0);
+    EXPECT_FALSE(Ui("TopBar/TrialClock/SpeedNotice")) << "a run at full speed has nothing to say";
+    float record = 0;
+    ASSERT_NO_FATAL_FAILURE(Race(2.0f, &record));
+    ASSERT_FLOAT_EQ(TimeTrialStore::GetRecord(*alpha), record);
+
+    Settings::gameSpeed().SetValue(75);
+    ASSERT_NO_FATAL_FAILURE(PressRestart());
+    EXPECT_EQ(FrameLoop::GameSpeed(), 0.75);
+    EXPECT_EQ(Trial()->gameSpeed, 75);
+    EXPECT_TRUE(Shown("TopBar/TrialClock/SpeedNotice"));
+    EXPECT_EQ(TextOf("TopBar/TrialClock/SpeedNotice"), "Game speed 75 %: records are not kept");
+    float faster = 0;
+    ASSERT_NO_FATAL_FAILURE(Race(1.0f, &faster));
+    ASSERT_LT(faster, record);
+    EXPECT_FALSE(Trial()->newRecord);
+    EXPECT_FALSE(Shown("TrialOver/Result/NewRecord"));
+    EXPECT_TRUE(Shown("TrialOver/Result/RecordLine"));
+    EXPECT_EQ(TextOf("TrialOver/Result/RecordLine"), "Game speed 75 %: records are not kept");
+    EXPECT_FLOAT_EQ(TimeTrialStore::GetRecord(*alpha), record) << "the record stays the full-speed run's";
+    auto stored = TimeTrialStore::LoadPlayerHistory(*alpha);
+    ASSERT_TRUE(stored && stored->HasRecordedHistory());
+    EXPECT_NEAR(static_cast<float>(stored->posScalePointsArray->size()), record / 0.1f, 1.5f) << "and so does its path";
 }
 
 TEST_F(TimeTrialFlow, ARespawnIsStoredWithThePathSoTheGhostJumpsThere) {

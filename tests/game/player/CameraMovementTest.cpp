@@ -1,4 +1,5 @@
 #include "game/player/CameraMovement.h"
+#include "platform/core/Random.h"
 
 #include <vector>
 
@@ -117,6 +118,30 @@ TEST_F(Shake, OverlappingShakesAddUpAndLastAsLongAsTheLongest) {
     EXPECT_FALSE(shake->shaking);
     EXPECT_EQ(shake->GetTransform().GetPosition(), Vector3(0, 0, 0));
     EXPECT_EQ(shake->strength, 0.0f) << "a reset clears the strength";
+}
+
+// With screen shake off, shots and blasts still start and end their shakes, but the view stays
+// put; and the match's generator is drawn from exactly as with shaking on, so whatever draws
+// from it afterwards (and so the match) comes out the same.
+TEST_F(Shake, SwitchedOffTheViewStaysStillAndTheGeneratorRunsAsBefore) {
+    float nextDraw[2] = {};
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "shake on" : "shake off");
+        Settings::screenShake().SetValue(on);
+        Random::InitState(7);
+        shake->ShakeCamera(0.3f, 0.25f);
+        EXPECT_TRUE(shake->shaking);
+        const float r = Radius(10);
+        if (on) {
+            EXPECT_GT(r, 0.05f);
+        } else {
+            EXPECT_EQ(r, 0.0f);
+        }
+        Seconds(0.3f);
+        EXPECT_FALSE(shake->shaking);
+        nextDraw[on ? 0 : 1] = Random::Value();
+    }
+    EXPECT_EQ(nextDraw[0], nextDraw[1]);
 }
 
 TEST_F(Shake, ATimedShakeDuringAManualOneAddsAndTheManualOneGoesOn) {

@@ -141,5 +141,41 @@ TEST(GameClock, CatchingUpIsCappedAndAStallDropsTheBacklog) {
     EXPECT_EQ(odd.Advance(std::nan("")), 0);
 }
 
+// A slower game speed: ten real seconds run 450 game frames at 75 % and 540 at 90 %, at any
+// display rate, each draw a whole number of them; a stall is still judged on the wall clock.
+TEST(GameClock, AtSlowerGameSpeedsRunsThatShareOfSixtyFramesASecond) {
+    struct SpeedCase {
+        double speed, hz;
+        int total, least, most;
+    };
+    const SpeedCase cases[] = {{0.75, 60, 450, 0, 1}, {0.75, 30, 450, 1, 2}, {0.75, 144, 450, 0, 1},
+                               {0.9, 60, 540, 0, 1},  {0.9, 120, 540, 0, 1}, {1.0, 60, 600, 1, 1}};
+    for (const SpeedCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.speed) + " at " + std::to_string(c.hz) + " Hz");
+        GameClock clock;
+        clock.SetSpeed(c.speed);
+        const std::vector<int> per = FramesPerDraw(clock, c.hz, 10, 0.0005);
+        int total = 0;
+        for (std::size_t i = 0; i < per.size(); ++i) {
+            total += per[i];
+            if (i >= 3) {
+                EXPECT_GE(per[i], c.least) << "draw " << i;
+                EXPECT_LE(per[i], c.most) << "draw " << i;
+            }
+        }
+        EXPECT_NEAR(total, c.total, 1);
+        EXPECT_EQ(clock.Dropped(), 0);
+    }
+    GameClock stalled;
+    stalled.SetSpeed(0.75);
+    EXPECT_EQ(stalled.Advance(0.3), 1) << "0.3 s is a stall however slow the game";
+    // Speeds the setting cannot hold read as full speed.
+    for (double bad : {0.0, -0.5, 1.5, std::nan("")}) {
+        GameClock c;
+        c.SetSpeed(bad);
+        EXPECT_EQ(c.Speed(), 1.0) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace hh::test
