@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/controls/ButtonManager.h"
+#include "game/core/MatchEvents.h"
 #include "game/controls/ButtonPanel.h"
 #include "game/controls/MenuButtons.h"
 #include "game/controls/Navigation.h"
@@ -54,6 +55,8 @@ public:
     Handle<Gamemanager> gm;
 
     void Update() override {
+        // A match played from elsewhere (a replay) is not paused from here.
+        if (MatchEvents::Supplied()) return;
         if (!Input::GetButtonDown("Pause") && !Input::GetKeyDown(Settings::keyBindings().Get(KeyBindings::Pause)))
             return;
         GameObject* menu = pauseMenu.Get();
@@ -337,8 +340,15 @@ void BuildGameScene(const GameSceneConfig& config) {
     ui.canvas->SetActive(true);
 }
 
+namespace {
+std::function<void()> buildHook;
+}  // namespace
+
+void SetGameSceneBuildHook(std::function<void()> hook) { buildHook = std::move(hook); }
+
 void RegisterGameScene(const GameSceneConfig& config) {
     Engine::Get().RegisterScene(1, "Game", [config] {
+        if (buildHook) buildHook();
         EnsurePersistentObjects(config);
         BuildGameScene(config);
     });

@@ -111,6 +111,39 @@ void Physics2D::SetGravity(Vector2 gravity) {
     if (detail::PhysicsWorld* w = Need("SetGravity")) w->world.SetGravity(detail::ToB2(gravity));
 }
 
+bool Physics2D::ResetWorld() {
+    Physics2D* p = Current();
+    if (!p || !p->world_->Empty()) return false;
+    auto fresh = std::make_unique<detail::PhysicsWorld>(p->world_->settings);
+    fresh->TakeSettings(*p->world_);
+    p->world_ = std::move(fresh);
+    return true;
+}
+
+std::uint64_t Physics2D::StateHash(std::uint64_t h) {
+    auto mix = [&h](float v) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int i = 0; i < 4; ++i) {
+            h ^= (bits >> (8 * i)) & 0xFFu;
+            h *= 0x100000001b3ULL;
+        }
+    };
+    detail::PhysicsWorld* w = W();
+    if (!w) return h;
+    for (Rigidbody2D* rb : w->bodies) {
+        const b2Body* b = rb ? rb->body_ : nullptr;
+        if (!b) continue;
+        mix(b->GetPosition().x);
+        mix(b->GetPosition().y);
+        mix(b->GetAngle());
+        mix(b->GetLinearVelocity().x);
+        mix(b->GetLinearVelocity().y);
+        mix(b->GetAngularVelocity());
+    }
+    return h;
+}
+
 Vector2 Physics2D::DefaultGravity() {
     detail::PhysicsWorld* w = W();
     return w ? w->defaultGravity : PhysicsSettings2D{}.gravity;

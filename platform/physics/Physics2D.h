@@ -116,6 +116,13 @@ public:
     static void SetGravity(Vector2 gravity);
     // The gravity the world was installed with; per-map gravity scales this value.
     static Vector2 DefaultGravity();
+    // Swaps in a fresh Box2D world with this one's settings, layers and gravity, so what happens
+    // next cannot depend on what the world held before (Box2D finds contacts in an order that
+    // follows its history). Only while the world is empty; false, changing nothing, otherwise.
+    static bool ResetWorld();
+    // Folds the pose and velocity of every body in the world, in the order they joined it, into
+    // an FNV-1a hash: two runs that agree here agree on where everything is and where it goes.
+    static std::uint64_t StateHash(std::uint64_t hash);
     static bool GetQueriesHitTriggers();
     static void SetQueriesHitTriggers(bool hit);
     static bool GetQueriesStartInColliders();

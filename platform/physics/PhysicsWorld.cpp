@@ -242,6 +242,13 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings2D& s)
     ground = world.CreateBody(&bd);
 }
 
+void PhysicsWorld::TakeSettings(const PhysicsWorld& other) {
+    settings = other.settings;
+    defaultGravity = other.defaultGravity;
+    world.SetGravity(other.world.GetGravity());
+    for (int i = 0; i < 32; ++i) layerMatrix_[i] = other.layerMatrix_[i];
+}
+
 PhysicsWorld::~PhysicsWorld() {
     // Components outliving the world (never in the engine's order) must not reach back.
     for (Rigidbody2D* rb : bodies) {

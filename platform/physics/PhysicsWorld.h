@@ -98,6 +98,10 @@ public:
     void FixturesContaining(const b2Vec2& p, std::uint32_t mask);
 
     void IgnoreLayerCollision(int a, int b, bool ignore);
+    // Nothing is in the world but its ground: no body, collider or joint registered.
+    bool Empty() const { return bodies.empty() && all_.empty() && joints_.empty(); }
+    // The layer matrix, query settings and gravity of another world.
+    void TakeSettings(const PhysicsWorld& other);
     bool LayersCollide(int a, int b) const { return (layerMatrix_[a] >> b) & 1u; }
 
     void ComputeContacts(const Collision2D& c) const;
