@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "game/core/CharacterItem.h"
+#include "game/core/GamePoolManager.h"
 #include "game/core/MapData.h"
 #include "game/core/MatchEvents.h"
 #include "game/core/PlayerInput.h"
@@ -23,6 +24,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Physics2D.h"
 
 namespace hh {
 
@@ -201,6 +203,7 @@ struct MatchSession::Player {
         std::vector<std::shared_ptr<CharacterItem>> characters;
         std::shared_ptr<MapData> curMap;
         int kills = 0, deaths = 0;
+        std::shared_ptr<const Physics2D::History> world;
     };
     std::vector<RoundStart> starts;
     std::optional<std::size_t> restartTo;
@@ -259,6 +262,7 @@ struct MatchSession::Player {
         s.curMap = Gamemanager::curMap;
         s.kills = PlayerStats::kills;
         s.deaths = PlayerStats::deaths;
+        s.world = Physics2D::KeepEmptyWorld();
         return s;
     }
     void PutBack(const RoundStart& s) {
@@ -294,6 +298,18 @@ MatchSession::MatchSession() {
     SetGameSceneBuildHook([this] { OnSceneBuild(); });
     PlayerInputs::SetFrameHook([this] { OnControls(); });
     MatchEvents::SetReadyListener([this](int slot) { OnReady(slot); });
+}
+
+MatchSession::~MatchSession() {
+    // The engine is going: nothing may call back into this one.
+    if (player_) {
+        MatchEvents::SetSupplied(false);
+        Prefs::EndScratch();
+        player_.reset();
+    }
+    SetGameSceneBuildHook({});
+    PlayerInputs::SetFrameHook({});
+    MatchEvents::SetReadyListener({});
 }
 
 MatchSession& MatchSession::Get() {
@@ -332,6 +348,13 @@ void MatchSession::OnSceneBuild() {
     if (Player* p = player_.get()) {
         if (p->restartTo) {
             p->PutBack(p->starts[*p->restartTo]);
+            // The first round starts from a fresh world, as the match did; a later one from the
+            // world as that round found it.
+            const Player::RoundStart& start = p->starts[*p->restartTo];
+            if (*p->restartTo == 0) BeginMatchScene(nullptr);
+            else if (!start.world || !Physics2D::PutBackEmptyWorld(*start.world))
+                Log::Info("Round " + std::to_string(start.round) +
+                          " starts again with the physics world as it is now; it may play differently");
             p->restartTo.reset();
         } else {
             if (p->firstBuild) BeginMatchScene(&p->setup);
@@ -553,6 +576,22 @@ const MatchSetup* MatchSession::Setup() const { return player_ ? &player_->setup
 bool MatchSession::RestartRound(std::size_t roundIndex) {
     if (!player_ || roundIndex >= player_->starts.size()) return false;
     player_->restartTo = roundIndex;
+    // The match began without pooled effects: the first round starts again without them. A
+    // later round keeps the pool, its effects all put away, so the world empties with the scene.
+    if (GameObject* pool = GamePoolManager::poolHolder.Get()) {
+        if (roundIndex == 0) {
+            Engine::Get().DestroyImmediate(pool);
+            GamePoolManager::DestroyPools();
+        } else {
+            std::vector<GameObject*> out;
+            Transform& holder = pool->GetTransform();
+            for (int k = 0; k < holder.ChildCount(); ++k)
+                for (int c = 0; c < holder.GetChild(k)->ChildCount(); ++c)
+                    if (GameObject* copy = holder.GetChild(k)->GetChild(c)->GetGameObject(); copy->ActiveSelf())
+                        out.push_back(copy);
+            for (GameObject* copy : out) GamePoolManager::ReleaseObject(copy);
+        }
+    }
     player_->roundOverSeen = false;
     player_->lineDue = false;
     MatchEvents::SetSupplied(true);

@@ -42,6 +42,7 @@ public:
     // The running engine's, installed on first use. Every match start then begins with a fresh
     // physics world, recorded or not, so a recording changes nothing about the match.
     static MatchSession& Get();
+    ~MatchSession() override;
 
     // ---- recording ----
     // Every match into the store (a windowed game: Replays/).

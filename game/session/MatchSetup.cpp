@@ -270,6 +270,12 @@ void ApplyMatchSetup(const MatchSetup& s) {
 }
 
 void BeginMatchScene(const MatchSetup* setup) {
+    // A match starts without pooled effects: one the last match left (a run that ended there)
+    // goes now, before the world is made fresh.
+    if (GameObject* pool = GamePoolManager::poolHolder.Get()) {
+        Engine::Get().DestroyImmediate(pool);
+        GamePoolManager::DestroyPools();
+    }
     if (setup) {
         Random::InitState(setup->seed, setup->randomDraws);
         Engine::Get().SetClockState(setup->clock);

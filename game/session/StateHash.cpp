@@ -42,7 +42,7 @@ public:
 
 std::uint64_t HashMatchState() {
     Fnv f;
-    f.h = Physics2D::StateHash(f.h);
+    if (Physics2D* physics = Physics2D::Current()) f.U64(physics->StateHash());
     f.Ints(Gamemanager::playerRoundWins);
     f.Ints(Gamemanager::totalPlayerRoundWins);
     f.Ints(Gamemanager::playerFinshOrder);

@@ -120,28 +120,15 @@ bool Physics2D::ResetWorld() {
     return true;
 }
 
-std::uint64_t Physics2D::StateHash(std::uint64_t h) {
-    auto mix = [&h](float v) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int i = 0; i < 4; ++i) {
-            h ^= (bits >> (8 * i)) & 0xFFu;
-            h *= 0x100000001b3ULL;
-        }
-    };
+std::shared_ptr<const Physics2D::History> Physics2D::KeepEmptyWorld() {
     detail::PhysicsWorld* w = W();
-    if (!w) return h;
-    for (Rigidbody2D* rb : w->bodies) {
-        const b2Body* b = rb ? rb->body_ : nullptr;
-        if (!b) continue;
-        mix(b->GetPosition().x);
-        mix(b->GetPosition().y);
-        mix(b->GetAngle());
-        mix(b->GetLinearVelocity().x);
-        mix(b->GetLinearVelocity().y);
-        mix(b->GetAngularVelocity());
-    }
-    return h;
+    if (!w || !w->Empty()) return nullptr;
+    return w->KeepHistory();
+}
+
+bool Physics2D::PutBackEmptyWorld(const History& history) {
+    detail::PhysicsWorld* w = W();
+    return w && w->Empty() && w->PutBackHistory(history);
 }
 
 Vector2 Physics2D::DefaultGravity() {

@@ -120,9 +120,14 @@ public:
     // next cannot depend on what the world held before (Box2D finds contacts in an order that
     // follows its history). Only while the world is empty; false, changing nothing, otherwise.
     static bool ResetWorld();
-    // Folds the pose and velocity of every body in the world, in the order they joined it, into
-    // an FNV-1a hash: two runs that agree here agree on where everything is and where it goes.
-    static std::uint64_t StateHash(std::uint64_t hash);
+    // What an empty world carries of its past into what happens next: Box2D hands out proxy
+    // ids, and so finds contacts, in an order that follows the bodies it held before, and the
+    // layer poll and the collider pairs go on from where they were. Kept when a round begins
+    // (the world empty), it puts a world emptied later back exactly as it was then, so the round
+    // plays again exactly. Nothing (or false) while the world is not empty.
+    class History;
+    static std::shared_ptr<const History> KeepEmptyWorld();
+    static bool PutBackEmptyWorld(const History& history);
     static bool GetQueriesHitTriggers();
     static void SetQueriesHitTriggers(bool hit);
     static bool GetQueriesStartInColliders();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -102,6 +103,9 @@ public:
     bool Empty() const { return bodies.empty() && all_.empty() && joints_.empty(); }
     // The layer matrix, query settings and gravity of another world.
     void TakeSettings(const PhysicsWorld& other);
+    // Physics2D::KeepEmptyWorld and PutBackEmptyWorld, for an empty world.
+    std::shared_ptr<const Physics2D::History> KeepHistory() const;
+    bool PutBackHistory(const Physics2D::History& h);
     bool LayersCollide(int a, int b) const { return (layerMatrix_[a] >> b) & 1u; }
 
     void ComputeContacts(const Collision2D& c) const;

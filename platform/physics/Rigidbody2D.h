@@ -116,7 +116,6 @@ private:
     friend class detail::PhysicsWorld;
     friend class Collider2D;
     friend class HingeJoint2D;
-    friend class Physics2D;
 
     void ApplyMass();
     void SyncBeforeWrite();
