@@ -87,7 +87,8 @@ void SetUpReplays(const hh::LaunchOptions& o, const std::string& contentDir) {
 // The run is over: what was recorded goes to disk. A --record file that could not be written
 // fails the run.
 int EndReplays(const hh::LaunchOptions& o, int rc) {
-    const bool saved = hh::MatchSession::Get().EndRecording();
+    // Every round a rounds run set out to play was played: that is its whole match.
+    const bool saved = hh::MatchSession::Get().EndRecording(o.runRounds && rc == 0);
     if (!o.recordTo.empty() && !saved) {
         std::fprintf(stderr, "the replay was not saved: %s\n", o.recordTo.c_str());
         return rc == 0 ? 1 : rc;

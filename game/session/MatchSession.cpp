@@ -142,11 +142,11 @@ struct MatchSession::Recorder {
         TakeNotice();
     }
     // Writes what there is: the match's end when it ended. False when it is not on disk.
-    bool Close() {
+    bool Close(bool completed = false) {
         if (!writer) return true;
         EmitDueLine();
         Gamemanager* gm = CurrentGm();
-        const bool over = wholeRun || (gm && MatchOver(*gm));
+        const bool over = completed || (gm && MatchOver(*gm));
         if (const int w = Winner(); over && w >= 0 && gm && gm->IsMatchOver()) writer->SetWinner(w);
         const bool ok = over ? writer->Finish() : writer->Checkpoint();
         TakeNotice();
@@ -232,7 +232,10 @@ struct MatchSession::Player {
     bool playAgainDone = false;
 
     void Differs(std::uint32_t at, std::string what) {
-        if (!mismatch) mismatch = Mismatch{at, std::move(what)};
+        if (mismatch) return;
+        mismatch = Mismatch{at, std::move(what)};
+        Log::Info("The replay's " + mismatch->what + " differs at game frame " + std::to_string(at) +
+                  ": from there it shows another match than the one recorded");
     }
     void EmitDueLine() {
         if (!lineDue) return;
@@ -330,9 +333,9 @@ void MatchSession::RecordRunTo(std::string path, const MatchSetup& extras) {
     recorder_->wholeRun = extras.driver != MatchDriver::Play;
 }
 
-bool MatchSession::EndRecording() {
+bool MatchSession::EndRecording(bool completed) {
     if (!recorder_) return true;
-    const bool ok = recorder_->Close();
+    const bool ok = recorder_->Close(completed);
     recorder_->done = true;
     return ok;
 }
@@ -525,7 +528,13 @@ bool MatchSession::Play(ReplayData replay, std::function<void(const std::string&
                              std::to_string(run.start) + " has bits this game does not know";
                 return false;
             }
-    recorder_.reset();
+    // A match being recorded is over once a replay takes the scene; the recorder waits for the
+    // next match after the replay.
+    if (Recorder* r = recorder_.get(); r && r->started && !r->done) {
+        r->Close();
+        if (r->store) r->started = false;
+        else r->done = true;
+    }
     auto p = std::make_unique<Player>();
     p->keeper = std::make_unique<MatchSettingsKeeper>();
     p->data = std::move(replay);

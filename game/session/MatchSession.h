@@ -50,9 +50,10 @@ public:
     // The run into one file: its first match for a run of the game, everything the headless
     // runners play for theirs (`extras` gives the runner's options).
     void RecordRunTo(std::string path, const MatchSetup& extras);
-    // Ends any recording as it stands (the run is over): the match's end if it ended, otherwise
-    // its last frame. True when what was recorded is on disk (or nothing was recorded).
-    bool EndRecording();
+    // Ends any recording as it stands (the run is over): the match's end if it ended (or the run
+    // `completed` what it set out to play, as a headless runner does), otherwise its last frame,
+    // which reads as cut short. True when what was recorded is on disk (or nothing was).
+    bool EndRecording(bool completed = false);
     // The writer's notice of a failed write, once.
     std::optional<std::string> TakeNotice();
     bool Recording() const { return recorder_ != nullptr; }
