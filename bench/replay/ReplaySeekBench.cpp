@@ -43,7 +43,11 @@ int main(int argc, char** argv) {
     const std::string contentDir = FindContentDirectory(nullptr, HH_CONTENT_DIR);
     StartEngine(app, config, contentDir);
     RegisterGameComponents();
-    LoadGameContent(contentDir);
+    // As the game starts: the content checked, the rotation without unplayable maps.
+    if (const std::string fault = CheckGameContent(contentDir); !fault.empty()) {
+        std::fprintf(stderr, "replay_seek_bench: %s\n", fault.c_str());
+        return 1;
+    }
     SetContentHash(ComputeContentHash({Files::Join(contentDir, "data"), Files::Join(contentDir, "roster")}));
     RegisterGameScenes();
     MatchSession::Get();

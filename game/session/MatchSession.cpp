@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "game/controls/Tutorial.h"
 #include "game/core/CharacterItem.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/MapData.h"
@@ -14,6 +15,7 @@
 #include "game/core/ScriptObj.h"
 #include "game/core/Settings.h"
 #include "game/match/GameScene.h"
+#include "game/presentation/UiBuild.h"
 #include "game/match/Gamemanager.h"
 #include "game/match/HeadlessRunner.h"
 #include "game/match/TimeTrialRun.h"
@@ -133,7 +135,19 @@ struct MatchSession::Recorder {
     }
     void TakeNotice() {
         if (!writer) return;
-        if (auto n = writer->TakeNotice(); n && !notice) notice = std::move(n);
+        if (auto n = writer->TakeNotice(); n && !notice) {
+            notice = std::move(n);
+            if (store) ShowNotice(*notice);
+        }
+    }
+    // Once, over the match, for a few seconds: the match goes on.
+    static void ShowNotice(const std::string& text) {
+        GameObject* canvas = MakeCanvas("ReplayNotice", 95);
+        RectDef r{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {1100, 44}};
+        ShadowedText(Element("Text", &canvas->GetTransform(), r), LocalText(text), 24, TextAnchor::MiddleCenter,
+                     Color{1.0f, 0.55f, 0.45f, 1.0f});
+        canvas->SetActive(true);
+        Engine::Get().Destroy(canvas, 6);
     }
     void EmitDueLine() {
         if (!lineDue || !writer) return;
@@ -204,6 +218,7 @@ struct MatchSession::Player {
         std::shared_ptr<MapData> curMap;
         int kills = 0, deaths = 0;
         std::shared_ptr<const Physics2D::History> world;
+        Prefs::Values prefs;  // kill counts and the like that the match reads back
     };
     std::vector<RoundStart> starts;
     std::optional<std::size_t> restartTo;
@@ -266,6 +281,7 @@ struct MatchSession::Player {
         s.kills = PlayerStats::kills;
         s.deaths = PlayerStats::deaths;
         s.world = Physics2D::KeepEmptyWorld();
+        s.prefs = Prefs::CopyValues();
         return s;
     }
     void PutBack(const RoundStart& s) {
@@ -285,6 +301,7 @@ struct MatchSession::Player {
         Gamemanager::curMap = s.curMap;
         PlayerStats::kills = s.kills;
         PlayerStats::deaths = s.deaths;
+        Prefs::PutBackValues(s.prefs);
         mismatch.reset();
     }
     // The clock as the recording had it when frame `f` began, from its Clock events.
@@ -543,6 +560,9 @@ bool MatchSession::Play(ReplayData replay, std::function<void(const std::string&
     MatchEvents::SetSupplied(true);
     // Nothing the replay does is kept: coins, kill counts and the like go back when it ends.
     Prefs::BeginScratch();
+    // The how-to-play panel is for a player's own first match, not for watching one: the
+    // recorded ready-up comes when it came.
+    Prefs::SetInt(Tutorial::kSeenKey, 1);
     ApplyMatchSetup(p->setup);
     SetClock(true);
     player_ = std::move(p);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <variant>
 
 #include "game/core/GamePoolManager.h"
 #include "game/core/MapData.h"
@@ -15,11 +17,13 @@
 #include "game/core/StaticObj.h"
 #include "game/maps/MapManager.h"
 #include "game/match/GameScene.h"
+#include "game/scenery/MapProps.h"
 #include "game/match/Gamemanager.h"
 #include "game/timetrial/TimeTrialManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Physics2D.h"
 
@@ -28,6 +32,9 @@ namespace hh {
 namespace {
 
 std::uint64_t contentHash = 0;
+
+// WeaponStats' keys of the kills with each weapon.
+const std::string kWeaponKillsPrefix = "Wea_";
 
 std::string Hex(std::uint64_t v) {
     char buf[24];
@@ -128,6 +135,9 @@ MatchSetup CaptureMatchSetup(MatchDriver driver) {
     s.turnSensitivity = Settings::turnSensitivity().value;
     for (int i = 0; i < std::clamp(s.humans, 0, 2); ++i)
         s.humanCharacters.push_back(Settings::playerCharacters()[static_cast<std::size_t>(i)].value);
+    for (const auto& [key, value] : Prefs::CopyValues())
+        if (key.rfind(kWeaponKillsPrefix, 0) == 0)
+            if (const int* n = std::get_if<int>(&value); n && *n > 0) s.weaponKills[key.substr(4)] = *n;
     if (s.kind == ReplayKind::TimeTrial && Settings::timeTrialMap) {
         s.trialMap = Settings::timeTrialMap->GetMapID();
         s.trialMapVersion = Settings::timeTrialMap->mapVersion;
@@ -154,6 +164,7 @@ void WriteSetup(const MatchSetup& s, ReplayHeader& h) {
     m["turnSensitivity"] = std::to_string(s.turnSensitivity);
     for (std::size_t i = 0; i < s.humanCharacters.size(); ++i)
         m["character-" + std::to_string(i + 1)] = std::to_string(s.humanCharacters[i]);
+    for (const auto& [weapon, kills] : s.weaponKills) m["kills-" + weapon] = std::to_string(kills);
     if (s.kind == ReplayKind::TimeTrial) {
         m["trial-map"] = s.trialMap;
         m["trial-mapVersion"] = std::to_string(s.trialMapVersion);
@@ -199,6 +210,12 @@ std::optional<MatchSetup> ReadSetup(const ReplayHeader& h, std::string* error) {
         r.Int("character-" + std::to_string(i + 1), c, 0, 100000);
         s.humanCharacters.push_back(c);
     }
+    for (const auto& [key, value] : h.settings)
+        if (key.rfind("kills-", 0) == 0 && key.size() > 6) {
+            int kills = 0;
+            r.Int(key, kills, 0, std::numeric_limits<int>::max());
+            s.weaponKills[key.substr(6)] = kills;
+        }
     if (s.kind == ReplayKind::TimeTrial) {
         if (const std::string* map = r.Find("trial-map")) s.trialMap = *map;
         else if (r.error.empty()) r.error = "it has no setting \"trial-map\"";
@@ -244,6 +261,11 @@ void ApplyMatchSetup(const MatchSetup& s) {
     Settings::viewGhost = false;
     Settings::ghostViewCharacter = -1;
     TimeTrialManager::replayed.reset();
+    // The kill counts as the match found them (in a replay's scratch preferences, which go back
+    // when it ends).
+    for (const auto& [key, value] : Prefs::CopyValues())
+        if (key.rfind(kWeaponKillsPrefix, 0) == 0) Prefs::DeleteKey(key);
+    for (const auto& [weapon, kills] : s.weaponKills) Prefs::SetInt(kWeaponKillsPrefix + weapon, kills);
     if (s.kind == ReplayKind::TimeTrial) {
         EnsurePersistentObjects();
         if (MapManager* registry = MapManager::Instance.Get())
@@ -276,6 +298,8 @@ void BeginMatchScene(const MatchSetup* setup) {
         Engine::Get().DestroyImmediate(pool);
         GamePoolManager::DestroyPools();
     }
+    // The departure boards draw their flights once a match.
+    FlightGenerator::NewMatch();
     if (setup) {
         Random::InitState(setup->seed, setup->randomDraws);
         Engine::Get().SetClockState(setup->clock);

@@ -4,6 +4,7 @@
 // from it. Taken from the process just before the match's first game scene is built, and put
 // back at the same point, so the same inputs then play the same match again.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct MatchSetup {
     int turnSensitivity = 2;
     // The humans' roster indexes (the computer players draw theirs from the generator).
     std::vector<int> humanCharacters;
+    // The stored kills with each weapon ("Wea_<weapon>"): the kill that earns a camouflage
+    // throws its badge into the world, so they change how a match plays.
+    std::map<std::string, int> weaponKills;
     // A time trial: the map (its ID) and version, watching the ghost, the character the watched
     // ghost wears (-1 the player's own), the record it raced (0: none) and which ghost it raced
     // (a CRC-32 of the stored path, 0 for none).

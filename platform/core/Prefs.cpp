@@ -127,6 +127,16 @@ void Prefs::EndScratch() {
 
 bool Prefs::InScratch() { return scratch.has_value(); }
 
+Prefs::Values Prefs::CopyValues() {
+    EnsureLoaded();
+    return Store();
+}
+
+void Prefs::PutBackValues(const Values& values) {
+    if (!scratch) return;
+    Store() = values;
+}
+
 bool Prefs::Flush() {
     if (!dirty || scratch) return true;
     std::string error;

@@ -47,6 +47,11 @@ public:
     static void BeginScratch();
     static void EndScratch();
     static bool InScratch();
+    // Every value as it stands, and back to such a copy: a replay that starts a round again
+    // goes back to the values the round began with. Only within a scratch spell.
+    using Values = std::map<std::string, std::variant<int, float, std::string>, std::less<>>;
+    static Values CopyValues();
+    static void PutBackValues(const Values& values);
 
     // Writes pending changes to the file they were loaded from, then forgets the loaded values
     // so the next access reads the file of the current data directory (tests, data-dir change).

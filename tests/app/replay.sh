@@ -75,9 +75,15 @@ trials)
   ;;
 humans)
   # Two humans on one keyboard, scripted: both get ready, then hop along and use their items.
-  mkdir -p "$work/data"
-  printf '{"settings-realPlayers": {"i": 2}, "settings-numPlayers": {"i": 4}, "TutorialSeen": {"i": 1}, "NewUser": {"i": 1}}\n' \
-    >"$work/data/prefs.json"
+  # Every weapon is a kill short of its first camouflage, whose badge flies into the world.
+  mkdir -p "$work/data" "$work/other"
+  {
+    printf '{"settings-realPlayers": {"i": 2}, "settings-numPlayers": {"i": 4}, "TutorialSeen": {"i": 1}, "NewUser": {"i": 1}'
+    for w in Pistol Uzi Rifle Sniper Shotgun TeleportGun RocketLauncher GrenadeLauncher Grenade Bomb RemoteMine TK; do
+      printf ', "Wea_%s": {"i": 4}' "$w"
+    done
+    printf '}\n'
+  } >"$work/data/prefs.json"
   {
     printf '30 down E\n32 up E\n90 down O\n92 up O\n'
     for ((f = 300; f < 4200; f += 64)); do
@@ -93,6 +99,16 @@ humans)
   echo "$out" | grep -qx "replay cut short at 1:10" || fail "the replay should end where the run stopped: $out"
   [ "$(echo "$out" | grep -c "is ready")" -eq 2 ] || fail "the replay should have both humans get ready again"
   echo "$out" | grep -q "The replay played the same: 70 state hashes" || fail "the hashes were not all checked: $out"
+  # Watched on a device with other settings and no kills at all: the replay brings its own, and
+  # stores nothing of what it plays.
+  printf '{"settings-realPlayers": {"i": 1}, "settings-numPlayers": {"i": 2}, "settings-difficulty": {"i": 2}, "TutorialSeen": {"i": 0}}\n' \
+    >"$work/other/prefs.json"
+  cp "$work/other/prefs.json" "$work/other-before.json"
+  run replay "$work/humans.hhreplay" --headless --data-dir "$work/other"
+  [ "$rc" -eq 0 ] || fail "the replay on another device exited $rc: $out"
+  echo "$out" | grep -q "The replay played the same: 70 state hashes" || fail "the replay on another device: $out"
+  cmp -s "$work/other/prefs.json" "$work/other-before.json" || fail "watching a replay changed the preferences"
+  grep -q "Camouflage 1 earned" "$work/humans.run" && echo "(a camouflage was earned in the recorded match)"
   ;;
 refused)
   "$exe" --headless --data-dir "$work/data" --record "$work/good.hhreplay" --time-trial 0 --computer --seed 1 \
