@@ -222,6 +222,8 @@ struct MatchSession::Player {
     };
     std::vector<RoundStart> starts;
     std::optional<std::size_t> restartTo;
+    // The clocks before the replay took them back to the match's: they go on from there after.
+    Engine::ClockState before;
 
     std::function<bool()> everyFrame;
     std::function<void()> onEnd;
@@ -460,6 +462,7 @@ void MatchSession::OnControls() {
     if (!p || p->frame >= p->data.inputs.Frames()) return;
     for (std::size_t i = 0; i < p->data.header.players.size(); ++i) {
         const int slot = p->data.header.players[i].slot;
+        if (!PlayerInputs::ValidSlot(slot)) continue;
         PlayerInputs::SetSource(slot, InputSource::Supplied);
         PlayerInputs::Set(slot, PlayerInput::FromByte(p->data.inputs.At(p->frame, i)).value_or(PlayerInput{}));
     }
@@ -536,7 +539,7 @@ void MatchSession::AfterSceneLoad() {
 
 bool MatchSession::Play(ReplayData replay, std::function<void(const std::string&)> print, std::string* error) {
     std::optional<MatchSetup> setup = ReadSetup(replay.header, error);
-    if (!setup) return false;
+    if (!setup || !SetupPlayable(*setup, error)) return false;
     for (std::size_t i = 0; i < replay.inputs.Players(); ++i)
         for (const ReplayInputs::Run& run : replay.inputs.Runs(i))
             if (!PlayerInput::FromByte(run.record)) {
@@ -557,6 +560,7 @@ bool MatchSession::Play(ReplayData replay, std::function<void(const std::string&
     p->data = std::move(replay);
     p->setup = *setup;
     p->print = std::move(print);
+    p->before = Engine::Get().GetClockState();
     MatchEvents::SetSupplied(true);
     // Nothing the replay does is kept: coins, kill counts and the like go back when it ends.
     Prefs::BeginScratch();
@@ -576,6 +580,15 @@ void MatchSession::StopPlaying() {
     SetClock(true);
     for (int slot = 0; slot < PlayerInputs::kSlots; ++slot)
         if (PlayerInputs::Source(slot) == InputSource::Supplied) PlayerInputs::SetSource(slot, InputSource::None);
+    // What waits on the clocks outside the match (the menus' own timing) waited through the
+    // replay as through any match: the clocks go on from where they were, by the time watched.
+    const Engine::ClockState now = Engine::Get().GetClockState();
+    const double watched = std::max(0.0, now.unscaledTime - player_->setup.clock.unscaledTime);
+    Engine::ClockState after = player_->before;
+    after.time += watched;
+    after.fixedTime += watched;
+    after.unscaledTime += watched;
+    Engine::Get().SetClockState(after);
     player_.reset();  // the keeper puts the player's settings back
     Prefs::EndScratch();
 }

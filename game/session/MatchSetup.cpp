@@ -16,6 +16,7 @@
 #include "game/core/Settings.h"
 #include "game/core/StaticObj.h"
 #include "game/maps/MapManager.h"
+#include "game/menus/PlayerSpriteManager.h"
 #include "game/match/GameScene.h"
 #include "game/scenery/MapProps.h"
 #include "game/match/Gamemanager.h"
@@ -246,6 +247,31 @@ std::optional<MatchSetup> ReadSetup(const ReplayHeader& h, std::string* error) {
         return std::nullopt;
     }
     return s;
+}
+
+bool SetupPlayable(const MatchSetup& s, std::string* error) {
+    auto refuse = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    EnsurePersistentObjects();
+    if (s.kind == ReplayKind::TimeTrial) {
+        std::shared_ptr<MapData> map;
+        if (MapManager* registry = MapManager::Instance.Get())
+            for (const auto& m : registry->maps)
+                if (m && m->GetMapID() == s.trialMap) map = m;
+        if (!map) return refuse("its time trial is on map " + s.trialMap + ", which this game does not have");
+        if (map->mapVersion != s.trialMapVersion)
+            return refuse("its time trial is on version " + std::to_string(s.trialMapVersion) + " of \"" +
+                          map->mapName + "\"; this game has version " + std::to_string(map->mapVersion));
+    }
+    const PlayerSpriteManager* roster = PlayerSpriteManager::Instance.Get();
+    const int characters = roster ? static_cast<int>(roster->characters.size()) : 0;
+    for (std::size_t i = 0; i < s.humanCharacters.size(); ++i)
+        if (s.humanCharacters[i] >= characters)
+            return refuse("player " + std::to_string(i + 1) + " plays character " +
+                          std::to_string(s.humanCharacters[i]) + ", and this game has " + std::to_string(characters));
+    return true;
 }
 
 void ApplyMatchSetup(const MatchSetup& s) {

@@ -66,6 +66,10 @@ void WriteSetup(const MatchSetup& setup, ReplayHeader& header);
 // Nothing, with the reason in *error, for a header this game cannot start a match from.
 std::optional<MatchSetup> ReadSetup(const ReplayHeader& header, std::string* error);
 
+// Whether this game has what the setup names: the time trial's map at its version, the humans'
+// characters. False with the reason in *error. Needs the persistent objects (made if missing).
+bool SetupPlayable(const MatchSetup& setup, std::string* error);
+
 // Puts the process into the setup's starting state for the next load of the game scene: the
 // settings that change play (in memory only: nothing is stored), the time trial's choice, and a
 // new match's start (the match manager's state, the pool of effects, the physics gravity). The

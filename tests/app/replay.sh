@@ -171,6 +171,10 @@ EOF
   [ "$rc" -eq 2 ] || fail "a missing file exited $rc"
   run replay "$work/good.hhreplay" --headless --data-dir "$work/data" --seed 3
   [ "$rc" -eq 2 ] || fail "replay with --seed exited $rc"
+  # A recording that cannot be written fails the run, naming the file, and the run still plays.
+  run --headless --data-dir "$work/data" --record "$work/no/such/dir/x.hhreplay" --time-trial 0 --computer --frames 700
+  [ "$rc" -eq 1 ] || fail "a --record into a missing folder exited $rc"
+  echo "$err" | grep -q "the replay was not saved: $work/no/such/dir/x.hhreplay" || fail "no line for the lost replay: $err"
   ;;
 killed)
   # Two older replays and what an earlier kill left of a write, then a recording killed with
