@@ -109,6 +109,18 @@ humans)
   echo "$out" | grep -q "The replay played the same: 70 state hashes" || fail "the replay on another device: $out"
   cmp -s "$work/other/prefs.json" "$work/other-before.json" || fail "watching a replay changed the preferences"
   grep -q "Camouflage 1 earned" "$work/humans.run" && echo "(a camouflage was earned in the recorded match)"
+  # A match started from the menu after 25 s there: the menus' clocks and draws are the
+  # match's starting state, and a replay in a fresh process starts from them.
+  mkdir -p "$work/menu"
+  printf '{"TutorialSeen": {"i": 1}, "NewUser": {"i": 1}}\n' >"$work/menu/prefs.json"
+  { taps 1500 Return 1530 Return 1570 Return; printf '1700 down E\n1702 up E\n'
+    for ((f = 1800; f < 3600; f += 50)); do printf '%d down E\n%d up E\n' "$f" $((f + 20)); done; } >"$work/menu.txt"
+  "$exe" --headless --seed 5 --frames 3600 --data-dir "$work/menu" --input "$work/menu.txt" --print-scene \
+    --record "$work/menu.hhreplay" >"$work/menu.run" 2>&1 || fail "the match from the menu exited $?"
+  [ "$(grep -c '^scene' "$work/menu.run")" -eq 2 ] || fail "the menu did not start a match: $(grep '^scene' "$work/menu.run")"
+  run replay "$work/menu.hhreplay" --headless --data-dir "$work/menu"
+  [ "$rc" -eq 0 ] || fail "the match from the menu replayed with $rc: $out"
+  echo "$out" | grep -q "The replay played the same: [1-9]" || fail "the match from the menu checked no hash: $out"
   ;;
 refused)
   "$exe" --headless --data-dir "$work/data" --record "$work/good.hhreplay" --time-trial 0 --computer --seed 1 \
@@ -233,6 +245,30 @@ windowed)
   "$exe" --headless --data-dir "$work/data" --time-trial 4 --computer --frames 100 >/dev/null 2>&1
   files=("$work"/data/Replays/replay-*.hhreplay)
   [ "${#files[@]}" -eq 1 ] || fail "a headless run recorded into Replays/"
+  # A windowed match killed with SIGKILL once its first checkpoint is written: the replay from
+  # before stays as it was, the killed one reads as cut short, no temporary file is left.
+  cp "${files[0]}" "$work/older.hhreplay"
+  xvfb-run -a -s "-screen 0 1280x720x24" sh -c 'echo $$ >"$0/game.pid"; exec "$1" --data-dir "$0/data" --time-trial 2 --computer' \
+    "$work" "$exe" >"$work/killed.out" 2>&1 &
+  wrapper=$!
+  for _ in $(seq 1 600); do
+    files=("$work"/data/Replays/replay-*.hhreplay)
+    [ "${#files[@]}" -ge 2 ] && break
+    sleep 0.1
+  done
+  [ -s "$work/game.pid" ] && kill -9 "$(cat "$work/game.pid")" 2>/dev/null
+  wait "$wrapper" 2>/dev/null
+  "$exe" --headless --data-dir "$work/data" --frames 2 >/dev/null 2>&1 || fail "the start after the kill exited $?"
+  files=("$work"/data/Replays/replay-*.hhreplay)
+  [ "${#files[@]}" -eq 2 ] || fail "after the kill Replays/ holds ${#files[@]} replays, not 2"
+  cmp -s "$work/older.hhreplay" "${files[0]}" || fail "the older replay changed"
+  left=$(find "$work/data" -name '*hhtmp*')
+  [ -z "$left" ] || fail "temporary files are left: $left"
+  if [ "${#files[@]}" -eq 2 ]; then
+    run replay "${files[1]}" --headless --data-dir "$work/data"
+    [ "$rc" -eq 0 ] || fail "the killed windowed recording exited $rc: $err"
+    echo "$out" | grep -q "^replay cut short at " || fail "the killed windowed recording: $out"
+  fi
   ;;
 *) fail "unknown check $check" ;;
 esac
