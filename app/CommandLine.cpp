@@ -234,7 +234,6 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
                             : !o.timeTrialMap.empty()  ? "--time-trial"
                             : !o.recordTo.empty()      ? "--record"
                             : o.config.seeded          ? "--seed"
-                            : !o.inputScript.empty()   ? "--input"
                             : o.sceneIndex != 0        ? "--scene"
                                                        : nullptr;
         if (clash) {

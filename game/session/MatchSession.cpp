@@ -226,7 +226,7 @@ struct MatchSession::Player {
     Engine::ClockState before;
 
     std::function<bool()> everyFrame;
-    std::function<void()> onEnd;
+    std::function<void(bool)> onEnd;
     bool endWhenPlayedOut = false;
     bool helped = false;
 
@@ -427,9 +427,9 @@ void MatchSession::AfterInput() {
         const std::uint32_t frames = p->data.inputs.Frames();
         const bool leave = p->everyFrame && p->everyFrame();
         if (leave || (p->frame >= frames && p->endWhenPlayedOut)) {
-            std::function<void()> onEnd = std::move(p->onEnd);
+            std::function<void(bool)> onEnd = std::move(p->onEnd);
             StopPlaying();
-            if (onEnd) onEnd();
+            if (onEnd) onEnd(leave);
             return;
         }
         auto& ev = p->data.events;
@@ -641,7 +641,7 @@ bool MatchSession::RestartRound(std::size_t roundIndex) {
     return true;
 }
 
-void MatchSession::SetPlaybackCallbacks(std::function<bool()> everyFrame, std::function<void()> onEnd) {
+void MatchSession::SetPlaybackCallbacks(std::function<bool()> everyFrame, std::function<void(bool)> onEnd) {
     if (!player_) return;
     player_->everyFrame = std::move(everyFrame);
     player_->onEnd = std::move(onEnd);

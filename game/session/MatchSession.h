@@ -81,8 +81,8 @@ public:
     bool RestartRound(std::size_t roundIndex);
     // For a viewer: `everyFrame` runs as each game frame of the replay begins, before its records
     // are supplied, and ends the replay by returning true; once it is played out or so ended,
-    // the replay stops (StopPlaying) and `onEnd` runs.
-    void SetPlaybackCallbacks(std::function<bool()> everyFrame, std::function<void()> onEnd);
+    // the replay stops (StopPlaying) and `onEnd` runs, told whether it was left before its end.
+    void SetPlaybackCallbacks(std::function<bool()> everyFrame, std::function<void(bool left)> onEnd);
     // Quiet: no line printed and no mismatch reported (a seek re-simulating what was seen).
     void SetQuiet(bool quiet);
 

@@ -182,7 +182,7 @@ void EnsureReplayLabel() {
 
 }  // namespace
 
-int StartWindowedReplay(const std::string& path, std::function<void()> onEnd) {
+int StartWindowedReplay(const std::string& path, std::function<void()> onPlayedOut) {
     std::string error;
     std::optional<OpenedReplay> opened = OpenReplayFile(path, error);
     if (!opened) {
@@ -202,9 +202,13 @@ int StartWindowedReplay(const std::string& path, std::function<void()> onEnd) {
             EnsureReplayLabel();
             return Input::GetKeyDown(KeyCode::Escape) || Input::GetButtonDown("Pause");
         },
-        [cutShort, cutLine, onEnd = std::move(onEnd)] {
+        [cutShort, cutLine, onPlayedOut = std::move(onPlayedOut)](bool left) {
+            if (left) {
+                Engine::Get().LoadScene(0);
+                return;
+            }
             if (cutShort) Log::Info("The replay was " + cutLine);
-            if (onEnd) onEnd();
+            if (onPlayedOut) onPlayedOut();
         });
     Engine::Get().LoadSceneNow(1);
     return 0;

@@ -240,6 +240,12 @@ windowed)
       >"$work/replay-end.out" 2>&1
     rc=$?
     [ "$rc" -eq 0 ] || fail "the windowed replay did not quit by itself at its end ($rc)"
+    # Escape leaves the replay for the menu.
+    taps 200 Escape >"$work/escape.txt"
+    xvfb-run -a -s "-screen 0 1280x720x24" "$exe" replay "${files[0]}" --data-dir "$work/data" --input "$work/escape.txt" \
+      --print-scene --frames 320 >"$work/replay-escape.out" 2>&1 || fail "the replay left with Escape exited $?"
+    [ "$(grep '^scene' "$work/replay-escape.out" | tr '\n' ' ')" = "scene 1 scene 0 " ] ||
+      fail "Escape should leave the replay for the menu: $(grep '^scene' "$work/replay-escape.out" | tr '\n' ' ')"
   fi
   # Headless runs without --record keep Replays/ as it was.
   "$exe" --headless --data-dir "$work/data" --time-trial 4 --computer --frames 100 >/dev/null 2>&1
