@@ -597,9 +597,10 @@ std::uint32_t MatchSession::Frame() const { return player_ ? player_->frame : 0;
 std::uint32_t MatchSession::Length() const { return player_ ? player_->data.inputs.Frames() : 0; }
 bool MatchSession::PlayedOut() const { return player_ && player_->frame >= player_->data.inputs.Frames(); }
 
-std::optional<MatchSession::Mismatch> MatchSession::FirstMismatch() const {
+std::optional<MatchSession::Mismatch> MatchSession::FirstMismatch() {
     if (!player_) return std::nullopt;
-    if (player_->frame >= player_->data.inputs.Frames()) const_cast<Player&>(*player_).EmitDueLine();
+    // Played out: the last round's line, due at a next frame that never comes, is checked now.
+    if (player_->frame >= player_->data.inputs.Frames()) player_->EmitDueLine();
     return player_->mismatch;
 }
 

@@ -70,7 +70,7 @@ public:
     std::uint32_t Length() const;
     bool PlayedOut() const;
     // The first stored hash or line the replay did not give again; nothing while all agree.
-    std::optional<Mismatch> FirstMismatch() const;
+    std::optional<Mismatch> FirstMismatch();
     std::uint32_t HashesChecked() const;
     // The first frame of every round the replay has begun so far.
     std::vector<std::uint32_t> RoundStartsSoFar() const;
