@@ -174,6 +174,11 @@ const Flag kFlags[] = {
          o.computer = true;
          return Outcome::Next;
      }},
+    {"--record", "FILE", "record the match to FILE as a replay (headless: the whole run of rounds or the trial)",
+     [](LaunchOptions& o, const Arg& a) {
+         o.recordTo = std::string(a.value);
+         return Outcome::Next;
+     }},
     {"--screenshot", "FILE", "save the last frame (see --frames) as a PNG",
      [](LaunchOptions& o, const Arg& a) {
          o.screenshot = std::string(a.value);
@@ -212,12 +217,22 @@ std::string CommandLineHelp() {
         "support commands:\n"
         "  hopheist records [--data-dir DIR]   list every map's time-trial records and runs\n"
         "  hopheist ghost FILE                 show a stored run: samples, duration, first samples\n"
-        "  hopheist ghost FILE --png OUT.png   draw a stored run over its map's course\n";
+        "  hopheist ghost FILE --png OUT.png   draw a stored run over its map's course\n"
+        "  hopheist replay FILE [--headless]   play a replay in a window, or re-simulate and check it\n";
     return out;
 }
 
 std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
-    for (int i = 1; i < argc; ++i) {
+    int first = 1;
+    if (argc >= 2 && std::string_view(argv[1]) == "replay") {
+        if (argc < 3 || argv[2][0] == '\0' || argv[2][0] == '-') {
+            std::fputs("usage: hopheist replay FILE [--headless] [--data-dir DIR]\n", stderr);
+            return 2;
+        }
+        o.replayFile = argv[2];
+        first = 3;
+    }
+    for (int i = first; i < argc; ++i) {
         const std::string_view name = argv[i];
         const Flag* flag = FindFlag(name);
         if (!flag) {
@@ -238,6 +253,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
             case Outcome::Next: break;
             case Outcome::Exit: return 0;
             case Outcome::Error: return 2;
+        }
+    }
+    if (!o.replayFile.empty()) {
+        // The replay says what is played; flags that choose a match of their own do not go with it.
+        const char* clash = o.runRounds                ? "--rounds"
+                            : !o.timeTrialMap.empty()  ? "--time-trial"
+                            : !o.recordTo.empty()      ? "--record"
+                            : o.config.seeded          ? "--seed"
+                            : o.sceneIndex != 0        ? "--scene"
+                                                       : nullptr;
+        if (clash) {
+            std::fprintf(stderr, "%s does not go with replay: the replay holds the match\n", clash);
+            return 2;
         }
     }
     if (o.runRounds && !o.app.headless) {

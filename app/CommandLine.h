@@ -40,6 +40,10 @@ struct LaunchOptions {
     bool viewGhost = false;
     // The computer races the trial (the only way headless).
     bool computer = false;
+    // --record FILE: the run's match (or a headless runner's whole run) recorded to FILE.
+    std::string recordTo;
+    // hopheist replay FILE: the replay to play instead of a run of the game.
+    std::string replayFile;
 };
 
 // Reads the flags into options. Returns nullopt when the game should run, or the exit code

@@ -14,6 +14,7 @@
 #include "game/match/RaceState.h"
 #include "game/match/TimeTrialRun.h"
 #include "game/core/Languages.h"
+#include "game/core/MatchEvents.h"
 #include "game/core/ScriptObj.h"
 #include "game/core/Settings.h"
 #include "platform/core/Time.h"
@@ -31,6 +32,10 @@
 #include "platform/core/Prefs.h"
 #include "platform/ui/EventSystem.h"
 #include "game/timetrial/Inspector.h"
+#include "game/replay/ReplayStore.h"
+#include "game/session/MatchSession.h"
+#include "game/session/MatchSetup.h"
+#include "game/session/ReplayPlayback.h"
 
 // --video-out: the file is started before the first frame, so it holds the whole run.
 bool StartVideo(const hh::LaunchOptions& o) {
@@ -59,7 +64,7 @@ int FinishVideo(const hh::LaunchOptions& o, int rc) {
 
 // A race in progress pauses, with its pause panel up, when the window loses focus.
 void PauseOnFocusLoss(bool focused) {
-    if (focused || hh::Time::TimeScale() == 0) return;
+    if (focused || hh::Time::TimeScale() == 0 || hh::MatchEvents::Supplied()) return;
     hh::GameObject* holder = hh::ScriptObj::Instance.Get();
     hh::Gamemanager* gm = holder ? holder->GetComponent<hh::Gamemanager>() : nullptr;
     // The end-of-match panel stays as it is: a pause panel over it would hide its buttons.
@@ -74,6 +79,49 @@ void PauseOnFocusLoss(bool focused) {
 int AfterSavingPreferences(int rc, bool headless) {
     if (hh::Prefs::FlushAtExit() || !headless) return rc;
     return rc == 0 ? 1 : rc;
+}
+
+// ---- replays ----
+
+// The content every replay is checked against, the store's clean-up after a kill, and the
+// recorder: a window records every match into Replays/; --record FILE records this run's match
+// (a headless runner's whole run) into FILE instead. Headless runs record nothing otherwise, so
+// tests and soak runs do not fill the data directory.
+void SetUpReplays(const hh::LaunchOptions& o, const std::string& contentDir) {
+    hh::SetContentHash(hh::ComputeContentHash(
+        {hh::Files::Join(contentDir, "data"), hh::Files::Join(contentDir, "roster")}));
+    hh::ReplayStore store(hh::ReplayStore::DefaultDirectory(), hh::replayformat::ThisBuild(hh::ContentHash()));
+    store.StartUp();
+    hh::MatchSession& session = hh::MatchSession::Get();
+    if (!o.replayFile.empty()) return;
+    if (!o.recordTo.empty()) {
+        hh::MatchSetup extras;
+        if (o.runRounds) {
+            extras.driver = hh::MatchDriver::HeadlessRounds;
+            extras.rounds = o.rounds.rounds;
+            extras.roundLimit = o.rounds.roundLimit;
+            extras.assistAfter = o.rounds.assistAfter;
+        } else if (!o.timeTrialMap.empty() && o.app.headless) {
+            extras.driver = hh::MatchDriver::HeadlessTrial;
+            extras.trialTimeLimit = o.rounds.roundLimit;
+            extras.trialFrames = o.frames;
+        }
+        session.RecordRunTo(o.recordTo, extras);
+    } else if (!o.app.headless) {
+        session.RecordMatchesTo(store);
+    }
+}
+
+// The run is over: what was recorded goes to disk. A --record file that could not be written
+// fails the run.
+int EndReplays(const hh::LaunchOptions& o, int rc) {
+    // Every round a rounds run set out to play was played: that is its whole match.
+    const bool saved = hh::MatchSession::Get().EndRecording(o.runRounds && rc == 0);
+    if (!o.recordTo.empty() && !saved) {
+        std::fprintf(stderr, "the replay was not saved: %s\n", o.recordTo.c_str());
+        return rc == 0 ? 1 : rc;
+    }
+    return rc;
 }
 
 int RunSupportCommand(int argc, char** argv) {
@@ -175,6 +223,7 @@ int main(int argc, char** argv) {
         hh::Application::Stop();
         return 1;
     }
+    SetUpReplays(o, contentDir);
     hh::Engine& engine = hh::Engine::Get();
     // Script frames count game frames from the run's first, whatever the engine ran before it.
     std::uint64_t scriptFrame = 0;
@@ -194,10 +243,16 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         });
     hh::RegisterGameScenes();
+    if (!o.replayFile.empty() && o.app.headless) {
+        const int rc = hh::RunReplayHeadless(o.replayFile);
+        hh::StopEngine();
+        hh::Application::Stop();
+        return rc;
+    }
     if (o.runRounds) {
         o.rounds.seed = o.config.seed;
         int rc = hh::RunHeadlessRounds(o.rounds);
-        rc = FinishVideo(o, rc);
+        rc = FinishVideo(o, EndReplays(o, rc));
         if (!o.audioOut.empty() && !hh::Audio::StopCapture() && rc == 0) rc = 1;
         hh::StopEngine();
         hh::Application::Stop();
@@ -211,7 +266,7 @@ int main(int argc, char** argv) {
         trial.timeLimit = o.rounds.roundLimit;
         trial.frames = o.frames;
         int rc = hh::RunHeadlessTrial(trial);
-        rc = FinishVideo(o, rc);
+        rc = FinishVideo(o, EndReplays(o, rc));
         hh::StopEngine();
         hh::Application::Stop();
         return AfterSavingPreferences(rc, true);
@@ -230,7 +285,16 @@ int main(int argc, char** argv) {
         o.sceneIndex = 1;
     }
     engine.RegisterScene(hh::kShowcaseScene, "Showcase", [] { hh::BuildShowcaseScene(); });
-    engine.LoadSceneNow(contentFault.empty() ? o.sceneIndex : hh::kContentFaultScene);
+    if (!o.replayFile.empty() && contentFault.empty()) {
+        // A replay from the command line quits when it has played out or is left.
+        if (const int rc = hh::StartWindowedReplay(o.replayFile, [] { hh::Application::Quit(); }); rc != 0) {
+            hh::StopEngine();
+            hh::Application::Stop();
+            return rc;
+        }
+    } else {
+        engine.LoadSceneNow(contentFault.empty() ? o.sceneIndex : hh::kContentFaultScene);
+    }
     if (!o.screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())
             r->RequestScreenshotAtFrame(o.screenshot, static_cast<std::uint64_t>(o.frames));
@@ -250,6 +314,8 @@ int main(int argc, char** argv) {
                       (!hh::Renderer::Instance() || !hh::Renderer::Instance()->LastScreenshotSaved());
     const bool videoFailed = FinishVideo(o, 0) != 0;
     const bool audioFailed = !o.audioOut.empty() && !hh::Audio::StopCapture();
+    const bool replayFailed = EndReplays(o, 0) != 0;
+    hh::MatchSession::Get().StopPlaying();
     hh::StopEngine();
     hh::Application::Stop();
     const bool prefsSaved = hh::Prefs::FlushAtExit();
@@ -264,5 +330,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the recording of the mix was not saved: %s\n", o.audioOut.c_str());
         return 1;
     }
+    if (replayFailed) return 1;
     return !prefsSaved && o.app.headless ? 1 : 0;
 }

@@ -33,6 +33,7 @@ set(HH_LAYERS
   game/net
   game/menus
   game/match
+  game/session
   game)
 
 # app owns the window and the event pump and drives all of the rest, so it sits on top; the

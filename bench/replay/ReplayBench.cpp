@@ -1,5 +1,6 @@
-// Replay file figures, printed as exactly three lines:
-//   replay-bytes-per-minute: N    file size per minute of a 4-player match, two humans, 10 minutes
+// Replay file figures of a made-up match, printed as exactly three lines (run.sh adds those of a
+// real recorded one):
+//   replay-synthetic-bytes-per-minute: N  file size per minute of a made-up 4-player match, two humans, 10 minutes
 //   replay-checkpoint-us: N       writing that 10-minute file out again whole (its encoding)
 //   replay-open-us: N             reading it back, every checksum checked
 //
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     const std::size_t bytes = rf::Encode(TheMatch()).size();
-    std::printf("replay-bytes-per-minute: %.0f\n", static_cast<double>(bytes) / kMinutes);
+    std::printf("replay-synthetic-bytes-per-minute: %.0f\n", static_cast<double>(bytes) / kMinutes);
     std::printf("replay-checkpoint-us: %.0f\n", collector.us["Checkpoint"]);
     std::printf("replay-open-us: %.0f\n", collector.us["Open"]);
     return 0;

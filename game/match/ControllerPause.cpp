@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/MatchEvents.h"
 #include "game/match/Gamemanager.h"
 #include "game/core/Settings.h"
 #include "game/presentation/UiBuild.h"
@@ -32,6 +33,8 @@ void ControllerPause::Start() {
 }
 
 void ControllerPause::Update() {
+    // A replay's controllers are the recording's: the ones on this desk pause nothing.
+    if (MatchEvents::Supplied()) return;
     bool lostNow = false;
     bool anyMissing = false;
     for (int s = 0; s < 2; ++s) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/controls/ButtonManager.h"
+#include "game/core/MatchEvents.h"
 #include "game/controls/ButtonPanel.h"
 #include "game/controls/MenuButtons.h"
 #include "game/controls/Navigation.h"
@@ -58,6 +59,8 @@ public:
     Handle<GameObject> leaveConfirm;
 
     void Update() override {
+        // A match played from elsewhere (a replay) is not paused from here.
+        if (MatchEvents::Supplied()) return;
         if (!Input::GetButtonDown("Pause") && !Input::GetKeyDown(Settings::keyBindings().Get(KeyBindings::Pause)))
             return;
         if (GameObject* ask = leaveConfirm.Get(); ask && ask->ActiveInHierarchy()) return;
@@ -383,8 +386,15 @@ void BuildGameScene(const GameSceneConfig& config) {
     ui.canvas->SetActive(true);
 }
 
+namespace {
+std::function<void()> buildHook;
+}  // namespace
+
+void SetGameSceneBuildHook(std::function<void()> hook) { buildHook = std::move(hook); }
+
 void RegisterGameScene(const GameSceneConfig& config) {
     Engine::Get().RegisterScene(1, "Game", [config] {
+        if (buildHook) buildHook();
         EnsurePersistentObjects(config);
         // A player who chose a slower game gets it for the whole match (each round is a load).
         FrameLoop::SetGameSpeed(Settings::MatchGameSpeed() / 100.0);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -27,5 +28,10 @@ void BuildGameScene(const GameSceneConfig& config = {});
 
 // Registers scene 1 with the engine: the persistent objects, then BuildGameScene.
 void RegisterGameScene(const GameSceneConfig& config = {});
+
+// Runs first in every build of scene 1, once the scene before is gone and before anything of the
+// new one exists: where a match's starting state is taken for its replay, or put back for one.
+// Empty for none.
+void SetGameSceneBuildHook(std::function<void()> hook);
 
 }  // namespace hh

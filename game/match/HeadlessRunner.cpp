@@ -154,6 +154,8 @@ std::string MapName() {
     return map ? map->mapName : std::string();
 }
 
+}  // namespace
+
 std::string RoundLine(int round, const Gamemanager& gm) {
     std::string order;
     for (int id : RoundOrder(gm)) order += (order.empty() ? "" : ",") + std::to_string(id);
@@ -161,6 +163,8 @@ std::string RoundLine(int round, const Gamemanager& gm) {
            Fixed2(gm.GetRaceTime()) + " s kills " + std::to_string(RoundTally::kills) + " deaths " +
            std::to_string(RoundTally::deaths) + " items " + std::to_string(RoundTally::items);
 }
+
+namespace {
 
 // Runs frames until the round of the scene the handle's manager lives in is over: 0 then,
 // otherwise the run's exit code (a round over time is reported as unfinished).
@@ -173,6 +177,7 @@ int RaceRound(const HeadlessOptions& o, int round, const Handle<Gamemanager>& ha
     float nextReport = o.progressEvery;
     for (Gamemanager* gm = handle.Get(); !gm->IsRoundOver();) {
         if (int rc = Stopped(round)) return rc;
+        if (o.stop && o.stop()) return -1;
         engine.Frame();
         gm = handle.Get();
         if (!gm) {
@@ -200,11 +205,12 @@ int RaceRound(const HeadlessOptions& o, int round, const Handle<Gamemanager>& ha
 }
 
 // Runs frames until the finished round's scene is gone: 0 then, otherwise the run's exit code.
-int AwaitNextScene(int round, const Handle<Gamemanager>& handle) {
+int AwaitNextScene(const HeadlessOptions& o, int round, const Handle<Gamemanager>& handle) {
     Engine& engine = Engine::Get();
     const double waitStart = Time::GetTimeDouble();
     while (handle.Get()) {
         if (int rc = Stopped(round)) return rc;
+        if (o.stop && o.stop()) return -1;
         engine.Frame();
         if (Time::GetTimeDouble() - waitStart > 60) {
             Log::Error("The game scene did not reload after round " + std::to_string(round));
@@ -215,6 +221,9 @@ int AwaitNextScene(int round, const Handle<Gamemanager>& handle) {
 }
 
 }  // namespace
+
+void FollowLeader(Gamemanager& gm) { WatchLeader(gm); }
+void HelpLeader(Gamemanager& gm) { Assist(gm); }
 
 int RunHeadlessRounds(const HeadlessOptions& o) {
     if (int rc = CheckOptions(o)) return rc;
@@ -233,13 +242,13 @@ int RunHeadlessRounds(const HeadlessOptions& o) {
             return 1;
         }
         const Handle<Gamemanager> handle(gm);
-        if (int rc = RaceRound(o, round, handle)) return rc;
+        if (int rc = RaceRound(o, round, handle)) return rc < 0 ? 0 : rc;
         gm = handle.Get();
         PrintLine(o, RoundLine(round, *gm));
         if (round == o.rounds) break;
         // A won match goes on as a new one; otherwise the scene reloads by itself.
         if (gm->IsMatchOver()) gm->PlayAgain();
-        if (int rc = AwaitNextScene(round, handle)) return rc;
+        if (int rc = AwaitNextScene(o, round, handle)) return rc < 0 ? 0 : rc;
     }
     return 0;
 }

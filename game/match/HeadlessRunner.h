@@ -27,7 +27,20 @@ struct HeadlessOptions {
     GameSceneConfig scene;
     // Where the round lines go; stdout when empty.
     std::function<void(const std::string&)> print;
+    // Asked between frames: true ends the run there, as it stands, with 0 (a replay that ran out
+    // of frames or stopped matching).
+    std::function<bool()> stop;
 };
+
+class Gamemanager;
+
+// The line a finished round prints, for round number `round` of a run:
+//   round 2 map "Docks" order 3,0,1,2 time 81.40 s kills 2 deaths 27 items 23
+std::string RoundLine(int round, const Gamemanager& gm);
+// With nobody to watch, the first camera follows whoever leads (between frames, while racing).
+void FollowLeader(Gamemanager& gm);
+// Puts the leading racer into the getaway's finish area (--assist-after).
+void HelpLeader(Gamemanager& gm);
 
 // Plays whole rounds in the game scene with computer players only, one line per round:
 //   round 2 map "Docks" order 3,0,1,2 time 81.40 s

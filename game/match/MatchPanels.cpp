@@ -7,6 +7,7 @@
 #include "game/controls/TouchManager.h"
 #include "game/core/CharacterItem.h"
 #include "game/core/KillEvent.h"
+#include "game/core/MatchEvents.h"
 #include "game/match/Gamemanager.h"
 #include "game/match/HudMarkers.h"
 #include "game/match/NameTags.h"
@@ -97,6 +98,12 @@ bool ReadyUp::Pressed(const std::array<KeyCode, 3>& keys, const std::array<std::
 
 void ReadyUp::Update() {
     if (done) return;
+    // Played from a replay: the players get ready when they did then, whatever is pressed now.
+    if (MatchEvents::Supplied()) {
+        while (std::optional<int> id = MatchEvents::TakeReady())
+            if (*id >= 0 && *id < 2 && !ready[static_cast<std::size_t>(*id)] && !done) PlayerReadyUp(*id);
+        return;
+    }
     for (int id = 0; id < std::max(Humans(), 1) && !done; ++id) {
         if (ready[static_cast<std::size_t>(id)]) continue;
         const bool keys = id == 0 ? Pressed(playerOneButtons, playerOneTouches) : Pressed(playerTwoButtons, playerTwoTouches);
@@ -122,6 +129,7 @@ void ReadyUp::ReleaseKeptSlots() {
 
 void ReadyUp::PlayerReadyUp(int id) {
     ready[static_cast<std::size_t>(id)] = true;
+    MatchEvents::Ready(id);
     Log::Info("Player " + std::to_string(id + 1) + " is ready");
     if (ButtonManager* b = buttonManager.Get()) b->ShowReady(id);
     CheckReady();

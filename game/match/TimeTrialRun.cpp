@@ -118,6 +118,7 @@ int RunHeadlessTrial(const HeadlessTrialOptions& o) {
     const double sceneStart = Time::GetTimeDouble();
     const double startLimit = 120;
     for (;;) {
+        if (o.stop && o.stop()) return 0;
         if (o.frames > 0 && played >= o.frames) {
             Log::Info(RaceStateLine());
             return 0;
@@ -130,8 +131,7 @@ int RunHeadlessTrial(const HeadlessTrialOptions& o) {
             Log::Error("The game scene was left during the time trial");
             return 1;
         }
-        if (gm->IsRoundOver()) break;
-        if (o.viewGhost && gm->IsRacing() && !trial->incTime) break;
+        if (TrialOver(*gm, *trial)) break;
         const bool overTime = gm->IsRacing() ? trial->curTime > o.timeLimit
                                              : Time::GetTimeDouble() - sceneStart > startLimit;
         if (overTime) {
@@ -139,28 +139,29 @@ int RunHeadlessTrial(const HeadlessTrialOptions& o) {
             return 1;
         }
     }
-    std::string line = head + " time " + Fixed2(trial->curTime) + " s";
-    if (o.viewGhost) {
-        print(line + (trial->recordTime > 0 ? " (the record's ghost)" : " (no record to watch)"));
-        return 0;
-    }
-    if (trial->recordTime > 0) line += " record " + Fixed2(trial->recordTime) + " s";
-    if (!trial->RecordsKept()) {
-        print(line + " not kept (game speed " + std::to_string(trial->gameSpeed) + " %)");
-        return 0;
-    }
-    if (trial->newRecord) {
+    const std::string line = TrialLine(*trial);
+    print(line);
+    return trial->newRecord && trial->notSaved ? 1 : 0;
+}
+
+bool TrialOver(const Gamemanager& gm, const TimeTrialManager& trial) {
+    return gm.IsRoundOver() || (Settings::viewGhost && gm.IsRacing() && !trial.incTime);
+}
+
+std::string TrialLine(const TimeTrialManager& trial) {
+    std::string line = "trial map \"" + trial.MapName() + "\" time " + Fixed2(trial.curTime) + " s";
+    if (Settings::viewGhost)
+        return line + (trial.recordTime > 0 ? " (the record's ghost)" : " (no record to watch)");
+    if (trial.recordTime > 0) line += " record " + Fixed2(trial.recordTime) + " s";
+    if (!trial.RecordsKept()) return line + " not kept (game speed " + std::to_string(trial.gameSpeed) + " %)";
+    if (trial.newRecord) {
         line += " new record";
-        if (trial->notSaved) {
-            print(line + " (not saved)");
-            return 1;
-        }
+        if (trial.notSaved) line += " (not saved)";
     } else {
-        const float behind = trial->curTime - trial->recordTime;
+        const float behind = trial.curTime - trial.recordTime;
         line += behind >= 0.005f ? " beat by " + Fixed2(behind) + " s" : " tied, no new record";
     }
-    print(line);
-    return 0;
+    return line;
 }
 
 GhostCourse CollectGhostCourse(const MapData& map, Vector2& offset) {

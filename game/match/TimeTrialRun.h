@@ -34,7 +34,18 @@ struct HeadlessTrialOptions {
     GameSceneConfig scene;
     // Where the result line goes; stdout when empty.
     std::function<void(const std::string&)> print;
+    // Asked between frames: true ends the run there, as it stands, with 0.
+    std::function<bool()> stop;
 };
+
+class Gamemanager;
+class TimeTrialManager;
+
+// The run is over as far as its line goes: the runner reached the getaway, or a watched ghost
+// finished its run.
+bool TrialOver(const Gamemanager& gm, const TimeTrialManager& trial);
+// The line a finished run prints (see RunHeadlessTrial).
+std::string TrialLine(const TimeTrialManager& trial);
 
 // A computer player races one time trial and the result is stored exactly as a human's run
 // would be. Prints one line, for example

@@ -60,6 +60,7 @@ constexpr std::string_view kHead = "HEAD";
 constexpr std::string_view kSumm = "SUMM";
 constexpr std::string_view kGame = "GAME";
 constexpr std::string_view kEnd = "END ";
+constexpr std::string_view kEvents = "evnt";
 
 // ---- writing ----
 
@@ -142,7 +143,7 @@ std::vector<ReplayMap> MapsOf(std::span<const ReplayRoundMarker> rounds) {
 // How many of each kind of event a file can hold: those in the order the reader checks, up to
 // the first that is not. The writer only ever adds them in order, so this drops nothing of its.
 struct Events {
-    std::size_t hashes = 0, rounds = 0, lines = 0;
+    std::size_t hashes = 0, rounds = 0, lines = 0, events = 0;
 };
 
 Events InOrder(const ReplayData& r) {
@@ -161,7 +162,33 @@ Events InOrder(const ReplayData& r) {
     while (e.lines < l.size() && l[e.lines].frame <= frames &&
            (e.lines == 0 || l[e.lines].frame >= l[e.lines - 1].frame))
         ++e.lines;
+    auto& v = r.events;
+    while (e.events < v.size() && v[e.events].frame < frames &&
+           (e.events == 0 || v[e.events].frame >= v[e.events - 1].frame))
+        ++e.events;
     return e;
+}
+
+// The "evnt" payload going before each GAME chunk, empty for a chunk without events.
+std::vector<std::string> EncodeEvents(const ReplayData& r, const Events& e, std::size_t chunks) {
+    std::vector<std::string> out(chunks);
+    std::size_t k = 0;
+    for (std::size_t c = 0; c < chunks; ++c) {
+        const std::uint32_t first = static_cast<std::uint32_t>(c * kChunkFrames);
+        std::size_t from = k;
+        while (k < e.events && r.events[k].frame < first + kChunkFrames) ++k;
+        if (k == from) continue;
+        Out o;
+        o.Var(first);
+        o.Var(k - from);
+        for (std::size_t i = from; i < k; ++i) {
+            o.Var(r.events[i].frame - first);
+            o.U8(static_cast<std::uint8_t>(r.events[i].kind));
+            o.U8(r.events[i].value);
+        }
+        out[c] = std::move(o.bytes);
+    }
+    return out;
 }
 
 // Length, rounds and maps come from the recording itself, so they always agree with it.
@@ -494,6 +521,33 @@ bool ParseGame(std::string_view payload, GameProgress& g, ReplayData& r, std::st
     return ok;
 }
 
+// An "evnt" chunk: its events must fall in the GAME chunk that follows it.
+bool ParseEvents(std::string_view payload, GameProgress& g, ReplayData& r, std::string& err) {
+    In in(payload);
+    std::uint32_t first = 0;
+    std::size_t n = 0;
+    bool ok = in.Var(first, std::numeric_limits<std::uint32_t>::max(), "the first frame") &&
+              (first == g.frames || in.Fail("its events start at frame " + std::to_string(first) + " where frame " +
+                                            std::to_string(g.frames) + " was due")) &&
+              in.Count(n, 3, kChunkFrames * 4, "the event count");
+    for (std::size_t k = 0; ok && k < n; ++k) {
+        std::uint32_t delta = 0;
+        std::uint8_t kind = 0;
+        ReplayEvent e;
+        ok = in.Var(delta, kChunkFrames - 1, "an event's frame") && in.U8(kind, "an event's kind") &&
+             in.U8(e.value, "an event's value") &&
+             (kind <= static_cast<std::uint8_t>(ReplayEventKind::Clock) ||
+              in.Fail("an event is of kind " + std::to_string(kind) + ", which this game does not know"));
+        e.frame = first + delta;
+        e.kind = static_cast<ReplayEventKind>(kind);
+        ok = ok && (r.events.empty() || e.frame >= r.events.back().frame || in.Fail("its events are out of order"));
+        if (ok) r.events.push_back(e);
+    }
+    ok = ok && (in.Done() || in.Fail("it has bytes left over"));
+    err = in.err;
+    return ok;
+}
+
 struct Refusal {
     ReplayProblem problem = ReplayProblem::None;
     std::string error;
@@ -717,7 +771,12 @@ std::string Encode(const ReplayData& r) {
     PutChunk(file, kHead, EncodeHead(r.header));
     const Events events = InOrder(r);
     PutChunk(file, kSumm, EncodeSummary(r, events));
-    for (const std::string& game : EncodeGame(r, events)) PutChunk(file, kGame, game);
+    const std::vector<std::string> games = EncodeGame(r, events);
+    const std::vector<std::string> evnts = EncodeEvents(r, events, games.size());
+    for (std::size_t c = 0; c < games.size(); ++c) {
+        if (!evnts[c].empty()) PutChunk(file, kEvents, evnts[c]);
+        PutChunk(file, kGame, games[c]);
+    }
     Out end;
     end.U64(r.inputs.Frames());
     end.U32(Crc32(file.bytes));
@@ -756,6 +815,9 @@ ReplayReadResult Decode(std::string_view b, const ReplayExpect& expect, std::str
         if (c.tag == kGame) {
             if (!ParseGame(c.payload, g, r, why))
                 return refuse(Damaged(name, "the GAME chunk at byte " + std::to_string(c.start) + ": " + why));
+        } else if (c.tag == kEvents) {
+            if (!ParseEvents(c.payload, g, r, why))
+                return refuse(Damaged(name, "the evnt chunk at byte " + std::to_string(c.start) + ": " + why));
         } else if (c.tag == kEnd) {
             if (c.payload.size() != 12) return refuse(Damaged(name, "its end chunk is the wrong size"));
             endFrames = Le(c.payload, 0, 8);
@@ -782,6 +844,8 @@ ReplayReadResult Decode(std::string_view b, const ReplayExpect& expect, std::str
     }
     if (Refusal e = CheckExpect(r.header, expect, name); e.problem != ReplayProblem::None) return refuse(std::move(e));
 
+    // Events of a GAME chunk the file lost on the way go with it.
+    std::erase_if(r.events, [&](const ReplayEvent& e) { return e.frame >= g.frames; });
     r.inputs = ReplayInputs(std::move(g.runs), g.frames);
     // A file cut short holds less than its summary says: the summary then tells what can be played.
     r.summary.frames = g.frames;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/core/PlayerInput.h"
+
 namespace hh {
 
 // Replay files: a match kept as what it takes to play it again. The game is deterministic, so a
@@ -43,6 +45,11 @@ namespace hh {
 //           below first + count; varint round-marker count, then per marker varint round index,
 //           varint start frame - first (at most count), varint map id, string map name; varint
 //           result-line count, then per line varint frame - first (at most count), string text.
+//   "evnt"  optional, right before the GAME chunk whose frames its events fall in (only where
+//           there are any): varint first (that GAME chunk's first frame); varint event count,
+//           then per event varint frame - first (below 600), u8 kind, u8 value; frames in order.
+//           What the players did to the match besides steering (ReplayEventKind); a reader that
+//           skips them plays a match whose humans never get ready.
 //   "END "  once, last: u64 game frames in the file; u32 CRC-32 of every byte before this chunk.
 // A chunk whose tag starts with a lower-case letter is optional: a reader that does not know it
 // skips it. An unknown tag in capitals is damage.
@@ -57,9 +64,9 @@ namespace hh {
 // chunk. A whole file whose summary says "not finished" is the last checkpoint of a match that
 // never ended: it is cut short too, at its last frame.
 
-// One player's controls in one game frame, as the game hands them over (its bits are the game's
-// business; the file keeps the byte as it is).
-using ReplayInput = std::uint8_t;
+// One player's controls in one game frame: PlayerInput's byte, kept as it is (what its bits mean
+// is the game's business).
+using ReplayInput = decltype(PlayerInput{}.ToByte());
 
 enum class ReplayKind : std::uint8_t { Race = 0, TimeTrial = 1 };
 
@@ -118,6 +125,23 @@ struct ReplayRoundMarker {
     bool operator==(const ReplayRoundMarker&) const = default;
 };
 
+// What happens to a match besides the players' input records, at the frame it happened.
+enum class ReplayEventKind : std::uint8_t {
+    // A human got ready at the ready-up; value: their slot.
+    Ready = 0,
+    // How the game clock ran: value bit 0 set when the frame began with the clock running (not
+    // paused), bit 1 when it ran as the characters acted on their records. Written when either
+    // changes, from the first frame on.
+    Clock = 1,
+};
+
+struct ReplayEvent {
+    std::uint32_t frame = 0;
+    ReplayEventKind kind = ReplayEventKind::Ready;
+    std::uint8_t value = 0;
+    bool operator==(const ReplayEvent&) const = default;
+};
+
 struct ReplayResultLine {
     std::uint32_t frame = 0;
     std::string text;
@@ -165,6 +189,7 @@ struct ReplayData {
     std::vector<ReplayStateHash> hashes;        // frames increasing
     std::vector<ReplayRoundMarker> rounds;      // start frames in order
     std::vector<ReplayResultLine> resultLines;  // frames in order
+    std::vector<ReplayEvent> events;            // frames in order, each below the frame count
     bool operator==(const ReplayData&) const = default;
 };
 

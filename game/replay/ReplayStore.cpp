@@ -278,6 +278,21 @@ bool ReplayStore::Write(std::string_view name, std::string_view bytes, std::stri
     return fail(std::strerror(errno));
 }
 
+bool ReplayStore::WriteFile(const std::string& path, std::string_view bytes, std::string* error) {
+    const std::filesystem::path p(path);
+    std::string dir = p.parent_path().string();
+    if (dir.empty()) dir = ".";
+    const std::string file = p.filename().string();
+    if (file.empty() || file == "." || file == "..") {
+        if (error) *error = "\"" + path + "\" names no file";
+        return false;
+    }
+    if (WriteThroughAnonymousFile(dir, file, path, bytes)) return true;
+    if (errno == EOPNOTSUPP && WriteThroughNamedFile(dir, file, path, bytes)) return true;
+    if (error) *error = std::strerror(errno);
+    return false;
+}
+
 void ReplayStore::BeginRecording(std::string_view name) const { recording.insert(Files::Join(directory, name)); }
 void ReplayStore::EndRecording(std::string_view name) const { recording.erase(Files::Join(directory, name)); }
 

@@ -87,6 +87,10 @@ public:
     // On failure *error holds the system's reason ("No space left on device").
     bool Write(std::string_view name, std::string_view bytes, std::string* error = nullptr) const;
 
+    // Writes a whole file at any path, as Write does (`hopheist --record FILE`); the folder must
+    // exist.
+    static bool WriteFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
     // A plain file name ending in ".hhreplay": no folders, not hidden.
     static bool IsReplayName(std::string_view name);
 

@@ -10,6 +10,17 @@ namespace hh {
 namespace rf = replayformat;
 
 ReplayWriter::ReplayWriter(const ReplayStore& s, ReplayHeader header) : store(s) {
+    TakeHeader(std::move(header));
+    name = store.NewName(data.header.startDate);
+    store.BeginRecording(name);
+}
+
+ReplayWriter::ReplayWriter(std::string path, ReplayHeader header) : store(""), filePath(std::move(path)) {
+    TakeHeader(std::move(header));
+    name = filePath;
+}
+
+void ReplayWriter::TakeHeader(ReplayHeader header) {
     // A file the reader would refuse is worth less than a smaller one it plays: players beyond
     // the format's eight slots, or a slot given twice, are left out with a line each.
     std::vector<ReplayPlayer> players;
@@ -31,11 +42,11 @@ ReplayWriter::ReplayWriter(const ReplayStore& s, ReplayHeader header) : store(s)
     }
     data.inputs = ReplayInputs(header.players.size());
     data.header = std::move(header);
-    name = store.NewName(data.header.startDate);
-    store.BeginRecording(name);
 }
 
-ReplayWriter::~ReplayWriter() { store.EndRecording(name); }
+ReplayWriter::~ReplayWriter() {
+    if (filePath.empty()) store.EndRecording(name);
+}
 
 void ReplayWriter::Misuse(const std::string& line) {
     if (misuseLogged) return;
@@ -90,27 +101,37 @@ void ReplayWriter::SetWinner(int slot) {
     data.summary.winnerSlot = slot;
 }
 
+void ReplayWriter::AddEvent(std::uint32_t frame, ReplayEventKind kind, std::uint8_t value) {
+    if (finished) return Misuse("an event came after the match was finished");
+    if (frame < Frames() || (!data.events.empty() && frame < data.events.back().frame))
+        return Misuse("an event for frame " + std::to_string(frame) + " came after frame " +
+                      std::to_string(std::max(Frames(), data.events.empty() ? 0 : data.events.back().frame)));
+    data.events.push_back({frame, kind, value});
+}
+
 bool ReplayWriter::Finish() {
     if (finished) return !failing;
     finished = true;
     data.summary.finished = true;
     const bool ok = Checkpoint();
     // The match is over: from here the player may keep or delete it like any other.
-    store.EndRecording(name);
+    if (filePath.empty()) store.EndRecording(name);
     return ok;
 }
 
 bool ReplayWriter::Checkpoint() {
     checkpointedFrames = Frames();
     std::string reason;
-    const bool ok = store.Write(name, rf::Encode(data), &reason);
+    const bool ok = filePath.empty() ? store.Write(name, rf::Encode(data), &reason)
+                                     : ReplayStore::WriteFile(filePath, rf::Encode(data), &reason);
     failing = !ok;
     if (!ok && !noticeGiven) {
         noticeGiven = true;
         notice = "Replays can't be saved: " + reason;
-        Log::Error(*notice + " (" + store.PathOf(name).value_or(store.Directory() + "/" + name) + ")");
+        Log::Error(*notice + " (" +
+                   (filePath.empty() ? store.PathOf(name).value_or(store.Directory() + "/" + name) : filePath) + ")");
     }
-    if (ok && !written) {
+    if (ok && !written && filePath.empty()) {
         written = true;
         // The new replay exists now, so the oldest beyond the newest 20 can go.
         store.Prune();

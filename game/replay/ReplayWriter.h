@@ -24,6 +24,8 @@ public:
     // Names the file after the header's start date; nothing is written before the first
     // checkpoint. The store is copied: it is a folder and what it expects, nothing more.
     ReplayWriter(const ReplayStore& store, ReplayHeader header);
+    // Writes to one given file instead (`--record FILE`): no store, nothing pruned.
+    ReplayWriter(std::string path, ReplayHeader header);
     ~ReplayWriter();
     ReplayWriter(const ReplayWriter&) = delete;
     ReplayWriter& operator=(const ReplayWriter&) = delete;
@@ -37,6 +39,8 @@ public:
     // The round's `round ...`/`trial ...` line as the run printed it; a checkpoint follows.
     void EndRound(std::string resultLine);
     void SetWinner(int slot);
+    // Something the players did to the match at `frame` (this frame or a later one).
+    void AddEvent(std::uint32_t frame, ReplayEventKind kind, std::uint8_t value);
     // Marks the match finished and writes it; true when the whole match is on disk. Later calls
     // change nothing.
     bool Finish();
@@ -55,8 +59,11 @@ public:
 
 private:
     void Misuse(const std::string& line);
+    void TakeHeader(ReplayHeader header);
 
     ReplayStore store;
+    // Set for a writer of one given file.
+    std::string filePath;
     ReplayData data;
     std::string name;
     std::uint32_t checkpointedFrames = 0;

@@ -202,14 +202,17 @@ std::string FlightGenerator::FlightData::GetFlightStatus() const {
     return flightStatuses[flightStatus % flightStatuses.size()];
 }
 
+namespace {
+std::vector<FlightGenerator::FlightData> flightsOfMatch;
+}  // namespace
+
 const std::vector<FlightGenerator::FlightData>& FlightGenerator::Flights() {
-    static const std::vector<FlightData> flights = [] {
-        std::vector<FlightData> v;
-        for (int i = 0; i < numFlights; ++i) v.push_back(FlightData::Make());
-        return v;
-    }();
-    return flights;
+    if (flightsOfMatch.empty())
+        for (int i = 0; i < numFlights; ++i) flightsOfMatch.push_back(FlightData::Make());
+    return flightsOfMatch;
 }
+
+void FlightGenerator::NewMatch() { flightsOfMatch.clear(); }
 
 void FlightGenerator::Start() {
     const auto& flights = Flights();

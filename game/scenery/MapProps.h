@@ -120,8 +120,11 @@ public:
     // One board row: children 0, 1, 2 show airline, number and status.
     std::shared_ptr<Template> flightObj;
 
-    // Made once per run of the program.
+    // Made once per match, when a board first needs them (they come from the shared generator,
+    // so a match draws them itself, whatever ran before it in the process).
     static const std::vector<FlightData>& Flights();
+    // A new match begins: the next board draws the flights anew.
+    static void NewMatch();
     // One symbol of a flight number from a draw in [48, 84): digits, then the letters A to Z.
     static char FlightSymbol(int draw);
 

@@ -108,13 +108,22 @@ void TimeTrialManager::Start() {
         Log::Error("The game interface has no \"TopBar\"; the trial clock is not shown");
     }
 
-    if (curMap && TimeTrialStore::HasRecord(*curMap)) {
+    if (replayed) {
+        recordTime = replayed->recordTime;
+        // The record may have moved on since (this very run may have set it): its ghost shows
+        // only while it is still the one raced, and the run plays the same either way.
+        if (curMap && replayed->ghostIdentity != 0 && TimeTrialStore::HasRecord(*curMap))
+            if (auto stored = TimeTrialStore::LoadPlayerHistory(*curMap);
+                stored && GhostIdentity(*stored) == replayed->ghostIdentity)
+                history = std::move(*stored);
+    } else if (curMap && TimeTrialStore::HasRecord(*curMap)) {
         recordTime = TimeTrialStore::GetRecord(*curMap);
         if (auto stored = TimeTrialStore::LoadPlayerHistory(*curMap)) history = std::move(*stored);
         else if (!Files::Exists(TimeTrialStore::GetHistoryPath(*curMap)))
             Log::Info("The " + GetFormatTime(recordTime) + " record on " + MapName() +
                       " has no stored run; racing without a ghost");
     }
+    ghostIdentity = history.HasRecordedHistory() ? GhostIdentity(history) : 0;
     history.ClearRecording();
     // Says that this run is a replay to watch, not a race to steer; without a stored run to
     // replay, the watcher races after all, and nothing says otherwise.
@@ -240,12 +249,29 @@ void TimeTrialManager::StopTime() {
         return;
     }
     if (!IsNewRecord(curTime, recordTime)) return;
+    if (replayed) {
+        // A replay shows the run as it went, and the record it set then is not set again.
+        newRecord = true;
+        return;
+    }
     const bool keepPath = history.SerializeArray();
     if (!keepPath) Log::Info("The run is too long to keep as a ghost; the record is kept without one");
     const auto stored = TimeTrialStore::StoreRun(*curMap, curTime, keepPath ? &history : nullptr);
     newRecord = true;
     notSaved = stored != (keepPath ? TimeTrialStore::Stored::RecordAndPath : TimeTrialStore::Stored::RecordOnly);
     if (notSaved) Log::Error("The new record on " + MapName() + " could not be saved to the data directory");
+}
+
+std::uint32_t TimeTrialManager::GhostIdentity(const PlayerPathHistory& h) {
+    const std::string bytes = TimeTrialStore::EncodeHistoryFile(h);
+    // CRC-32, reflected, as zlib computes it.
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    const std::uint32_t out = ~crc;
+    return out == 0 ? 1 : out;
 }
 
 void TimeTrialManager::ShowGameOver() {

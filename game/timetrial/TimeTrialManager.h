@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +67,19 @@ public:
     void StopTime();
     // Fills in and shows the trial-over panel.
     void ShowGameOver();
+
+    // A run played again from a replay: it races the record it raced then, shows the stored
+    // ghost only while that is still the ghost it raced, and stores nothing. Process-wide, set
+    // by the replay for the runs it plays.
+    struct Replayed {
+        float recordTime = 0;
+        std::uint32_t ghostIdentity = 0;
+    };
+    static inline std::optional<Replayed> replayed;
+    // Which stored path a run races: a CRC-32 of its file form, 0 for none.
+    static std::uint32_t GhostIdentity(const PlayerPathHistory& h);
+    // The ghost this run races (0: none), known once the run is set up.
+    std::uint32_t ghostIdentity = 0;
 
     // "9.500", "1:05.250", "10:00.000".
     static std::string GetFormatTime(float time);

@@ -520,6 +520,17 @@ float Engine::InterpolationAlpha() const {
     return static_cast<float>(std::clamp(accumulator_ / fixedDt, 0.0, 1.0));
 }
 
+Engine::ClockState Engine::GetClockState() const {
+    return {Time::time, Time::fixedTime, Time::unscaledTime, accumulator_};
+}
+
+void Engine::SetClockState(const ClockState& c) {
+    Time::time = c.time;
+    Time::fixedTime = c.fixedTime;
+    Time::unscaledTime = c.unscaledTime;
+    accumulator_ = c.accumulator;
+}
+
 void Engine::GameFrame() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point frameStart = profiling_ ? Clock::now() : Clock::time_point{};

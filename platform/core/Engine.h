@@ -95,6 +95,19 @@ public:
     // Draws since Init, for frame pacing figures.
     std::uint64_t DrawCount() const { return draws_; }
 
+    // The game clocks: Time's game, fixed and unscaled time and the fixed steps' accumulator. A
+    // match started again from its recorded start sets them as they were, since absolute times
+    // reach its arithmetic (a float of 5000 s rounds otherwise than one of 5 s).
+    struct ClockState {
+        double time = 0;
+        double fixedTime = 0;
+        double unscaledTime = 0;
+        double accumulator = 0;
+        bool operator==(const ClockState&) const = default;
+    };
+    ClockState GetClockState() const;
+    void SetClockState(const ClockState& clock);
+
     // Safe during a frame: the loop walks systems by index, so a new one joins at once.
     EngineSystem* AddSystem(std::unique_ptr<EngineSystem> system);
 

@@ -19,6 +19,12 @@ bool writeFailed = false;
 bool damagedInPlace = false;
 // Saves go where the values came from, even if the data directory changes meanwhile.
 std::string loadedPath;
+// The values and their state before a scratch spell began.
+struct Scratch {
+    std::map<std::string, Prefs::Value, std::less<>> values;
+    bool dirty = false;
+};
+std::optional<Scratch> scratch;
 }  // namespace
 
 namespace {
@@ -106,8 +112,33 @@ void Prefs::EnsureLoaded() {
     }
 }
 
+void Prefs::BeginScratch() {
+    if (scratch) return;
+    EnsureLoaded();
+    scratch = Scratch{Store(), dirty};
+}
+
+void Prefs::EndScratch() {
+    if (!scratch) return;
+    Store() = std::move(scratch->values);
+    dirty = scratch->dirty;
+    scratch.reset();
+}
+
+bool Prefs::InScratch() { return scratch.has_value(); }
+
+Prefs::Values Prefs::CopyValues() {
+    EnsureLoaded();
+    return Store();
+}
+
+void Prefs::PutBackValues(const Values& values) {
+    if (!scratch) return;
+    Store() = values;
+}
+
 bool Prefs::Flush() {
-    if (!dirty) return true;
+    if (!dirty || scratch) return true;
     std::string error;
     bool ok = true;
     if (damagedInPlace && Files::Exists(loadedPath)) {

@@ -41,6 +41,18 @@ public:
     // The last write attempt failed and nothing has been written since.
     static bool LastWriteFailed();
 
+    // A scratch spell (a replay playing its match again): setters change memory as ever, so the
+    // game reads what it wrote, but nothing reaches the file, and EndScratch puts every value
+    // back as it was when the spell began. Spells do not nest; a second Begin is ignored.
+    static void BeginScratch();
+    static void EndScratch();
+    static bool InScratch();
+    // Every value as it stands, and back to such a copy: a replay that starts a round again
+    // goes back to the values the round began with. Only within a scratch spell.
+    using Values = std::map<std::string, std::variant<int, float, std::string>, std::less<>>;
+    static Values CopyValues();
+    static void PutBackValues(const Values& values);
+
     // Writes pending changes to the file they were loaded from, then forgets the loaded values
     // so the next access reads the file of the current data directory (tests, data-dir change).
     static void Reload();

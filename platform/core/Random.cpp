@@ -2,13 +2,26 @@
 
 namespace hh {
 namespace {
-std::mt19937_64& Gen() {
-    static std::mt19937_64 gen(0x486f70486569737eULL);
+Random::Generator& Gen() {
+    static Random::Generator gen;
     return gen;
 }
 }  // namespace
 
-void Random::InitState(std::uint64_t seed) { Gen().seed(seed); }
+void Random::InitState(std::uint64_t seed) { InitState(seed, 0); }
+
+void Random::InitState(std::uint64_t seed, std::uint64_t draws) {
+    Generator& g = Gen();
+    g.gen.seed(seed);
+    g.gen.discard(draws);
+    g.seed = seed;
+    g.draws = draws;
+}
+
+std::uint64_t Random::Seed() { return Gen().seed; }
+std::uint64_t Random::Draws() { return Gen().draws; }
+Random::State Random::SaveState() { return State{Gen()}; }
+void Random::RestoreState(const State& state) { Gen() = state.generator; }
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -26,6 +39,6 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * Value();
 }
 
-std::mt19937_64& Random::Engine() { return Gen(); }
+Random::Generator& Random::Engine() { return Gen(); }
 
 }  // namespace hh

@@ -111,6 +111,26 @@ void Physics2D::SetGravity(Vector2 gravity) {
     if (detail::PhysicsWorld* w = Need("SetGravity")) w->world.SetGravity(detail::ToB2(gravity));
 }
 
+bool Physics2D::ResetWorld() {
+    Physics2D* p = Current();
+    if (!p || !p->world_->Empty()) return false;
+    auto fresh = std::make_unique<detail::PhysicsWorld>(p->world_->settings);
+    fresh->TakeSettings(*p->world_);
+    p->world_ = std::move(fresh);
+    return true;
+}
+
+std::shared_ptr<const Physics2D::History> Physics2D::KeepEmptyWorld() {
+    detail::PhysicsWorld* w = W();
+    if (!w || !w->Empty()) return nullptr;
+    return w->KeepHistory();
+}
+
+bool Physics2D::PutBackEmptyWorld(const History& history) {
+    detail::PhysicsWorld* w = W();
+    return w && w->Empty() && w->PutBackHistory(history);
+}
+
 Vector2 Physics2D::DefaultGravity() {
     detail::PhysicsWorld* w = W();
     return w ? w->defaultGravity : PhysicsSettings2D{}.gravity;

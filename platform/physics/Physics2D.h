@@ -116,6 +116,18 @@ public:
     static void SetGravity(Vector2 gravity);
     // The gravity the world was installed with; per-map gravity scales this value.
     static Vector2 DefaultGravity();
+    // Swaps in a fresh Box2D world with this one's settings, layers and gravity, so what happens
+    // next cannot depend on what the world held before (Box2D finds contacts in an order that
+    // follows its history). Only while the world is empty; false, changing nothing, otherwise.
+    static bool ResetWorld();
+    // What an empty world carries of its past into what happens next: Box2D hands out proxy
+    // ids, and so finds contacts, in an order that follows the bodies it held before, and the
+    // layer poll and the collider pairs go on from where they were. Kept when a round begins
+    // (the world empty), it puts a world emptied later back exactly as it was then, so the round
+    // plays again exactly. Nothing (or false) while the world is not empty.
+    class History;
+    static std::shared_ptr<const History> KeepEmptyWorld();
+    static bool PutBackEmptyWorld(const History& history);
     static bool GetQueriesHitTriggers();
     static void SetQueriesHitTriggers(bool hit);
     static bool GetQueriesStartInColliders();

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -240,6 +242,114 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings2D& s)
     world.SetAllowSleeping(s.allowSleep);
     b2BodyDef bd;
     ground = world.CreateBody(&bd);
+}
+
+namespace {
+
+// Box2D keeps its broad-phase tree private; an empty world's tree is put back from outside by
+// naming its members through explicit instantiation, where access is not checked.
+template <class Tag>
+struct Member {
+    static inline typename Tag::type ptr{};
+};
+template <class Tag, typename Tag::type P>
+struct Expose {
+    Expose() { Member<Tag>::ptr = P; }
+    static Expose instance;
+};
+template <class Tag, typename Tag::type P>
+Expose<Tag, P> Expose<Tag, P>::instance;
+
+struct BroadTree { using type = b2DynamicTree b2BroadPhase::*; };
+struct TreeRoot { using type = int32 b2DynamicTree::*; };
+struct TreeNodes { using type = b2TreeNode* b2DynamicTree::*; };
+struct TreeCount { using type = int32 b2DynamicTree::*; };
+struct TreeCapacity { using type = int32 b2DynamicTree::*; };
+struct TreeFree { using type = int32 b2DynamicTree::*; };
+struct TreeInsertions { using type = int32 b2DynamicTree::*; };
+template struct Expose<BroadTree, &b2BroadPhase::m_tree>;
+template struct Expose<TreeRoot, &b2DynamicTree::m_root>;
+template struct Expose<TreeNodes, &b2DynamicTree::m_nodes>;
+template struct Expose<TreeCount, &b2DynamicTree::m_nodeCount>;
+template struct Expose<TreeCapacity, &b2DynamicTree::m_nodeCapacity>;
+template struct Expose<TreeFree, &b2DynamicTree::m_freeList>;
+template struct Expose<TreeInsertions, &b2DynamicTree::m_insertionCount>;
+
+b2DynamicTree& TreeOf(b2World& world) {
+    auto& broad = const_cast<b2BroadPhase&>(world.GetContactManager().m_broadPhase);
+    return broad.*Member<BroadTree>::ptr;
+}
+
+}  // namespace
+
+}  // namespace hh::detail
+
+namespace hh {
+class Physics2D::History {
+public:
+    // The tree's free nodes in the order it hands them out, and its size.
+    std::vector<int32> freeNodes;
+    int32 capacity = 0;
+    int32 insertions = 0;
+    std::uint64_t steps = 0;
+    std::size_t layerCursor = 0;
+    std::vector<std::uint8_t> pairs;  // detail::PhysicsWorld's pair slots, as bytes
+    std::size_t pairCount = 0;
+    std::vector<std::uint32_t> freePairs;
+};
+}  // namespace hh
+
+namespace hh::detail {
+
+std::shared_ptr<const Physics2D::History> PhysicsWorld::KeepHistory() const {
+    auto h = std::make_shared<Physics2D::History>();
+    b2DynamicTree& tree = TreeOf(const_cast<b2World&>(world));
+    if (tree.*Member<TreeRoot>::ptr != b2_nullNode || tree.*Member<TreeCount>::ptr != 0) return nullptr;
+    const b2TreeNode* nodes = tree.*Member<TreeNodes>::ptr;
+    h->capacity = tree.*Member<TreeCapacity>::ptr;
+    h->insertions = tree.*Member<TreeInsertions>::ptr;
+    for (int32 n = tree.*Member<TreeFree>::ptr; n != b2_nullNode && static_cast<int32>(h->freeNodes.size()) < h->capacity;
+         n = nodes[n].next)
+        h->freeNodes.push_back(n);
+    h->steps = stepCount_;
+    h->layerCursor = layerCursor_;
+    h->pairCount = pairs_.size();
+    h->pairs.resize(pairs_.size() * sizeof(Pair));
+    if (!pairs_.empty()) std::memcpy(h->pairs.data(), pairs_.data(), h->pairs.size());
+    h->freePairs = freePairs_;
+    return h;
+}
+
+bool PhysicsWorld::PutBackHistory(const Physics2D::History& h) {
+    b2DynamicTree& tree = TreeOf(world);
+    if (tree.*Member<TreeRoot>::ptr != b2_nullNode || tree.*Member<TreeCount>::ptr != 0 || h.capacity <= 0) return false;
+    b2TreeNode*& nodes = tree.*Member<TreeNodes>::ptr;
+    b2Free(nodes);
+    nodes = static_cast<b2TreeNode*>(b2Alloc(h.capacity * static_cast<int32>(sizeof(b2TreeNode))));
+    std::memset(static_cast<void*>(nodes), 0, static_cast<std::size_t>(h.capacity) * sizeof(b2TreeNode));
+    for (int32 i = 0; i < h.capacity; ++i) {
+        nodes[i].next = b2_nullNode;
+        nodes[i].height = -1;
+    }
+    for (std::size_t k = 0; k + 1 < h.freeNodes.size(); ++k) nodes[h.freeNodes[k]].next = h.freeNodes[k + 1];
+    tree.*Member<TreeCapacity>::ptr = h.capacity;
+    tree.*Member<TreeFree>::ptr = h.freeNodes.empty() ? b2_nullNode : h.freeNodes.front();
+    tree.*Member<TreeInsertions>::ptr = h.insertions;
+    stepCount_ = h.steps;
+    layerCursor_ = h.layerCursor;
+    pairs_.resize(h.pairCount);
+    if (h.pairCount) std::memcpy(static_cast<void*>(pairs_.data()), h.pairs.data(), h.pairs.size());
+    freePairs_ = h.freePairs;
+    dirty_.clear();
+    active_.clear();
+    return true;
+}
+
+void PhysicsWorld::TakeSettings(const PhysicsWorld& other) {
+    settings = other.settings;
+    defaultGravity = other.defaultGravity;
+    world.SetGravity(other.world.GetGravity());
+    for (int i = 0; i < 32; ++i) layerMatrix_[i] = other.layerMatrix_[i];
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -98,6 +99,13 @@ public:
     void FixturesContaining(const b2Vec2& p, std::uint32_t mask);
 
     void IgnoreLayerCollision(int a, int b, bool ignore);
+    // Nothing is in the world but its ground: no body, collider or joint registered.
+    bool Empty() const { return bodies.empty() && all_.empty() && joints_.empty(); }
+    // The layer matrix, query settings and gravity of another world.
+    void TakeSettings(const PhysicsWorld& other);
+    // Physics2D::KeepEmptyWorld and PutBackEmptyWorld, for an empty world.
+    std::shared_ptr<const Physics2D::History> KeepHistory() const;
+    bool PutBackHistory(const Physics2D::History& h);
     bool LayersCollide(int a, int b) const { return (layerMatrix_[a] >> b) & 1u; }
 
     void ComputeContacts(const Collision2D& c) const;

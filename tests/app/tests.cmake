@@ -224,3 +224,18 @@ if(HH_XVFB_RUN)
   # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
   set_tests_properties(app_outcomes_click_under_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;SDL_AUDIODRIVER=dummy")
 endif()
+
+# Replays of the real executable: recorded runs play again line for line and hash for hash
+# (every map, time trials, two scripted humans), bad files are refused, a kill mid-recording
+# leaves the older replays whole, and a window records its match and plays it back.
+foreach(check rounds trials humans refused killed)
+  add_test(NAME app_replay_${check}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/replay.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/replay-${check} ${check})
+  set_tests_properties(app_replay_${check} PROPERTIES TIMEOUT 600)
+endforeach()
+if(HH_XVFB_RUN)
+  add_test(NAME app_replay_windowed
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/replay.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/replay-windowed windowed)
+  # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+  set_tests_properties(app_replay_windowed PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()

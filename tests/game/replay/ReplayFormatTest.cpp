@@ -93,6 +93,35 @@ TEST(ReplayFormatTest, AFlippedByteAnywhereIsRefusedAsDamaged) {
     }
 }
 
+// What the players did besides steering sits before the GAME chunk of its frames, so a file cut
+// short keeps the events of the frames it keeps and no others.
+TEST(ReplayFormatTest, MatchEventsGoWithTheFramesTheyHappenedIn) {
+    using K = ReplayEventKind;
+    ReplayData d = SampleReplay(2000, 2, HumanLike(11));
+    d.events = {{0, K::Clock, 3},    {30, K::Ready, 0},   {95, K::Ready, 1}, {599, K::Clock, 1},
+                {600, K::Clock, 3}, {1500, K::Clock, 0}, {1500, K::Clock, 2}, {1999, K::Clock, 3}};
+    const std::string bytes = rf::Encode(d);
+    const ReplayReadResult whole = rf::Decode(bytes, SampleExpect());
+    ASSERT_TRUE(whole.Ok()) << whole.error;
+    EXPECT_EQ(whole.replay.events, d.events);
+
+    const std::size_t third = bytes.find("GAME", bytes.find("GAME", bytes.find("GAME") + 4) + 4);
+    const ReplayReadResult cut = rf::Decode(std::string_view(bytes).substr(0, third + 20), SampleExpect());
+    ASSERT_TRUE(cut.Ok()) << cut.error;
+    EXPECT_EQ(cut.replay.inputs.Frames(), 1200u);
+    EXPECT_EQ(cut.replay.events, std::vector<ReplayEvent>(d.events.begin(), d.events.begin() + 5));
+
+    // An event of a kind this game does not know is damage, named as such.
+    std::string forged = bytes;
+    const std::size_t payload = forged.find("evnt") + rf::kChunkHeaderBytes;
+    ASSERT_EQ(forged[payload + 3], static_cast<char>(K::Clock)) << "first, count, frame, then the kind";
+    forged[payload + 3] = 7;
+    rf::SealChecksums(forged);
+    const ReplayReadResult r = rf::Decode(forged, SampleExpect(), "e.hhreplay");
+    EXPECT_EQ(r.problem, ReplayProblem::Damaged);
+    EXPECT_NE(r.error.find("an event is of kind 7"), std::string::npos) << r.error;
+}
+
 TEST(ReplayFormatTest, AMatchThatNeverFinishedIsCutShortAtItsLastCheckpoint) {
     const ReplayReadResult r = rf::Decode(rf::Encode(SampleReplay(1000, 2, HumanLike(9), false)), SampleExpect());
     ASSERT_TRUE(r.Ok()) << r.error;
