@@ -140,7 +140,7 @@ public:
 class ToggleCaption : public Component {
 public:
     Handle<Text> text;
-    LocalText onLabel = "On", offLabel = "Off";
+    LocalText onLabel = Tr("On"), offLabel = Tr("Off");
     void LateUpdate() override;
 };
 
@@ -180,6 +180,6 @@ Slider* AddNavSlider(Transform* parent, const std::string& name, Vector2 pos, Ve
 // An on/off switch in the button art, pressed and green while on, red while off; its caption
 // reads onLabel or offLabel.
 Toggle* AddNavToggle(Transform* parent, const std::string& name, Vector2 pos, Vector2 size,
-                     const LocalText& onLabel = "On", const LocalText& offLabel = "Off");
+                     const LocalText& onLabel = Tr("On"), const LocalText& offLabel = Tr("Off"));
 
 }  // namespace hh

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/GameTexts.h"
 #include "game/match/Gamemanager.h"
 #include "game/core/Settings.h"
 #include "game/presentation/UiBuild.h"
@@ -19,10 +20,11 @@ int Humans() { return std::clamp(Settings::realPlayers().value, 0, 2); }
 bool Missing(int slot) { return Input::PadSlotClaimed(slot) && !Input::PadSlotConnected(slot); }
 }  // namespace
 
-std::string ControllerPause::NoticeFor(const std::array<bool, 2>& missing) {
-    if (missing[0] && missing[1]) return "The controllers of Player 1 and Player 2 were disconnected";
+LocalText ControllerPause::NoticeFor(const std::array<bool, 2>& missing) {
+    if (missing[0] && missing[1]) return Tr("The controllers of Player 1 and Player 2 were disconnected");
+    // TRANSLATORS: {0} is "Player 1" or "Player 2".
     for (int s = 0; s < 2; ++s)
-        if (missing[static_cast<std::size_t>(s)]) return "Player " + std::to_string(s + 1) + "'s controller was disconnected";
+        if (missing[static_cast<std::size_t>(s)]) return Tr("{0}'s controller was disconnected", PlayerName(s));
     return {};
 }
 
@@ -46,7 +48,7 @@ void ControllerPause::Update() {
     if (!menu || !g) return;
     // Resumed by hand (the Resume button, the keyboard's Escape): their choice from now on.
     if (pausedForIt && !menu->ActiveSelf()) pausedForIt = false;
-    const std::string message = NoticeFor(missing);
+    const LocalText message = NoticeFor(missing);
     if (lostNow) {
         // Over a result panel nothing runs that a missing controller could spoil, and a pause
         // panel would hide the result's buttons.
@@ -55,7 +57,7 @@ void ControllerPause::Update() {
             g->Pause(0);
             pausedForIt = true;
         }
-        Log::Info(message + (pausedForIt ? "; the game is paused until it is back" : ""));
+        Log::Info(message.English() + (pausedForIt ? "; the game is paused until it is back" : ""));
     }
     if (!anyMissing && pausedForIt) {
         pausedForIt = false;
@@ -63,7 +65,7 @@ void ControllerPause::Update() {
         g->Pause(1);
         Log::Info("Every player has a controller again; the game goes on");
     }
-    if (Text* t = noticeText.Get()) t->text = message;
+    if (Text* t = noticeText.Get(); t && !(t->Source() == message)) t->SetText(message);
     if (GameObject* n = notice.Get(); n && n->ActiveSelf() != anyMissing) n->SetActive(anyMissing);
 }
 
@@ -78,7 +80,7 @@ void BuildControllerNotice(GameObject& pauseMenu, ControllerPause& watch) {
     watch.noticeText = ShadowedText(Element("Message", &notice->GetTransform(), Centered({780, 40}, {0, 13})), "",
                                     28, TextAnchor::MiddleCenter, UiStyle::kGold);
     ShadowedText(Element("Hint", &notice->GetTransform(), Centered({780, 28}, {0, -20})),
-                 "Plug it back in, or press a button on another controller", 20, TextAnchor::MiddleCenter);
+                 Tr("Plug it back in, or press a button on another controller"), 20, TextAnchor::MiddleCenter);
     notice->SetActive(false);
     watch.pauseMenu = &pauseMenu;
     watch.notice = notice;

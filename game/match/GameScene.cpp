@@ -163,16 +163,16 @@ PausePanel BuildPausePanel(Transform& canvas) {
     Image* pauseBack = AddImage(pause, "panel_dark");
     pauseBack->type = ImageType::Sliced;
     pauseBack->borderLeft = pauseBack->borderRight = pauseBack->borderTop = pauseBack->borderBottom = 28;
-    ShadowedText(Element("Title", &pause->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -60}, {440, 70}}), "Paused",
+    ShadowedText(Element("Title", &pause->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -60}, {440, 70}}), Tr("Paused"),
                  48, TextAnchor::MiddleCenter, UiStyle::kGold);
     Transform* pauseT = &pause->GetTransform();
     const Vector2 top{0.5f, 1};
     PausePanel p;
     p.panel = pause;
-    p.resume = AddNavButton(pauseT, {"Resume", "Resume", {0, -150}, "button_green", {300, 72}, 30, top});
+    p.resume = AddNavButton(pauseT, {"Resume", Tr("Resume"), {0, -150}, "button_green", {300, 72}, 30, top});
     p.resume->GetGameObject()->AddComponent<SelectOnEnable>();
-    p.menu = AddNavButton(pauseT, {"Menu", "Menu", {0, -240}, "button_blue", {300, 72}, 30, top});
-    p.restart = AddNavButton(pauseT, {"Restart", "Restart", {0, -330}, "button_yellow", {300, 72}, 30, top});
+    p.menu = AddNavButton(pauseT, {"Menu", Tr("Menu"), {0, -240}, "button_blue", {300, 72}, 30, top});
+    p.restart = AddNavButton(pauseT, {"Restart", Tr("Restart"), {0, -330}, "button_yellow", {300, 72}, 30, top});
     p.restart->GetGameObject()->SetActive(false);
     // Menu asks first: a stray press must not throw a match away. No has the focus, and
     // Escape or B answers No. The answers stand apart enough for the pointer between them.
@@ -210,7 +210,7 @@ TrialOverPanel BuildTrialOver(Transform& canvas) {
     GameObject* result = Element("Result", &trialOver->GetTransform(), Centered({600, 100}, {0, 110}));
     ShadowedText(result, "", 64, TextAnchor::MiddleCenter);
     GameObject* newRecord = Element("NewRecord", &result->GetTransform(), Centered({600, 50}, {0, -75}));
-    ShadowedText(newRecord, "New record!", 36, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShadowedText(newRecord, Tr("New record!"), 36, TextAnchor::MiddleCenter, UiStyle::kGold);
     newRecord->SetActive(false);
     GameObject* recordLine = Element("RecordLine", &result->GetTransform(), Centered({600, 44}, {0, -125}));
     ShadowedText(recordLine, "", 30, TextAnchor::MiddleCenter);
@@ -219,10 +219,10 @@ TrialOverPanel BuildTrialOver(Transform& canvas) {
     ShadowedText(gap, "", 26, TextAnchor::MiddleCenter, Color(0.85f, 0.88f, 0.95f, 1));
     gap->SetActive(false);
     TrialOverPanel p;
-    p.restart = AddNavButton(&trialOver->GetTransform(), {"Restart", "Race again", {-140, -120}, "button_yellow"});
+    p.restart = AddNavButton(&trialOver->GetTransform(), {"Restart", Tr("Race again"), {-140, -120}, "button_yellow"});
     // A keyboard or controller player lands on "Race again", the likelier choice after a run.
     p.restart->GetGameObject()->AddComponent<SelectOnEnable>();
-    p.menu = AddNavButton(&trialOver->GetTransform(), {"Menu", "Menu", {140, -120}, "button_blue"});
+    p.menu = AddNavButton(&trialOver->GetTransform(), {"Menu", Tr("Menu"), {140, -120}, "button_blue"});
     trialOver->SetActive(false);
     return p;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/controls/Tutorial.h"
+#include "game/core/GameTexts.h"
 #include "game/core/HelperBehaviours.h"
 #include "game/core/KeyNames.h"
 #include "game/core/Settings.h"
@@ -95,25 +96,24 @@ std::shared_ptr<AnimatorController> PopInController() {
 
 // Which controller plays for whom is settled by presses, maybe already in the menus; the line
 // says what the next press would do.
-std::string ReadyUpPadHint(int humans) {
-    std::string hint = "Controllers: any button";
-    if (humans < 2) return hint;
-    if (!Input::PadSlotClaimed(0)) return hint + " (each one pressed joins as the next player)";
-    if (!Input::PadSlotClaimed(1)) return hint + " (the next one pressed plays Player 2)";
-    return hint;
+LocalText ReadyUpPadHint(int humans) {
+    if (humans >= 2 && !Input::PadSlotClaimed(0)) return Tr("Controllers: any button (each one pressed joins as the next player)");
+    if (humans >= 2 && !Input::PadSlotClaimed(1)) return Tr("Controllers: any button (the next one pressed plays Player 2)");
+    return Tr("Controllers: any button");
 }
 
 // Names the keys as chosen in the settings, the ones the ready-up listens to; the player's
 // on-screen buttons below answer a click (or a tap) as well.
-std::string ReadyUpKeyHint(int player) {
+LocalText ReadyUpKeyHint(int player) {
     const auto keys = Settings::keyBindings().PlayerKeys(player);
-    return "Player " + std::to_string(player + 1) + ": press " + KeyLabel(keys[0]) + ", " + KeyLabel(keys[1]) + " or " +
-           KeyLabel(keys[2]) + " when ready";
+    // TRANSLATORS: {0} is "Player 1" or "Player 2"; {1}, {2}, {3} are the player's three keys.
+    return Tr("{0}: press {1}, {2} or {3} when ready", PlayerName(player), KeyText(keys[0]), KeyText(keys[1]),
+              KeyText(keys[2]));
 }
 
-std::string ReadyUpPointerHint(int humans) {
-    const char* act = Settings::IsMobile() ? "tap" : "click";
-    return std::string("or ") + act + (humans >= 2 ? " one of your buttons below" : " a button below");
+LocalText ReadyUpPointerHint(int humans) {
+    if (Settings::IsMobile()) return humans >= 2 ? Tr("or tap one of your buttons below") : Tr("or tap a button below");
+    return humans >= 2 ? Tr("or click one of your buttons below") : Tr("or click a button below");
 }
 
 void BuildScoreboard(Transform& topBar) {
@@ -136,7 +136,7 @@ void BuildTrialClock(Transform& topBar) {
     // Child 2, shown while the best run is watched rather than raced: nothing to steer.
     GameObject* watching = Element("Watching", &clock->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {1, 0.5f}, {-20, 0}, {400, 44}});
     ShadowedText(Element("Label", &watching->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-26, 0}, {-52, 0}}),
-                 kWatchingLabel, 28, TextAnchor::MiddleRight, UiStyle::kGold);
+                 Tr(kWatchingLabel), 28, TextAnchor::MiddleRight, UiStyle::kGold);
     AddImage(Element("Ghost", &watching->GetTransform(), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {40, 40}}), "icon_ghost")
         ->preserveAspect = true;
     watching->SetActive(false);
@@ -283,15 +283,15 @@ GameObject* BuildReadyUp(Transform& canvas, int humans) {
     GameObject* readyUp = Element("ReadyUp", &canvas, Centered({720, 360}, {0, 20}));
     AddImage(readyUp, nullptr, UiStyle::kPanel);
     Text* objective = ShadowedText(Element("ObjectiveText", &readyUp->GetTransform(), Centered({680, 110}, {0, 106})),
-                                   "First to ", 34, TextAnchor::MiddleCenter);
+                                   "", 34, TextAnchor::MiddleCenter);
     objective->horizontalOverflow = HorizontalWrapMode::Wrap;
     // "Cannot win on a tie" says what, this says how: the rule in the words of a race.
-    Text* tieRule = ShadowedText(Element("TieRule", &readyUp->GetTransform(), Centered({660, 52}, {0, 26})), kTieRuleHint,
+    Text* tieRule = ShadowedText(Element("TieRule", &readyUp->GetTransform(), Centered({660, 52}, {0, 26})), Tr(kTieRuleHint),
                                  20, TextAnchor::MiddleCenter, Color(0.85f, 0.88f, 0.95f, 1));
     tieRule->horizontalOverflow = HorizontalWrapMode::Wrap;
     GameObject* finalMenu = Element("FinalMenu", &readyUp->GetTransform(), Centered({680, 130}, {0, -96}));
-    std::string hint = ReadyUpKeyHint(0);
-    if (humans >= 2) hint += "\n" + ReadyUpKeyHint(1);
+    LocalText hint = ReadyUpKeyHint(0);
+    if (humans >= 2) hint = TwoLines(hint, ReadyUpKeyHint(1));
     ShadowedText(Element("KeyHint", &finalMenu->GetTransform(), Centered({680, humans >= 2 ? 64.0f : 34.0f}, {0, 30})), hint,
                  24, TextAnchor::MiddleCenter, UiStyle::kGold);
     ShadowedText(Element("PointerHint", &finalMenu->GetTransform(), Centered({680, 26}, {0, humans >= 2 ? -16.0f : -2.0f})),
@@ -331,7 +331,7 @@ GameObject* BuildRoundWinnerCaption(Transform& canvas) {
 
 GameObject* BuildTieNotice(Transform& canvas) {
     GameObject* tie = Element("TieText", &canvas, Centered({900, 60}, {0, -40}));
-    ShadowedText(tie, "Tie! Nobody wins the match on a tie", 34, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShadowedText(tie, Tr("Tie! Nobody wins the match on a tie"), 34, TextAnchor::MiddleCenter, UiStyle::kGold);
     auto* tieSound = tie->AddComponent<AudioSource>();
     tieSound->clip = Audio::Find("Tie");
     tieSound->playOnAwake = false;
@@ -364,7 +364,9 @@ GameObject* BuildAnnouncement(Transform& canvas) {
     Image* ribbonImg = AddImage(ribbon, "panel_dark");
     ribbonImg->type = ImageType::Sliced;
     ribbonImg->raycastTarget = false;
-    ShadowedText(Element("GetToThe", &banner->GetTransform(), Fill()), "Get to the", 46, TextAnchor::MiddleCenter);
+    // TRANSLATORS: the start of a round, in big letters; the getaway's name pops in alone under
+    // it ("Helicopter"), so a phrase that needs no article or ending to agree with it reads best.
+    ShadowedText(Element("GetToThe", &banner->GetTransform(), Fill()), Tr("Get to the"), 46, TextAnchor::MiddleCenter);
     auto* bannerAnim = banner->AddComponent<Animator>();
     bannerAnim->SetController(BannerController());
 
@@ -410,12 +412,12 @@ GameObject* BuildSplitScreenLabels(Transform& canvas, int humans) {
     // at the ready-up (and on touch screens) and the item rows.
     const RectDef head{{0, 1}, {0, 1}, {0, 1}, {24, -84}, {300, 40}};
     GameObject* one = Element("PlayerOneCanvas", &canvas, {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    ShadowedText(Element("Label", &one->GetTransform(), head), "Player 1", 26, TextAnchor::UpperLeft,
+    ShadowedText(Element("Label", &one->GetTransform(), head), PlayerName(0), 26, TextAnchor::UpperLeft,
                  Settings::PlayerColor(0));
     // Only a split screen needs to say whose half is whose.
     one->SetActive(humans >= 2);
     GameObject* two = Element("PlayerTwoCanvas", &canvas, {{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    ShadowedText(Element("Label", &two->GetTransform(), head), "Player 2", 26, TextAnchor::UpperLeft,
+    ShadowedText(Element("Label", &two->GetTransform(), head), PlayerName(1), 26, TextAnchor::UpperLeft,
                  Settings::PlayerColor(1));
     two->SetActive(false);
     return two;

@@ -88,17 +88,22 @@ GameObject* BuildOfferPanel(Transform* c, Handle<CharacterUnlock> u, CoinUpdate&
     GameObject* offer = Element("Offer", c, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {60, 0}, {460, 460}});
     PanelBack(offer);
     ShadowedText(Element("Title", &offer->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {420, 60}}),
-                 "Unlock a character", 38, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("Pitch", &offer->GetTransform(), Centered({400, 120}, {0, 80})),
-                 "100 coins open the box and unlock\na surprise character. It may be one\nyou have already: the coins are\nspent either way.", 22, TextAnchor::MiddleCenter);
+                 Tr("Unlock a character"), 38, TextAnchor::MiddleCenter, UiStyle::kGold);
+    // TRANSLATORS: {0} is the price of a draw in coins (100).
+    Text* pitch = ShadowedText(Element("Pitch", &offer->GetTransform(), Centered({400, 120}, {0, 80})),
+                               Tr("{0} coins open the box and unlock a surprise character. It may be one you have "
+                                  "already: the coins are spent either way.",
+                                  CoinUpdate::drawCost),
+                               22, TextAnchor::MiddleCenter);
+    pitch->horizontalOverflow = HorizontalWrapMode::Wrap;
     GameObject* need = Element("NeedMore", &offer->GetTransform(), Centered({400, 70}, {0, -30}));
-    ShadowedText(need, "Win matches to earn coins", 24, TextAnchor::MiddleCenter, Color(1, 0.7f, 0.6f, 1));
+    ShadowedText(need, Tr("Win matches to earn coins"), 24, TextAnchor::MiddleCenter, Color(1, 0.7f, 0.6f, 1));
     // Shown only while the balance is short; the buy button takes its place otherwise.
     need->SetActive(CoinUpdate::StoredCoins() < CoinUpdate::drawCost);
-    Button* buy = MenuButton(&offer->GetTransform(), "Buy", "Open for 100", -40, "button_purple");
+    Button* buy = MenuButton(&offer->GetTransform(), "Buy", Tr("Open for {0}", CoinUpdate::drawCost), -40, "button_purple");
     OnClick(buy, u, [](CharacterUnlock& x) { x.getCharacter(); });
     coins.buyCharacterButton = buy->GetGameObject();
-    Button* back = MenuButton(&offer->GetTransform(), "Back", "Back", -150, "button_grey");
+    Button* back = MenuButton(&offer->GetTransform(), "Back", Tr("Back"), -150, "button_grey");
     BackShortcut(back);
     OnClick(back, u, [](CharacterUnlock& x) { x.LoadScene(0); });
     // The buy button, when shown, takes the focus; the back button otherwise.
@@ -122,10 +127,10 @@ GameObject* BuildResultPanel(Transform* c, Handle<CharacterUnlock> u) {
     note->horizontalOverflow = HorizontalWrapMode::Wrap;
     // Position 0 leads back to the menu, position 1 to another draw.
     GameObject* buttons = Element("ButtonHolder", &result->GetTransform(), Centered({420, 200}, {0, -100}));
-    Button* toMenu = MenuButton(&buttons->GetTransform(), "Menu", "Menu", -50, "button_blue");
+    Button* toMenu = MenuButton(&buttons->GetTransform(), "Menu", Tr("Menu"), -50, "button_blue");
     BackShortcut(toMenu);
     OnClick(toMenu, u, [](CharacterUnlock& x) { x.LoadScene(0); });
-    Button* again = MenuButton(&buttons->GetTransform(), "Again", "Open another", 40, "button_purple");
+    Button* again = MenuButton(&buttons->GetTransform(), "Again", Tr("Open another"), 40, "button_purple");
     OnClick(again, u, [](CharacterUnlock& x) { x.LoadScene(2); });
     result->SetActive(false);
     return result;
