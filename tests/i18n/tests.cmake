@@ -5,8 +5,9 @@ target_link_libraries(hh_catalogues PRIVATE hh_platform)
 
 # The translation catalogues: msgfmt --check on every one, then the game's own reader over all of
 # them, reporting what each language still lacks and failing on what is wrong in form (see
-# CatalogueTool.cpp beside this file, which tools/refresh-translations.sh also runs). HH_REQUIRE_COMPLETE_TRANSLATIONS makes a missing or untranslated
-# text fail too.
+# CatalogueTool.cpp beside this file, which tools/refresh-translations.sh also runs). With
+# HH_REQUIRE_COMPLETE_TRANSLATIONS (on by default) a missing or untranslated text fails too, named
+# with its language, so a new English text cannot land without its translations.
 add_test(NAME i18n_msgfmt_check COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/i18n/msgfmt-check.sh ${CMAKE_SOURCE_DIR}/content/lang)
 set(HH_CATALOGUE_CHECK_FLAGS "")
 if(HH_REQUIRE_COMPLETE_TRANSLATIONS)
