@@ -6,6 +6,7 @@
 #include "game/core/GameTexts.h"
 #include "game/match/MatchComponents.h"
 #include "game/maps/MapManager.h"
+#include "game/presentation/TextFitWatch.h"
 #include "game/presentation/UiBuild.h"
 #include "game/menus/MenuComponents.h"
 #include "game/menus/MenuScene.h"
@@ -85,8 +86,12 @@ void RegisterContentFaultScene(const LocalText& message) {
         cam->GetTransform().SetPosition({0, 0, -10});
         cam->AddComponent<Camera>()->backgroundColor = UiStyle::kPanel;
         GameObject* canvas = MakeCanvas("FaultCanvas", 0);
-        ShadowedText(Element("Fault", &canvas->GetTransform(), Centered({1200, 600})), message, 32,
-                     TextAnchor::MiddleCenter);
+        Text* fault = ShadowedText(Element("Fault", &canvas->GetTransform(), Centered({1200, 600})), message, 32,
+                                   TextAnchor::MiddleCenter);
+        // A long folder name wraps, and many faults shrink, rather than running off the screen.
+        fault->horizontalOverflow = HorizontalWrapMode::Wrap;
+        ShrinkToFit(fault, 32);
+        TextFitWatch::AddIfRequested(*canvas);
         canvas->SetActive(true);
     });
 }

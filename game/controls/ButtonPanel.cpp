@@ -36,6 +36,10 @@ void Caption(Transform* parent, const char* name, const LocalText& s, bool activ
     t->fontSize = 24;
     t->alignment = TextAnchor::LowerCenter;
     t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    // A long caption shrinks to its box rather than running over the other player's buttons.
+    t->resizeTextForBestFit = true;
+    t->resizeTextMaxSize = t->fontSize;
+    t->resizeTextMinSize = t->fontSize * 2 / 3;
     t->raycastTarget = false;
     rt->GetGameObject()->AddComponent<Shadow>()->effectDistance = {2, -2};
     rt->GetGameObject()->SetActive(active);

@@ -160,6 +160,9 @@ ValueRow* MakeValueRow(Toggle* toggle);
 
 // The look of every menu button built in code: the art's button (its pressed face while held),
 // hover and focus tints, the click on release, and the pointer's spot on its left.
+// Room a button's or a switch's caption leaves at each end, clear of the art's rounded ends.
+inline constexpr float kNavCaptionMargin = 12;
+
 struct NavButtonDef {
     std::string name;
     LocalText label;

@@ -277,8 +277,11 @@ Tutorial* BuildTutorial(Transform* parent, Component* readyUp) {
         slide->targetPos = {x, -30};
         slide->animationTime = 0.35f;
         slide->waitTime = 0.1f + 0.15f * static_cast<float>(i);
-        ShadowedText(Element("Caption", &col->GetTransform(), Centered({340, 60}, {0, 190})), Tr(cols[i].caption), 34,
-                     TextAnchor::MiddleCenter);
+        // A long translation takes two smaller lines rather than running into the next column.
+        Text* caption = ShadowedText(Element("Caption", &col->GetTransform(), Centered({340, 72}, {0, 190})),
+                                     Tr(cols[i].caption), 34, TextAnchor::MiddleCenter);
+        caption->horizontalOverflow = HorizontalWrapMode::Wrap;
+        ShrinkToFit(caption, 34);
         GameObject* holder = Element("PlayerHolder", &col->GetTransform(), Centered({200, 200}, {0, 40}));
         GameObject* character = DemoCharacter(&holder->GetTransform());
         GameObject* buttons = Element("PlayerButton", &col->GetTransform(), Centered({340, 120}, {0, -150}));

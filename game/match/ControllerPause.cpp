@@ -79,8 +79,10 @@ void BuildControllerNotice(GameObject& pauseMenu, ControllerPause& watch) {
     back->raycastTarget = false;
     watch.noticeText = ShadowedText(Element("Message", &notice->GetTransform(), Centered({780, 40}, {0, 13})), "",
                                     28, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("Hint", &notice->GetTransform(), Centered({780, 28}, {0, -20})),
-                 Tr("Plug it back in, or press a button on another controller"), 20, TextAnchor::MiddleCenter);
+    ShrinkToFit(watch.noticeText.Get(), 28);
+    ShrinkToFit(ShadowedText(Element("Hint", &notice->GetTransform(), Centered({780, 28}, {0, -20})),
+                             Tr("Plug it back in, or press a button on another controller"), 20, TextAnchor::MiddleCenter),
+                20);
     notice->SetActive(false);
     watch.pauseMenu = &pauseMenu;
     watch.notice = notice;

@@ -135,8 +135,9 @@ void BuildTrialClock(Transform& topBar) {
     best->SetActive(false);
     // Child 2, shown while the best run is watched rather than raced: nothing to steer.
     GameObject* watching = Element("Watching", &clock->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {1, 0.5f}, {-20, 0}, {400, 44}});
-    ShadowedText(Element("Label", &watching->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-26, 0}, {-52, 0}}),
-                 Tr(kWatchingLabel), 28, TextAnchor::MiddleRight, UiStyle::kGold);
+    ShrinkToFit(ShadowedText(Element("Label", &watching->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-26, 0}, {-52, 0}}),
+                             Tr(kWatchingLabel), 28, TextAnchor::MiddleRight, UiStyle::kGold),
+                28);
     AddImage(Element("Ghost", &watching->GetTransform(), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {40, 40}}), "icon_ghost")
         ->preserveAspect = true;
     watching->SetActive(false);
@@ -285,6 +286,7 @@ GameObject* BuildReadyUp(Transform& canvas, int humans) {
     Text* objective = ShadowedText(Element("ObjectiveText", &readyUp->GetTransform(), Centered({680, 110}, {0, 106})),
                                    "", 34, TextAnchor::MiddleCenter);
     objective->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ShrinkToFit(objective, 34);
     // "Cannot win on a tie" says what, this says how: the rule in the words of a race.
     Text* tieRule = ShadowedText(Element("TieRule", &readyUp->GetTransform(), Centered({660, 52}, {0, 26})), Tr(kTieRuleHint),
                                  20, TextAnchor::MiddleCenter, Color(0.85f, 0.88f, 0.95f, 1));
@@ -296,8 +298,10 @@ GameObject* BuildReadyUp(Transform& canvas, int humans) {
                  24, TextAnchor::MiddleCenter, UiStyle::kGold);
     ShadowedText(Element("PointerHint", &finalMenu->GetTransform(), Centered({680, 26}, {0, humans >= 2 ? -16.0f : -2.0f})),
                  ReadyUpPointerHint(humans), 20, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("PadHint", &finalMenu->GetTransform(), Centered({680, 24}, {0, humans >= 2 ? -44.0f : -32.0f})),
-                 ReadyUpPadHint(humans), 19, TextAnchor::MiddleCenter);
+    ShrinkToFit(ShadowedText(Element("PadHint", &finalMenu->GetTransform(),
+                                     Centered({680, 24}, {0, humans >= 2 ? -44.0f : -32.0f})),
+                             ReadyUpPadHint(humans), 19, TextAnchor::MiddleCenter),
+                19);
     finalMenu->SetActive(false);
     auto* readyUpPanel = readyUp->AddComponent<ReadyUp>();
     readyUpPanel->objectiveText = objective;

@@ -102,6 +102,7 @@ CharacterSelect* BuildCharacterScreen(Transform* canvas, MainMenu* menu) {
     Text* hintText = ShadowedText(Element("Text", &hint->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {26, 0}, {-52, 0}}),
                                   Tr(CharacterSelect::kLockedHint), 21, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.6f, 1));
     hintText->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ShrinkToFit(hintText, 21);
     hint->SetActive(false);
     select->lockedHint = hint;
 

@@ -129,6 +129,10 @@ void CategorySelect::UpdateCategory(int k) {
         if (!text) continue;
         const bool current = i == k;
         text->fontSize = current ? 30 : 20;
+        // A long category name shrinks to the bar's width rather than being cut by its edges.
+        text->resizeTextForBestFit = true;
+        text->resizeTextMaxSize = text->fontSize;
+        text->resizeTextMinSize = text->fontSize * 2 / 3;
         const std::size_t c = current ? 1 : 0;
         if (c < textColors.size()) text->color = textColors[c];
         ReapplyShadow(text->GetGameObject());

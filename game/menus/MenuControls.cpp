@@ -140,7 +140,7 @@ constexpr Vector2 kKeySize{210, 52};
 
 void Label(Transform* parent, const std::string& name, const LocalText& text, Vector2 pos, Vector2 size,
            TextAnchor align, Color color = Color::White()) {
-    ShadowedText(Element(name, parent, Centered(size, pos)), text, 24, align, color);
+    ShrinkToFit(ShadowedText(Element(name, parent, Centered(size, pos)), text, 24, align, color), 24);
 }
 
 Button* KeyButton(Transform* parent, const std::string& name, Vector2 pos) {
@@ -196,6 +196,7 @@ MenuControls* OpenControlsPanel(Transform* canvas, std::function<void()> onClose
 
     panel->status = ShadowedText(Element("Status", b, Centered({700, 40}, {0, -132})), Tr(MenuControls::kHint), 22,
                                  TextAnchor::MiddleCenter);
+    ShrinkToFit(panel->status.Get(), 22);
 
     Button* resetB = AddNavButton(b, {"Reset", Tr("Reset to defaults"), {-120, -212}, "button_yellow", {300, 64}, 24});
     resetB->onClick.AddListener([self] {

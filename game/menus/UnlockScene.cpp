@@ -87,8 +87,9 @@ void BuildPrize(CharacterUnlock& unlock, GameObject*& box) {
 GameObject* BuildOfferPanel(Transform* c, Handle<CharacterUnlock> u, CoinUpdate& coins) {
     GameObject* offer = Element("Offer", c, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {60, 0}, {460, 460}});
     PanelBack(offer);
-    ShadowedText(Element("Title", &offer->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {420, 60}}),
-                 Tr("Unlock a character"), 38, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShrinkToFit(ShadowedText(Element("Title", &offer->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {420, 60}}),
+                             Tr("Unlock a character"), 38, TextAnchor::MiddleCenter, UiStyle::kGold),
+                38);
     // TRANSLATORS: {0} is the price of a draw in coins (100).
     Text* pitch = ShadowedText(Element("Pitch", &offer->GetTransform(), Centered({400, 120}, {0, 80})),
                                Tr("{0} coins open the box and unlock a surprise character. It may be one you have "

@@ -1,0 +1,118 @@
+#include "platform/ui/TextFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Text.h"
+
+namespace hh {
+
+namespace {
+
+// A text that may run past its bottom edge reads the same when only its descenders do.
+constexpr float kOverflowSlack = 2.0f;
+// Rounding in the glyph metrics: less than this is not a text that runs past its box.
+constexpr float kEpsilon = 0.01f;
+
+int Scaled(int size, float k) { return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * k))); }
+
+std::string PathOf(const Transform& t) {
+    std::string path = t.GetGameObject()->name;
+    for (const Transform* p = t.GetParent(); p; p = p->GetParent()) path = p->GetGameObject()->name + "/" + path;
+    return path;
+}
+
+}  // namespace
+
+TextFit MeasureTextFit(Text& t, float textScale) {
+    TextFit fit;
+    RectTransform* rt = t.GetComponent<RectTransform>();
+    if (!rt) return fit;
+    t.RefreshLanguage();
+    rt->ApplyChain();
+    const Rect box = rt->GetRect();
+    // Measured at the reference size: the box and the glyphs are in the same local units.
+    Text::Settings s = t.LayoutSettings(1.0f);
+    if (textScale != 1.0f) {
+        s.fontSize = Scaled(s.fontSize, textScale);
+        s.minSize = Scaled(s.minSize, textScale);
+        s.maxSize = Scaled(s.maxSize, textScale);
+    }
+    const std::vector<RichTextRun> runs = t.supportRichText ? ParseRichText(t.text) : PlainTextRuns(t.text);
+    Text::Settings whole = s;
+    whole.truncate = false;
+    const TextLayout all = Text::Layout(runs, box, whole);
+    fit.fontSizeUsed = all.fontSizeUsed;
+    float widest = 0;
+    for (float w : all.lineWidths) widest = std::max(widest, w);
+    if (s.wrap) {
+        // Wrapping breaks a word longer than the line inside the word, which fits the box but
+        // cuts the word: measured alone, at the size the layout settled on, it must fit.
+        Text::Settings one = s;
+        one.wrap = one.truncate = one.bestFit = false;
+        one.fontSize = std::max(1, all.fontSizeUsed);
+        for (const RichTextRun& run : runs) {
+            std::size_t from = 0;
+            while (from < run.text.size()) {
+                const std::size_t end = std::min(run.text.find_first_of(" \n\t", from), run.text.size());
+                if (end > from) {
+                    RichTextRun word = run;
+                    word.text = run.text.substr(from, end - from);
+                    widest = std::max(widest, Text::Layout({word}, box, one).size.x);
+                }
+                from = end + 1;
+            }
+        }
+    }
+    if (widest > box.width + kEpsilon) fit.tooWide = widest - box.width;
+    const float over = all.size.y - box.height;
+    if (s.truncate) {
+        if (over > kEpsilon) {
+            fit.linesCut = true;
+            fit.tooTall = over;
+        }
+    } else if (over > kOverflowSlack) {
+        fit.tooTall = over;
+    }
+    return fit;
+}
+
+std::vector<TextFitProblem> FindTextFitProblems(float textScale) {
+    std::vector<TextFitProblem> out;
+    Canvas::UpdateAllLayouts();
+    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
+        if (!canvas || !canvas->GetGameObject()->ActiveInHierarchy()) continue;
+        for (Text* t : canvas->GetGameObject()->GetComponentsInChildren<Text>()) {
+            if (!t->IsEnabled() || !t->GetGameObject()->ActiveInHierarchy()) continue;
+            t->RefreshLanguage();
+            if (t->text.find_first_not_of(" \n\t") == std::string::npos) continue;
+            const TextFit fit = MeasureTextFit(*t, textScale);
+            if (fit.Fits()) continue;
+            const RectTransform* rt = t->GetComponent<RectTransform>();
+            const Rect box = rt ? rt->GetRect() : Rect{};
+            out.push_back({PathOf(t->GetTransform()), t->text, fit, Scaled(t->fontSize, textScale), box.width, box.height});
+        }
+    }
+    return out;
+}
+
+std::string DescribeTextFit(const TextFit& fit) {
+    char buf[96];
+    std::string s;
+    if (fit.tooWide > 0) {
+        std::snprintf(buf, sizeof buf, "%.0f px too wide", std::ceil(fit.tooWide));
+        s = buf;
+    }
+    if (fit.tooTall > 0) {
+        std::snprintf(buf, sizeof buf, "%s%.0f px too tall", fit.linesCut ? "lines cut, " : "", std::ceil(fit.tooTall));
+        s += (s.empty() ? "" : ", ") + std::string(buf);
+    }
+    return s.empty() ? "fits" : s;
+}
+
+}  // namespace hh

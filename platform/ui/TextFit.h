@@ -1,0 +1,39 @@
+#pragma once
+// Whether a text fits its box as laid out: the check behind the translations' fit test. A text
+// fits when its lines are no wider than the box and, where the box drops lines that do not fit
+// (VerticalWrapMode::Truncate), every line is kept; a text allowed to run past its bottom may do
+// so by a hair (a descender) but not by a line.
+#include <string>
+#include <vector>
+
+namespace hh {
+
+class Text;
+
+struct TextFit {
+    float tooWide = 0;   // local units past the box's width, 0 when it fits
+    float tooTall = 0;   // local units past the box's height
+    bool linesCut = false;  // lines the box drops
+    int fontSizeUsed = 0;
+    bool Fits() const { return tooWide <= 0 && !linesCut && tooTall <= 0; }
+};
+
+// Lays t out as it shows now, its text sizes times textScale (1 as it is; 1.5 to see how it would
+// fit with text half as large again). Best fit, wrapping and markup count as in the element.
+TextFit MeasureTextFit(Text& t, float textScale = 1);
+
+// Every shown text of every canvas that does not fit, with the path of its object from the
+// canvas down ("MenuCanvas/SettingsPanel/Title"). Texts that show nothing are skipped.
+struct TextFitProblem {
+    std::string path;
+    std::string text;
+    TextFit fit;
+    int fontSize = 0;
+    float boxWidth = 0, boxHeight = 0;
+};
+std::vector<TextFitProblem> FindTextFitProblems(float textScale = 1);
+
+// "37 px too wide", "a line cut, 12 px too tall": what a problem amounts to, for a log line.
+std::string DescribeTextFit(const TextFit& fit);
+
+}  // namespace hh
