@@ -370,7 +370,10 @@ GameObject* BuildAnnouncement(Transform& canvas) {
     ribbonImg->raycastTarget = false;
     // TRANSLATORS: the start of a round, in big letters; the getaway's name pops in alone under
     // it ("Helicopter"), so a phrase that needs no article or ending to agree with it reads best.
-    ShadowedText(Element("GetToThe", &banner->GetTransform(), Fill()), Tr("Get to the"), 46, TextAnchor::MiddleCenter);
+    // On the ribbon, clear of its torn ends: a longer phrase shrinks rather than running off it.
+    ShrinkToFit(ShadowedText(Element("GetToThe", &banner->GetTransform(), Centered({370, 78})), Tr("Get to the"), 46,
+                             TextAnchor::MiddleCenter),
+                46);
     auto* bannerAnim = banner->AddComponent<Animator>();
     bannerAnim->SetController(BannerController());
 
