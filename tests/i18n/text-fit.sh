@@ -67,7 +67,7 @@ tour touch 440 --touch
 printf '{"settings-playUpTo": {"i": 3}, "settings-difficulty": {"i": 2}, "TutorialSeen": {"i": 1}, "NewUser": {"i": 1}}\n' \
   >"$work/match.prefs"
 { keys 160 Return 190 Return 230 Return; repeat 300 20 30 W; } >"$work/match.s"
-tour match 46000
+tour match 33000
 grep -q "^The panel shows the match's total" "$work/match.out" || fail "match: the match did not reach its end panel"
 
 # The computer races the time trial twice on one data folder: the first record, then a run
