@@ -1,6 +1,7 @@
 #include "game/match/HudBuild.h"
 
 #include <string>
+#include <tuple>
 
 #include "game/controls/Tutorial.h"
 #include "game/core/GameTexts.h"
@@ -172,10 +173,13 @@ std::shared_ptr<Template> LogEntryTemplate() {
         AddImage(o, nullptr, kStrip)->raycastTarget = false;
         // Killer, icon, victim; a line without a victim puts its one name after the icon. Each
         // name leaves room on its outer side for a computer player's tag.
-        AddComputerTag(*ShadowedText(Element("Who", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {136, 28}}),
-                                     "", 21, TextAnchor::MiddleRight));
-        AddComputerTag(*ShadowedText(Element("Whom", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {200, 0}, {136, 28}}),
-                                     "", 21, TextAnchor::MiddleLeft));
+        // A longer name ("Giocatore 4") shrinks rather than reaching the icon.
+        for (auto [name, x, align] : {std::tuple{"Who", 8.0f, TextAnchor::MiddleRight}, std::tuple{"Whom", 200.0f, TextAnchor::MiddleLeft}}) {
+            Text* t = ShadowedText(Element(name, &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {136, 28}}), "", 21,
+                                   align);
+            ShrinkToFit(t, 21);
+            AddComputerTag(*t);
+        }
         // Wide enough for a long gun to read at a glance, with a gap to the names either side.
         AddImage(Element("Icon", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {172, 0}, {52, 26}}), nullptr)
             ->preserveAspect = true;

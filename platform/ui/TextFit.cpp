@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WorldText.h"
 
 namespace hh {
 
@@ -97,6 +99,20 @@ std::vector<TextFitProblem> FindTextFitProblems(float textScale) {
             const Rect box = rt ? rt->GetRect() : Rect{};
             out.push_back({PathOf(t->GetTransform()), t->text, fit, Scaled(t->fontSize, textScale), box.width, box.height});
         }
+    }
+    // Texts drawn in the world (a departure board) have a box of their own and neither wrap nor
+    // shrink; they are shown at the size they were made for, whatever the interface's text size.
+    for (GameObject* o : Engine::Get().Objects()) {
+        if (!o || !o->ActiveInHierarchy()) continue;
+        auto* w = o->GetComponent<WorldText>();
+        if (!w || !w->IsEnabled() || w->text.find_first_not_of(" \n\t") == std::string::npos) continue;
+        const TextLayout& l = w->GetLayout();
+        TextFit fit;
+        fit.fontSizeUsed = w->fontSize;
+        for (float lw : l.lineWidths)
+            if (lw > w->size.x + kEpsilon) fit.tooWide = std::max(fit.tooWide, lw - w->size.x);
+        if (l.size.y > w->size.y + kOverflowSlack) fit.tooTall = l.size.y - w->size.y;
+        if (!fit.Fits()) out.push_back({PathOf(o->GetTransform()), w->text, fit, w->fontSize, w->size.x, w->size.y});
     }
     return out;
 }

@@ -23,7 +23,8 @@ struct TextFit {
 TextFit MeasureTextFit(Text& t, float textScale = 1);
 
 // Every shown text of every canvas that does not fit, with the path of its object from the
-// canvas down ("MenuCanvas/SettingsPanel/Title"). Texts that show nothing are skipped.
+// canvas down ("MenuCanvas/SettingsPanel/Title"), and every world text (a sign on a map) that
+// runs past its box. Texts that show nothing are skipped.
 struct TextFitProblem {
     std::string path;
     std::string text;

@@ -39,9 +39,12 @@ tour menu 1600
 [ "$(grep '^scene' "$work/menu.out" | tr '\n' ' ')" = "scene 0 scene 1 scene 0 " ] ||
   fail "menu: the tour loaded $(grep '^scene' "$work/menu.out" | tr '\n' ' ')"
 
-# Time trial: the map screen, every map, then its character screen and a run with the clock.
-{ keys 160 Return 190 Down 200 Down 220 Return; repeat 260 12 6 Right; keys 340 Return 380 Return 480 W 560 W 600 Escape; } >"$work/trial.s"
-tour trial 700
+# Time trial: the map screen, every map and back to Rooftops, then its character screen and a
+# run with the clock past the airport's departure board.
+{ keys 160 Return 190 Down 200 Down 220 Return; repeat 260 12 5 Right; repeat 330 12 4 Left; keys 400 Return 440 Return
+  keys 540 W 620 W 660 Escape; } >"$work/trial.s"
+tour trial 760
+grep -q '^Time trial on map "Rooftops"' "$work/trial.out" || fail "trial: not on Rooftops: $(grep '^Time trial' "$work/trial.out")"
 
 # Two humans: the computer-players switch both ways, both character screens (NEXT, then
 # PLAY), the split-screen ready-up with its controller line, and the race after it.
