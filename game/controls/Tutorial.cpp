@@ -312,8 +312,9 @@ Tutorial* BuildTutorial(Transform* parent, Component* readyUp) {
     LocalText ready = Tr("Press any key or click to continue");
     // TRANSLATORS: the same for a player holding a game controller.
     if (!Settings::IsMobile() && AnyoneOnController(humans)) ready = Tr("Press any button to continue");
-    ShadowedText(Element("ReadyText", &title->GetTransform(), Centered({1100, 50}, {0, -40})), ready, 30,
-                 TextAnchor::MiddleCenter);
+    ShrinkToFit(ShadowedText(Element("ReadyText", &title->GetTransform(), Centered({1100, 50}, {0, -40})), ready, 30,
+                             TextAnchor::MiddleCenter),
+                30);
     auto* tutorial = root->AddComponent<Tutorial>();
     // A tap or a click anywhere on the panel dismisses it too (from the same moment a key may):
     // a player who came through the menus by mouse has no key in hand.

@@ -187,8 +187,9 @@ GameoverPanel BuildGameoverPanel(Transform* canvas) {
         o->AddComponent<CanvasGroup>();
         ShadowedText(Element("Amount", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, 0}, {90, 40}}), "", 32,
                      TextAnchor::MiddleRight, UiStyle::kGold);
-        ShadowedText(Element("Description", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {190, 0}, {330, 40}}), "",
-                     30, TextAnchor::MiddleLeft);
+        ShrinkToFit(ShadowedText(Element("Description", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {190, 0}, {330, 40}}),
+                                 "", 30, TextAnchor::MiddleLeft),
+                    30);
         AddImage(Element("Coin", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {140, 0}, {34, 34}}), "icon_coin")
             ->preserveAspect = true;
     });

@@ -132,7 +132,7 @@ void BuildTrialClock(Transform& topBar) {
     GameObject* clock = Element("TrialClock", &topBar, Centered({300, 60}));
     ShadowedText(Element("Time", &clock->GetTransform(), Fill()), "0.000", 44, TextAnchor::MiddleCenter, UiStyle::kGold);
     GameObject* best = Element("Record", &clock->GetTransform(), {{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {24, 0}, {320, 40}});
-    ShadowedText(best, "", 26, TextAnchor::MiddleLeft);
+    ShrinkToFit(ShadowedText(best, "", 26, TextAnchor::MiddleLeft), 26);
     best->SetActive(false);
     // Child 2, shown while the best run is watched rather than raced: nothing to steer.
     GameObject* watching = Element("Watching", &clock->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {1, 0.5f}, {-20, 0}, {400, 44}});
@@ -295,13 +295,17 @@ GameObject* BuildReadyUp(Transform& canvas, int humans) {
     Text* tieRule = ShadowedText(Element("TieRule", &readyUp->GetTransform(), Centered({660, 52}, {0, 26})), Tr(kTieRuleHint),
                                  20, TextAnchor::MiddleCenter, Color(0.85f, 0.88f, 0.95f, 1));
     tieRule->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ShrinkToFit(tieRule, 20);
     GameObject* finalMenu = Element("FinalMenu", &readyUp->GetTransform(), Centered({680, 130}, {0, -96}));
     LocalText hint = ReadyUpKeyHint(0);
     if (humans >= 2) hint = TwoLines(hint, ReadyUpKeyHint(1));
-    ShadowedText(Element("KeyHint", &finalMenu->GetTransform(), Centered({680, humans >= 2 ? 64.0f : 34.0f}, {0, 30})), hint,
-                 24, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("PointerHint", &finalMenu->GetTransform(), Centered({680, 26}, {0, humans >= 2 ? -16.0f : -2.0f})),
-                 ReadyUpPointerHint(humans), 20, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShrinkToFit(ShadowedText(Element("KeyHint", &finalMenu->GetTransform(), Centered({680, humans >= 2 ? 64.0f : 34.0f}, {0, 30})),
+                             hint, 24, TextAnchor::MiddleCenter, UiStyle::kGold),
+                24);
+    ShrinkToFit(ShadowedText(Element("PointerHint", &finalMenu->GetTransform(),
+                                     Centered({680, 26}, {0, humans >= 2 ? -16.0f : -2.0f})),
+                             ReadyUpPointerHint(humans), 20, TextAnchor::MiddleCenter, UiStyle::kGold),
+                20);
     ShrinkToFit(ShadowedText(Element("PadHint", &finalMenu->GetTransform(),
                                      Centered({680, 24}, {0, humans >= 2 ? -44.0f : -32.0f})),
                              ReadyUpPadHint(humans), 19, TextAnchor::MiddleCenter),
@@ -382,7 +386,7 @@ GameObject* BuildAnnouncement(Transform& canvas) {
     bannerAnim->SetController(BannerController());
 
     GameObject* getaway = Element("GetAway", &announce->GetTransform(), Centered({900, 110}, {0, -40}));
-    ShadowedText(getaway, "", 76, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShrinkToFit(ShadowedText(getaway, "", 76, TextAnchor::MiddleCenter, UiStyle::kGold), 76);
     getaway->AddComponent<Outline>()->effectDistance = {2, 2};
     getaway->AddComponent<Animator>()->SetController(PopInController());
     getaway->SetActive(false);

@@ -97,6 +97,7 @@ GameObject* BuildOfferPanel(Transform* c, Handle<CharacterUnlock> u, CoinUpdate&
                                   CoinUpdate::drawCost),
                                22, TextAnchor::MiddleCenter);
     pitch->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ShrinkToFit(pitch, 22);
     GameObject* need = Element("NeedMore", &offer->GetTransform(), Centered({400, 70}, {0, -30}));
     ShadowedText(need, Tr("Win matches to earn coins"), 24, TextAnchor::MiddleCenter, Color(1, 0.7f, 0.6f, 1));
     // Shown only while the balance is short; the buy button takes its place otherwise.
@@ -116,16 +117,19 @@ GameObject* BuildOfferPanel(Transform* c, Handle<CharacterUnlock> u, CoinUpdate&
 GameObject* BuildResultPanel(Transform* c, Handle<CharacterUnlock> u) {
     GameObject* result = Element("UnlockMenu", c, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {60, 0}, {460, 460}});
     PanelBack(result);
-    ShadowedText(Element("Title", &result->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {420, 56}}), "",
-                 44, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("CharacterName", &result->GetTransform(), Centered({420, 48}, {0, 64})), "", 36,
-                 TextAnchor::MiddleCenter);
+    ShrinkToFit(ShadowedText(Element("Title", &result->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {420, 56}}),
+                             "", 44, TextAnchor::MiddleCenter, UiStyle::kGold),
+                44);
+    ShrinkToFit(ShadowedText(Element("CharacterName", &result->GetTransform(), Centered({420, 48}, {0, 64})), "", 36,
+                             TextAnchor::MiddleCenter),
+                36);
     ShadowedText(Element("Category", &result->GetTransform(), Centered({420, 32}, {0, 24})), "", 24,
                  TextAnchor::MiddleCenter, Color(0.75f, 0.85f, 1, 1));
     // What the draw meant for the player: a new character to pick, or one they had, paid for.
     Text* note = ShadowedText(Element("Note", &result->GetTransform(), Centered({420, 52}, {0, 122})), "", 20,
                               TextAnchor::MiddleCenter);
     note->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ShrinkToFit(note, 20);
     // Position 0 leads back to the menu, position 1 to another draw.
     GameObject* buttons = Element("ButtonHolder", &result->GetTransform(), Centered({420, 200}, {0, -100}));
     Button* toMenu = MenuButton(&buttons->GetTransform(), "Menu", Tr("Menu"), -50, "button_blue");

@@ -78,8 +78,11 @@ TextFit MeasureTextFit(Text& t, float textScale) {
             fit.linesCut = true;
             fit.tooTall = over;
         }
-    } else if (over > kOverflowSlack) {
-        fit.tooTall = over;
+    } else {
+        // A line may stand taller than a box drawn for one line, as long as no line of its own
+        // runs past it: half a line over is a line too many.
+        const float lineHeight = all.lineWidths.empty() ? 0 : all.size.y / static_cast<float>(all.lineWidths.size());
+        if (over > std::max(kOverflowSlack, lineHeight * 0.5f)) fit.tooTall = over;
     }
     return fit;
 }

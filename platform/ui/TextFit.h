@@ -1,8 +1,8 @@
 #pragma once
 // Whether a text fits its box as laid out: the check behind the translations' fit test. A text
-// fits when its lines are no wider than the box and, where the box drops lines that do not fit
-// (VerticalWrapMode::Truncate), every line is kept; a text allowed to run past its bottom may do
-// so by a hair (a descender) but not by a line.
+// fits when its lines (and each word of a wrapped text) are no wider than the box and, where the
+// box drops lines that do not fit (VerticalWrapMode::Truncate), every line is kept; a text allowed
+// to run past its box's height may stand taller than it by less than half a line, not by a line.
 #include <string>
 #include <vector>
 
