@@ -70,10 +70,10 @@ std::vector<CoinRow> CountCoinRows(const MatchTally& m) {
     const int s = SumRows(rows);
     const int d = std::clamp(m.difficulty, 0, 2);
     if (d != 0) {
-        char label[16];
-        std::snprintf(label, sizeof label, "%g", 1 + 0.25 * d);
-        // TRANSLATORS: {0} is the multiplier for a harder difficulty, "1.25" or "1.5".
-        rows.emplace_back(std::max(1, (s * d) / 4), TrC("coins", "Difficulty x{0}", std::string(label)));
+        // TRANSLATORS: the extra a harder difficulty pays, a quarter or a half more; write the
+        // numbers as your language does (1,25).
+        static constexpr const char* kDifficulty[] = {TrNoopC("coins", "Difficulty x1.25"), TrNoopC("coins", "Difficulty x1.5")};
+        rows.emplace_back(std::max(1, (s * d) / 4), TrC("coins", kDifficulty[d - 1]));
     }
     return rows;
 }
