@@ -61,6 +61,11 @@ tour two 900
 tour settings 1160
 grep -q 'bound to E' "$work/settings.out" || fail "settings: the tour did not rebind a key in the controls panel"
 
+# The language list, walked through without choosing, and back out.
+keys 160 Down 180 Return 240 Return 290 Down 310 Down 330 Down 360 Escape 400 Escape >"$work/language.s"
+tour language 450
+grep -q '"settings-language"' "$work/language.d/prefs.json" 2>/dev/null && fail "language: the tour chose a language"
+
 # A touch screen: the settings' button layout editor, both tabs.
 { keys 160 Down 180 Return; repeat 200 10 8 Down; keys 285 Return 320 Right 340 Up 360 Right 380 Escape; } >"$work/touch.s"
 tour touch 440 --touch
