@@ -86,6 +86,7 @@ public:
     void Start() override;
     void Update() override;
     void ShowValue();
+    void FitToDigits();
     void CheckBuyButton();
 
 private:

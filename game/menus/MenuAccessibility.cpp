@@ -60,7 +60,7 @@ void MenuAccessibility::OnFlashesClick() {
 void MenuAccessibility::OnTextSizeClick() {
     Settings::textSize().IncrementIndex();
     // Every text on screen, this panel's own included, takes the new size at once.
-    ApplyTextSize();
+    ApplyChosenTextSize();
     RefreshCaptions();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/Settings.h"
+#include "game/presentation/TextFitWatch.h"
 #include "game/presentation/UiAnimations.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
@@ -62,7 +63,22 @@ void ShrinkToFit(Text* t, int size, float margin) {
     if (auto* r = t->GetGameObject()->GetComponent<RectTransform>()) r->sizeDelta.x -= 2 * margin;
 }
 
-void ApplyTextSize() { Text::SetTextScale(static_cast<float>(Settings::textSize().value) / 100.0f); }
+namespace {
+bool textSizeChosen = false;
+}  // namespace
+
+void ApplyTextSize() {
+    float scale = static_cast<float>(Settings::textSize().value) / 100.0f;
+    // A fit tour plays at the size it measures, whatever the data folder holds, until its script
+    // picks a size in the panel as a player would.
+    if (const std::optional<float> tour = TextFitWatch::RequestedScale(); tour && !textSizeChosen) scale = *tour;
+    Text::SetTextScale(scale);
+}
+
+void ApplyChosenTextSize() {
+    textSizeChosen = true;
+    ApplyTextSize();
+}
 
 Button* AddButton(Transform* parent, const std::string& name, const LocalText& label, Vector2 pos,
                   const char* sprite) {

@@ -45,6 +45,8 @@ void ShrinkToFit(Text* t, int size, float margin = 0);
 // Every text at the size the player chose ("settings-textSize"): as a scene is built, and at once
 // when the choice changes.
 void ApplyTextSize();
+// After the player picked a size in the panel: that size from then on, even in a fit tour.
+void ApplyChosenTextSize();
 // sprite: a sprite name, or none for a plain coloured rectangle.
 Image* AddImage(GameObject* o, const char* sprite, Color color = Color::White());
 Button* AddButton(Transform* parent, const std::string& name, const LocalText& label, Vector2 pos,
