@@ -103,6 +103,8 @@ void CoinUpdate::updateCoinsLate(int change) {
 
 void CoinUpdate::AddToStored(int change) { Prefs::SetInt(kCoinsKey, AddCoins(StoredCoins(), change)); }
 
+void CoinUpdate::Awake() { FitToDigits(); }
+
 void CoinUpdate::Start() {
     coins = StoredCoins();
     curCoins = coins;

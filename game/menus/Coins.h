@@ -83,6 +83,7 @@ public:
     // and every counter says so on screen until a write succeeds.
     static bool SaveFailed();
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void ShowValue();

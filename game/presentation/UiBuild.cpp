@@ -12,6 +12,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
@@ -73,6 +74,26 @@ void ApplyTextSize() {
     // picks a size in the panel as a player would.
     if (const std::optional<float> tour = TextFitWatch::RequestedScale(); tour && !textSizeChosen) scale = *tour;
     Text::SetTextScale(scale);
+}
+
+namespace {
+void SpreadWith(Transform& parent, float share) {
+    for (int i = 0; i < parent.ChildCount(); ++i) {
+        GameObject* o = parent.GetChild(i)->GetGameObject();
+        if (!o->GetComponent<RectTransform>()) continue;
+        o->AddComponent<TextRoom>()->share = share;
+        // What draws or takes input is widened whole; its inside is anchored to it.
+        if (!o->GetComponent<Graphic>() && !o->GetComponent<Selectable>()) SpreadWith(o->GetTransform(), share);
+    }
+}
+}  // namespace
+
+void MakeRoomForText(GameObject* panel, float share) {
+    auto* room = panel->AddComponent<TextRoom>();
+    room->share = share;
+    // Where the panel stands is its owner's (it may slide in); only its width changes.
+    room->moveWithWidth = false;
+    SpreadWith(panel->GetTransform(), share);
 }
 
 void ApplyChosenTextSize() {

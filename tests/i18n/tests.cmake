@@ -32,7 +32,7 @@ set_tests_properties(i18n_catalogue_check_faults PROPERTIES TIMEOUT 120)
 # box (text-fit.sh beside this file): one test a language and text size, failing on a text that
 # runs past its box or loses lines, or on any other error line of the tours. The sizes are factors
 # on the texts' own sizes; 1 is the game as it ships.
-set(HH_TEXT_FIT_SIZES "1" CACHE STRING "Text sizes the text-fit tours measure at (a list: 1;1.25;1.5)")
+set(HH_TEXT_FIT_SIZES "1;1.25;1.5" CACHE STRING "Text sizes the text-fit tours measure at (a list: 1;1.25;1.5)")
 foreach(lang en de fr es pt_BR it pl ru)
   foreach(size IN LISTS HH_TEXT_FIT_SIZES)
     string(REPLACE "." "_" size_name "${size}")
