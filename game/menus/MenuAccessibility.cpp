@@ -173,6 +173,8 @@ MenuAccessibility* OpenAccessibilityPanel(Transform* canvas, std::function<void(
         if (onClosed) onClosed();
     });
 
+    // Like the settings under it: larger text widens the rows.
+    MakeRoomForText(box);
     root->SetActive(true);
     // The navigation pointer stays drawn over the panel.
     if (NavigationManager* nav = NavigationManager::Instance.Get())
