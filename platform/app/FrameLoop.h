@@ -25,6 +25,13 @@ public:
     // the same game time, so nothing the game decides changes; headless runs ignore it.
     static void SetGameSpeed(double share);
     static double GameSpeed();
+    // While set, each game frame's worth of wall time runs `tick` instead of one game frame, and
+    // draws show `alpha` of the way between the last two game frames: a replay viewer paces the
+    // recorded frames itself (none while paused, four at 4x), and an instant replay holds the
+    // match while it shows its last seconds again. The run's frame counts then count ticks.
+    // An empty tick gives the loop back to the game.
+    static void SetTickRunner(std::function<void()> tick, std::function<float()> alpha = {});
+    static bool HasTickRunner();
 
     // Runs until done, a quit or a stop signal; returns the game frames played.
     long long Run();
