@@ -17,6 +17,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Translation.h"
+#include "platform/video/VideoCapture.h"
 
 namespace hh {
 
@@ -150,6 +151,8 @@ int RunReplayHeadless(const std::string& path, std::function<void(const std::str
     }
     Engine& engine = Engine::Get();
     MatchSession& s = MatchSession::Get();
+    // A video's progress line shows the replay's length.
+    if (VideoCapture::IsRecording()) VideoCapture::SetExpectedSeconds(static_cast<double>(s.Length()) / rf::kFramesPerSecond);
     while (!s.PlayedOut() && !s.FirstMismatch()) {
         if (const int sig = Application::StopSignal()) {
             Log::Info("Stopped by signal " + std::to_string(sig) + " at game frame " + std::to_string(s.Frame()));

@@ -11,12 +11,12 @@ namespace hh {
 namespace {
 double gGameSpeed = 1;
 std::function<void()> gTick;
-std::function<float()> gTickAlpha;
+std::function<float(float)> gTickAlpha;
 }  // namespace
 
-void FrameLoop::SetTickRunner(std::function<void()> tick, std::function<float()> alpha) {
+void FrameLoop::SetTickRunner(std::function<void()> tick, std::function<float(float)> alpha) {
     gTick = std::move(tick);
-    gTickAlpha = gTick ? std::move(alpha) : std::function<float()>{};
+    gTickAlpha = gTick ? std::move(alpha) : std::function<float(float)>{};
 }
 
 bool FrameLoop::HasTickRunner() { return static_cast<bool>(gTick); }
@@ -54,8 +54,10 @@ long long FrameLoop::Run() {
             ++played;
         }
         if (Application::QuitRequested()) break;
+        if (beforeDraw) beforeDraw(played);
         const WallClock::time_point drawStart = WallClock::now();
-        engine.Draw(gTickAlpha ? gTickAlpha() : headless ? 1.0f : clock_.Alpha());
+        const float loopAlpha = headless ? 1.0f : clock_.Alpha();
+        engine.Draw(gTickAlpha ? gTickAlpha(loopAlpha) : loopAlpha);
         lastDraw_ = std::chrono::duration<double>(WallClock::now() - drawStart).count();
         if (afterDraw) afterDraw();
         if (headless) continue;

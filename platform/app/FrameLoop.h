@@ -17,6 +17,8 @@ public:
     // The frame-limit setting (FrameLimitRate), asked after every draw of a window, so a
     // change in the settings takes at once.
     std::function<int()> frameLimit;
+    // Just before each draw, with the game frames (or ticks) played so far.
+    std::function<void(long long played)> beforeDraw;
     // Right after each draw is presented (benchmarks watch the screen with it).
     std::function<void()> afterDraw;
 
@@ -26,11 +28,12 @@ public:
     static void SetGameSpeed(double share);
     static double GameSpeed();
     // While set, each game frame's worth of wall time runs `tick` instead of one game frame, and
-    // draws show `alpha` of the way between the last two game frames: a replay viewer paces the
+    // draws show `alpha` (given the loop's own share of its tick) of the way between the last two
+    // game frames: a replay viewer paces the
     // recorded frames itself (none while paused, four at 4x), and an instant replay holds the
     // match while it shows its last seconds again. The run's frame counts then count ticks.
     // An empty tick gives the loop back to the game.
-    static void SetTickRunner(std::function<void()> tick, std::function<float()> alpha = {});
+    static void SetTickRunner(std::function<void()> tick, std::function<float(float loopAlpha)> alpha = {});
     static bool HasTickRunner();
 
     // Runs until done, a quit or a stop signal; returns the game frames played.
