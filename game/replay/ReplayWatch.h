@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "game/replay/ReplayFormat.h"
+
 namespace hh {
 
 // The way from the game's panels into the replay viewer, which sits above them (the match's and
@@ -20,6 +22,10 @@ struct ReplayWatchHooks {
     // The file of the match that just ended, written whole: closes its recording first if it was
     // still going. Empty when this match was not recorded (or its file could not be written).
     std::function<std::string()> matchJustPlayed;
+    // What this build plays (its game version and content), for listing the Replays folder.
+    std::function<ReplayExpect()> thisBuild;
+    // Every match is being recorded into the Replays folder (a windowed game).
+    std::function<bool()> recordingMatches;
 };
 
 void SetReplayWatchHooks(ReplayWatchHooks hooks);

@@ -361,6 +361,8 @@ bool MatchSession::EndRecording(bool completed) {
     return ok;
 }
 
+bool MatchSession::RecordingMatches() const { return recorder_ && recorder_->store && !recorder_->done; }
+
 std::string MatchSession::FinishMatchRecording() {
     Recorder* r = recorder_.get();
     if (!r) return {};

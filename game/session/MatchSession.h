@@ -60,6 +60,8 @@ public:
     // The writer's notice of a failed write, once.
     std::optional<std::string> TakeNotice();
     bool Recording() const { return recorder_ != nullptr; }
+    // Every match goes into the store (a windowed game).
+    bool RecordingMatches() const;
 
     // ---- playing ----
     // Plays `replay` from its first frame: call between frames; the next game frame is its

@@ -941,6 +941,8 @@ void InstallWatchHooks() {
         return ok;
     };
     hooks.matchJustPlayed = [] { return MatchSession::Get().FinishMatchRecording(); };
+    hooks.recordingMatches = [] { return MatchSession::Get().RecordingMatches(); };
+    hooks.thisBuild = [] { return rf::ThisBuild(ContentHash()); };
     SetReplayWatchHooks(std::move(hooks));
 }
 
