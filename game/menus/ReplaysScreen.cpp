@@ -102,8 +102,8 @@ LocalText StatusText(const ReplayListing& r) {
 Button* BuildRow(Transform* content, const ReplayListing& r, int index) {
     GameObject* o = Element("Replay" + std::to_string(index), content,
                             {{0, 1}, {1, 1}, {0.5f, 1}, {0, -index * (kRowHeight + kRowGap)}, {-16, kRowHeight}});
-    Image* back = AddImage(o, "panel", Watchable(r) ? kRow : kRowBad);
-    back->type = ImageType::Sliced;
+    // Flat rows: a sliced panel stretched to a list row reads as a button, not an entry.
+    Image* back = AddImage(o, nullptr, Watchable(r) ? kRow : kRowBad);
     auto* b = o->AddComponent<Button>();
     b->targetGraphic = back;
     Transform* t = &o->GetTransform();
@@ -368,7 +368,7 @@ void ReplaysScreen::Update() {
         if (video_exports::Running()) {
             char pct[16];
             std::snprintf(pct, sizeof pct, "%d%%", static_cast<int>(video_exports::Progress() * 100));
-            const LocalText want = Tr("Exporting video… {0}", pct);
+            const LocalText want = Tr("Exporting video: {0}", pct);
             if (!(p->Source() == want)) p->SetText(want);
         } else if (!p->text.empty()) {
             p->SetText(LocalText(""));

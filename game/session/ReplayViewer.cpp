@@ -736,7 +736,7 @@ void Viewer::BuildBar(Transform& c) {
     // Left to right from the bar's left edge: x is where each button begins.
     const Def defs[] = {
         {Control::PreviousRound, "PreviousRound", LocalText("▮◀◀"), 24, 72},
-        {Control::Back5, "Back5", Tr("−5 s"), 104, 80},
+        {Control::Back5, "Back5", Tr("-5 s"), 104, 80},
         {Control::StepBack, "StepBack", LocalText("◀▮"), 192, 60},
         {Control::PlayPause, "PlayPause", LocalText("❚❚"), 260, 84},
         {Control::StepForward, "StepForward", LocalText("▮▶"), 352, 60},
@@ -765,11 +765,29 @@ void Viewer::BuildBar(Transform& c) {
 // The hint line under the buttons: the keys, or a controller's buttons once one is used.
 void Viewer::BuildHints(Transform& b) {
     GameObject* keys = Element("HintKeys", &b, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-48, 28}});
-    // TRANSLATORS: the replay viewer's key hints; key names stay as on the keyboard.
-    Text* t = AddText(keys, Tr("Space pause · ←/→ 5 s · ,/. frame · ↑/↓ speed · 1–9 round · Tab player · F whole field · Esc leave"),
-                      17, TextAnchor::MiddleCenter, kDim);
-    ShrinkToFit(t, 17);
-    t->raycastTarget = false;
+    // Each key as printed on the keyboard, then what it does in the player's language.
+    struct KeyHint {
+        const char* key;
+        LocalText text;
+    };
+    const KeyHint keyHints[] = {
+        {"Space", Tr("pause")},   {"←/→", Tr("5 s")},       {",/.", Tr("frame")},         {"↑/↓", Tr("speed")},
+        {"1–9", Tr("round")},     {"Tab", Tr("player")},    {"F", Tr("whole field")},     {"Esc", Tr("leave")},
+    };
+    const float keyStep = 1184.0f / static_cast<float>(std::size(keyHints));
+    float kx = -592 + keyStep / 2;
+    for (const KeyHint& k : keyHints) {
+        GameObject* item = Element(k.key, &keys->GetTransform(), Centered({keyStep, 28}, {kx, 0}));
+        Text* key = AddText(Element("Key", &item->GetTransform(), {{0, 0}, {0, 1}, {0, 0.5f}, {2, 0}, {54, 0}}),
+                            LocalText(k.key), 17, TextAnchor::MiddleRight, UiStyle::kGold);
+        ShrinkToFit(key, 17);
+        key->raycastTarget = false;
+        Text* label = AddText(Element("Text", &item->GetTransform(), {{0, 0}, {1, 1}, {0, 0.5f}, {62, 0}, {-62, 0}}), k.text,
+                              17, TextAnchor::MiddleLeft, kDim);
+        ShrinkToFit(label, 17);
+        label->raycastTarget = false;
+        kx += keyStep;
+    }
     hintKeys_ = keys;
     GameObject* pad = Element("HintPad", &b, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-48, 28}});
     struct Glyph {
