@@ -21,6 +21,13 @@ void FrameLoop::SetTickRunner(std::function<void()> tick, std::function<float(fl
 
 bool FrameLoop::HasTickRunner() { return static_cast<bool>(gTick); }
 
+bool FrameLoop::RunTick() {
+    if (!gTick) return false;
+    const std::function<void()> tick = gTick;
+    tick();
+    return true;
+}
+
 void FrameLoop::SetGameSpeed(double share) { gGameSpeed = share >= 0.1 && share <= 1 ? share : 1; }
 
 double FrameLoop::GameSpeed() { return gGameSpeed; }

@@ -35,6 +35,9 @@ public:
     // An empty tick gives the loop back to the game.
     static void SetTickRunner(std::function<void()> tick, std::function<float(float loopAlpha)> alpha = {});
     static bool HasTickRunner();
+    // Runs one tick of the runner, if there is one, and says whether it did: a driver of its own
+    // (the headless rounds) steps the runner where it would have stepped a game frame.
+    static bool RunTick();
 
     // Runs until done, a quit or a stop signal; returns the game frames played.
     long long Run();
