@@ -88,6 +88,13 @@ int AfterSavingPreferences(int rc, bool headless) {
 // recorder: a window records every match into Replays/; --record FILE records this run's match
 // (a headless runner's whole run) into FILE instead. Headless runs record nothing otherwise, so
 // tests and soak runs do not fill the data directory.
+// HOPHEIST_RECORD_MATCHES=1: a headless run records its matches into Replays/ as a window
+// does, so scripts can walk the end-of-match panel's Watch replay.
+bool RecordHeadlessMatches() {
+    const char* v = std::getenv("HOPHEIST_RECORD_MATCHES");
+    return v && std::string(v) == "1";
+}
+
 void SetUpReplays(const hh::LaunchOptions& o, const std::string& contentDir) {
     hh::SetContentHash(hh::ComputeContentHash(
         {hh::Files::Join(contentDir, "data"), hh::Files::Join(contentDir, "roster")}));
@@ -108,7 +115,7 @@ void SetUpReplays(const hh::LaunchOptions& o, const std::string& contentDir) {
             extras.trialFrames = o.frames;
         }
         session.RecordRunTo(o.recordTo, extras);
-    } else if (!o.app.headless) {
+    } else if (!o.app.headless || RecordHeadlessMatches()) {
         session.RecordMatchesTo(store);
     }
 }

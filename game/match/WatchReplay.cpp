@@ -6,6 +6,7 @@
 #include "game/replay/ReplayWatch.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/Translation.h"
 #include "platform/ui/ScreenNotice.h"
 #include "platform/ui/Selectable.h"
@@ -17,6 +18,7 @@ void WatchReplayButton::OnEnable() {
     // A replay's own end shows its panel too: there is nothing new to watch there.
     const bool recorded = !MatchEvents::Supplied() && hooks.recordingMatches && hooks.recordingMatches();
     if (Button* b = button.Get()) b->GetGameObject()->SetActive(recorded);
+    if (recorded) Log::Info("Watch replay: offered at game frame " + std::to_string(Time::FrameCount()));
 }
 
 void WatchReplayButton::Watch() {

@@ -354,6 +354,7 @@ void ReplaysScreen::UpdateActions() {
 }
 
 void ReplaysScreen::Update() {
+    if (ignoreBackUpdates > 0) --ignoreBackUpdates;
     video_exports::Poll();
     // The entry the focus is on is the chosen one, by keys and controller alike.
     if (EventSystem* es = EventSystem::Current())
@@ -439,6 +440,7 @@ void ReplaysScreen::Export() {
 }
 
 void ReplaysScreen::Close() {
+    if (ignoreBackUpdates > 0) return;
     GetGameObject()->SetActive(false);
     Log::Info("Replays screen: closed");
     if (MainMenu* m = menu.Get()) m->ReturnFromSelection();
@@ -455,6 +457,7 @@ public:
         if (std::optional<std::string> focus = TakeReplaysScreenRequest())
             if (ReplaysScreen* s = screen.Get()) {
                 s->focusName = *focus;
+                s->ignoreBackUpdates = 10;
                 if (MainMenu* m = s->menu.Get()) m->ShowReplays();
             }
     }

@@ -34,6 +34,8 @@ public:
     Handle<Text> keepLabel, progress, heading;
     // The entry to choose when it opens next (a replay just watched), by file name.
     std::string focusName;
+    // Opened as the viewer closed: the Back that left the viewer is not this screen's own.
+    int ignoreBackUpdates = 0;
 
     void OnEnable() override;
     void Update() override;

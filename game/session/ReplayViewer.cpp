@@ -154,7 +154,7 @@ public:
     void Finish() {
         const bool headless = Application::IsHeadless();
         playback_.reset();
-        if (quitting_ || headless) {
+        if (quitting_ || (headless && from_ == WatchFrom::CommandLine)) {
             Application::Quit();
             return;
         }
@@ -292,11 +292,13 @@ private:
     }
 
     bool Pressed(KeyCode k) { return Input::GetKeyDown(k); }
+    bool Released(KeyCode k) { return Input::GetKeyUp(k); }
 
     void HandleControls() {
         const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
-        // Escape and a controller's Start or B leave; Space, K and A pause.
-        if (Pressed(KeyCode::Escape) || Pressed(KeyCode::PadStart) || Pressed(KeyCode::PadB)) return Act(Control::Leave);
+        // Escape and a controller's Start or B leave, on release as the menus' Back does: the
+        // screen the viewer goes back to never sees the release as a Back of its own.
+        if (Released(KeyCode::Escape) || Released(KeyCode::PadStart) || Released(KeyCode::PadB)) return Act(Control::Leave);
         if (Pressed(KeyCode::Space) || Pressed(KeyCode::K) || Pressed(KeyCode::PadA)) Act(Control::PlayPause);
         const bool paused = clock_.Paused();
         if (Pressed(KeyCode::LeftArrow) || (!paused && Pressed(KeyCode::PadDpadLeft))) Act(Control::Back5);
