@@ -70,7 +70,7 @@ std::string LengthText(std::uint32_t frames) {
 // "Player 2", with the HUD's "CPU" beside a computer player, in the player's colour.
 std::string PlayerName(int slot, bool human) {
     std::string s = "<color=" + Hex(Settings::PlayerColor(slot)) + ">" + Tr("Player {0}", slot + 1).Str();
-    if (!human) s += " <size=14>" + Tr("CPU").Str() + "</size>";
+    if (!human) s += " <size=14>" + TrC("tag", "CPU").Str() + "</size>";
     return s + "</color>";
 }
 

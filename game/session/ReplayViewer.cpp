@@ -860,7 +860,7 @@ void Viewer::UpdateUi() {
             v->SetText(Tr("Following Player {0}", p.slot + 1));
             v->color = Settings::PlayerColor(p.slot);
             if (Text* c = viewCpu_.Get()) {
-                c->SetText(p.human ? LocalText("") : Tr("CPU"));
+                c->SetText(p.human ? LocalText("") : TrC("tag", "CPU"));
                 c->color = Settings::PlayerColor(p.slot);
             }
         } else {
