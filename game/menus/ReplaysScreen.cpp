@@ -110,7 +110,8 @@ Button* BuildRow(Transform* content, const ReplayListing& r, int index) {
     Text* what = ShadowedText(Element("What", t, {{0, 1}, {1, 1}, {0, 1}, {20, -10}, {-250, 32}}),
                               LocalText(DateText(r.startDate) + "   "), 24, TextAnchor::MiddleLeft);
     what->text += WhatText(r).Str();
-    what->horizontalOverflow = HorizontalWrapMode::Wrap;
+    // One line: a match over many maps, or a long language, shrinks rather than wraps.
+    ShrinkToFit(what, 24, 12);
     std::string players;
     for (const ReplayPlayer& p : r.players) players += (players.empty() ? "" : "   ") + PlayerName(p.slot, p.human);
     Text* who = AddText(Element("Players", t, {{0, 1}, {1, 1}, {0, 1}, {20, -44}, {-250, 24}}), LocalText(""), 18,
@@ -555,7 +556,9 @@ GameObject* BuildReplaysScreen(Transform* canvas, MainMenu* menu) {
     PanelBack(box, "panel_dark", 0.98f);
     Text* ask = ShadowedText(Element("Ask", &box->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -30}, {500, 90}}),
                              Tr("Delete this replay? It can't be brought back."), 28, TextAnchor::MiddleCenter);
-    ShrinkToFit(ask, 28, 10);
+    // Two lines where a language needs them.
+    ask->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ShrinkToFit(ask, 28, 16);
     Button* yes = AddNavButton(&box->GetTransform(), {"Yes", Tr("Delete"), {-130, -70}, "button_red", {220, 68}, 26});
     Button* no = AddNavButton(&box->GetTransform(), {"No", Tr("Cancel"), {130, -70}, "button_grey", {220, 68}, 26});
     wire(yes, &ReplaysScreen::ConfirmDelete);
