@@ -110,6 +110,8 @@ Button* BuildRow(Transform* content, const ReplayListing& r, int index) {
     Text* what = ShadowedText(Element("What", t, {{0, 1}, {1, 1}, {0, 1}, {20, -10}, {-250, 32}}),
                               LocalText(DateText(r.startDate) + "   "), 24, TextAnchor::MiddleLeft);
     what->text += WhatText(r).Str();
+    // A file whose header cannot be read says nothing of its match: its name tells it apart.
+    if (r.startDate <= 0 && r.maps.empty()) what->text = r.name;
     // One line: a match over many maps, or a long language, shrinks rather than wraps.
     ShrinkToFit(what, 24, 12);
     std::string players;
@@ -119,22 +121,28 @@ Button* BuildRow(Transform* content, const ReplayListing& r, int index) {
     who->text = players;
     who->supportRichText = true;
     if (r.status != ReplayListing::Status::Readable) {
-        Text* status = AddText(Element("Status", t, {{0, 1}, {1, 1}, {0, 1}, {20, -70}, {-40, 22}}), StatusText(r), 16,
-                               TextAnchor::MiddleLeft, kWarn);
-        ShrinkToFit(status, 16);
+        // The reader's reason for a file that cannot be watched is long: two lines where the
+        // players would stand.
+        const bool bad = !Watchable(r);
+        Text* status = AddText(Element("Status", t, {{0, 1}, {1, 1}, {0, 1}, {20, bad ? -44.0f : -70.0f}, {-40, bad ? 44.0f : 22.0f}}),
+                               StatusText(r), 16, TextAnchor::UpperLeft, kWarn);
+        if (bad) status->horizontalOverflow = HorizontalWrapMode::Wrap;
+        ShrinkToFit(status, 16, 10);
     }
     // The winner and the length at the right.
     if (Watchable(r)) {
         Text* winner = AddText(Element("Winner", t, {{1, 1}, {1, 1}, {1, 1}, {-20, -10}, {230, 30}}), LocalText(""), 20,
                                TextAnchor::MiddleRight, UiStyle::kGold);
         winner->supportRichText = true;
-        if (r.winnerSlot >= 0) {
+        // A match cut short was won by nobody, whoever led when it stopped.
+        if (r.winnerSlot >= 0 && r.status == ReplayListing::Status::Readable) {
             bool human = true;
             for (const ReplayPlayer& p : r.players)
                 if (p.slot == r.winnerSlot) human = p.human;
             winner->text = "★ " + PlayerName(r.winnerSlot, human);
         } else {
-            winner->SetText(r.kind == ReplayKind::TimeTrial ? LocalText("") : Tr("No winner"));
+            winner->SetText(r.kind == ReplayKind::TimeTrial || r.status != ReplayListing::Status::Readable ? LocalText("")
+                                                                                                          : Tr("No winner"));
         }
         AddText(Element("Length", t, {{1, 1}, {1, 1}, {1, 1}, {-20, -44}, {160, 24}}), LocalText(LengthText(r.frames)), 20,
                 TextAnchor::MiddleRight, kDimText);
