@@ -397,7 +397,7 @@ private:
     }
 
     void HandleMismatchPanel() {
-        if (Pressed(KeyCode::Escape) || Pressed(KeyCode::PadB) || Pressed(KeyCode::PadStart) ||
+        if (Released(KeyCode::Escape) || Released(KeyCode::PadB) || Released(KeyCode::PadStart) ||
             ClickedOn(mismatchLeave_)) {
             Log::Info("Viewer: left at frame " + std::to_string(clock_.Frame()) + " after the mismatch");
             leave_ = true;

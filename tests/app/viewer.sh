@@ -4,7 +4,7 @@
 # cannot be watched, the empty list), a new player's way from a finished match through Watch
 # replay to the Replays screen and Export video, the instant replay leaving a match and its
 # replay as they are, and replay FILE --video-out read back with ffprobe.
-# Usage: viewer.sh EXE WORKDIR controls|screen|flow|instant|video
+# Usage: viewer.sh EXE WORKDIR controls|mismatch|screen|flow|instant|video
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
 . "$(dirname "$0")/lib.sh"
@@ -75,6 +75,75 @@ controls)
   expect "$work/pad.out" "Viewer: view whole field" "Y"
   expect "$work/pad.out" "Viewer: left at frame 31" "B"
   finish "viewer controls"
+  ;;
+
+mismatch)
+  # A replay whose second stored state hash is changed (and the file sealed again) plays as far
+  # as that second, then pauses once and asks; Return keeps watching to the end, where the
+  # question is not asked again; a second run leaves at the question with Escape.
+  short_replay "$work/short.hhreplay" 300
+  python3 - "$work/short.hhreplay" "$work/changed.hhreplay" <<'PY' || fail "the replay's hashes could not be changed"
+import struct, sys, zlib
+b = bytearray(open(sys.argv[1], 'rb').read())
+def varint(at):
+    v = shift = 0
+    while True:
+        c = b[at]; at += 1; v |= (c & 0x7f) << shift; shift += 7
+        if c < 0x80: return v, at
+at, players, changed = 16, 0, False
+while at + 12 <= len(b):
+    tag, n = bytes(b[at:at + 4]), struct.unpack('<I', b[at + 4:at + 8])[0]
+    p = at + 12
+    if tag == b'HEAD':
+        q = p
+        for _ in range(2): ln, q = varint(q); q += ln
+        q += 16
+        count, q = varint(q)
+        for _ in range(count):
+            for _ in range(2): ln, q = varint(q); q += ln
+        q += 1
+        players, q = varint(q)
+    if tag == b'GAME' and not changed:
+        q = varint(varint(p)[1])[1]
+        for _ in range(players):
+            runs, q = varint(q)
+            for _ in range(runs): q = varint(q + 1)[1]
+        hashes, q = varint(q)
+        assert hashes >= 2
+        q = varint(q)[1] + 8
+        q = varint(q)[1]
+        b[q] ^= 0x5a
+        changed = True
+    at = p + n + 4
+assert changed
+b[12:16] = struct.pack('<I', zlib.crc32(bytes(b[:12])))
+at = 16
+while at + 12 <= len(b):
+    tag, n = bytes(b[at:at + 4]), struct.unpack('<I', b[at + 4:at + 8])[0]
+    b[at + 8:at + 12] = struct.pack('<I', zlib.crc32(bytes(b[at:at + 8])))
+    p = at + 12
+    if tag == b'END ':
+        b[p + 8:p + 12] = struct.pack('<I', zlib.crc32(bytes(b[:at])))
+    b[p + n:p + n + 4] = struct.pack('<I', zlib.crc32(bytes(b[p:p + n])))
+    at = p + n + 4
+open(sys.argv[2], 'wb').write(b)
+PY
+  run replay "$work/changed.hhreplay" --headless --data-dir "$work/rec"
+  [ "$rc" -eq 1 ] && echo "$out" | grep -q "replay differs at game frame 119 " ||
+    fail "the changed hash was not caught at the second second ($rc): $out"
+  taps 20 Up 30 Up 200 Return 260 Escape >"$work/keep.txt"
+  "$exe" replay "$work/changed.hhreplay" --data-dir "$work/rec" --input "$work/keep.txt" --frames 300 \
+    >"$work/keep.out" 2>&1 || fail "the changed replay exited $?"
+  expect "$work/keep.out" "Viewer: this replay no longer plays as recorded, from frame 119" "the changed hash"
+  expect "$work/keep.out" "Viewer: watching on after the mismatch" "Return at the question"
+  expect "$work/keep.out" "Viewer: the replay was cut short at 0:05" "watching on to the end"
+  [ "$(grep -c "no longer plays as recorded" "$work/keep.out")" -eq 1 ] || fail "the question was asked more than once"
+  taps 200 Escape >"$work/leave.txt"
+  "$exe" replay "$work/changed.hhreplay" --data-dir "$work/rec" --input "$work/leave.txt" --print-scene --frames 300 \
+    >"$work/leave.out" 2>&1 || fail "the changed replay left at the question exited $?"
+  expect "$work/leave.out" "Viewer: left at frame 120 after the mismatch" "Escape at the question"
+  [ "$(grep '^scene' "$work/leave.out" | tail -1)" = "scene 0" ] || fail "Escape at the question did not leave for the menu"
+  finish "viewer mismatch"
   ;;
 
 screen)
