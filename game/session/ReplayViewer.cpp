@@ -127,6 +127,9 @@ public:
         Engine::Get().RunInputHook();
         EnsureUi();
         const bool input = AnyInput();
+        // Whether the bar was up before this input: a touch that only brings it back acts on
+        // nothing under it.
+        barWasShown_ = BarShown();
         if (input) lastInputTick_ = tick_;
         if (mismatchAsked_) HandleMismatchPanel();
         else HandleControls();
@@ -348,7 +351,7 @@ private:
         const bool overScrub = scrub && scrub->ContainsScreenPoint(p.position);
         const bool barWasShown = barVisibleAtPress_;
         if (p.down) {
-            barVisibleAtPress_ = BarShown() && tick_ > 0;
+            barVisibleAtPress_ = barWasShown_ && tick_ > 0;
             pressed_ = Control::Count;
             if (!barVisibleAtPress_) return;  // the first touch only brings the bar back
             if (overScrub) {
@@ -629,7 +632,8 @@ private:
     Handle<GameObject> canvas_, bar_, scrubHit_, notice_, mismatchPanel_, mismatchKeep_, mismatchLeave_;
     Handle<CanvasGroup> barGroup_;
     Handle<Text> timeText_, lengthText_, viewText_, viewCpu_, noticeText_, mismatchText_, speedText_;
-    Handle<RectTransform> fill_, head_, scrubTrack_;
+    Handle<RectTransform> fill_, head_, scrubTrack_, buttonRow_;
+    bool barWasShown_ = true;
     Handle<GameObject> hintKeys_, hintPad_;
     std::vector<BarButton> buttons_;
     int shownHints_ = -1;
@@ -750,8 +754,13 @@ void Viewer::BuildBar(Transform& c) {
         {Control::WholeField, "WholeField", Tr("Whole field"), 986, 150},
         {Control::Leave, "Leave", Tr("Leave"), 1152, 104},
     };
+    // The row is laid out for 1280 units and shrinks as a whole on a narrower screen (4:3, a
+    // phone held upright), so no button ever falls off the right edge.
+    GameObject* row = Element("Buttons", &b, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1280, kBarHeight}});
+    buttonRow_ = row->GetComponent<RectTransform>();
+    Transform& r = row->GetTransform();
     for (const Def& d : defs) {
-        GameObject* o = Element(d.name, &b, {{0, 0}, {0, 0}, {0, 0.5f}, {d.x, 74}, {d.width, 50}});
+        GameObject* o = Element(d.name, &r, {{0, 0}, {0, 0}, {0, 0.5f}, {d.x, 74}, {d.width, 50}});
         const bool play = d.control == Control::PlayPause;
         Image* img = AddImage(o, "panel", play ? kPlayButton : d.control == Control::Leave ? kLeaveButton : kButton);
         img->type = ImageType::Sliced;
@@ -759,7 +768,7 @@ void Viewer::BuildBar(Transform& c) {
         ShrinkToFit(t, play ? 26 : 22, 8);
         buttons_.push_back({d.control, o, img, t});
     }
-    speedText_ = ShadowedText(Element("Speed", &b, {{0, 0}, {0, 0}, {0, 0.5f}, {668, 74}, {72, 50}}), "1×", 24,
+    speedText_ = ShadowedText(Element("Speed", &r, {{0, 0}, {0, 0}, {0, 0.5f}, {668, 74}, {72, 50}}), "1×", 24,
                               TextAnchor::MiddleCenter, UiStyle::kGold);
     BuildHints(b);
 }
@@ -837,6 +846,12 @@ void Viewer::UpdateUi() {
         if (RectTransform* head = head_.Get()) head->anchoredPosition = {w * f, 0};
     }
     if (Text* t = speedText_.Get()) t->text = SpeedText(clock_.Speed());
+    if (RectTransform* row = buttonRow_.Get())
+        if (GameObject* bar = bar_.Get())
+            if (auto* br = bar->GetComponent<RectTransform>()) {
+                const float k = std::min(1.0f, br->GetRect().width / 1280.0f);
+                if (Transform& rt = row->GetTransform(); k > 0 && rt.GetLocalScale().x != k) rt.SetLocalScale({k, k, 1});
+            }
     for (const BarButton& b : buttons_) {
         if (Image* img = b.back.Get()) {
             Color base = b.control == Control::Leave ? kLeaveButton : b.control == Control::PlayPause ? kPlayButton : kButton;

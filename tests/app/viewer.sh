@@ -10,6 +10,11 @@ exe="$1"; work="$2"; what="$3"
 . "$(dirname "$0")/lib.sh"
 begin_checks
 
+# A click and a tap at a spot given as fractions of the window: click FRAME X Y, tap FRAME X Y.
+click() { printf '%d mouse move %s %s\n%d mouse down left %s %s\n%d mouse up left %s %s\n' \
+  "$1" "$2" "$3" $(($1 + 1)) "$2" "$3" $(($1 + 3)) "$2" "$3"; }
+tap() { printf '%d touch 0 begin %s %s\n%d touch 0 end %s %s\n' "$1" "$2" "$3" $(($1 + 2)) "$2" "$3"; }
+
 padtaps() {
   while [ $# -ge 2 ]; do printf '%d pad 0 down %s\n%d pad 0 up %s\n' "$1" "$2" $(($1 + 2)) "$2"; shift 2; done
 }
@@ -74,6 +79,27 @@ controls)
   expect "$work/pad.out" "Viewer: stepped to frame 31" "d-pad right while paused"
   expect "$work/pad.out" "Viewer: view whole field" "Y"
   expect "$work/pad.out" "Viewer: left at frame 31" "B"
+  # The mouse on the bar: play/pause, a click halfway along the scrub bar, a click on the picture
+  # (plays again), Leave.
+  # The window without a display is 1024 wide: the 1280-unit row of buttons shrinks to fit it.
+  { click 30 0.245 0.897; click 60 0.5 0.839; click 100 0.5 0.4; click 130 0.955 0.897; } >"$work/mouse.txt"
+  "$exe" replay "$work/short.hhreplay" --data-dir "$work/rec" --input "$work/mouse.txt" --print-scene --frames 200 \
+    >"$work/mouse.out" 2>&1 || fail "the replay by mouse exited $?"
+  expect "$work/mouse.out" "Viewer: paused at 0:00 (frame 33)" "a click on play/pause"
+  expect "$work/mouse.out" "Viewer: scrubbed to frame 450 (0:07)" "a click halfway along the scrub bar"
+  expect "$work/mouse.out" "Viewer: playing from 0:07 (frame 450)" "a click on the picture"
+  expect "$work/mouse.out" "Viewer: left at frame 480" "a click on Leave"
+  # A finger: a tap on play/pause, one on the picture hides the bar, the next only brings it
+  # back, then Leave.
+  { tap 30 0.245 0.897; tap 60 0.5 0.4; tap 90 0.5 0.4; tap 120 0.955 0.897; } >"$work/touch.txt"
+  "$exe" replay "$work/short.hhreplay" --data-dir "$work/rec" --input "$work/touch.txt" --print-scene --frames 200 \
+    >"$work/touch.out" 2>&1 || fail "the replay by touch exited $?"
+  expect "$work/touch.out" "Viewer: paused at 0:00 (frame 32)" "a tap on play/pause"
+  expect "$work/touch.out" "Viewer: controls hidden" "a tap on the picture"
+  expect "$work/touch.out" "Viewer: controls shown" "the next tap"
+  expect "$work/touch.out" "Viewer: left at frame 32" "a tap on Leave"
+  [ "$(grep -c "Viewer: controls hidden" "$work/touch.out")" -eq 1 ] || fail "the tap that brought the bar back hid it again"
+  [ "$(grep -c "Viewer: playing from" "$work/touch.out")" -eq 0 ] || fail "a tap on the picture played the replay"
   finish "viewer controls"
   ;;
 
