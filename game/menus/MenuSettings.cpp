@@ -416,6 +416,8 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     MakeValueRows(rows, settings);
     BuildPanelButtons(panel, rows, settings, menu);
     ctl->SetActive(true);
+    // Larger text widens the rows rather than shrinking their words.
+    MakeRoomForText(panel);
     // The panel opens on its first row.
     return rows.language;
 }

@@ -128,6 +128,12 @@ float gTextScale = 1.0f;
 
 }  // namespace
 
+float OverflowAllowance(float lineHeight) { return std::max(2.0f, lineHeight * 0.5f) - 0.01f; }
+
+namespace {
+
+}  // namespace
+
 void Text::SetTextScale(float scale) { gTextScale = std::isfinite(scale) && scale > 0 ? std::clamp(scale, 0.5f, 3.0f) : 1.0f; }
 
 float Text::TextScale() { return gTextScale; }
@@ -180,7 +186,27 @@ TextLayout Text::Layout(const std::vector<RichTextRun>& runs, const Rect& rect, 
                 return own <= box + slack ? std::max(own, box) : std::numeric_limits<float>::infinity();
             };
             const float width = bound(ownWidth, rect.width), height = bound(ownHeight, rect.height);
-            if (!fitsAt(grown, width, height)) used = largestFitting(s.fontSize + 1, grown - 1, s.fontSize, width, height);
+            // A text that may run past its bottom edge may do so by less than half a line, as at its
+            // own size: a title in a box drawn for one line still grows.
+            const auto grownFits = [&](int size) {
+                BreakLines(chars, runs, s, static_cast<float>(size) / static_cast<float>(s.fontSize), rect.width, lines, base);
+                float allowance = 0;
+                if (!s.truncate && !lines.empty())
+                    allowance = OverflowAllowance(TotalHeight(lines, spacing) / static_cast<float>(lines.size()));
+                return LinesFit(lines, Rect{0, 0, width, height + allowance}, spacing);
+            };
+            if (!grownFits(grown)) {
+                used = s.fontSize;
+                for (int lo = s.fontSize + 1, hi = grown - 1; lo <= hi;) {
+                    const int mid = lo + (hi - lo) / 2;
+                    if (grownFits(mid)) {
+                        used = mid;
+                        lo = mid + 1;
+                    } else {
+                        hi = mid - 1;
+                    }
+                }
+            }
         }
     }
     if (s.fontSize > 0) sizeMul = static_cast<float>(used) / static_cast<float>(s.fontSize);
