@@ -235,6 +235,8 @@ TrialOverPanel BuildTrialOver(Transform& canvas) {
     p.restart->GetGameObject()->AddComponent<SelectOnEnable>();
     p.menu = AddNavButton(&trialOver->GetTransform(), {"Menu", Tr("Menu"), {236, -120}, "button_blue", {216, 72}, 26});
     AddWatchReplayButton(&trialOver->GetTransform(), {0, -120}, {216, 72});
+    // Three buttons in a row leave little to spare: larger text widens them and the panel.
+    MakeRoomForText(trialOver, 0.3f);
     trialOver->SetActive(false);
     return p;
 }

@@ -215,6 +215,8 @@ GameoverPanel BuildGameoverPanel(Transform* canvas) {
     out.watchReplay = AddWatchReplayButton(&panel->GetTransform(), {0, -220}, {216, 76});
     menu->totalText = total;
     out.menu = menu;
+    // Three buttons in a row leave little to spare: larger text widens them and the panel.
+    MakeRoomForText(panel, 0.3f);
     return out;
 }
 

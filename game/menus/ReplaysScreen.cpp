@@ -108,12 +108,12 @@ Button* BuildRow(Transform* content, const ReplayListing& r, int index) {
     b->targetGraphic = back;
     Transform* t = &o->GetTransform();
     Text* what = ShadowedText(Element("What", t, {{0, 1}, {1, 1}, {0, 1}, {20, -10}, {-250, 32}}),
-                              LocalText(DateText(r.startDate) + "   "), 24, TextAnchor::MiddleLeft);
+                              LocalText(DateText(r.startDate) + "   "), 20, TextAnchor::MiddleLeft);
     what->text += WhatText(r).Str();
     // A file whose header cannot be read says nothing of its match: its name tells it apart.
     if (r.startDate <= 0 && r.maps.empty()) what->text = r.name;
     // One line: a match over many maps, or a long language, shrinks rather than wraps.
-    ShrinkToFit(what, 24, 12);
+    ShrinkToFit(what, 20, 12);
     std::string players;
     for (const ReplayPlayer& p : r.players) players += (players.empty() ? "" : "   ") + PlayerName(p.slot, p.human);
     Text* who = AddText(Element("Players", t, {{0, 1}, {1, 1}, {0, 1}, {20, -44}, {-250, 24}}), LocalText(""), 18,
@@ -477,7 +477,7 @@ public:
 };
 
 Button* ActionButton(Transform* parent, const char* name, const LocalText& label, float y, const char* sprite) {
-    Button* b = AddNavButton(parent, {name, label, {0, y}, sprite, {280, 64}, 26});
+    Button* b = AddNavButton(parent, {name, label, {0, y}, sprite, {300, 64}, 26});
     if (Text* t = NavButtonCaption(b)) ShrinkToFit(t, 26, 14);
     return b;
 }
@@ -515,7 +515,8 @@ GameObject* BuildReplaysScreen(Transform* canvas, MainMenu* menu) {
     GameObject* empty = Element("Empty", &view->GetTransform(), Centered({700, 120}));
     Text* emptyText = ShadowedText(empty, Tr("No replays yet: every match you play is kept here"), 28,
                                    TextAnchor::MiddleCenter, kDimText);
-    ShrinkToFit(emptyText, 28, 10);
+    emptyText->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ShrinkToFit(emptyText, 28, 16);
     empty->SetActive(false);
     rs->emptyText = empty;
 
