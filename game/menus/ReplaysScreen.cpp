@@ -512,7 +512,7 @@ GameObject* BuildReplaysScreen(Transform* canvas, MainMenu* menu) {
     scroll->scrollSensitivity = 40;
     rs->content = content->GetComponent<RectTransform>();
     rs->scroll = scroll;
-    GameObject* empty = Element("Empty", &view->GetTransform(), Centered({700, 120}));
+    GameObject* empty = Element("Empty", &view->GetTransform(), Centered({780, 120}));
     Text* emptyText = ShadowedText(empty, Tr("No replays yet: every match you play is kept here"), 28,
                                    TextAnchor::MiddleCenter, kDimText);
     emptyText->horizontalOverflow = HorizontalWrapMode::Wrap;
