@@ -209,6 +209,17 @@ screen)
   grep -q "Viewer: watching" "$work/log" && fail "the damaged replay was opened"
   [ "$scenes" = "scene 0 " ] || fail "the damaged replay left the menu: '$scenes'"
   expect "$work/log" "Replays screen: closed" "Escape"
+  # Export video on the readable one, in a window (it paces its frames, so the export in the
+  # background has the seconds it needs): the game runs itself, the video lands in Videos/ with
+  # a picture and a sound stream, and the screen says it is done.
+  taps 160 Down 175 Down 190 Return 240 Right 260 Down 275 Down 290 Down 310 Return >"$work/s"
+  HH_VIDEO_SIZE=160x90 HH_VIDEO_SPEED=fastest "$exe" --seed 4 --frames 900 --data-dir "$work/d" --input "$work/s" \
+    >"$work/export.out" 2>&1 || fail "the export run exited $?"
+  expect "$work/export.out" "Export video: written to $work/d/Videos/replay-20260101-100000.mp4" "Export video"
+  if command -v ffprobe >/dev/null; then
+    streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$work/d/Videos/replay-20260101-100000.mp4" | sort | tr '\n' ' ')
+    [ "$streams" = "audio video " ] || fail "the exported video's streams: '$streams'"
+  fi
   # Nothing recorded yet: the empty list.
   mkdir -p "$work/empty"
   printf '{"TutorialSeen": {"i": 1}, "NewUser": {"i": 1}}\n' >"$work/empty/prefs.json"
