@@ -8,15 +8,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "game/presentation/UiBuild.h"
 #include "platform/app/Application.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Input.h"
 #include "platform/core/Log.h"
-#include "platform/core/Translation.h"
 #include "platform/video/VideoCapture.h"
 
 namespace hh {
