@@ -218,7 +218,8 @@ std::string CommandLineHelp() {
         "  hopheist records [--data-dir DIR]   list every map's time-trial records and runs\n"
         "  hopheist ghost FILE                 show a stored run: samples, duration, first samples\n"
         "  hopheist ghost FILE --png OUT.png   draw a stored run over its map's course\n"
-        "  hopheist replay FILE [--headless]   play a replay in a window, or re-simulate and check it\n";
+        "  hopheist replay FILE [--headless]   watch a replay in a window, or re-simulate and check it\n"
+        "  hopheist replay FILE --video-out OUT.mp4 [--size WxH]   write a replay as a video\n";
     return out;
 }
 
@@ -226,7 +227,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     int first = 1;
     if (argc >= 2 && std::string_view(argv[1]) == "replay") {
         if (argc < 3 || argv[2][0] == '\0' || argv[2][0] == '-') {
-            std::fputs("usage: hopheist replay FILE [--headless] [--data-dir DIR]\n", stderr);
+            std::fputs("usage: hopheist replay FILE [--headless] [--video-out OUT.mp4] [--data-dir DIR]\n", stderr);
             return 2;
         }
         o.replayFile = argv[2];
@@ -300,6 +301,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
         std::fputs("--size needs --video-out FILE\n", stderr);
         return 2;
     }
+    // A replay written as a video is drawn off screen, as fast as it goes.
+    if (!o.replayFile.empty() && !o.videoOut.empty()) o.app.headless = true;
     if (o.app.headless) o.config.fixedFrameTime = 1.0f / 60.0f;
     if (!o.videoOut.empty()) {
         o.app.recordsVideo = true;

@@ -36,6 +36,7 @@
 #include "game/session/MatchSession.h"
 #include "game/session/MatchSetup.h"
 #include "game/session/ReplayPlayback.h"
+#include "game/session/ReplayViewer.h"
 
 // --video-out: the file is started before the first frame, so it holds the whole run.
 bool StartVideo(const hh::LaunchOptions& o) {
@@ -87,6 +88,13 @@ int AfterSavingPreferences(int rc, bool headless) {
 // recorder: a window records every match into Replays/; --record FILE records this run's match
 // (a headless runner's whole run) into FILE instead. Headless runs record nothing otherwise, so
 // tests and soak runs do not fill the data directory.
+// HOPHEIST_RECORD_MATCHES=1: a headless run records its matches into Replays/ as a window
+// does, so scripts can walk the end-of-match panel's Watch replay.
+bool RecordHeadlessMatches() {
+    const char* v = std::getenv("HOPHEIST_RECORD_MATCHES");
+    return v && std::string(v) == "1";
+}
+
 void SetUpReplays(const hh::LaunchOptions& o, const std::string& contentDir) {
     hh::SetContentHash(hh::ComputeContentHash(
         {hh::Files::Join(contentDir, "data"), hh::Files::Join(contentDir, "roster")}));
@@ -107,7 +115,7 @@ void SetUpReplays(const hh::LaunchOptions& o, const std::string& contentDir) {
             extras.trialFrames = o.frames;
         }
         session.RecordRunTo(o.recordTo, extras);
-    } else if (!o.app.headless) {
+    } else if (!o.app.headless || RecordHeadlessMatches()) {
         session.RecordMatchesTo(store);
     }
 }
@@ -243,8 +251,13 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         });
     hh::RegisterGameScenes();
-    if (!o.replayFile.empty() && o.app.headless) {
-        const int rc = hh::RunReplayHeadless(o.replayFile);
+    hh::replay_viewer::InstallWatchHooks();
+    // Headless, a replay is checked (and written as a video with --video-out); with an input
+    // script somebody is watching it: the viewer runs as in a window, without drawing.
+    if (!o.replayFile.empty() && o.app.headless && o.inputScript.empty()) {
+        int rc = hh::RunReplayHeadless(o.replayFile);
+        rc = FinishVideo(o, rc);
+        if (!o.audioOut.empty() && !hh::Audio::StopCapture() && rc == 0) rc = 1;
         hh::StopEngine();
         hh::Application::Stop();
         return rc;
@@ -286,19 +299,31 @@ int main(int argc, char** argv) {
     }
     engine.RegisterScene(hh::kShowcaseScene, "Showcase", [] { hh::BuildShowcaseScene(); });
     if (!o.replayFile.empty() && contentFault.Empty()) {
-        // A replay from the command line quits when it has played out or is left.
-        if (const int rc = hh::StartWindowedReplay(o.replayFile, [] { hh::Application::Quit(); }); rc != 0) {
+        // A replay from the command line quits when it has played out untouched; left, it goes
+        // to the menu.
+        std::string error;
+        if (!hh::replay_viewer::Watch(o.replayFile, hh::WatchFrom::CommandLine, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            hh::VideoCapture::Abandon();
             hh::StopEngine();
             hh::Application::Stop();
-            return rc;
+            return 2;
         }
+        hh::replay_viewer::SetQuitWhenDone(true);
     } else {
         engine.LoadSceneNow(contentFault.Empty() ? o.sceneIndex : hh::kContentFaultScene);
     }
-    if (!o.screenshot.empty())
+    hh::FrameLoop loop;
+    // The viewer's ticks run no game frame while paused, so its picture is taken by ticks.
+    if (!o.screenshot.empty() && !o.replayFile.empty())
+        loop.beforeDraw = [&o, taken = false](long long played) mutable {
+            if (taken || played < o.frames) return;
+            taken = true;
+            if (hh::Renderer* r = hh::Renderer::Instance()) r->RequestScreenshot(o.screenshot);
+        };
+    else if (!o.screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())
             r->RequestScreenshotAtFrame(o.screenshot, static_cast<std::uint64_t>(o.frames));
-    hh::FrameLoop loop;
     loop.headless = o.app.headless;
     loop.frames = o.frames;
     loop.frameLimit = [] { return hh::Settings::frameLimit().value; };
@@ -315,6 +340,7 @@ int main(int argc, char** argv) {
     const bool videoFailed = FinishVideo(o, 0) != 0;
     const bool audioFailed = !o.audioOut.empty() && !hh::Audio::StopCapture();
     const bool replayFailed = EndReplays(o, 0) != 0;
+    hh::replay_viewer::Close();
     hh::MatchSession::Get().StopPlaying();
     hh::StopEngine();
     hh::Application::Stop();

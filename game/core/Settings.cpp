@@ -232,6 +232,7 @@ struct Settings::Members {
     PropertyInt frameLimit{"settings-frameLimit", frameLimitDisplay,
                            Allowed::BetweenOr(minFrameLimit, maxFrameLimit, {frameLimitDisplay, 0})};
     KeyBindings keyBindings;
+    PropertyBool instantReplay{"settings-instantReplay", true};
     PropertyString language{"settings-language", "", LanguageCodes(), "the system's language"};
     PropertyBool colourBlindColours{"settings-colourBlindColours", false};
     PropertyBool screenShake{"settings-screenShake", true};
@@ -267,6 +268,7 @@ KeyBindings& Settings::keyBindings() { return Get().keyBindings; }
 Settings::PropertyString& Settings::language() { return Get().language; }
 Settings::PropertyBool& Settings::colourBlindColours() { return Get().colourBlindColours; }
 Settings::PropertyBool& Settings::screenShake() { return Get().screenShake; }
+Settings::PropertyBool& Settings::instantReplay() { return Get().instantReplay; }
 Settings::PropertyBool& Settings::reducedFlashes() { return Get().reducedFlashes; }
 Settings::PropertyIntMapping& Settings::textSize() { return Get().textSize; }
 Settings::PropertyBool& Settings::tapToLean() { return Get().tapToLean; }

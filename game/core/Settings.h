@@ -207,6 +207,9 @@ public:
     static PropertyString& language();
     // The humans' keyboard keys and the pause key.
     static KeyBindings& keyBindings();
+    // "settings-instantReplay" (0/1, default 1): a won round's last seconds play again in slow
+    // motion before its result. Only the display sees it: the match runs the same either way.
+    static PropertyBool& instantReplay();
 
     // The accessibility options, each stored and applied like the settings above.
     // "settings-colourBlindColours" (0/1, default 0): player colours from colourBlindPlayerColors.

@@ -15,6 +15,7 @@
 #include "game/match/Gamemanager.h"
 #include "game/match/HudBuild.h"
 #include "game/match/GameoverMenu.h"
+#include "game/match/WatchReplay.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/Settings.h"
 #include "game/core/StaticObj.h"
@@ -214,7 +215,7 @@ struct TrialOverPanel {
 
 // The end of a time trial: the run's time, then "new record" or the record to beat.
 TrialOverPanel BuildTrialOver(Transform& canvas) {
-    GameObject* trialOver = Element("TrialOver", &canvas, Centered({640, 380}));
+    GameObject* trialOver = Element("TrialOver", &canvas, Centered({720, 380}));
     AddImage(trialOver, nullptr, UiStyle::kPanel);
     GameObject* result = Element("Result", &trialOver->GetTransform(), Centered({600, 100}, {0, 110}));
     ShadowedText(result, "", 64, TextAnchor::MiddleCenter);
@@ -229,10 +230,13 @@ TrialOverPanel BuildTrialOver(Transform& canvas) {
     for (GameObject* line : {newRecord, recordLine, gap}) line->AddComponent<TextRoom>()->share = 0.3f;
     gap->SetActive(false);
     TrialOverPanel p;
-    p.restart = AddNavButton(&trialOver->GetTransform(), {"Restart", Tr("Race again"), {-140, -120}, "button_yellow"});
-    // A keyboard or controller player lands on "Race again", the likelier choice after a run.
+    p.restart = AddNavButton(&trialOver->GetTransform(), {"Restart", Tr("Race again"), {-236, -120}, "button_yellow", {216, 72}, 26});
+    // A keyboard or controller player lands on Tr("Race again"), the likelier choice after a run.
     p.restart->GetGameObject()->AddComponent<SelectOnEnable>();
-    p.menu = AddNavButton(&trialOver->GetTransform(), {"Menu", Tr("Menu"), {140, -120}, "button_blue"});
+    p.menu = AddNavButton(&trialOver->GetTransform(), {"Menu", Tr("Menu"), {236, -120}, "button_blue", {216, 72}, 26});
+    AddWatchReplayButton(&trialOver->GetTransform(), {0, -120}, {216, 72});
+    // Three buttons in a row leave little to spare: larger text widens them and the panel.
+    MakeRoomForText(trialOver, 0.3f);
     trialOver->SetActive(false);
     return p;
 }

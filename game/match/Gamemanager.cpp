@@ -14,6 +14,7 @@
 #include "game/core/RoundTally.h"
 #include "game/maps/MapManager.h"
 #include "game/match/HudMarkers.h"
+#include "game/match/InstantReplay.h"
 #include "game/match/NameTags.h"
 #include "game/weapons/WeaponStats.h"
 #include "game/match/MatchPanels.h"
@@ -75,6 +76,7 @@ void SetSprite(Transform* t, const std::shared_ptr<Sprite>& sprite) {
 // ---- start-up ----
 
 void Gamemanager::Start() {
+    instant_replay::Install();
     RoundTally::Reset();
     if (Settings::IsTimeTrial()) SetTimeTrial();
     Input::SetPadPlayers(RealPlayers());
@@ -443,6 +445,9 @@ void Gamemanager::ShowEnd() {
         if (TimeTrialManager* trial = GetComponent<TimeTrialManager>()) trial->ShowGameOver();
         return;
     }
+    // The getaway once more before the result: the result is decided and shown in this frame as
+    // ever, and drawn once the replay is over, so the round plays the same with it on or off.
+    if (!playerFinshOrder.empty()) instant_replay::Play(playerFinshOrder.front());
 
     RoundResult result = DecideRound({playerRoundWins, totalPlayerRoundWins}, finishedPlayers, Settings::playUpTo().value);
     playerRoundWins = std::move(result.wins.counted);

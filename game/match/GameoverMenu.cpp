@@ -7,6 +7,7 @@
 #include "game/controls/Navigation.h"
 #include "game/match/Gamemanager.h"
 #include "game/match/NameTags.h"
+#include "game/match/WatchReplay.h"
 #include "game/core/MobileAdsManager.h"
 #include "game/core/PlayerStats.h"
 #include "game/core/ScriptObj.h"
@@ -200,18 +201,22 @@ GameoverPanel BuildGameoverPanel(Transform* canvas) {
     NavButtonDef again;
     again.name = "PlayAgain";
     again.label = Tr("Play again");
-    again.pos = {-150, -220};
-    again.size = {280, 76};
+    again.pos = {-236, -220};
+    again.size = {216, 76};
+    again.fontSize = 26;
     out.playAgain = AddNavButton(&panel->GetTransform(), again);
     out.playAgain->GetGameObject()->AddComponent<SelectOnEnable>();
     NavButtonDef toMenu = again;
     toMenu.name = "Menu";
     toMenu.label = Tr("Menu");
-    toMenu.pos = {150, -220};
+    toMenu.pos = {236, -220};
     toMenu.sprite = "button_blue";
     out.toMenu = AddNavButton(&panel->GetTransform(), toMenu);
+    out.watchReplay = AddWatchReplayButton(&panel->GetTransform(), {0, -220}, {216, 76});
     menu->totalText = total;
     out.menu = menu;
+    // Three buttons in a row leave little to spare: larger text widens them and the panel.
+    MakeRoomForText(panel, 0.3f);
     return out;
 }
 

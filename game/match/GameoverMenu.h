@@ -50,6 +50,7 @@ struct GameoverPanel {
     GameoverMenu* menu = nullptr;
     Button* playAgain = nullptr;
     Button* toMenu = nullptr;
+    Button* watchReplay = nullptr;
 };
 GameoverPanel BuildGameoverPanel(Transform* canvas);
 

@@ -13,6 +13,7 @@
 #include "game/race/WaypointManager.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/Player.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/render/Camera.h"
 #include "platform/app/Application.h"
 #include "platform/core/Engine.h"
@@ -211,7 +212,9 @@ int AwaitNextScene(const HeadlessOptions& o, int round, const Handle<Gamemanager
     while (handle.Get()) {
         if (int rc = Stopped(round)) return rc;
         if (o.stop && o.stop()) return -1;
-        engine.Frame();
+        // An instant replay holds the game frames while it plays, as it does in a window.
+        if (FrameLoop::RunTick()) engine.Draw(1.0f);
+        else engine.Frame();
         if (Time::GetTimeDouble() - waitStart > 60) {
             Log::Error("The game scene did not reload after round " + std::to_string(round));
             return 1;

@@ -328,6 +328,14 @@ void MainMenu::ChooseMap() {
     screen->SetActive(true);
 }
 
+void MainMenu::ShowReplays() {
+    GameObject* screen = replaysScreen.Get();
+    if (!screen) return;
+    backToMapScreen = false;
+    SetStageInteractable(stageUIAnimators, curStage, false);
+    screen->SetActive(true);
+}
+
 void MainMenu::ReturnFromSelection() {
     if (backToMapScreen) {
         backToMapScreen = false;

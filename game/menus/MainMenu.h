@@ -66,6 +66,7 @@ public:
     Handle<GameObject> characterScreen;
     // The time trial's map screen; the character screen follows it.
     Handle<GameObject> mapScreen;
+    Handle<GameObject> replaysScreen;
     // The character screen was opened from the map screen, so its Back leads there again.
     bool backToMapScreen = false;
 
@@ -81,6 +82,8 @@ public:
     void ChooseCharacters();
     // Shows the map screen for the time trial; without one the trial starts at once.
     void ChooseMap();
+    // The Replays screen over the current stage; Back from it is ReturnFromSelection.
+    void ShowReplays();
     // Back from a selection screen: to the map screen when the character screen came after it,
     // otherwise to the stage it was opened from.
     void ReturnFromSelection();

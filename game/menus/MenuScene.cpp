@@ -13,6 +13,7 @@
 #include "game/menus/MapScreen.h"
 #include "game/menus/MapSelect.h"
 #include "game/menus/MenuBuild.h"
+#include "game/menus/ReplaysScreen.h"
 #include "game/menus/MenuBursts.h"
 #include "game/menus/MenuSettings.h"
 #include "game/presentation/MOVT_Animation.h"
@@ -132,17 +133,20 @@ GameObject* BuildCameraSpots() {
 
 // Stage 0: the title and the way into everything else.
 GameObject* BuildTitlePanel(Transform* c, Handle<MainMenu> m, Button*& focus) {
-    GameObject* main = StagePanel(c, "MainPanel", {440, 600}, "", 2.0f);
+    GameObject* main = StagePanel(c, "MainPanel", {440, 680}, "", 2.0f);
     AddImage(Element("Logo", &main->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {440, 230}}), "logo")
         ->preserveAspect = true;
     Button* play = MenuButton(&main->GetTransform(), "Play", Tr("Play"), -5);
     Button* settings = MenuButton(&main->GetTransform(), "Settings", Tr("Settings"), -85, "button_yellow");
+    // TRANSLATORS: the title's button to the list of recorded matches.
+    Button* replays = MenuButton(&main->GetTransform(), "Replays", Tr("Replays"), -165, "button_purple");
     // TRANSLATORS: opens the studio's page in the browser.
-    Button* follow = MenuButton(&main->GetTransform(), "Follow", Tr("Follow us"), -165, "button_blue");
-    Button* quit = MenuButton(&main->GetTransform(), "Quit", Tr("Quit"), -245, "button_red");
+    Button* follow = MenuButton(&main->GetTransform(), "Follow", Tr("Follow us"), -245, "button_blue");
+    Button* quit = MenuButton(&main->GetTransform(), "Quit", Tr("Quit"), -325, "button_red");
     // Phones and tablets leave an app from the system, not from its menu.
     if (Settings::IsMobile()) quit->GetGameObject()->SetActive(false);
     OnClick(play, m, [](MainMenu& mm) { mm.SetMenuStage(1); });
+    OnClick(replays, m, [](MainMenu& mm) { mm.ShowReplays(); });
     OnClick(settings, m, [](MainMenu& mm) { mm.SetMenuStage(3); });
     OnClick(follow, m, [](MainMenu& mm) { mm.OpenURL(URLManager::profileURL); });
     OnClick(quit, m, [](MainMenu& mm) { mm.Quit(); });
@@ -302,6 +306,7 @@ void BuildMenuScene(Color sky) {
     BuildShop(c, m);
     menu->characterScreen = BuildCharacterScreen(c, menu)->GetGameObject();
     menu->mapScreen = BuildMapScreen(c, menu, menu->characterScreen.Get())->GetGameObject();
+    menu->replaysScreen = BuildReplaysScreen(c, menu);
     ShadowedText(Element("Version", c, {{1, 0}, {1, 0}, {1, 0}, {-16, 10}, {300, 30}}), "v" + Application::Version(), 18,
                  TextAnchor::LowerRight, Color(1, 1, 1, 0.8f));
 

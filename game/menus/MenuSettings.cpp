@@ -58,6 +58,7 @@ void MenuSettings::Start() {
     if (Slider* s = soundEffectsVolumeSlider.Get())
         s->onValueChanged.AddListener(bind(&MenuSettings::OnSoundEffectsVolumeChange));
     if (Toggle* t = fullscreenToggle.Get()) t->onValueChanged.AddListener(bind(&MenuSettings::OnFullscreenToggle));
+    if (Toggle* t = instantReplayToggle.Get()) t->onValueChanged.AddListener(bind(&MenuSettings::OnInstantReplayToggle));
 
     if (!Settings::IsMobile())
         if (GameObject* adv = advancedMenu.Get()) {
@@ -76,6 +77,7 @@ void MenuSettings::ShowValues() {
     // F11 may have switched the window since the stored value was read: show the window as it is.
     if (Toggle* t = fullscreenToggle.Get())
         t->SetIsOnWithoutNotify(Application::IsHeadless() ? Settings::fullscreen().value : Application::IsFullscreen());
+    if (Toggle* t = instantReplayToggle.Get()) t->SetIsOnWithoutNotify(Settings::instantReplay().value);
     RefreshCaptions();
 }
 
@@ -189,6 +191,8 @@ void MenuSettings::OnFullscreenToggle(bool val) {
     Application::SetFullscreen(val);
 }
 
+void MenuSettings::OnInstantReplayToggle(bool val) { Settings::instantReplay().SetValue(val); }
+
 void MenuSettings::OnFrameLimitClick() {
     // The game's main loop sees the new value and paces the window by it from the next frame.
     Settings::frameLimit().SetValue(NextFrameLimit(Settings::frameLimit().value));
@@ -201,8 +205,9 @@ void MenuSettings::OpenWebsite(const std::string& url) { URLManager::OpenLink(ur
 
 namespace settings_rows {
 
-constexpr float kRowStep = 41;
-constexpr float kFirstRow = 236;
+// Twelve rows fit between the panel's title and its small buttons.
+constexpr float kRowStep = 38;
+constexpr float kFirstRow = 244;
 constexpr float kLabelX = -122;
 constexpr float kControlX = 130;
 constexpr Vector2 kControlSize{250, 42};
@@ -268,40 +273,30 @@ void OpenOver(GameObject* settingsPanel, Button* opener,
 
 using namespace settings_rows;
 
-Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
-    Transform* p = &panel->GetTransform();
-    GameObject* ctl = GameObject::Create("MenuSettings", p);
-    ctl->SetActive(false);
-    auto* settings = ctl->AddComponent<MenuSettings>();
+namespace {
 
-    float y = kFirstRow;
-    // First, where a player who cannot read the language in use looks for it.
-    Button* language = ButtonRow(p, "Language", Tr("Language"), y, "button_green");
-    y -= kRowStep;
-    Toggle* music = ToggleRow(p, "Music", Tr("Music"), y);
-    y -= kRowStep;
-    Slider* musicVol = SliderRow(p, "MusicVolume", Tr("Music volume"), y, 0, 1, false);
-    y -= kRowStep;
-    // TRANSLATORS: the switch for every sound, music included.
-    Toggle* sound = ToggleRow(p, "SoundEffects", Tr("Sound"), y);
-    y -= kRowStep;
-    Slider* soundVol = SliderRow(p, "SoundEffectsVolume", Tr("Effects volume"), y, 0, 1, false);
-    y -= kRowStep;
-    // TRANSLATORS: followed by a button such as "3 Getaways": the round wins that end a match.
-    Button* playTo = ButtonRow(p, "PlayTo", Tr("Play up to"), y, "button_yellow");
-    y -= kRowStep;
-    // TRANSLATORS: followed by their difficulty: Easy, Normal or Hard.
-    Button* difficulty = ButtonRow(p, "Difficulty", Tr("Computer players"), y, "button_blue");
-    y -= kRowStep;
-    // The advanced section: the lean rate and, on touch screens, the button layout below it,
-    // where desktops show the fullscreen switch instead.
+// The rows of what is stored, top to bottom; the controls' handles go to the settings component.
+struct SettingsRows {
+    Button* language = nullptr;
+    Toggle* music = nullptr;
+    Toggle* sound = nullptr;
+    Button* playTo = nullptr;
+    Button* difficulty = nullptr;
+    Button* access = nullptr;
+};
+
+// The lean rate and, on touch screens, the button layout below it, where desktops show the
+// fullscreen switch and the frame limit instead. Returns the y of the next row.
+float BuildAdvancedRows(GameObject* panel, MenuSettings* settings, float y) {
+    Transform* p = &panel->GetTransform();
     GameObject* adv = Element("Advanced", p, Centered({560, 2 * kRowStep}, {0, y - 25}));
     Transform* a = &adv->GetTransform();
     GameObject* turnRow = Element("TurnSensitivity", a, Centered({560, kControlSize.y}, {0, 25}));
     // TRANSLATORS: how fast a character leans while its button is held.
-    Slider* turn = SliderRow(&turnRow->GetTransform(), "Turn", Tr("Turn speed"), 0,
-                             static_cast<float>(Settings::minTurnSensitivity),
-                             static_cast<float>(Settings::maxTurnSensitivity), true);
+    settings->turnSlider = SliderRow(&turnRow->GetTransform(), "Turn", Tr("Turn speed"), 0,
+                                     static_cast<float>(Settings::minTurnSensitivity),
+                                     static_cast<float>(Settings::maxTurnSensitivity), true);
+    settings->advancedMenu = adv;
     y -= kRowStep;
     if (Settings::IsMobile()) {
         GameObject* layoutRow = Element("ButtonLayout", a, Centered({560, kControlSize.y}, {0, 25 - kRowStep}));
@@ -316,39 +311,73 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
         // Only a window sleeps between frames.
         settings->frameLimitButton = ButtonRow(p, "FrameLimit", Tr("Frame limit"), y, "button_purple");
     }
+    return y - kRowStep;
+}
+
+SettingsRows BuildStoredRows(GameObject* panel, MenuSettings* settings) {
+    Transform* p = &panel->GetTransform();
+    SettingsRows r;
+    float y = kFirstRow;
+    // First, where a player who cannot read the language in use looks for it.
+    r.language = ButtonRow(p, "Language", Tr("Language"), y, "button_green");
     y -= kRowStep;
+    r.music = ToggleRow(p, "Music", Tr("Music"), y);
+    y -= kRowStep;
+    settings->musicVolumeSlider = SliderRow(p, "MusicVolume", Tr("Music volume"), y, 0, 1, false);
+    y -= kRowStep;
+    // TRANSLATORS: the switch for every sound, music included.
+    r.sound = ToggleRow(p, "SoundEffects", Tr("Sound"), y);
+    y -= kRowStep;
+    settings->soundEffectsVolumeSlider = SliderRow(p, "SoundEffectsVolume", Tr("Effects volume"), y, 0, 1, false);
+    y -= kRowStep;
+    // TRANSLATORS: followed by a button such as "3 Getaways": the round wins that end a match.
+    r.playTo = ButtonRow(p, "PlayTo", Tr("Play up to"), y, "button_yellow");
+    y -= kRowStep;
+    // TRANSLATORS: followed by their difficulty: Easy, Normal or Hard.
+    r.difficulty = ButtonRow(p, "Difficulty", Tr("Computer players"), y, "button_blue");
+    y -= kRowStep;
+    y = BuildAdvancedRows(panel, settings, y);
     // The options some players need to play at all, one panel of their own.
-    Button* access = ButtonRow(p, "Accessibility", Tr("Accessibility"), y, "button_yellow");
+    r.access = ButtonRow(p, "Accessibility", Tr("Accessibility"), y, "button_yellow");
     // TRANSLATORS: on the button that opens the accessibility options, 250 pixels wide.
-    if (Text* t = NavButtonCaption(access)) t->SetText(Tr("Colours, text, speed"));
-    // Left and Right change the values of these rows; Submit still cycles them forward.
-    MakeValueRow(music);
-    MakeValueRow(sound);
-    MakeValueRow(playTo, [s = Handle<MenuSettings>(settings)](int dir) {
+    if (Text* t = NavButtonCaption(r.access)) t->SetText(Tr("Colours, text, speed"));
+    y -= kRowStep;
+    // TRANSLATORS: a won round's last seconds shown again in slow motion before its result.
+    settings->instantReplayToggle = ToggleRow(p, "InstantReplay", Tr("Instant replay"), y);
+    settings->languageButton = r.language;
+    settings->musicToggle = r.music;
+    settings->soundEffectsToggle = r.sound;
+    settings->playToButton = r.playTo;
+    settings->difficultyButton = r.difficulty;
+    return r;
+}
+
+// Left and Right change the values of these rows; Submit still cycles them forward.
+void MakeValueRows(const SettingsRows& r, MenuSettings* settings) {
+    Handle<MenuSettings> s(settings);
+    MakeValueRow(r.music);
+    MakeValueRow(r.sound);
+    MakeValueRow(r.playTo, [s](int dir) {
         if (MenuSettings* m = s.Get()) m->StepPlayTo(dir);
     });
-    MakeValueRow(difficulty, [s = Handle<MenuSettings>(settings)](int dir) {
+    MakeValueRow(r.difficulty, [s](int dir) {
         if (MenuSettings* m = s.Get()) m->StepDifficulty(dir);
     });
     if (Toggle* fs = settings->fullscreenToggle.Get()) MakeValueRow(fs);
     if (Button* limit = settings->frameLimitButton.Get())
-        MakeValueRow(limit, [s = Handle<MenuSettings>(settings)](int dir) {
+        MakeValueRow(limit, [s](int dir) {
             if (MenuSettings* m = s.Get()) m->StepFrameLimit(dir);
         });
+    if (Toggle* ir = settings->instantReplayToggle.Get()) MakeValueRow(ir);
     // The language row opens its list; sideways it leads nowhere.
-    language->navigation.mode = NavigationMode::Vertical;
-    settings->languageButton = language;
-    settings->advancedMenu = adv;
-    settings->turnSlider = turn;
-    settings->musicToggle = music;
-    settings->musicVolumeSlider = musicVol;
-    settings->soundEffectsToggle = sound;
-    settings->soundEffectsVolumeSlider = soundVol;
-    settings->playToButton = playTo;
-    settings->difficultyButton = difficulty;
+    r.language->navigation.mode = NavigationMode::Vertical;
+}
 
-    // Three small buttons in a row under the settings, far enough apart for the pointer to sit
-    // between two of them without covering either.
+// Three small buttons in a row under the settings, far enough apart for the pointer to sit
+// between two of them without covering either, and Back; each panel they open sits over the
+// settings.
+void BuildPanelButtons(GameObject* panel, const SettingsRows& r, MenuSettings* settings, Handle<MainMenu> menu) {
+    Transform* p = &panel->GetTransform();
     Button* howTo = AddNavButton(p, {"HowToPlay", Tr("How to play"), {-200, -228}, "button_purple", {140, 56}, 22});
     Button* controls = AddNavButton(p, {"Controls", Tr("Controls"), {0, -228}, "button_green", {140, 56}, 22});
     Button* site = AddNavButton(p, {"Website", Tr("Website"), {200, -228}, "button_blue", {140, 56}, 22});
@@ -359,14 +388,15 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     Handle<MenuSettings> s(settings);
     // The language row shows the choice once the list closes.
     OpenOver(
-        panel, language, [](Transform* canvas, std::function<void()> closed) { OpenLanguagePanel(canvas, std::move(closed)); },
+        panel, r.language,
+        [](Transform* canvas, std::function<void()> closed) { OpenLanguagePanel(canvas, std::move(closed)); },
         [s] {
             if (MenuSettings* m = s.Get()) m->RefreshCaptions();
         });
     OpenOver(panel, howTo, [](Transform* canvas, std::function<void()> closed) { ShowHowToPlay(canvas, std::move(closed)); });
     OpenOver(panel, controls,
              [](Transform* canvas, std::function<void()> closed) { OpenControlsPanel(canvas, std::move(closed)); });
-    OpenOver(panel, access,
+    OpenOver(panel, r.access,
              [](Transform* canvas, std::function<void()> closed) { OpenAccessibilityPanel(canvas, std::move(closed)); });
     site->onClick.AddListener([s] {
         if (MenuSettings* m = s.Get()) m->OpenWebsite(URLManager::websiteURL);
@@ -374,11 +404,22 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     back->onClick.AddListener([menu] {
         if (MainMenu* m = menu.Get()) m->SetMenuStage(0);
     });
+}
+
+}  // namespace
+
+Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
+    GameObject* ctl = GameObject::Create("MenuSettings", &panel->GetTransform());
+    ctl->SetActive(false);
+    auto* settings = ctl->AddComponent<MenuSettings>();
+    const SettingsRows rows = BuildStoredRows(panel, settings);
+    MakeValueRows(rows, settings);
+    BuildPanelButtons(panel, rows, settings, menu);
     ctl->SetActive(true);
     // Larger text widens the rows rather than shrinking their words.
     MakeRoomForText(panel);
     // The panel opens on its first row.
-    return language;
+    return rows.language;
 }
 
 void RegisterMenuSettingsComponents() {

@@ -36,6 +36,7 @@ public:
     Handle<Button> frameLimitButton;
     // Opens the list of languages; shows the one in use, in its own name.
     Handle<Button> languageButton;
+    Handle<Toggle> instantReplayToggle;
 
     void Start() override;
 
@@ -47,6 +48,7 @@ public:
     void OnMusicVolumeChange(float val);
     void OnSoundEffectsVolumeChange(float val);
     void OnFullscreenToggle(bool val);
+    void OnInstantReplayToggle(bool val);
     // The next choice players expect: the display's rate, 30, 60, 120, 144, no limit, and round.
     void OnFrameLimitClick();
     // Left (-1) and Right (+1) on the value rows: one choice back or forward, wrapping.

@@ -124,6 +124,11 @@ void Paralax::UpdatePosition() {
     else UpdatePosition(GetCam(), {0, 0});
 }
 
+void Paralax::ForEachFollower(const std::function<void(Paralax&)>& f) {
+    for (const Handle<Paralax>& h : Followers())
+        if (Paralax* p = h.Get(); p && p->IsActiveAndEnabled()) f(*p);
+}
+
 Vector2 Paralax::LayerPosition(Vector2 s, Vector2 t, float a, float repeatX, Vector2 c, Vector2 d) {
     float x = s.x + (c.x - (t.x + s.x)) * a + d.x * (1 - a);
     if (repeatX > 0) {

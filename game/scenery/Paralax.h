@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -43,6 +44,9 @@ public:
     bool Duplicates() const;
     // The followed camera's object: the player's camera, or the main camera outside a game.
     GameObject* GetCam() const;
+
+    // Every layer following a camera, for a viewer that draws a camera somewhere else.
+    static void ForEachFollower(const std::function<void(Paralax&)>& f);
 
     // Where the layer goes for a camera at c after d of travel (both world units).
     static Vector2 LayerPosition(Vector2 start, Vector2 targetCamPos, float amount, float repeatX, Vector2 c, Vector2 d);

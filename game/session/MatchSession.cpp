@@ -128,6 +128,7 @@ struct MatchSession::Recorder {
     bool lineDue = false;
     int lastClock = -1;
     std::optional<std::string> notice;
+    std::string lastWritten;  // the file of the last match closed whole
 
     void Event(ReplayEventKind kind, std::uint8_t value) {
         if (writer) writer->AddEvent(frame, kind, value);
@@ -163,6 +164,7 @@ struct MatchSession::Recorder {
         const bool over = completed || (gm && MatchOver(*gm));
         if (const int w = Winner(); over && w >= 0 && gm && gm->IsMatchOver()) writer->SetWinner(w);
         const bool ok = over ? writer->Finish() : writer->Checkpoint();
+        if (ok) lastWritten = store ? store->PathOf(writer->Name()).value_or("") : path;
         TakeNotice();
         writer.reset();
         return ok;
@@ -357,6 +359,21 @@ bool MatchSession::EndRecording(bool completed) {
     const bool ok = recorder_->Close(completed);
     recorder_->done = true;
     return ok;
+}
+
+bool MatchSession::RecordingMatches() const { return recorder_ && recorder_->store && !recorder_->done; }
+
+std::string MatchSession::FinishMatchRecording() {
+    Recorder* r = recorder_.get();
+    if (!r) return {};
+    // Still going (a last line not yet due): the match is over for whoever asks, so it is closed
+    // as it stands, and the store starts a new file with the next match.
+    if (r->started && !r->done && r->writer) {
+        r->Close();
+        if (!r->store) r->done = true;
+        else r->started = false;
+    }
+    return r->lastWritten;
 }
 
 std::optional<std::string> MatchSession::TakeNotice() {

@@ -54,9 +54,14 @@ public:
     // `completed` what it set out to play, as a headless runner does), otherwise its last frame,
     // which reads as cut short. True when what was recorded is on disk (or nothing was).
     bool EndRecording(bool completed = false);
+    // The file of the match that just ended, closing its recording first if it is still being
+    // written; empty when nothing was written whole.
+    std::string FinishMatchRecording();
     // The writer's notice of a failed write, once.
     std::optional<std::string> TakeNotice();
     bool Recording() const { return recorder_ != nullptr; }
+    // Every match goes into the store (a windowed game).
+    bool RecordingMatches() const;
 
     // ---- playing ----
     // Plays `replay` from its first frame: call between frames; the next game frame is its

@@ -8,15 +8,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "game/presentation/UiBuild.h"
 #include "platform/app/Application.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Input.h"
 #include "platform/core/Log.h"
-#include "platform/core/Translation.h"
+#include "platform/video/VideoCapture.h"
 
 namespace hh {
 
@@ -150,6 +147,8 @@ int RunReplayHeadless(const std::string& path, std::function<void(const std::str
     }
     Engine& engine = Engine::Get();
     MatchSession& s = MatchSession::Get();
+    // A video's progress line shows the replay's length.
+    if (VideoCapture::IsRecording()) VideoCapture::SetExpectedSeconds(static_cast<double>(s.Length()) / rf::kFramesPerSecond);
     while (!s.PlayedOut() && !s.FirstMismatch()) {
         if (const int sig = Application::StopSignal()) {
             Log::Info("Stopped by signal " + std::to_string(sig) + " at game frame " + std::to_string(s.Frame()));
@@ -165,52 +164,6 @@ int RunReplayHeadless(const std::string& path, std::function<void(const std::str
     Log::Info("The replay played the same: " + std::to_string(s.HashesChecked()) + " state hashes over " +
               rf::FormatGameTime(s.Length()));
     if (cutShort) print("replay " + cutLine);
-    return 0;
-}
-
-namespace {
-
-// The small label that says the match on screen is a replay.
-void EnsureReplayLabel() {
-    if (GameObject::Find("ReplayLabel")) return;
-    GameObject* canvas = MakeCanvas("ReplayLabel", 90);
-    RectDef r{{0, 1}, {0, 1}, {0, 1}, {24, -76}, {220, 40}};
-    ShadowedText(Element("Label", &canvas->GetTransform(), r), Tr("Replay"), 26, TextAnchor::MiddleLeft,
-                 Color{1.0f, 0.84f, 0.37f, 1.0f});
-    canvas->SetActive(true);
-}
-
-}  // namespace
-
-int StartWindowedReplay(const std::string& path, std::function<void()> onPlayedOut) {
-    std::string error;
-    std::optional<OpenedReplay> opened = OpenReplayFile(path, error);
-    if (!opened) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
-    const bool cutShort = opened->cutShort;
-    const std::string cutLine = opened->cutShortLine;
-    std::string why;
-    MatchSession& s = MatchSession::Get();
-    if (!s.Play(std::move(opened->data), [](const std::string& line) { Log::Info(line); }, &why)) {
-        std::fprintf(stderr, "This replay cannot be played: %s\n", why.c_str());
-        return 2;
-    }
-    s.SetPlaybackCallbacks(
-        [] {
-            EnsureReplayLabel();
-            return Input::GetKeyDown(KeyCode::Escape) || Input::GetButtonDown("Pause");
-        },
-        [cutShort, cutLine, onPlayedOut = std::move(onPlayedOut)](bool left) {
-            if (left) {
-                Engine::Get().LoadScene(0);
-                return;
-            }
-            if (cutShort) Log::Info("The replay was " + cutLine);
-            if (onPlayedOut) onPlayedOut();
-        });
-    Engine::Get().LoadSceneNow(1);
     return 0;
 }
 

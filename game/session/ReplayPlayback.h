@@ -72,10 +72,4 @@ private:
 // refused, 128 + the signal when stopped.
 int RunReplayHeadless(const std::string& path, std::function<void(const std::string&)> print = {});
 
-// hopheist replay FILE in a window: starts it, with a small "Replay" label over the match; Escape
-// or Start leaves it for the menu. `onPlayedOut` runs when it has played to its end (the command
-// line quits then; a viewer opened from the menu goes back there). 2 with the reason on stderr
-// when it cannot be played, otherwise 0.
-int StartWindowedReplay(const std::string& path, std::function<void()> onPlayedOut);
-
 }  // namespace hh

@@ -10,7 +10,23 @@ namespace hh {
 
 namespace {
 double gGameSpeed = 1;
+std::function<void()> gTick;
+std::function<float(float)> gTickAlpha;
 }  // namespace
+
+void FrameLoop::SetTickRunner(std::function<void()> tick, std::function<float(float)> alpha) {
+    gTick = std::move(tick);
+    gTickAlpha = gTick ? std::move(alpha) : std::function<float(float)>{};
+}
+
+bool FrameLoop::HasTickRunner() { return static_cast<bool>(gTick); }
+
+bool FrameLoop::RunTick() {
+    if (!gTick) return false;
+    const std::function<void()> tick = gTick;
+    tick();
+    return true;
+}
 
 void FrameLoop::SetGameSpeed(double share) { gGameSpeed = share >= 0.1 && share <= 1 ? share : 1; }
 
@@ -35,12 +51,20 @@ long long FrameLoop::Run() {
         }
         if (frames >= 0) due = std::min(due, frames - played);
         for (long long i = 0; i < due && !Application::QuitRequested() && !Application::StopSignal(); ++i) {
-            engine.GameFrame();
+            if (gTick) {
+                // A copy: the runner may hand the loop back from inside its tick.
+                const std::function<void()> tick = gTick;
+                tick();
+            } else {
+                engine.GameFrame();
+            }
             ++played;
         }
         if (Application::QuitRequested()) break;
+        if (beforeDraw) beforeDraw(played);
         const WallClock::time_point drawStart = WallClock::now();
-        engine.Draw(headless ? 1.0f : clock_.Alpha());
+        const float loopAlpha = headless ? 1.0f : clock_.Alpha();
+        engine.Draw(gTickAlpha ? gTickAlpha(loopAlpha) : loopAlpha);
         lastDraw_ = std::chrono::duration<double>(WallClock::now() - drawStart).count();
         if (afterDraw) afterDraw();
         if (headless) continue;

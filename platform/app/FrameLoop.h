@@ -17,6 +17,8 @@ public:
     // The frame-limit setting (FrameLimitRate), asked after every draw of a window, so a
     // change in the settings takes at once.
     std::function<int()> frameLimit;
+    // Just before each draw, with the game frames (or ticks) played so far.
+    std::function<void(long long played)> beforeDraw;
     // Right after each draw is presented (benchmarks watch the screen with it).
     std::function<void()> afterDraw;
 
@@ -25,6 +27,17 @@ public:
     // the same game time, so nothing the game decides changes; headless runs ignore it.
     static void SetGameSpeed(double share);
     static double GameSpeed();
+    // While set, each game frame's worth of wall time runs `tick` instead of one game frame, and
+    // draws show `alpha` (given the loop's own share of its tick) of the way between the last two
+    // game frames: a replay viewer paces the
+    // recorded frames itself (none while paused, four at 4x), and an instant replay holds the
+    // match while it shows its last seconds again. The run's frame counts then count ticks.
+    // An empty tick gives the loop back to the game.
+    static void SetTickRunner(std::function<void()> tick, std::function<float(float loopAlpha)> alpha = {});
+    static bool HasTickRunner();
+    // Runs one tick of the runner, if there is one, and says whether it did: a driver of its own
+    // (the headless rounds) steps the runner where it would have stepped a game frame.
+    static bool RunTick();
 
     // Runs until done, a quit or a stop signal; returns the game frames played.
     long long Run();

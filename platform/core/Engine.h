@@ -79,6 +79,15 @@ public:
     }
     void Step(int frames) { for (int i = 0; i < frames; ++i) Frame(); }
     void SetInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
+    // A viewer that paces recorded frames itself reads the player's input once a tick with
+    // RunInputHook, and swaps in a hook for the frames it runs so they take none of it.
+    void RunInputHook() {
+        if (inputHook_) inputHook_();
+    }
+    std::function<void()> ExchangeInputHook(std::function<void()> hook) {
+        std::swap(hook, inputHook_);
+        return hook;
+    }
     const EngineConfig& Config() const { return config_; }
     // Game time per game frame; values at or below 0 read as 1/60 s.
     void SetFixedFrameTime(float dt) { config_.fixedFrameTime = dt; }

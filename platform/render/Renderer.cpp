@@ -153,6 +153,7 @@ void Renderer::Render() {
     const Vector2 screen{static_cast<float>(d.Width()), static_cast<float>(d.Height())};
     stats_ = {};
     poses_.Apply(Engine::Get().DrawAlpha());
+    if (viewBefore_) viewBefore_();
     Camera::AllCameras(cameras_);
     // Cameras that tile the screen paint every pixel, so the frame need not be cleared first.
     d.BeginFrame(CamerasCoverScreen(screen) ? Color::Clear() : Color::Black());
@@ -163,6 +164,7 @@ void Renderer::Render() {
     DrawOverlays();
     SaveDueScreenshots();
     d.EndFrame();
+    if (viewAfter_) viewAfter_();
     poses_.Restore();
 }
 

@@ -47,6 +47,14 @@ public:
     // One replaceable drawer (the interface toolkit's); an empty function removes it.
     void SetOverlayDrawer(OverlayDrawer drawer);
 
+    // Around the cameras of every draw, with the frame's drawn poses in place: a viewer may
+    // move a camera (or the world's drawn poses) for the draw alone and put them back in `after`.
+    // Nothing of the game runs in between. Empty functions remove the hook.
+    void SetViewHook(std::function<void()> before, std::function<void()> after) {
+        viewBefore_ = std::move(before);
+        viewAfter_ = std::move(after);
+    }
+
     // Off for headless runs, where the null device would throw every pixel away: Render then
     // draws nothing (no cameras, no overlays) and fails due screenshots with a log line.
     // Particles and trails still step.
@@ -127,6 +135,7 @@ private:
     bool drawing_ = true;
     FrameStats stats_;
     FramePoses poses_;
+    std::function<void()> viewBefore_, viewAfter_;
 };
 
 // Registers SpriteRenderer, Camera, LineRenderer, TrailRenderer and ParticleSystem with the

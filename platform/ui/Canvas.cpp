@@ -1,5 +1,7 @@
 #include "platform/ui/Canvas.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,13 @@ Vector2 Canvas::ScreenSize() {
 }
 
 void Canvas::SetScreenSizeOverride(Vector2 size) { screenOverride = size; }
+
+namespace {
+int drawFloor = std::numeric_limits<int>::min();
+}
+
+void Canvas::SetDrawFloor(int order) { drawFloor = order; }
+int Canvas::DrawFloor() { return drawFloor; }
 
 float Canvas::ScaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;

@@ -38,6 +38,11 @@ public:
     // offscreen captures set (zero clears it).
     static Vector2 ScreenSize();
     static void SetScreenSizeOverride(Vector2 size);
+    // Root canvases ordered below `order` are not drawn until the floor is lowered again (a
+    // full-screen moment over the game, such as an instant replay, hides the HUD and the panels
+    // without disabling them: nothing of theirs runs or changes).
+    static void SetDrawFloor(int order);
+    static int DrawFloor();
     // Enabled root canvases in draw order: ascending sortingOrder, then creation order.
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
     // Places every root canvas on the screen and lays out its tree (anchors, layout groups),

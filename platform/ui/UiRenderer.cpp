@@ -78,6 +78,7 @@ struct CanvasToDevice {
 void BuildItems(Frame& f, RenderDevice& device, const CanvasToDevice& to) {
     size_t meshCount = 0;
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
+        if (canvas->sortingOrder < Canvas::DrawFloor()) continue;
         f.graphics.clear();
         canvas->CollectGraphics(f.graphics);
         UiBuildContext ctx{&device, canvas->ScaleFactor()};

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/Audio.h"
@@ -40,6 +41,9 @@ struct Recording {
     // The first failure was said; nothing more is fed to the encoder.
     bool failed = false;
     bool terminal = false;
+    // Progress as whole lines on a pipe (HH_VIDEO_PROGRESS=lines): the game's own menu runs the
+    // export as a child process and shows how far it has come.
+    bool progressLines = false;
     bool progressShown = false;
     Clock::time_point lastProgress{};
 
@@ -65,12 +69,18 @@ void SayFailure(Recording& r) {
 }
 
 void ShowProgress(Recording& r) {
-    if (!r.terminal) return;
+    if (!r.terminal && !r.progressLines) return;
     // The terminal is told a few times a second: more would only cost time.
     const Clock::time_point now = Clock::now();
-    if (r.progressShown && now - r.lastProgress < std::chrono::milliseconds(250)) return;
+    if ((r.progressShown || r.progressLines) && now - r.lastProgress < std::chrono::milliseconds(250)) return;
     r.lastProgress = now;
     const std::string line = VideoCapture::ProgressLine(r.Seconds(), r.expectedSeconds);
+    if (!r.terminal) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+        r.progressShown = false;
+        return;
+    }
     // The cursor goes back to the line's start: a line printed meanwhile (a round's result on
     // stdout) writes over the progress instead of running on after it.
     std::fprintf(stderr, "\r%s\x1b[K\r", line.c_str());
@@ -168,6 +178,7 @@ bool VideoCapture::Start(const Options& options) {
     r->height = options.height;
     r->expectedSeconds = options.expectedSeconds;
     r->terminal = isatty(STDERR_FILENO) == 1;
+    if (const char* p = std::getenv("HH_VIDEO_PROGRESS"); p && std::string_view(p) == "lines") r->progressLines = true;
     // After every other drawer, the interface included: the picture as the player sees it.
     r->overlayId = renderer->AddOverlayDrawer(TakeFrame, INT_MAX);
     Current() = std::move(r);

@@ -23,7 +23,7 @@ click() { printf '%d mouse move %s %s\n%d mouse down left %s %s\n%d mouse up lef
 if [ "$what" = mouse ]; then
   # Settings by keys, then a click on the Accessibility row's button, one on the text size (100
   # to 125 %) and one on Back; Escape then leaves the settings for the title.
-  { taps 160 Down 180 Return; click 240 0.367 0.742; click 300 0.602 0.467; click 340 0.5 0.85; taps 380 Escape; } \
+  { taps 160 Down 180 Return; click 240 0.367 0.689; click 300 0.602 0.467; click 340 0.5 0.85; taps 380 Escape; } \
     >"$work/mouse.txt"
   env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 1280x720x24" "$exe" --seed 4 --frames 420 --data-dir "$work/mouse" --input "$work/mouse.txt" \
     >"$work/out" 2>"$work/err" || fail "the windowed run exited $?: $(tail -3 "$work/err")"

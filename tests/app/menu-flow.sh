@@ -148,10 +148,10 @@ settings)
 
 rebind)
   # Settings, nine steps down from the language to the frame limit and one press (the
-  # display's rate to 30), two more down past Accessibility to Website and one left to Controls;
-  # there Return on player 1's lean left, then Q; Escape closes the panel.
-  taps 160 Down 180 Return 200 Down 210 Down 220 Down 230 Down 240 Down 250 Down 265 Down 280 Down 295 Down 310 Return 330 Down 340 Down 355 Left 365 Return \
-    400 Return 430 Q 460 Escape >"$work/s"
+  # display's rate to 30), three more down past Accessibility and Instant replay to Website and
+  # one left to Controls; there Return on player 1's lean left, then Q; Escape closes the panel.
+  taps 160 Down 180 Return 200 Down 210 Down 220 Down 230 Down 240 Down 250 Down 265 Down 280 Down 295 Down 310 Return 330 Down 340 Down 350 Down 365 Left 375 Return \
+    410 Return 440 Q 470 Escape >"$work/s"
   play "$work/d" "$work/s" 500
   [ "$scenes" = "scene 0 " ] || fail "rebinding loaded '$scenes'"
   [ "$(pref "$work/d" settings-frameLimit)" = 30 ] || fail "frame limit $(pref "$work/d" settings-frameLimit)"

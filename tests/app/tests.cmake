@@ -239,3 +239,14 @@ if(HH_XVFB_RUN)
   # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
   set_tests_properties(app_replay_windowed PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# Watching replays by scripts through the real executable: the viewer's keys and a controller,
+# a replay whose hashes disagree (asked once, watched on or left),
+# the Replays screen (keep, delete after asking, a damaged entry, the empty list), a finished
+# match's Watch replay through to Export video, the instant replay leaving rounds and replays
+# as they are, and replay FILE --video-out read back with ffprobe.
+foreach(check controls mismatch screen flow instant video)
+  add_test(NAME app_viewer_${check}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/viewer.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/viewer-${check} ${check})
+  set_tests_properties(app_viewer_${check} PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endforeach()

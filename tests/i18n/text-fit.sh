@@ -17,6 +17,7 @@ tour() {
   local d="$work/$name.d"
   rm -rf "$d"; mkdir -p "$d"
   [ -f "$work/$name.prefs" ] && cp "$work/$name.prefs" "$d/prefs.json"
+  [ -d "$work/$name.replays" ] && cp -r "$work/$name.replays" "$d/Replays"
   "$exe" --headless --seed 4 --frames "$frames" --data-dir "$d" --input "$work/$name.s" --print-scene "$@" \
     >"$work/$name.out" 2>"$work/$name.err"
   local rc=$?
@@ -55,16 +56,28 @@ tour two 900
 # Settings: a step to the right on every row, the controls panel (waiting for a key, a refused
 # one, F11, then a swap, E onto lean left, and the reset), the how-to-play panel and the web
 # button's notice; the language list.
-{ keys 160 Down 180 Return; f=220; for _ in $(seq 11); do keys $f Right $((f + 10)) Down; f=$((f + 24)); done
-  keys 504 Left 524 Return 584 Return 624 F11 664 E 724 Down 739 Down 754 Down 769 Down 784 Return 824 Escape
-  keys 864 Left 884 Return 964 Return 1024 Right 1039 Right 1054 Return 1124 Escape; } >"$work/settings.s"
-tour settings 1184
+{ keys 160 Down 180 Return; f=220; for _ in $(seq 12); do keys $f Right $((f + 10)) Down; f=$((f + 24)); done
+  keys 528 Left 548 Return 608 Return 648 F11 688 E 748 Down 763 Down 778 Down 793 Down 808 Return 848 Escape
+  keys 888 Left 908 Return 988 Return 1048 Right 1063 Right 1078 Return 1148 Escape; } >"$work/settings.s"
+tour settings 1208
 grep -q 'bound to E' "$work/settings.out" || fail "settings: the tour did not rebind a key in the controls panel"
 
 # The language list, walked through without choosing, and back out.
 keys 160 Down 180 Return 240 Return 290 Down 310 Down 330 Down 360 Escape 400 Escape >"$work/language.s"
 tour language 450
 grep -q '"settings-language"' "$work/language.d/prefs.json" 2>/dev/null && fail "language: the tour chose a language"
+
+# The Replays screen, empty and then with a replay cut short and a damaged one: both entries,
+# the question before a delete, and Cancel.
+keys 160 Down 175 Down 190 Return 260 Escape >"$work/replays-empty.s"
+tour replays-empty 300
+mkdir -p "$work/replays.replays"
+"$exe" --headless --time-trial 4 --computer --seed 3 --frames 200 --data-dir "$work/replays-rec" \
+  --record "$work/replays.replays/replay-20260102-100000.hhreplay" >/dev/null 2>&1 || fail "replays: recording exited $?"
+head -c 300 "$work/replays.replays/replay-20260102-100000.hhreplay" >"$work/replays.replays/replay-20260101-100000.hhreplay"
+keys 160 Down 175 Down 190 Return 240 Down 260 Up 280 Right 300 Down 315 Down 330 Return 380 Return 420 Escape >"$work/replays.s"
+tour replays 460
+grep -q "Replays screen: 2 replays" "$work/replays.err" "$work/replays.out" || fail "replays: the list did not show both"
 
 # A touch screen: the settings' button layout editor, both tabs.
 { keys 160 Down 180 Return; repeat 200 10 8 Down; keys 285 Return 320 Right 340 Up 360 Right 380 Escape; } >"$work/touch.s"
