@@ -14,11 +14,15 @@ struct Slot {
 };
 std::array<Slot, PlayerInputs::kSlots> slots{};
 std::function<void()> frameHook;
+std::function<void()> supplyHook;
 }  // namespace
 
 void PlayerInputs::SetFrameHook(std::function<void()> hook) { frameHook = std::move(hook); }
 
+void PlayerInputs::SetSupplyHook(std::function<void()> hook) { supplyHook = std::move(hook); }
+
 void PlayerInputs::RunFrameHook() {
+    if (supplyHook) supplyHook();
     if (frameHook) frameHook();
 }
 

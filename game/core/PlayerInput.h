@@ -84,7 +84,10 @@ public:
     // the sampled humans), before any character acts on them: a replay or a network peer writes
     // its Supplied slots here, and a recorder reads every slot. Empty for none.
     static void SetFrameHook(std::function<void()> hook);
-    // The controls stage calls it at that point.
+    // Runs just before the frame hook, for whoever supplies slots live (an online match), so the
+    // frame hook (a recorder) reads what they supplied. Empty for none.
+    static void SetSupplyHook(std::function<void()> hook);
+    // The controls stage calls both at that point: the supply hook, then the frame hook.
     static void RunFrameHook();
 
     static bool ValidSlot(int slot) { return slot >= 0 && slot < kSlots; }
