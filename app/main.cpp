@@ -207,15 +207,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     hh::RegisterGameComponents();
-    const std::string contentFault = hh::CheckGameContent(contentDir);
-    if (!contentFault.empty() && o.app.headless) {
-        std::fprintf(stderr, "%s\n", contentFault.c_str());
+    const hh::LocalText contentFault = hh::CheckGameContent(contentDir);
+    if (!contentFault.Empty() && o.app.headless) {
+        std::fprintf(stderr, "%s\n", contentFault.English().c_str());
         hh::StopEngine();
         hh::Application::Stop();
         return 1;
     }
     hh::StartLanguage(contentDir);
-    if (!contentFault.empty()) hh::RegisterContentFaultScene(contentFault);
+    if (!contentFault.Empty()) hh::RegisterContentFaultScene(contentFault);
     // The video starts before the first frame, as the recording of the mix does.
     if (!StartVideo(o)) {
         if (!o.audioOut.empty()) hh::Audio::StopCapture();
@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
         return AfterSavingPreferences(rc, true);
     }
     // With broken content the fault screen comes first; there is no map to race.
-    if (!o.timeTrialMap.empty() && contentFault.empty()) {
+    if (!o.timeTrialMap.empty() && contentFault.Empty()) {
         hh::EnsurePersistentObjects();
         std::shared_ptr<hh::MapData> map = hh::FindTimeTrialMap(o.timeTrialMap);
         if (!map) {
@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
         o.sceneIndex = 1;
     }
     engine.RegisterScene(hh::kShowcaseScene, "Showcase", [] { hh::BuildShowcaseScene(); });
-    if (!o.replayFile.empty() && contentFault.empty()) {
+    if (!o.replayFile.empty() && contentFault.Empty()) {
         // A replay from the command line quits when it has played out or is left.
         if (const int rc = hh::StartWindowedReplay(o.replayFile, [] { hh::Application::Quit(); }); rc != 0) {
             hh::StopEngine();
@@ -293,7 +293,7 @@ int main(int argc, char** argv) {
             return rc;
         }
     } else {
-        engine.LoadSceneNow(contentFault.empty() ? o.sceneIndex : hh::kContentFaultScene);
+        engine.LoadSceneNow(contentFault.Empty() ? o.sceneIndex : hh::kContentFaultScene);
     }
     if (!o.screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())

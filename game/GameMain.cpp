@@ -4,9 +4,11 @@
 
 #include "game/controls/ControlsComponents.h"
 #include "game/core/CoreComponents.h"
+#include "game/core/GameTexts.h"
 #include "game/match/MatchComponents.h"
 #include "game/maps/MapManager.h"
 #include "game/maps/MapsComponents.h"
+#include "game/presentation/TextFitWatch.h"
 #include "game/race/WaypointManager.h"
 #include "game/presentation/UiBuild.h"
 #include "game/menus/MenuComponents.h"
@@ -63,7 +65,7 @@ int LoadGameContent(const std::string& contentDir) {
     return faults;
 }
 
-std::string CheckGameContent(const std::string& contentDir) {
+LocalText CheckGameContent(const std::string& contentDir) {
     const int loadFaults = LoadGameContent(contentDir);
     const GameSceneConfig defaults;
     // Without its template every map record is used, in name order: worth a fault of its own.
@@ -74,23 +76,30 @@ std::string CheckGameContent(const std::string& contentDir) {
     if (registry) rotationFaults = registry->DropUnplayableMaps();
     else Log::Error("No map registry: the match rotation is empty");
     if (loadFaults + registryFaults + rotationFaults == 0) return {};
-    std::string out = "The game's content is broken (" + contentDir + "):\n";
-    if (loadFaults) out += "faults in the content files: " + std::to_string(loadFaults) + "\n";
-    if (registryFaults) out += "no map registry template '" + defaults.mapRegistry + "'\n";
-    const std::size_t playable = registry ? registry->maps.size() : 0;
-    if (rotationFaults) out += playable ? std::to_string(playable) + " maps can be played, others were left out\n"
-                                        : "no map can be played\n";
-    return out + "The log has one line for each fault.";
+    // TRANSLATORS: the screen a broken install shows instead of the menu; {0} is a folder.
+    LocalText out = Tr("The game's content is broken ({0}):", contentDir);
+    if (loadFaults) out = TwoLines(out, Tr("faults in the content files: {0}", loadFaults));
+    if (registryFaults) out = TwoLines(out, Tr("no map registry template '{0}'", defaults.mapRegistry));
+    const int playable = registry ? static_cast<int>(registry->maps.size()) : 0;
+    if (rotationFaults)
+        out = TwoLines(out, playable ? TrN("{0} map can be played, others were left out",
+                                           "{0} maps can be played, others were left out", playable)
+                                     : Tr("no map can be played"));
+    return TwoLines(out, Tr("The log has one line for each fault."));
 }
 
-void RegisterContentFaultScene(const std::string& message) {
+void RegisterContentFaultScene(const LocalText& message) {
     Engine::Get().RegisterScene(kContentFaultScene, "ContentFault", [message] {
         GameObject* cam = GameObject::Create("FaultCamera");
         cam->GetTransform().SetPosition({0, 0, -10});
         cam->AddComponent<Camera>()->backgroundColor = UiStyle::kPanel;
         GameObject* canvas = MakeCanvas("FaultCanvas", 0);
-        ShadowedText(Element("Fault", &canvas->GetTransform(), Centered({1200, 600})), message, 32,
-                     TextAnchor::MiddleCenter);
+        Text* fault = ShadowedText(Element("Fault", &canvas->GetTransform(), Centered({1200, 600})), message, 32,
+                                   TextAnchor::MiddleCenter);
+        // A long folder name wraps, and many faults shrink, rather than running off the screen.
+        fault->horizontalOverflow = HorizontalWrapMode::Wrap;
+        ShrinkToFit(fault, 32);
+        TextFitWatch::AddIfRequested(*canvas);
         canvas->SetActive(true);
     });
 }

@@ -141,8 +141,8 @@ void ButtonLayoutEditor::SetPlayerAmount(int players) {
 
 namespace {
 
-void Label(Transform* parent, const std::string& s, Vector2 pos) {
-    ShadowedText(Element(s, parent, Centered({250, 48}, pos)), s, 24, TextAnchor::MiddleLeft);
+void Label(Transform* parent, const std::string& name, const LocalText& s, Vector2 pos) {
+    ShrinkToFit(ShadowedText(Element(name, parent, Centered({250, 48}, pos)), s, 24, TextAnchor::MiddleLeft), 24);
 }
 
 }  // namespace
@@ -166,12 +166,12 @@ ButtonLayoutEditor* OpenButtonLayoutEditor(Transform* canvas, std::function<void
     back->type = ImageType::Sliced;
     back->borderLeft = back->borderRight = back->borderTop = back->borderBottom = 28;
     Transform* b = &box->GetTransform();
-    ShadowedText(Element("Title", b, Centered({600, 50}, {0, 175})), "Touch buttons", 34, TextAnchor::MiddleCenter,
+    ShadowedText(Element("Title", b, Centered({600, 50}, {0, 175})), Tr("Touch buttons"), 34, TextAnchor::MiddleCenter,
                  UiStyle::kGold);
 
     GameObject* tabs = Element("Tabs", b, Centered({520, 56}, {0, 112}));
-    Toggle* one = AddNavToggle(&tabs->GetTransform(), "OnePlayer", {-130, 0}, {250, 52}, "1 Player", "1 Player");
-    Toggle* two = AddNavToggle(&tabs->GetTransform(), "TwoPlayers", {130, 0}, {250, 52}, "2 Players", "2 Players");
+    Toggle* one = AddNavToggle(&tabs->GetTransform(), "OnePlayer", {-130, 0}, {250, 52}, Tr("1 Player"), Tr("1 Player"));
+    Toggle* two = AddNavToggle(&tabs->GetTransform(), "TwoPlayers", {130, 0}, {250, 52}, Tr("2 Players"), Tr("2 Players"));
     for (Toggle* t : {one, two})
         if (auto* push = t->GetGameObject()->GetComponent<TogglePushButton>()) {
             push->offColor = {0.62f, 0.62f, 0.66f, 1};
@@ -179,16 +179,16 @@ ButtonLayoutEditor* OpenButtonLayoutEditor(Transform* canvas, std::function<void
         }
     auto* tab = tabs->AddComponent<TabToggle>();
 
-    Label(b, "Edge spacing", {-150, 45});
+    Label(b, "Edge spacing", Tr("Edge spacing"), {-150, 45});
     Slider* screen = AddNavSlider(b, "ScreenPadding", {135, 45}, {250, 18}, 0, 1, true);
-    Label(b, "Button spacing", {-150, -15});
+    Label(b, "Button spacing", Tr("Button spacing"), {-150, -15});
     Slider* button = AddNavSlider(b, "ButtonPadding", {135, -15}, {250, 18}, 0, 1, true);
-    Label(b, "Swap sides", {-150, -75});
+    Label(b, "Swap sides", Tr("Swap sides"), {-150, -75});
     Toggle* invert = AddNavToggle(b, "Invert", {135, -75}, {250, 52});
 
     NavButtonDef done;
     done.name = "Done";
-    done.label = "Done";
+    done.label = Tr("Done");
     done.pos = {0, -160};
     done.size = {260, 64};
     done.sprite = "button_green";

@@ -29,20 +29,24 @@ RectTransform* Element(const std::string& name, Transform* parent, Vector2 ancho
     return rt;
 }
 
-void Caption(Transform* parent, const char* name, const std::string& s, bool active) {
+void Caption(Transform* parent, const char* name, const LocalText& s, bool active) {
     RectTransform* rt = Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {320, 40});
     auto* t = rt->GetGameObject()->AddComponent<Text>();
-    t->text = s;
+    t->SetText(s);
     t->fontSize = 24;
     t->alignment = TextAnchor::LowerCenter;
     t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    // A long caption shrinks to its box rather than running over the other player's buttons.
+    t->resizeTextForBestFit = true;
+    t->resizeTextMaxSize = t->fontSize;
+    t->resizeTextMinSize = t->fontSize * 2 / 3;
     t->raycastTarget = false;
     rt->GetGameObject()->AddComponent<Shadow>()->effectDistance = {2, -2};
     rt->GetGameObject()->SetActive(active);
 }
 
 // A caption above its buttons: child 1 names the keys, child 2 tells a touch player what to do.
-void Label(Transform* labels, const char* name, const std::string& keys, const std::string& touch) {
+void Label(Transform* labels, const char* name, const LocalText& keys, const LocalText& touch) {
     RectTransform* rt = Element(name, labels, {0, 0}, {0, 0}, {0.5f, 0}, {0, 0}, {0, 0});
     Transform* t = &rt->GetTransform();
     Element("Anchor", t, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
@@ -87,9 +91,11 @@ void BuildButtonPanel(ButtonManager& panel) {
         RectTransform* g = Element(s.name, root, {s.x0, 0}, {s.x1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         Transform* group = &g->GetTransform();
         RectTransform* labels = Element("Labels", group, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        Label(&labels->GetTransform(), "JumpLabel", KeyLabel(keys[0]) + "      " + KeyLabel(keys[1]),
-              "hold to lean, let go to jump");
-        Label(&labels->GetTransform(), "PowerLabel", KeyLabel(keys[2]), "item");
+        // The two keys stand apart, each over its own button: a layout, nothing to translate.
+        Label(&labels->GetTransform(), "JumpLabel", LocalText::Lookup({}, "{0}      {1}", {KeyText(keys[0]), KeyText(keys[1])}),
+              Tr("hold to lean, let go to jump"));
+        // TRANSLATORS: over the on-screen button that uses the held item.
+        Label(&labels->GetTransform(), "PowerLabel", KeyText(keys[2]), TrC("button", "item"));
         Pad(group, s.left, "touch_left", ButtonManager::jumpButtonWidth);
         Pad(group, s.right, "touch_right", ButtonManager::jumpButtonWidth);
         Pad(group, s.power, "touch_item", ButtonManager::powerButtonWidth);

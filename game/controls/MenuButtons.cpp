@@ -306,7 +306,9 @@ Button* AddNavButton(Transform* parent, const NavButtonDef& def) {
     push->pushDist = {0, -3};
     push->downSprite = Sprite::Find(std::string(def.sprite) + "_pressed");
     GameObject* label = Element("Label", &o->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 3}, {0, 0}});
-    ShadowedText(label, def.label, def.fontSize, TextAnchor::MiddleCenter);
+    // A caption longer than its button (a translation, a larger text size) shrinks, clear of the
+    // rounded ends, rather than running past them.
+    ShrinkToFit(ShadowedText(label, def.label, def.fontSize, TextAnchor::MiddleCenter), def.fontSize, kNavCaptionMargin);
     PointAt(o, def.size.x);
     o->SetActive(true);
     return b;
@@ -350,6 +352,7 @@ Toggle* AddNavToggle(Transform* parent, const std::string& name, Vector2 pos, Ve
     t->colors.selectedColor = {1, 1, 1, 1};
     Text* text = ShadowedText(Element("Label", &o->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 3}, {0, 0}}), offLabel,
                               24, TextAnchor::MiddleCenter);
+    ShrinkToFit(text, 24, kNavCaptionMargin);
     // The caption follows the value however it is set, also without notifying.
     auto* caption = o->AddComponent<ToggleCaption>();
     caption->text = text;

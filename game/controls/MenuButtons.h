@@ -140,7 +140,7 @@ public:
 class ToggleCaption : public Component {
 public:
     Handle<Text> text;
-    LocalText onLabel = "On", offLabel = "Off";
+    LocalText onLabel = Tr("On"), offLabel = Tr("Off");
     void LateUpdate() override;
 };
 
@@ -160,6 +160,9 @@ ValueRow* MakeValueRow(Toggle* toggle);
 
 // The look of every menu button built in code: the art's button (its pressed face while held),
 // hover and focus tints, the click on release, and the pointer's spot on its left.
+// Room a button's or a switch's caption leaves at each end, clear of the art's rounded ends.
+inline constexpr float kNavCaptionMargin = 12;
+
 struct NavButtonDef {
     std::string name;
     LocalText label;
@@ -180,6 +183,6 @@ Slider* AddNavSlider(Transform* parent, const std::string& name, Vector2 pos, Ve
 // An on/off switch in the button art, pressed and green while on, red while off; its caption
 // reads onLabel or offLabel.
 Toggle* AddNavToggle(Transform* parent, const std::string& name, Vector2 pos, Vector2 size,
-                     const LocalText& onLabel = "On", const LocalText& offLabel = "Off");
+                     const LocalText& onLabel = Tr("On"), const LocalText& offLabel = Tr("Off"));
 
 }  // namespace hh

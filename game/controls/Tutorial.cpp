@@ -73,7 +73,7 @@ void Tutorial::Start() {
                 if (ComponentRegistry::NameOf(*c) == "ReadyUp") readyUp = c;
     if (Settings::IsMobile())
         if (Transform* r = GetTransform().Find("Title/ReadyText"))
-            if (auto* text = r->GetGameObject()->GetComponent<Text>()) text->text = "Tap to continue";
+            if (auto* text = r->GetGameObject()->GetComponent<Text>()) text->SetText(Tr("Tap to continue"));
     StartCoroutine(StartAnimations());
 }
 
@@ -238,12 +238,12 @@ void KeyCaption(GameObject* button, int slot) {
             glyph->preserveAspect = true;
             glyph->raycastTarget = false;
             if (humans > 1)
-                ShadowedText(Element("Who", &row->GetTransform(), Centered({60, 40}, {-44, 0})), "P" + std::to_string(p + 1),
+                ShadowedText(Element("Who", &row->GetTransform(), Centered({60, 40}, {-44, 0})), TrC("tag", "P{0}", p + 1),
                              24, TextAnchor::MiddleRight, colour);
             continue;
         }
         const KeyCode k = Settings::keyBindings().PlayerKeys(p)[static_cast<std::size_t>(slot)];
-        ShadowedText(row, KeyLabel(k), 26, TextAnchor::MiddleCenter, colour);
+        ShadowedText(row, KeyText(k), 26, TextAnchor::MiddleCenter, colour);
     }
 }
 
@@ -266,7 +266,9 @@ Tutorial* BuildTutorial(Transform* parent, Component* readyUp) {
         const char* caption;
         float x;
     };
-    const ColumnDef cols[3] = {{"Turn", "Hold to lean", -400}, {"Jump", "Let go to jump", 0}, {"PowerUp", "Use your item", 400}};
+    const ColumnDef cols[3] = {{"Turn", TrNoop("Hold to lean"), -400},
+                               {"Jump", TrNoop("Let go to jump"), 0},
+                               {"PowerUp", TrNoop("Use your item"), 400}};
     for (int i = 0; i < 3; ++i) {
         const float x = cols[i].x;
         // Each column rises into place, one after the other.
@@ -275,8 +277,11 @@ Tutorial* BuildTutorial(Transform* parent, Component* readyUp) {
         slide->targetPos = {x, -30};
         slide->animationTime = 0.35f;
         slide->waitTime = 0.1f + 0.15f * static_cast<float>(i);
-        ShadowedText(Element("Caption", &col->GetTransform(), Centered({340, 60}, {0, 190})), cols[i].caption, 34,
-                     TextAnchor::MiddleCenter);
+        // A long translation takes two smaller lines rather than running into the next column.
+        Text* caption = ShadowedText(Element("Caption", &col->GetTransform(), Centered({340, 72}, {0, 190})),
+                                     Tr(cols[i].caption), 34, TextAnchor::MiddleCenter);
+        caption->horizontalOverflow = HorizontalWrapMode::Wrap;
+        ShrinkToFit(caption, 34);
         GameObject* holder = Element("PlayerHolder", &col->GetTransform(), Centered({200, 200}, {0, 40}));
         GameObject* character = DemoCharacter(&holder->GetTransform());
         GameObject* buttons = Element("PlayerButton", &col->GetTransform(), Centered({340, 120}, {0, -150}));
@@ -300,15 +305,16 @@ Tutorial* BuildTutorial(Transform* parent, Component* readyUp) {
     auto* titleSlide = title->AddComponent<Anim_RectPos>();
     titleSlide->targetPos = {0, 270};
     titleSlide->animationTime = 0.35f;
-    ShadowedText(Element("HowTo", &title->GetTransform(), Centered({1100, 70}, {0, 25})), "How to play", 52,
+    ShadowedText(Element("HowTo", &title->GetTransform(), Centered({1100, 70}, {0, 25})), Tr("How to play"), 52,
                  TextAnchor::MiddleCenter);
     const int humans = std::clamp(Settings::realPlayers().value, 1, 2);
     // TRANSLATORS: the how-to-play panel's last line, for a player at the keyboard and mouse.
     LocalText ready = Tr("Press any key or click to continue");
     // TRANSLATORS: the same for a player holding a game controller.
     if (!Settings::IsMobile() && AnyoneOnController(humans)) ready = Tr("Press any button to continue");
-    ShadowedText(Element("ReadyText", &title->GetTransform(), Centered({1100, 50}, {0, -40})), ready, 30,
-                 TextAnchor::MiddleCenter);
+    ShrinkToFit(ShadowedText(Element("ReadyText", &title->GetTransform(), Centered({1100, 50}, {0, -40})), ready, 30,
+                             TextAnchor::MiddleCenter),
+                30);
     auto* tutorial = root->AddComponent<Tutorial>();
     // A tap or a click anywhere on the panel dismisses it too (from the same moment a key may):
     // a player who came through the menus by mouse has no key in hand.

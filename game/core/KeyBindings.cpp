@@ -17,13 +17,13 @@ struct ActionDef {
 };
 
 constexpr ActionDef kActions[KeyBindings::Count] = {
-    {"settings-key-p1-leanLeft", "Player 1 lean left", KeyCode::W},
-    {"settings-key-p1-leanRight", "Player 1 lean right", KeyCode::E},
-    {"settings-key-p1-useItem", "Player 1 use item", KeyCode::R},
-    {"settings-key-p2-leanLeft", "Player 2 lean left", KeyCode::I},
-    {"settings-key-p2-leanRight", "Player 2 lean right", KeyCode::O},
-    {"settings-key-p2-useItem", "Player 2 use item", KeyCode::P},
-    {"settings-key-pause", "Pause", KeyCode::Escape},
+    {"settings-key-p1-leanLeft", TrNoop("Player 1 lean left"), KeyCode::W},
+    {"settings-key-p1-leanRight", TrNoop("Player 1 lean right"), KeyCode::E},
+    {"settings-key-p1-useItem", TrNoop("Player 1 use item"), KeyCode::R},
+    {"settings-key-p2-leanLeft", TrNoop("Player 2 lean left"), KeyCode::I},
+    {"settings-key-p2-leanRight", TrNoop("Player 2 lean right"), KeyCode::O},
+    {"settings-key-p2-useItem", TrNoop("Player 2 use item"), KeyCode::P},
+    {"settings-key-pause", TrNoop("Pause"), KeyCode::Escape},
 };
 
 const ActionDef& Def(KeyBindings::Action a) { return kActions[std::clamp(static_cast<int>(a), 0, KeyBindings::Count - 1)]; }
@@ -41,26 +41,27 @@ KeyBindings::Action KeyBindings::ForPlayer(int player, int slot) {
 std::string KeyBindings::PrefKey(Action a) { return Def(a).prefKey; }
 KeyCode KeyBindings::Default(Action a) { return Def(a).defaultKey; }
 std::string KeyBindings::Describe(Action a) { return Def(a).description; }
+LocalText KeyBindings::ActionText(Action a) { return Tr(Def(a).description); }
 
-std::string KeyBindings::Refusal(Action a, KeyCode key) {
-    if (!IsKeyboardKey(key)) return "That is not a key on the keyboard";
-    const std::string label = KeyLabel(key);
-    if (key == KeyCode::F11) return "F11 switches fullscreen";
-    if (key == KeyCode::F12) return "F12 saves a screenshot";
+LocalText KeyBindings::Refusal(Action a, KeyCode key) {
+    if (!IsKeyboardKey(key)) return Tr("That is not a key on the keyboard");
+    const LocalText label = KeyText(key);
+    if (key == KeyCode::F11) return Tr("F11 switches fullscreen");
+    if (key == KeyCode::F12) return Tr("F12 saves a screenshot");
     if (a == Pause) {
         switch (key) {
             case KeyCode::Return:
             case KeyCode::KeypadEnter:
-            case KeyCode::Space: return label + " chooses in the pause menu";
-            case KeyCode::Backspace: return "Backspace goes back in the pause menu";
+            case KeyCode::Space: return Tr("{0} chooses in the pause menu", label);
+            case KeyCode::Backspace: return Tr("Backspace goes back in the pause menu");
             case KeyCode::UpArrow:
             case KeyCode::DownArrow:
             case KeyCode::LeftArrow:
-            case KeyCode::RightArrow: return "The arrow keys move through the pause menu";
+            case KeyCode::RightArrow: return Tr("The arrow keys move through the pause menu");
             default: return {};
         }
     }
-    if (key == KeyCode::Escape) return "Escape pauses and goes back";
+    if (key == KeyCode::Escape) return Tr("Escape pauses and goes back");
     return {};
 }
 
@@ -82,8 +83,8 @@ KeyBindings::KeyBindings() {
             LogFallback(a, "\"" + name + "\" is not a key we know");
             continue;
         }
-        if (const std::string why = Refusal(a, *k); !why.empty()) {
-            LogFallback(a, "\"" + name + "\" cannot be bound: " + why);
+        if (const LocalText why = Refusal(a, *k); !why.Empty()) {
+            LogFallback(a, "\"" + name + "\" cannot be bound: " + why.English());
             continue;
         }
         keys[static_cast<std::size_t>(i)] = *k;
@@ -121,15 +122,15 @@ void KeyBindings::Store(Action a) { Prefs::SetString(PrefKey(a), KeyboardKeyName
 KeyBindings::Change KeyBindings::Rebind(Action a, KeyCode key) {
     Change c;
     if (a < 0 || a >= Count) return c;
-    if (const std::string why = Refusal(a, key); !why.empty()) {
-        c.message = why + "; pick another key";
+    if (const LocalText why = Refusal(a, key); !why.Empty()) {
+        c.message = Tr("{0}; pick another key", why);
         return c;
     }
     const KeyCode old = Get(a);
-    const std::string label = KeyLabel(key);
+    const LocalText label = KeyText(key);
     if (old == key) {
         c.bound = true;
-        c.message = Describe(a) + " stays on " + label;
+        c.message = Tr("{0} stays on {1}", ActionText(a), label);
         return c;
     }
     // Swapping rather than refusing: the player chose this key for this action, and the other
@@ -137,20 +138,20 @@ KeyBindings::Change KeyBindings::Rebind(Action a, KeyCode key) {
     for (int j = 0; j < Count; ++j) {
         const auto other = static_cast<Action>(j);
         if (j == a || Get(other) != key) continue;
-        if (const std::string why = Refusal(other, old); !why.empty()) {
-            c.message = label + " is " + Describe(other) + ", which cannot take " + KeyLabel(old);
+        if (const LocalText why = Refusal(other, old); !why.Empty()) {
+            c.message = Tr("{0} is {1}, which cannot take {2}", label, ActionText(other), KeyText(old));
             return c;
         }
         keys[static_cast<std::size_t>(j)] = old;
         Store(other);
         c.swapped = other;
-        c.message = Describe(other) + " moved to " + KeyLabel(old);
+        c.message = Tr("{0} moved to {1}", ActionText(other), KeyText(old));
         break;
     }
     keys[static_cast<std::size_t>(a)] = key;
     Store(a);
     c.bound = true;
-    if (c.swapped == Count) c.message = Describe(a) + " is now " + label;
+    if (c.swapped == Count) c.message = Tr("{0} is now {1}", ActionText(a), label);
     return c;
 }
 

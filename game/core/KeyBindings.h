@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Input.h"
+#include "platform/core/Translation.h"
 
 namespace hh {
 
@@ -19,12 +20,14 @@ public:
     static std::string PrefKey(Action a);
     // W, E, R for player 1; I, O, P for player 2; Escape for pause.
     static KeyCode Default(Action a);
-    // "Player 1 lean left", "Pause": how messages and log lines name an action.
+    // "Player 1 lean left", "Pause": how log lines name an action.
     static std::string Describe(Action a);
+    // The same on screen, in the language in use.
+    static LocalText ActionText(Action a);
     // Why key cannot do a's job, or empty when it can. F11 and F12 belong to the window and the
     // screenshot; Escape already pauses and backs out of menus, so it only does pause; and pause
     // cannot sit on a key the pause panel itself answers to.
-    static std::string Refusal(Action a, KeyCode key);
+    static LocalText Refusal(Action a, KeyCode key);
 
     // Reads every key once. A stored value that is not a key name (or not a string), a reserved
     // key, or a key two actions share is logged and the action keeps its default; the store
@@ -39,7 +42,7 @@ public:
         bool bound = false;
         // The action that gave up the key and took the old one instead, or Count.
         Action swapped = Count;
-        std::string message;
+        LocalText message;
     };
     // Binds key to a and stores it. A key another action has is swapped with it, so no action is
     // ever left without a key; a key a may not have, or a swap the other action may not take, is

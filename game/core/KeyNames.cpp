@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/core/Translation.h"
+
 namespace hh {
 
 namespace {
@@ -14,22 +16,22 @@ struct Named {
 
 // Letters, digits and F-keys are named by their own character(s); these are the rest.
 constexpr Named kNamed[] = {
-    {KeyCode::Space, "Space", "Space"},
-    {KeyCode::Return, "Return", "Enter"},
-    {KeyCode::KeypadEnter, "KeypadEnter", "Keypad Enter"},
-    {KeyCode::Escape, "Escape", "Escape"},
-    {KeyCode::Backspace, "Backspace", "Backspace"},
-    {KeyCode::Tab, "Tab", "Tab"},
-    {KeyCode::LeftShift, "LeftShift", "Left Shift"},
-    {KeyCode::RightShift, "RightShift", "Right Shift"},
-    {KeyCode::LeftControl, "LeftControl", "Left Ctrl"},
-    {KeyCode::RightControl, "RightControl", "Right Ctrl"},
-    {KeyCode::LeftAlt, "LeftAlt", "Left Alt"},
-    {KeyCode::RightAlt, "RightAlt", "Right Alt"},
-    {KeyCode::UpArrow, "UpArrow", "Up"},
-    {KeyCode::DownArrow, "DownArrow", "Down"},
-    {KeyCode::LeftArrow, "LeftArrow", "Left"},
-    {KeyCode::RightArrow, "RightArrow", "Right"},
+    {KeyCode::Space, "Space", TrNoopC("key", "Space")},
+    {KeyCode::Return, "Return", TrNoopC("key", "Enter")},
+    {KeyCode::KeypadEnter, "KeypadEnter", TrNoopC("key", "Keypad Enter")},
+    {KeyCode::Escape, "Escape", TrNoopC("key", "Escape")},
+    {KeyCode::Backspace, "Backspace", TrNoopC("key", "Backspace")},
+    {KeyCode::Tab, "Tab", TrNoopC("key", "Tab")},
+    {KeyCode::LeftShift, "LeftShift", TrNoopC("key", "Left Shift")},
+    {KeyCode::RightShift, "RightShift", TrNoopC("key", "Right Shift")},
+    {KeyCode::LeftControl, "LeftControl", TrNoopC("key", "Left Ctrl")},
+    {KeyCode::RightControl, "RightControl", TrNoopC("key", "Right Ctrl")},
+    {KeyCode::LeftAlt, "LeftAlt", TrNoopC("key", "Left Alt")},
+    {KeyCode::RightAlt, "RightAlt", TrNoopC("key", "Right Alt")},
+    {KeyCode::UpArrow, "UpArrow", TrNoopC("key", "Up")},
+    {KeyCode::DownArrow, "DownArrow", TrNoopC("key", "Down")},
+    {KeyCode::LeftArrow, "LeftArrow", TrNoopC("key", "Left")},
+    {KeyCode::RightArrow, "RightArrow", TrNoopC("key", "Right")},
     {KeyCode::Comma, "Comma", ","},
     {KeyCode::Period, "Period", "."},
     {KeyCode::Minus, "Minus", "-"},
@@ -80,6 +82,12 @@ std::string KeyLabel(KeyCode k) {
         if (n.key == k) return std::string(n.label);
     const std::string name = KeyboardKeyName(k);
     return name.empty() ? "-" : name;
+}
+
+LocalText KeyText(KeyCode k) {
+    for (const Named& n : kNamed)
+        if (n.key == k && n.label.size() > 1) return TrC("key", n.label);
+    return KeyLabel(k);
 }
 
 }  // namespace hh

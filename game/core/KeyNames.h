@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/Input.h"
+#include "platform/core/Translation.h"
 
 namespace hh {
 
@@ -14,8 +15,11 @@ namespace hh {
 std::optional<KeyCode> KeyboardKeyFromName(std::string_view name);
 // The stored name of a keyboard key; empty for None and for controller buttons.
 std::string KeyboardKeyName(KeyCode k);
-// What the key is called on screen; "-" for None.
+// What the key is called, in English, for log lines; "-" for None.
 std::string KeyLabel(KeyCode k);
+// What the key is called on screen, in the language in use ("Leertaste"); letters, digits,
+// F-keys and signs read the same in every language.
+LocalText KeyText(KeyCode k);
 // A key on the keyboard (not None, not a controller button).
 bool IsKeyboardKey(KeyCode k);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/GameTexts.h"
 #include "game/core/MatchEvents.h"
 #include "game/match/Gamemanager.h"
 #include "game/core/Settings.h"
@@ -20,10 +21,11 @@ int Humans() { return std::clamp(Settings::realPlayers().value, 0, 2); }
 bool Missing(int slot) { return Input::PadSlotClaimed(slot) && !Input::PadSlotConnected(slot); }
 }  // namespace
 
-std::string ControllerPause::NoticeFor(const std::array<bool, 2>& missing) {
-    if (missing[0] && missing[1]) return "The controllers of Player 1 and Player 2 were disconnected";
+LocalText ControllerPause::NoticeFor(const std::array<bool, 2>& missing) {
+    if (missing[0] && missing[1]) return Tr("The controllers of Player 1 and Player 2 were disconnected");
+    // TRANSLATORS: {0} is "Player 1" or "Player 2".
     for (int s = 0; s < 2; ++s)
-        if (missing[static_cast<std::size_t>(s)]) return "Player " + std::to_string(s + 1) + "'s controller was disconnected";
+        if (missing[static_cast<std::size_t>(s)]) return Tr("{0}'s controller was disconnected", PlayerName(s));
     return {};
 }
 
@@ -49,7 +51,7 @@ void ControllerPause::Update() {
     if (!menu || !g) return;
     // Resumed by hand (the Resume button, the keyboard's Escape): their choice from now on.
     if (pausedForIt && !menu->ActiveSelf()) pausedForIt = false;
-    const std::string message = NoticeFor(missing);
+    const LocalText message = NoticeFor(missing);
     if (lostNow) {
         // Over a result panel nothing runs that a missing controller could spoil, and a pause
         // panel would hide the result's buttons.
@@ -58,7 +60,7 @@ void ControllerPause::Update() {
             g->Pause(0);
             pausedForIt = true;
         }
-        Log::Info(message + (pausedForIt ? "; the game is paused until it is back" : ""));
+        Log::Info(message.English() + (pausedForIt ? "; the game is paused until it is back" : ""));
     }
     if (!anyMissing && pausedForIt) {
         pausedForIt = false;
@@ -66,7 +68,7 @@ void ControllerPause::Update() {
         g->Pause(1);
         Log::Info("Every player has a controller again; the game goes on");
     }
-    if (Text* t = noticeText.Get()) t->text = message;
+    if (Text* t = noticeText.Get(); t && !(t->Source() == message)) t->SetText(message);
     if (GameObject* n = notice.Get(); n && n->ActiveSelf() != anyMissing) n->SetActive(anyMissing);
 }
 
@@ -80,8 +82,10 @@ void BuildControllerNotice(GameObject& pauseMenu, ControllerPause& watch) {
     back->raycastTarget = false;
     watch.noticeText = ShadowedText(Element("Message", &notice->GetTransform(), Centered({780, 40}, {0, 13})), "",
                                     28, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("Hint", &notice->GetTransform(), Centered({780, 28}, {0, -20})),
-                 "Plug it back in, or press a button on another controller", 20, TextAnchor::MiddleCenter);
+    ShrinkToFit(watch.noticeText.Get(), 28);
+    ShrinkToFit(ShadowedText(Element("Hint", &notice->GetTransform(), Centered({780, 28}, {0, -20})),
+                             Tr("Plug it back in, or press a button on another controller"), 20, TextAnchor::MiddleCenter),
+                20);
     notice->SetActive(false);
     watch.pauseMenu = &pauseMenu;
     watch.notice = notice;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Translation.h"
 
 namespace hh {
 
@@ -27,7 +28,7 @@ public:
     void Update() override;
 
     // "Player 2's controller was disconnected", naming each human whose controller is missing.
-    static std::string NoticeFor(const std::array<bool, 2>& missing);
+    static LocalText NoticeFor(const std::array<bool, 2>& missing);
 
 private:
     // A controller already missing when the round starts is not news: that human may be on

@@ -25,6 +25,7 @@
 #include "game/player/PowerUpMenu.h"
 #include "game/presentation/LineDrawing.h"
 #include "game/weapons/WeaponStats.h"
+#include "game/presentation/TextFitWatch.h"
 #include "game/presentation/UiBuild.h"
 #include "game/menus/MenuBuild.h"
 #include "game/menus/MusicAndSound.h"
@@ -167,16 +168,17 @@ PausePanel BuildPausePanel(Transform& canvas) {
     Image* pauseBack = AddImage(pause, "panel_dark");
     pauseBack->type = ImageType::Sliced;
     pauseBack->borderLeft = pauseBack->borderRight = pauseBack->borderTop = pauseBack->borderBottom = 28;
-    ShadowedText(Element("Title", &pause->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -60}, {440, 70}}), "Paused",
-                 48, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShrinkToFit(ShadowedText(Element("Title", &pause->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -60}, {440, 70}}),
+                             Tr("Paused"), 48, TextAnchor::MiddleCenter, UiStyle::kGold),
+                48);
     Transform* pauseT = &pause->GetTransform();
     const Vector2 top{0.5f, 1};
     PausePanel p;
     p.panel = pause;
-    p.resume = AddNavButton(pauseT, {"Resume", "Resume", {0, -150}, "button_green", {300, 72}, 30, top});
+    p.resume = AddNavButton(pauseT, {"Resume", Tr("Resume"), {0, -150}, "button_green", {300, 72}, 30, top});
     p.resume->GetGameObject()->AddComponent<SelectOnEnable>();
-    p.menu = AddNavButton(pauseT, {"Menu", "Menu", {0, -240}, "button_blue", {300, 72}, 30, top});
-    p.restart = AddNavButton(pauseT, {"Restart", "Restart", {0, -330}, "button_yellow", {300, 72}, 30, top});
+    p.menu = AddNavButton(pauseT, {"Menu", Tr("Menu"), {0, -240}, "button_blue", {300, 72}, 30, top});
+    p.restart = AddNavButton(pauseT, {"Restart", Tr("Restart"), {0, -330}, "button_yellow", {300, 72}, 30, top});
     p.restart->GetGameObject()->SetActive(false);
     // Menu asks first: a stray press must not throw a match away. No has the focus, and
     // Escape or B answers No. The answers stand apart enough for the pointer between them.
@@ -185,8 +187,9 @@ PausePanel BuildPausePanel(Transform& canvas) {
     askBack->type = ImageType::Sliced;
     askBack->borderLeft = askBack->borderRight = askBack->borderTop = askBack->borderBottom = 28;
     // TRANSLATORS: asked when the pause panel's Menu button is pressed during a match.
-    ShadowedText(Element("Question", &ask->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -90}, {440, 70}}),
-                 Tr("Leave the match?"), 40, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShrinkToFit(ShadowedText(Element("Question", &ask->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -90}, {440, 70}}),
+                             Tr("Leave the match?"), 40, TextAnchor::MiddleCenter, UiStyle::kGold),
+                40);
     // TRANSLATORS: the answer that leaves the match for the menu.
     p.leave = AddNavButton(&ask->GetTransform(), {"Yes", Tr("Yes"), {-115, -200}, "button_red", {160, 68}, 28, top});
     // TRANSLATORS: the answer that stays in the paused match.
@@ -214,19 +217,19 @@ TrialOverPanel BuildTrialOver(Transform& canvas) {
     GameObject* result = Element("Result", &trialOver->GetTransform(), Centered({600, 100}, {0, 110}));
     ShadowedText(result, "", 64, TextAnchor::MiddleCenter);
     GameObject* newRecord = Element("NewRecord", &result->GetTransform(), Centered({600, 50}, {0, -75}));
-    ShadowedText(newRecord, "New record!", 36, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShrinkToFit(ShadowedText(newRecord, Tr("New record!"), 36, TextAnchor::MiddleCenter, UiStyle::kGold), 36);
     newRecord->SetActive(false);
     GameObject* recordLine = Element("RecordLine", &result->GetTransform(), Centered({600, 44}, {0, -125}));
-    ShadowedText(recordLine, "", 30, TextAnchor::MiddleCenter);
+    ShrinkToFit(ShadowedText(recordLine, "", 30, TextAnchor::MiddleCenter), 30);
     recordLine->SetActive(false);
     GameObject* gap = Element("Gap", &result->GetTransform(), Centered({600, 36}, {0, -165}));
-    ShadowedText(gap, "", 26, TextAnchor::MiddleCenter, Color(0.85f, 0.88f, 0.95f, 1));
+    ShrinkToFit(ShadowedText(gap, "", 26, TextAnchor::MiddleCenter, Color(0.85f, 0.88f, 0.95f, 1)), 26);
     gap->SetActive(false);
     TrialOverPanel p;
-    p.restart = AddNavButton(&trialOver->GetTransform(), {"Restart", "Race again", {-140, -120}, "button_yellow"});
+    p.restart = AddNavButton(&trialOver->GetTransform(), {"Restart", Tr("Race again"), {-140, -120}, "button_yellow"});
     // A keyboard or controller player lands on "Race again", the likelier choice after a run.
     p.restart->GetGameObject()->AddComponent<SelectOnEnable>();
-    p.menu = AddNavButton(&trialOver->GetTransform(), {"Menu", "Menu", {140, -120}, "button_blue"});
+    p.menu = AddNavButton(&trialOver->GetTransform(), {"Menu", Tr("Menu"), {140, -120}, "button_blue"});
     trialOver->SetActive(false);
     return p;
 }
@@ -363,6 +366,7 @@ void EnsurePersistentObjects(const GameSceneConfig& config) {
         auto* nav = GameObject::Create("Navigation", &o->GetTransform())->AddComponent<NavigationManager>();
         nav->icons = {Sprite::Find("pointer_0"), Sprite::Find("pointer_1")};
         nav->iconObj = NavigationIconTemplate();
+        TextFitWatch::AddIfRequested(*o);
     });
     GameObject* holder = GameObject::Create("StaticObj");
     holder->SetActive(false);

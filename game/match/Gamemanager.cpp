@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/core/GameTexts.h"
 #include "game/controls/ButtonManager.h"
 #include "game/core/MobileAdsManager.h"
 #include "game/core/PlayerStats.h"
@@ -506,12 +507,12 @@ void Gamemanager::ShowRoundWinner() {
         return;
     }
     // playerID below 0: the "+" between two names.
-    auto add = [&](const std::string& s, int playerID) {
+    auto add = [&](const LocalText& s, int playerID) {
         GameObject* o = Instantiate(*winnerText, &panel->GetTransform());
         if (!o) return;
         Text* t = o->GetComponentInChildren<Text>(true);
         if (t) {
-            t->text = s;
+            t->SetText(s);
             if (playerID >= 0) t->color = Settings::PlayerColor(playerID);
         }
         if (TextShadow* sh = o->GetComponentInChildren<TextShadow>(true)) sh->ApplyShadow();
@@ -522,12 +523,13 @@ void Gamemanager::ShowRoundWinner() {
     for (std::size_t id = 0; id < finishedPlayers.size(); ++id) {
         if (!finishedPlayers[id]) continue;
         if (listed > 0) add("+", -1);
-        add("Player " + std::to_string(id + 1), static_cast<int>(id));
+        add(PlayerName(static_cast<int>(id)), static_cast<int>(id));
         ++listed;
     }
     panel->SetActive(true);
     if (GameObject* caption = roundWinnerCaption.Get()) {
-        if (Text* t = caption->GetComponent<Text>()) t->text = listed > 1 ? "got away together!" : "got away!";
+        // TRANSLATORS: under the names of the round's winners, "Player 2 [+ Player 3]".
+        if (Text* t = caption->GetComponent<Text>()) t->SetText(listed > 1 ? Tr("got away together!") : Tr("got away!"));
         caption->SetActive(listed > 0);
     }
     if (GameObject* canvas = gameCanvas.Get())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/GameTexts.h"
 #include "game/controls/MenuButtons.h"
 #include "game/controls/Navigation.h"
 #include "game/match/Gamemanager.h"
@@ -63,7 +64,8 @@ void GameoverMenu::Gameover(int playerID) {
     if (GetTransform().ChildCount() > 0) {
         Transform* first = GetTransform().GetChild(0);
         if (Text* t = TextAt(first)) {
-            t->text = "Player " + std::to_string(playerID + 1) + "\n Wins!";
+            // TRANSLATORS: the end of a match; {0} is "Player 2". The line break keeps the name on a line of its own.
+            t->SetText(Tr("{0}\nWins!", PlayerName(playerID)));
             t->color = c;
             ShowComputerTag(*t, playerID);
         }
@@ -85,27 +87,25 @@ void GameoverMenu::CountCoins() {
     m.kills = PlayerStats::kills;
     m.deaths = PlayerStats::deaths;
     m.difficulty = Settings::difficulty().value;
-    coins = CountCoinRows(m, placingNames);
+    coins = CountCoinRows(m);
     if (coins.empty()) {
         // Nothing is paid, and the panel says why instead of staying blank.
-        if (m.realPlayers > 1) StartCoroutine(ShowTotal(kNoCoinsForTwo, "", 0, 26));
+        if (m.realPlayers > 1) StartCoroutine(ShowTotal(Tr(kNoCoinsForTwo), "", 0, 26));
         return;
     }
     StartCoroutine(updateCoinList(Total()));
 }
 
-std::string GameoverMenu::TotalLine(int total) {
-    return "+" + std::to_string(total) + (total == 1 ? " coin" : " coins");
-}
+LocalText GameoverMenu::TotalLine(int total) { return TrN("+{0} coin", "+{0} coins", total); }
 
-Task GameoverMenu::ShowTotal(std::string line, std::string caption, float fadeTime, int fontSize) {
+Task GameoverMenu::ShowTotal(LocalText line, LocalText caption, float fadeTime, int fontSize) {
     GameObject* o = totalText.Get();
     if (!o) co_return;
     if (Text* t = TextAt(o->GetTransform().Find("Line"))) {
-        t->text = line;
+        t->SetText(line);
         t->fontSize = fontSize;
     }
-    if (Text* t = TextAt(o->GetTransform().Find("Caption"))) t->text = caption;
+    if (Text* t = TextAt(o->GetTransform().Find("Caption"))) t->SetText(caption);
     o->SetActive(true);
     Handle<CanvasGroup> g(o->GetComponent<CanvasGroup>());
     if (!g) co_return;
@@ -132,7 +132,7 @@ Task GameoverMenu::updateCoinList(int total) {
                 r->GetTransform().SetAsFirstSibling();
                 if (r->GetTransform().ChildCount() > 1) {
                     if (Text* t = TextAt(r->GetTransform().GetChild(0))) t->text = std::to_string(row.amount);
-                    if (Text* t = TextAt(r->GetTransform().GetChild(1))) t->text = row.description;
+                    if (Text* t = TextAt(r->GetTransform().GetChild(1))) t->SetText(row.description);
                 }
             }
         CoinUpdate::updateCoinsLate(row.amount);
@@ -153,8 +153,9 @@ Task GameoverMenu::updateCoinList(int total) {
         co_await WaitForSeconds(0.5f);
     }
     // The rows are gone; what they added up to stays until the player leaves.
-    co_await ShowTotal(TotalLine(total), "earned in this match", 0.5f, 56);
-    Log::Info("The panel shows the match's total: " + TotalLine(total));
+    // TRANSLATORS: under the match's total of coins ("+7 coins").
+    co_await ShowTotal(TotalLine(total), Tr("earned in this match"), 0.5f, 56);
+    Log::Info("The panel shows the match's total: " + TotalLine(total).English());
 }
 
 GameoverPanel BuildGameoverPanel(Transform* canvas) {
@@ -186,8 +187,9 @@ GameoverPanel BuildGameoverPanel(Transform* canvas) {
         o->AddComponent<CanvasGroup>();
         ShadowedText(Element("Amount", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, 0}, {90, 40}}), "", 32,
                      TextAnchor::MiddleRight, UiStyle::kGold);
-        ShadowedText(Element("Description", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {190, 0}, {330, 40}}), "",
-                     30, TextAnchor::MiddleLeft);
+        ShrinkToFit(ShadowedText(Element("Description", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {190, 0}, {330, 40}}),
+                                 "", 30, TextAnchor::MiddleLeft),
+                    30);
         AddImage(Element("Coin", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {140, 0}, {34, 34}}), "icon_coin")
             ->preserveAspect = true;
     });
@@ -197,14 +199,14 @@ GameoverPanel BuildGameoverPanel(Transform* canvas) {
 
     NavButtonDef again;
     again.name = "PlayAgain";
-    again.label = "Play again";
+    again.label = Tr("Play again");
     again.pos = {-150, -220};
     again.size = {280, 76};
     out.playAgain = AddNavButton(&panel->GetTransform(), again);
     out.playAgain->GetGameObject()->AddComponent<SelectOnEnable>();
     NavButtonDef toMenu = again;
     toMenu.name = "Menu";
-    toMenu.label = "Menu";
+    toMenu.label = Tr("Menu");
     toMenu.pos = {150, -220};
     toMenu.sprite = "button_blue";
     out.toMenu = AddNavButton(&panel->GetTransform(), toMenu);

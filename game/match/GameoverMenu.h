@@ -25,7 +25,6 @@ public:
     std::shared_ptr<Template> coinObj;
     Handle<GameObject> coinHolder;
     std::vector<coinLayout> coins;
-    std::array<std::string, 4> placingNames{"st", "nd", "rd", "th"};
     // What stays on the panel once the rows have faded: the match's total ("+7 coins"), or why
     // a match of two humans pays nothing. A text, hidden until then.
     Handle<GameObject> totalText;
@@ -35,15 +34,15 @@ public:
     // The total paid, once the rows are counted.
     int Total() const { return SumRows(coins); }
     // "+7 coins", "+1 coin".
-    static std::string TotalLine(int total);
-    static constexpr const char* kNoCoinsForTwo = "Coins are earned in one-player matches";
+    static LocalText TotalLine(int total);
+    static constexpr const char* kNoCoinsForTwo = TrNoop("Coins are earned in one-player matches");
 
 private:
     void CountCoins();
     Task updateCoinList(int total);
     // Shows the total text's line at a font size with a caption under it, fading in over
     // fadeTime seconds (0: at once).
-    Task ShowTotal(std::string line, std::string caption, float fadeTime, int fontSize);
+    Task ShowTotal(LocalText line, LocalText caption, float fadeTime, int fontSize);
 };
 
 // The panel and its two buttons, built into the game scene's canvas (inactive until the end).

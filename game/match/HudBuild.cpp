@@ -1,8 +1,10 @@
 #include "game/match/HudBuild.h"
 
 #include <string>
+#include <tuple>
 
 #include "game/controls/Tutorial.h"
+#include "game/core/GameTexts.h"
 #include "game/core/HelperBehaviours.h"
 #include "game/core/KeyNames.h"
 #include "game/core/Settings.h"
@@ -95,25 +97,24 @@ std::shared_ptr<AnimatorController> PopInController() {
 
 // Which controller plays for whom is settled by presses, maybe already in the menus; the line
 // says what the next press would do.
-std::string ReadyUpPadHint(int humans) {
-    std::string hint = "Controllers: any button";
-    if (humans < 2) return hint;
-    if (!Input::PadSlotClaimed(0)) return hint + " (each one pressed joins as the next player)";
-    if (!Input::PadSlotClaimed(1)) return hint + " (the next one pressed plays Player 2)";
-    return hint;
+LocalText ReadyUpPadHint(int humans) {
+    if (humans >= 2 && !Input::PadSlotClaimed(0)) return Tr("Controllers: any button (each one pressed joins as the next player)");
+    if (humans >= 2 && !Input::PadSlotClaimed(1)) return Tr("Controllers: any button (the next one pressed plays Player 2)");
+    return Tr("Controllers: any button");
 }
 
 // Names the keys as chosen in the settings, the ones the ready-up listens to; the player's
 // on-screen buttons below answer a click (or a tap) as well.
-std::string ReadyUpKeyHint(int player) {
+LocalText ReadyUpKeyHint(int player) {
     const auto keys = Settings::keyBindings().PlayerKeys(player);
-    return "Player " + std::to_string(player + 1) + ": press " + KeyLabel(keys[0]) + ", " + KeyLabel(keys[1]) + " or " +
-           KeyLabel(keys[2]) + " when ready";
+    // TRANSLATORS: {0} is "Player 1" or "Player 2"; {1}, {2}, {3} are the player's three keys.
+    return Tr("{0}: press {1}, {2} or {3} when ready", PlayerName(player), KeyText(keys[0]), KeyText(keys[1]),
+              KeyText(keys[2]));
 }
 
-std::string ReadyUpPointerHint(int humans) {
-    const char* act = Settings::IsMobile() ? "tap" : "click";
-    return std::string("or ") + act + (humans >= 2 ? " one of your buttons below" : " a button below");
+LocalText ReadyUpPointerHint(int humans) {
+    if (Settings::IsMobile()) return humans >= 2 ? Tr("or tap one of your buttons below") : Tr("or tap a button below");
+    return humans >= 2 ? Tr("or click one of your buttons below") : Tr("or click a button below");
 }
 
 void BuildScoreboard(Transform& topBar) {
@@ -131,12 +132,13 @@ void BuildTrialClock(Transform& topBar) {
     GameObject* clock = Element("TrialClock", &topBar, Centered({300, 60}));
     ShadowedText(Element("Time", &clock->GetTransform(), Fill()), "0.000", 44, TextAnchor::MiddleCenter, UiStyle::kGold);
     GameObject* best = Element("Record", &clock->GetTransform(), {{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {24, 0}, {320, 40}});
-    ShadowedText(best, "", 26, TextAnchor::MiddleLeft);
+    ShrinkToFit(ShadowedText(best, "", 26, TextAnchor::MiddleLeft), 26);
     best->SetActive(false);
     // Child 2, shown while the best run is watched rather than raced: nothing to steer.
     GameObject* watching = Element("Watching", &clock->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {1, 0.5f}, {-20, 0}, {400, 44}});
-    ShadowedText(Element("Label", &watching->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-26, 0}, {-52, 0}}),
-                 kWatchingLabel, 28, TextAnchor::MiddleRight, UiStyle::kGold);
+    ShrinkToFit(ShadowedText(Element("Label", &watching->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-26, 0}, {-52, 0}}),
+                             Tr(kWatchingLabel), 28, TextAnchor::MiddleRight, UiStyle::kGold),
+                28);
     AddImage(Element("Ghost", &watching->GetTransform(), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {40, 40}}), "icon_ghost")
         ->preserveAspect = true;
     watching->SetActive(false);
@@ -171,10 +173,13 @@ std::shared_ptr<Template> LogEntryTemplate() {
         AddImage(o, nullptr, kStrip)->raycastTarget = false;
         // Killer, icon, victim; a line without a victim puts its one name after the icon. Each
         // name leaves room on its outer side for a computer player's tag.
-        AddComputerTag(*ShadowedText(Element("Who", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {136, 28}}),
-                                     "", 21, TextAnchor::MiddleRight));
-        AddComputerTag(*ShadowedText(Element("Whom", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {200, 0}, {136, 28}}),
-                                     "", 21, TextAnchor::MiddleLeft));
+        // A longer name ("Giocatore 4") shrinks rather than reaching the icon.
+        for (auto [name, x, align] : {std::tuple{"Who", 8.0f, TextAnchor::MiddleRight}, std::tuple{"Whom", 200.0f, TextAnchor::MiddleLeft}}) {
+            Text* t = ShadowedText(Element(name, &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {136, 28}}), "", 21,
+                                   align);
+            ShrinkToFit(t, 21);
+            AddComputerTag(*t);
+        }
         // Wide enough for a long gun to read at a glance, with a gap to the names either side.
         AddImage(Element("Icon", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {172, 0}, {52, 26}}), nullptr)
             ->preserveAspect = true;
@@ -283,21 +288,28 @@ GameObject* BuildReadyUp(Transform& canvas, int humans) {
     GameObject* readyUp = Element("ReadyUp", &canvas, Centered({720, 360}, {0, 20}));
     AddImage(readyUp, nullptr, UiStyle::kPanel);
     Text* objective = ShadowedText(Element("ObjectiveText", &readyUp->GetTransform(), Centered({680, 110}, {0, 106})),
-                                   "First to ", 34, TextAnchor::MiddleCenter);
+                                   "", 34, TextAnchor::MiddleCenter);
     objective->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ShrinkToFit(objective, 34);
     // "Cannot win on a tie" says what, this says how: the rule in the words of a race.
-    Text* tieRule = ShadowedText(Element("TieRule", &readyUp->GetTransform(), Centered({660, 52}, {0, 26})), kTieRuleHint,
+    Text* tieRule = ShadowedText(Element("TieRule", &readyUp->GetTransform(), Centered({660, 52}, {0, 26})), Tr(kTieRuleHint),
                                  20, TextAnchor::MiddleCenter, Color(0.85f, 0.88f, 0.95f, 1));
     tieRule->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ShrinkToFit(tieRule, 20);
     GameObject* finalMenu = Element("FinalMenu", &readyUp->GetTransform(), Centered({680, 130}, {0, -96}));
-    std::string hint = ReadyUpKeyHint(0);
-    if (humans >= 2) hint += "\n" + ReadyUpKeyHint(1);
-    ShadowedText(Element("KeyHint", &finalMenu->GetTransform(), Centered({680, humans >= 2 ? 64.0f : 34.0f}, {0, 30})), hint,
-                 24, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("PointerHint", &finalMenu->GetTransform(), Centered({680, 26}, {0, humans >= 2 ? -16.0f : -2.0f})),
-                 ReadyUpPointerHint(humans), 20, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("PadHint", &finalMenu->GetTransform(), Centered({680, 24}, {0, humans >= 2 ? -44.0f : -32.0f})),
-                 ReadyUpPadHint(humans), 19, TextAnchor::MiddleCenter);
+    LocalText hint = ReadyUpKeyHint(0);
+    if (humans >= 2) hint = TwoLines(hint, ReadyUpKeyHint(1));
+    ShrinkToFit(ShadowedText(Element("KeyHint", &finalMenu->GetTransform(), Centered({680, humans >= 2 ? 64.0f : 34.0f}, {0, 30})),
+                             hint, 24, TextAnchor::MiddleCenter, UiStyle::kGold),
+                24);
+    ShrinkToFit(ShadowedText(Element("PointerHint", &finalMenu->GetTransform(),
+                                     Centered({680, 26}, {0, humans >= 2 ? -16.0f : -2.0f})),
+                             ReadyUpPointerHint(humans), 20, TextAnchor::MiddleCenter, UiStyle::kGold),
+                20);
+    ShrinkToFit(ShadowedText(Element("PadHint", &finalMenu->GetTransform(),
+                                     Centered({680, 24}, {0, humans >= 2 ? -44.0f : -32.0f})),
+                             ReadyUpPadHint(humans), 19, TextAnchor::MiddleCenter),
+                19);
     finalMenu->SetActive(false);
     auto* readyUpPanel = readyUp->AddComponent<ReadyUp>();
     readyUpPanel->objectiveText = objective;
@@ -331,7 +343,7 @@ GameObject* BuildRoundWinnerCaption(Transform& canvas) {
 
 GameObject* BuildTieNotice(Transform& canvas) {
     GameObject* tie = Element("TieText", &canvas, Centered({900, 60}, {0, -40}));
-    ShadowedText(tie, "Tie! Nobody wins the match on a tie", 34, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShadowedText(tie, Tr("Tie! Nobody wins the match on a tie"), 34, TextAnchor::MiddleCenter, UiStyle::kGold);
     auto* tieSound = tie->AddComponent<AudioSource>();
     tieSound->clip = Audio::Find("Tie");
     tieSound->playOnAwake = false;
@@ -364,12 +376,17 @@ GameObject* BuildAnnouncement(Transform& canvas) {
     Image* ribbonImg = AddImage(ribbon, "panel_dark");
     ribbonImg->type = ImageType::Sliced;
     ribbonImg->raycastTarget = false;
-    ShadowedText(Element("GetToThe", &banner->GetTransform(), Fill()), "Get to the", 46, TextAnchor::MiddleCenter);
+    // TRANSLATORS: the start of a round, in big letters; the getaway's name pops in alone under
+    // it ("Helicopter"), so a phrase that needs no article or ending to agree with it reads best.
+    // On the ribbon, clear of its torn ends: a longer phrase shrinks rather than running off it.
+    ShrinkToFit(ShadowedText(Element("GetToThe", &banner->GetTransform(), Centered({370, 78})), Tr("Get to the"), 46,
+                             TextAnchor::MiddleCenter),
+                46);
     auto* bannerAnim = banner->AddComponent<Animator>();
     bannerAnim->SetController(BannerController());
 
     GameObject* getaway = Element("GetAway", &announce->GetTransform(), Centered({900, 110}, {0, -40}));
-    ShadowedText(getaway, "", 76, TextAnchor::MiddleCenter, UiStyle::kGold);
+    ShrinkToFit(ShadowedText(getaway, "", 76, TextAnchor::MiddleCenter, UiStyle::kGold), 76);
     getaway->AddComponent<Outline>()->effectDistance = {2, 2};
     getaway->AddComponent<Animator>()->SetController(PopInController());
     getaway->SetActive(false);
@@ -410,12 +427,12 @@ GameObject* BuildSplitScreenLabels(Transform& canvas, int humans) {
     // at the ready-up (and on touch screens) and the item rows.
     const RectDef head{{0, 1}, {0, 1}, {0, 1}, {24, -84}, {300, 40}};
     GameObject* one = Element("PlayerOneCanvas", &canvas, {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    ShadowedText(Element("Label", &one->GetTransform(), head), "Player 1", 26, TextAnchor::UpperLeft,
+    ShadowedText(Element("Label", &one->GetTransform(), head), PlayerName(0), 26, TextAnchor::UpperLeft,
                  Settings::PlayerColor(0));
     // Only a split screen needs to say whose half is whose.
     one->SetActive(humans >= 2);
     GameObject* two = Element("PlayerTwoCanvas", &canvas, {{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    ShadowedText(Element("Label", &two->GetTransform(), head), "Player 2", 26, TextAnchor::UpperLeft,
+    ShadowedText(Element("Label", &two->GetTransform(), head), PlayerName(1), 26, TextAnchor::UpperLeft,
                  Settings::PlayerColor(1));
     two->SetActive(false);
     return two;

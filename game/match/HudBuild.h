@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/core/Handle.h"
+#include "platform/core/Translation.h"
 
 namespace hh {
 
@@ -46,10 +47,10 @@ GameObject* BuildSplitScreenBar(Transform& canvas);
 // and the how-to-play panel in front of it before a player's first match.
 GameObject* BuildReadyUp(Transform& canvas, int humans);
 // Beside the trial clock while the best run is watched.
-inline constexpr const char* kWatchingLabel = "Watching the best run";
+inline constexpr const char* kWatchingLabel = TrNoop("Watching the best run");
 // What "Cannot win on a tie" asks of a racer.
 inline constexpr const char* kTieRuleHint =
-    "At match point you must reach the getaway alone: if another racer gets away with you, the match goes on.";
+    TrNoop("At match point you must reach the getaway alone: if another racer gets away with you, the match goes on.");
 // The round-winner panel ("RoundWinner", hidden), filled with WinnerTextTemplate lines.
 GameObject* BuildRoundWinner(Transform& canvas);
 // The line under the round's winners ("got away!"), built right after the panel, hidden.

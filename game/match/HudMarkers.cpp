@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/GameTexts.h"
 #include "game/match/Gamemanager.h"
 #include "game/match/NameTags.h"
 #include "game/core/CharacterItem.h"
@@ -31,9 +32,9 @@ Color ColourOf(int id) { return Settings::PlayerColor(id); }
 
 Text* TextAt(Transform* t) { return t ? t->GetGameObject()->GetComponent<Text>() : nullptr; }
 
-void Recolour(Text* t, const std::string& s, Color c) {
+void Recolour(Text* t, const LocalText& s, Color c) {
     if (!t) return;
-    t->text = s;
+    t->SetText(s);
     t->color = c;
     if (auto* sh = t->GetComponent<TextShadow>()) sh->ApplyShadow();
 }
@@ -102,6 +103,14 @@ std::string RoundSummary::Ordinal(int place) {
     return std::to_string(place) + suffix;
 }
 
+LocalText RoundSummary::PlaceText(int place) {
+    // TRANSLATORS: places in the round's result list, short (the column is narrow).
+    static constexpr const char* kPlaces[] = {TrNoopC("place", "1st"), TrNoopC("place", "2nd"), TrNoopC("place", "3rd"),
+                                              TrNoopC("place", "4th")};
+    if (place >= 1 && place <= 4) return TrC("place", kPlaces[place - 1]);
+    return Ordinal(place);
+}
+
 void RoundSummary::Show(const std::vector<int>& placing, const std::vector<bool>& finished) {
     if (!rowObj || !*rowObj) {
         Log::Error("Round summary '" + GetName() + "' has no row template");
@@ -131,13 +140,13 @@ void RoundSummary::Show(const std::vector<int>& placing, const std::vector<bool>
         const std::size_t k = static_cast<std::size_t>(id);
         const bool done = k < finished.size() && finished[k];
         // Finishers read in gold places; the rest are ranked by how far they got.
-        Recolour(TextAt(r.GetChild(0)), Ordinal(place), done ? Color(1.0f, 0.84f, 0.37f, 1) : Color(0.85f, 0.87f, 0.92f, 1));
+        Recolour(TextAt(r.GetChild(0)), PlaceText(place), done ? Color(1.0f, 0.84f, 0.37f, 1) : Color(0.85f, 0.87f, 0.92f, 1));
         if (auto* img = r.GetChild(1)->GetGameObject()->GetComponent<Image>())
             img->sprite = k < Gamemanager::characters.size() && Gamemanager::characters[k]
                               ? Gamemanager::characters[k]->playerHead
                               : nullptr;
         Text* name = TextAt(r.GetChild(2));
-        Recolour(name, "Player " + std::to_string(id + 1), ColourOf(id));
+        Recolour(name, PlayerName(id), ColourOf(id));
         if (name) ShowComputerTag(*name, id);
     }
     // The panel grows with the field, whatever the row template's height.

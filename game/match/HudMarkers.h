@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
+#include "platform/core/Translation.h"
 
 namespace hh {
 
@@ -27,7 +28,8 @@ public:
     // World units above the character's root where the marker's foot sits.
     float heightAbove = 1.1f;
 
-    static std::string Label(int playerID) { return "P" + std::to_string(playerID + 1); }
+    // TRANSLATORS: the short tag over a human's character, "P1" or "P2"; {0} is the number.
+    static LocalText Label(int playerID) { return TrC("tag", "P{0}", playerID + 1); }
 
     void Start() override;
     void LateUpdate() override;
@@ -48,6 +50,8 @@ public:
 
     // "1st", "2nd", "3rd", "4th", ...
     static std::string Ordinal(int place);
+    // The same on screen, in the language in use.
+    static LocalText PlaceText(int place);
 };
 
 // Content types "PlayerMarker" and "RoundSummary"; part of RegisterMatchPanels.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/core/GameTexts.h"
 #include "game/controls/ButtonManager.h"
 #include "game/controls/TouchManager.h"
 #include "game/core/CharacterItem.h"
@@ -84,8 +85,10 @@ void ReadyUp::Start() {
     playerTwoButtons = Settings::keyBindings().PlayerKeys(1);
     if (Transform* fin = GetTransform().Find("FinalMenu")) fin->GetGameObject()->SetActive(true);
     if (ButtonManager* b = buttonManager.Get()) b->ShowButtons(true);
-    if (Text* t = objectiveText.Get())
-        t->text += std::to_string(Settings::playUpTo().value) + " Getaways wins\nCannot win on a tie";
+    if (Text* t = objectiveText.Get()) {
+        const int n = Settings::playUpTo().value;
+        t->SetText(TwoLines(TrN("First to {0} Getaway wins", "First to {0} Getaways wins", n), Tr("Cannot win on a tie")));
+    }
     // A match of computer players only (headless runs) has nobody to wait for.
     if (Humans() == 0) AllReady();
 }
@@ -160,7 +163,8 @@ Task CountdownMenu::Announce() {
     if (Transform* g = GetTransform().Find("General"); g && g->ChildCount() > 0)
         general = g->GetChild(0)->GetGameObject()->GetComponent<Animator>();
     std::shared_ptr<MapData> map = Gamemanager::GetCurMap();
-    if (Text* t = TextAt(GetTransform().Find("GetAway"))) t->text = (map ? map->getawayName : std::string()) + "!!!";
+    // TRANSLATORS: the getaway's name under "Get to the", shouted; {0} is the name.
+    if (Text* t = TextAt(GetTransform().Find("GetAway"))) t->SetText(Tr("{0}!!!", GetawayName(map ? map->getawayName : std::string())));
     if (AudioSource* s = getawaySound.Get()) s->clip = map ? map->getawayNameSound : nullptr;
     co_await WaitForSeconds(0.5f);
     if (AudioSource* s = gettotheSound.Get()) s->Play();
@@ -265,7 +269,7 @@ void GameLog::FillLine(Transform& line, int who, int whom, const std::shared_ptr
     const auto colourOf = [](int id) { return id >= 0 ? Settings::PlayerColor(id) : Color::White(); };
     Text* first = TextAt(line.GetChild(0));
     if (first) {
-        first->text = "Player " + std::to_string(who + 1);
+        first->SetText(PlayerName(who));
         first->color = colourOf(who);
     }
     ApplyShadowOf(line.GetChild(0));
@@ -273,10 +277,10 @@ void GameLog::FillLine(Transform& line, int who, int whom, const std::shared_ptr
     Text* second = TextAt(line.GetChild(1));
     if (second) {
         if (two) {
-            second->text = "Player " + std::to_string(whom + 1);
+            second->SetText(PlayerName(whom));
             second->color = colourOf(whom);
         } else {
-            second->text.clear();
+            second->SetText("");
         }
     }
     if (two) ApplyShadowOf(line.GetChild(1));

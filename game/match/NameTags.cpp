@@ -1,6 +1,7 @@
 #include "game/match/NameTags.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/core/Settings.h"
 #include "game/presentation/UiBuild.h"
@@ -15,6 +16,7 @@ namespace hh {
 
 namespace {
 constexpr const char* kTagName = "CpuTag";
+const Color kTagInk{0x2a / 255.0f, 0x1f / 255.0f, 0x33 / 255.0f, 1};
 // Width over height of the tag's sprite.
 constexpr float kTagAspect = 112.0f / 44.0f;
 
@@ -36,9 +38,16 @@ GameObject* TagOf(Text& name, bool make) {
     if (Transform* found = t.Find(kTagName)) return found->GetGameObject();
     if (!make) return nullptr;
     GameObject* tag = Element(kTagName, &t, Centered({30, 10}));
-    Image* img = AddImage(tag, "tag_cpu");
+    Image* img = AddImage(tag, "tag_cpu_blank");
     img->preserveAspect = true;
     img->raycastTarget = false;
+    // The letters in the language in use, in the art's ink, on the pill right of the chip.
+    // TRANSLATORS: the tag beside a computer player's name; two to four capitals.
+    Text* label = AddText(Element("Label", &tag->GetTransform(), {{0.40f, 0.12f}, {0.95f, 0.88f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}),
+                          TrC("tag", "CPU"), 20, TextAnchor::MiddleCenter, kTagInk);
+    label->fontStyle = FontStyle::Bold;
+    label->raycastTarget = false;
+    ShrinkToFit(label, 20);
     return tag;
 }
 }  // namespace
@@ -76,6 +85,13 @@ float ShowComputerTag(Text& name, int playerID) {
     tagRect->sizeDelta = {w, h};
     tagRect->anchoredPosition = {centreX - (box.x + box.width * 0.5f), centreY - (box.y + box.height * 0.5f)};
     if (Image* img = tag->GetComponent<Image>()) img->color = Settings::PlayerColor(playerID);
+    if (Transform* l = tag->GetTransform().Find("Label"))
+        if (Text* label = l->GetGameObject()->GetComponent<Text>()) {
+            // The letters grow with the tag, which grows with the name.
+            label->fontSize = std::max(8, static_cast<int>(std::lround(h * 0.6f)));
+            label->resizeTextMaxSize = label->fontSize;
+            label->resizeTextMinSize = std::max(6, label->fontSize * 2 / 3);
+        }
     return w + gap;
 }
 

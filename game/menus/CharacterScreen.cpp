@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/GameTexts.h"
 #include "game/controls/ItemSelectUI.h"
 #include "game/controls/MenuButtons.h"
 #include "game/menus/CharacterSelect.h"
@@ -88,7 +89,7 @@ CharacterSelect* BuildCharacterScreen(Transform* canvas, MainMenu* menu) {
     select->characterObj = TileTemplate();
     select->mainMenu = menu;
     select->cs = BuildCategoryBar(s);
-    select->playerText = ShadowedText(Element("PlayerText", s, {{0, 1}, {0, 1}, {0, 1}, {60, -40}, {300, 50}}), "Player 1", 34,
+    select->playerText = ShadowedText(Element("PlayerText", s, {{0, 1}, {0, 1}, {0, 1}, {60, -40}, {300, 50}}), PlayerName(0), 34,
                                       TextAnchor::MiddleLeft, UiStyle::kGold);
     select->characterText = ShadowedText(Element("CharacterName", s, Centered({700, 50}, {0, -145})), "", 36,
                                          TextAnchor::MiddleCenter);
@@ -99,19 +100,20 @@ CharacterSelect* BuildCharacterScreen(Transform* canvas, MainMenu* menu) {
     AddImage(Element("Lock", &hint->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {40, 40}}), "icon_lock")
         ->preserveAspect = true;
     Text* hintText = ShadowedText(Element("Text", &hint->GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {26, 0}, {-52, 0}}),
-                                  CharacterSelect::kLockedHint, 21, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.6f, 1));
+                                  Tr(CharacterSelect::kLockedHint), 21, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.6f, 1));
     hintText->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ShrinkToFit(hintText, 21);
     hint->SetActive(false);
     select->lockedHint = hint;
 
     Handle<CharacterSelect> h(select);
-    Button* next = AddNavButton(s, {"Next", "PLAY", {0, -280}, "button_green"});
+    Button* next = AddNavButton(s, {"Next", TrC("button", "PLAY"), {0, -280}, "button_green"});
     next->onClick.AddListener([h] {
         if (CharacterSelect* c = h.Get()) c->Next();
     });
     select->nextButton = next->GetGameObject();
     select->buttonColors = {Color::White(), Color(0.35f, 0.35f, 0.35f, 1)};
-    Button* back = AddNavButton(s, {"Back", "Back", {-330, -280}, "button_grey", {220, 72}});
+    Button* back = AddNavButton(s, {"Back", Tr("Back"), {-330, -280}, "button_grey", {220, 72}});
     BackShortcut(back);
     Handle<GameObject> screenHandle(screen);
     Handle<MainMenu> m(menu);
@@ -120,7 +122,7 @@ CharacterSelect* BuildCharacterScreen(Transform* canvas, MainMenu* menu) {
         if (GameObject* o = screenHandle.Get()) o->SetActive(false);
         if (MainMenu* mm = m.Get()) mm->ReturnFromSelection();
     });
-    Button* follow = AddNavButton(s, {"Follow", "Follow to unlock", {330, -280}, "button_blue", {280, 72}, 24});
+    Button* follow = AddNavButton(s, {"Follow", Tr("Follow to unlock"), {330, -280}, "button_blue", {280, 72}, 24});
     follow->onClick.AddListener([h] {
         if (CharacterSelect* c = h.Get()) c->TwitterUnlock();
     });

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "game/core/GameTexts.h"
 #include "game/controls/ItemSelectUI.h"
 #include "game/controls/MenuButtons.h"
 #include "game/core/CharacterItem.h"
@@ -68,8 +69,6 @@ void ReapplyShadow(GameObject* o) {
     if (auto* s = o->GetComponent<TextShadow>()) s->ApplyShadow();
 }
 
-const char* const kCategoryNames[CharacterItem::catsCount] = {"Standard", "Special",  "Action", "Map_Player",
-                                                               "Athlete",  "Animals", "Famous"};
 }  // namespace
 
 // --- the category bar ---
@@ -83,13 +82,7 @@ int CategorySelect::CategoryOf(const std::vector<int>& categoryCounts, int curCh
     return 0;
 }
 
-std::string CategorySelect::CategoryLabel(int category) {
-    if (category < 0 || category >= CharacterItem::catsCount) return "";
-    std::string s = kCategoryNames[category];
-    for (char& c : s)
-        if (c == '_') c = ' ';
-    return s;
-}
+LocalText CategorySelect::CategoryLabel(int category) { return CategoryText(category); }
 
 void CategorySelect::Start() { Setup(); }
 
@@ -111,7 +104,7 @@ void CategorySelect::Setup() {
         if (auto* rt = label->GetComponent<RectTransform>())
             rt->anchoredPosition = {static_cast<float>(k) * (categoryWidth + padding), rt->anchoredPosition.y};
         if (Text* text = FirstText(label)) {
-            text->text = CategoryLabel(k);
+            text->SetText(CategoryLabel(k));
             text->color = textColors.empty() ? Color::White() : textColors[0];
         }
     }
@@ -136,6 +129,10 @@ void CategorySelect::UpdateCategory(int k) {
         if (!text) continue;
         const bool current = i == k;
         text->fontSize = current ? 30 : 20;
+        // A long category name shrinks to the bar's width rather than being cut by its edges.
+        text->resizeTextForBestFit = true;
+        text->resizeTextMaxSize = text->fontSize;
+        text->resizeTextMinSize = text->fontSize * 2 / 3;
         const std::size_t c = current ? 1 : 0;
         if (c < textColors.size()) text->color = textColors[c];
         ReapplyShadow(text->GetGameObject());
@@ -230,23 +227,25 @@ void CharacterSelect::Show() {
     }
 }
 
-void CharacterSelect::SetCaption(const std::string& s) {
+void CharacterSelect::SetCaption(const LocalText& s) {
     GameObject* b = nextButton.Get();
     if (!b || b->GetTransform().ChildCount() == 0) return;
     GameObject* caption = b->GetTransform().GetChild(0)->GetGameObject();
-    if (auto* t = caption->GetComponent<Text>()) t->text = s;
+    if (auto* t = caption->GetComponent<Text>()) t->SetText(s);
     ReapplyShadow(caption);
 }
 
 void CharacterSelect::UpdateCaptions() {
-    SetCaption(curPlayer == 1 ? "PLAY" : "NEXT");
-    if (Text* p = playerText.Get()) p->text = "Player " + std::to_string(std::abs(curPlayer - 3));
+    // TRANSLATORS: the character screen's big button: the last human's choice starts the match,
+    // an earlier one's passes the screen to the next human. Capitals, as on the art.
+    SetCaption(curPlayer == 1 ? TrC("button", "PLAY") : TrC("button", "NEXT"));
+    if (Text* p = playerText.Get()) p->SetText(PlayerName(std::abs(curPlayer - 3) - 1));
 }
 
 void CharacterSelect::CharacterChanged(int c) {
     std::shared_ptr<CharacterItem> ch = Character(c);
     if (!ch) return;
-    if (Text* t = characterText.Get()) t->text = ch->playerName;
+    if (Text* t = characterText.Get()) t->SetText(CharacterName(ch->playerName));
     const bool locked = IsLocked(c);
     GameObject* b = nextButton.Get();
     const std::size_t colour = locked ? 1 : 0;
@@ -256,11 +255,11 @@ void CharacterSelect::CharacterChanged(int c) {
         if (auto* button = b->GetComponent<Button>()) button->interactable = !locked;
     }
     if (locked) {
-        SetCaption("LOCKED");
-        if (Text* s = summaryText.Get()) s->text.clear();
+        SetCaption(TrC("button", "LOCKED"));
+        if (Text* s = summaryText.Get()) s->SetText("");
     } else {
         UpdateCaptions();
-        if (Text* s = summaryText.Get()) s->text = ch->summary;
+        if (Text* s = summaryText.Get()) s->SetText(CharacterSummary(ch->summary));
     }
     const bool follow = locked && ch->specialUnlocks == CharacterItem::special::Twitter;
     if (!specialButtons.empty())
@@ -268,7 +267,7 @@ void CharacterSelect::CharacterChanged(int c) {
     if (GameObject* hint = lockedHint.Get()) hint->SetActive(locked && !follow);
     // The summary of a follow-unlock character says how to win it.
     if (follow)
-        if (Text* s = summaryText.Get()) s->text = ch->summary;
+        if (Text* s = summaryText.Get()) s->SetText(CharacterSummary(ch->summary));
     if (CategorySelect* bar = cs.Get()) bar->characterChanged(c);
 }
 

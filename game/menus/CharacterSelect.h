@@ -12,6 +12,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Task.h"
+#include "platform/core/Translation.h"
 
 namespace hh {
 
@@ -39,7 +40,7 @@ public:
     // The category a roster index lies in, walking the counts from the first; 0 past the end.
     static int CategoryOf(const std::vector<int>& categoryCounts, int curChar);
     // "Map_Player" reads "Map Player".
-    static std::string CategoryLabel(int category);
+    static LocalText CategoryLabel(int category);
 
 private:
     void Setup();
@@ -65,8 +66,8 @@ public:
     // Shown in the summary's place for a locked character: how to win it (its text is
     // kLockedHint). A follow-unlock character explains itself in its summary instead.
     Handle<GameObject> lockedHint;
-    static constexpr const char* kLockedHint =
-        "Locked: win it with 100 coins from \"Unlock characters\" on the title screen. One-player matches pay coins.";
+    static constexpr const char* kLockedHint = TrNoop(
+        "Locked: win it with 100 coins from \"Unlock characters\" on the title screen. One-player matches pay coins.");
     // 0: the follow button of the follow unlock.
     std::vector<Handle<GameObject>> specialButtons;
     // What starts the match once the last human has chosen.
@@ -96,7 +97,7 @@ public:
 private:
     void Show();
     void UpdateCaptions();
-    void SetCaption(const std::string& s);
+    void SetCaption(const LocalText& s);
     Task DelayedUnlock(int playerID);
     std::shared_ptr<CharacterItem> Character(int i) const;
 

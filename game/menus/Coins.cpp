@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/core/GameTexts.h"
 #include "game/core/CharacterItem.h"
 #include "game/core/Settings.h"
 #include "game/menus/PlayerSpriteManager.h"
@@ -49,23 +50,30 @@ int SumRows(const std::vector<CoinRow>& rows) {
     return s;
 }
 
-std::vector<CoinRow> CountCoinRows(const MatchTally& m, const std::array<std::string, 4>& placingNames) {
+std::vector<CoinRow> CountCoinRows(const MatchTally& m) {
     std::vector<CoinRow> rows;
     if (m.realPlayers > 1) return rows;
     using C = Settings::Coins;
     const int p = HumanPlacing(m.playerRoundWins);
     const auto k = static_cast<std::size_t>(p);
-    rows.emplace_back(C::placingAmounts[k], std::to_string(p + 1) + "<size=20>" + placingNames[k] + "</size> Place");
-    if (m.kills != 0) rows.emplace_back(m.kills * C::coinsPerKill, "Kills x" + std::to_string(m.kills));
-    if (m.getaways != 0) rows.emplace_back(m.getaways * C::coinsPerGetaways, "Getaways x" + std::to_string(m.getaways));
-    if (m.deaths <= 0) rows.emplace_back(C::deathlessCoins, "Deathless");
-    if (KillDeathRatio(m.kills, m.deaths) >= 1) rows.emplace_back(C::positiveKD, "Positive KD");
+    // TRANSLATORS: the payout's rows at the end of a match, each beside the coins it paid. The
+    // <size=20> markup makes the English ordinal's letters small; keep or drop it.
+    static constexpr const char* kPlacings[] = {
+        TrNoopC("coins", "1<size=20>st</size> Place"), TrNoopC("coins", "2<size=20>nd</size> Place"),
+        TrNoopC("coins", "3<size=20>rd</size> Place"), TrNoopC("coins", "4<size=20>th</size> Place")};
+    rows.emplace_back(C::placingAmounts[k], TrC("coins", kPlacings[std::min<std::size_t>(k, 3)]));
+    if (m.kills != 0) rows.emplace_back(m.kills * C::coinsPerKill, TrC("coins", "Kills x{0}", m.kills));
+    if (m.getaways != 0) rows.emplace_back(m.getaways * C::coinsPerGetaways, TrC("coins", "Getaways x{0}", m.getaways));
+    if (m.deaths <= 0) rows.emplace_back(C::deathlessCoins, TrC("coins", "Deathless"));
+    // TRANSLATORS: more kills than deaths (kill/death ratio); short.
+    if (KillDeathRatio(m.kills, m.deaths) >= 1) rows.emplace_back(C::positiveKD, TrC("coins", "Positive KD"));
     const int s = SumRows(rows);
     const int d = std::clamp(m.difficulty, 0, 2);
     if (d != 0) {
-        char label[16];
-        std::snprintf(label, sizeof label, "%g", 1 + 0.25 * d);
-        rows.emplace_back(std::max(1, (s * d) / 4), std::string("Difficulty x") + label);
+        // TRANSLATORS: the extra a harder difficulty pays, a quarter or a half more; write the
+        // numbers as your language does (1,25).
+        static constexpr const char* kDifficulty[] = {TrNoopC("coins", "Difficulty x1.25"), TrNoopC("coins", "Difficulty x1.5")};
+        rows.emplace_back(std::max(1, (s * d) / 4), TrC("coins", kDifficulty[d - 1]));
     }
     return rows;
 }
@@ -154,7 +162,7 @@ CoinUpdate* BuildCoinCounter(Transform* parent, const RectDef& where) {
     sound->volume = 0.5f;
     auto* counter = count->AddComponent<CoinUpdate>();
     GameObject* warn = Element("NotSaved", &box->GetTransform(), {{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -4}, {320, 28}});
-    ShadowedText(warn, "Not saved yet - retrying", 20, TextAnchor::UpperCenter, Color(1, 0.55f, 0.45f, 1));
+    ShadowedText(warn, Tr("Not saved yet - retrying"), 20, TextAnchor::UpperCenter, Color(1, 0.55f, 0.45f, 1));
     warn->SetActive(false);
     counter->saveWarning = warn;
     count->SetActive(true);
@@ -175,18 +183,17 @@ void SetSpriteAt(Transform* t, const std::shared_ptr<Sprite>& s) {
     if (auto* r = t->GetGameObject()->GetComponent<SpriteRenderer>()) r->sprite = s;
 }
 
-std::string CategoryName(CharacterItem::cats c) {
-    static const char* names[] = {"Standard", "Special", "Action", "Map_Player", "Athlete", "Animals", "Famous"};
+LocalText CategoryName(CharacterItem::cats c) {
     const int i = static_cast<int>(c);
-    std::string s = i >= 0 && i < CharacterItem::catsCount ? names[i] : "Standard";
-    std::replace(s.begin(), s.end(), '_', ' ');
-    return s;
+    return CategoryText(i >= 0 && i < CharacterItem::catsCount ? i : 0);
 }
 }  // namespace
 
-std::string CharacterUnlock::DrawNote(const CharacterItem& drawn, bool already) {
-    if (already) return "You already had " + drawn.playerName + ":\nthe " + std::to_string(CoinUpdate::drawCost) + " coins are spent";
-    return "New! Pick " + drawn.playerName + " on the character screen";
+LocalText CharacterUnlock::DrawNote(const CharacterItem& drawn, bool already) {
+    // TRANSLATORS: {0} is the character's name, {1} the draw's price in coins (100).
+    if (already) return Tr("You already had {0}:\nthe {1} coins are spent", CharacterName(drawn.playerName), CoinUpdate::drawCost);
+    // TRANSLATORS: {0} is the character's name.
+    return Tr("New! Pick {0} on the character screen", CharacterName(drawn.playerName));
 }
 
 bool CharacterUnlock::AllUnlocked() {
@@ -239,14 +246,14 @@ void CharacterUnlock::getCharacter() {
     if (!menu) return;
     menu->SetActive(true);
     Transform& m = menu->GetTransform();
-    if (Text* title = ChildText(m, "Title")) title->text = already ? "Try Again" : "Unlocked";
-    if (Text* note = ChildText(m, "Note")) note->text = DrawNote(*character, already);
+    if (Text* title = ChildText(m, "Title")) title->SetText(already ? Tr("Try Again") : Tr("Unlocked"));
+    if (Text* note = ChildText(m, "Note")) note->SetText(DrawNote(*character, already));
     if (auto* src = GetComponent<AudioSource>()) {
         src->clip = sounds[already ? 1 : 0];
         if (src->clip) src->PlayDelayed(2);
     }
-    if (Text* t = ChildText(m, "CharacterName")) t->text = character->playerName;
-    if (Text* t = ChildText(m, "Category")) t->text = CategoryName(character->category);
+    if (Text* t = ChildText(m, "CharacterName")) t->SetText(CharacterName(character->playerName));
+    if (Text* t = ChildText(m, "Category")) t->SetText(CategoryName(character->category));
     if (Transform* holder = m.Find("ButtonHolder"); holder && holder->ChildCount() > 0) {
         GameObject* first = holder->GetChild(0)->GetGameObject();
         GameObject* second = holder->ChildCount() > 1 ? holder->GetChild(1)->GetGameObject() : nullptr;
@@ -272,10 +279,10 @@ void CharacterUnlock::ShowNothingLeft() {
         if (GameObject* o = h.Get()) o->SetActive(false);
     menu->SetActive(true);
     Transform& m = menu->GetTransform();
-    if (Text* title = ChildText(m, "Title")) title->text = kNothingLeft;
-    if (Text* note = ChildText(m, "Note")) note->text = "Your coins are kept";
-    if (Text* t = ChildText(m, "CharacterName")) t->text = "You have them all";
-    if (Text* t = ChildText(m, "Category")) t->text.clear();
+    if (Text* title = ChildText(m, "Title")) title->SetText(Tr(kNothingLeft));
+    if (Text* note = ChildText(m, "Note")) note->SetText(Tr("Your coins are kept"));
+    if (Text* t = ChildText(m, "CharacterName")) t->SetText(Tr("You have them all"));
+    if (Text* t = ChildText(m, "Category")) t->SetText("");
     if (Transform* fig = characterObj.Get() ? &characterObj.Get()->GetTransform() : nullptr)
         fig->GetGameObject()->SetActive(false);
     if (Transform* holder = m.Find("ButtonHolder"); holder && holder->ChildCount() > 0) {

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Task.h"
+#include "platform/core/Translation.h"
 
 namespace hh {
 
@@ -20,8 +21,8 @@ class Text;
 // One itemised row of the end-of-match payout.
 struct CoinRow {
     int amount = 0;
-    std::string description;
-    CoinRow(int a, std::string d) : amount(a), description(std::move(d)) {}
+    LocalText description;
+    CoinRow(int a, LocalText d) : amount(a), description(std::move(d)) {}
 };
 
 // What the payout reads of a finished match.
@@ -39,8 +40,7 @@ struct MatchTally {
 
 // The placing, kills, getaways, deathless, positive-KD and difficulty rows, in that order; none
 // with more than one human.
-std::vector<CoinRow> CountCoinRows(const MatchTally& m,
-                                   const std::array<std::string, 4>& placingNames = {"st", "nd", "rd", "th"});
+std::vector<CoinRow> CountCoinRows(const MatchTally& m);
 // 0 for first: the players with strictly more counted wins than the human.
 int HumanPlacing(const std::vector<int>& playerRoundWins);
 // kills / deaths in whole numbers; with no deaths, 1 for any kill and 0 otherwise.
@@ -114,9 +114,9 @@ public:
     void getCharacter();
     void LoadScene(int s);
     // The result panel's line under its title: what the draw meant for the player.
-    static std::string DrawNote(const CharacterItem& drawn, bool already);
+    static LocalText DrawNote(const CharacterItem& drawn, bool already);
     // What the result panel says when there was nothing left to draw.
-    static constexpr const char* kNothingLeft = "Every character is unlocked!";
+    static constexpr const char* kNothingLeft = TrNoop("Every character is unlocked!");
 
 private:
     void ShowNothingLeft();

@@ -59,11 +59,11 @@ void BuildHistoryPanel(Transform* s, Handle<MapSelect> h) {
     GameObject* box = Element("Box", &panel->GetTransform(), Centered({520, 360}, {0, 20}));
     PanelBack(box, "panel_dark", 0.98f);
     Transform* b = &box->GetTransform();
-    ShadowedText(Element("Title", b, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -26}, {500, 50}}), "Best times", 34,
+    ShadowedText(Element("Title", b, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -26}, {500, 50}}), Tr("Best times"), 34,
                  TextAnchor::MiddleCenter, UiStyle::kGold);
     ShadowedText(Element("Lines", b, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -92}, {330, 190}}), "", 26,
                  TextAnchor::UpperLeft);
-    Button* close = AddNavButton(b, {"Close", "OK", {0, -128}, "button_green", {200, 68}});
+    Button* close = AddNavButton(b, {"Close", Tr("OK"), {0, -128}, "button_green", {200, 68}});
     close->navigation.mode = NavigationMode::None;
     BackShortcut(close);
     close->onClick.AddListener([h] {
@@ -80,7 +80,7 @@ MapSelect* BuildMapScreen(Transform* canvas, MainMenu* menu, GameObject* charact
     // A dim over the whole view, as on the character screen.
     AddImage(screen, nullptr, Color(0.04f, 0.05f, 0.09f, 0.85f));
     PanelBack(Element("Backdrop", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -40}}), "panel_dark", 1.0f);
-    ShadowedText(Element("Heading", s, {{0, 1}, {0, 1}, {0, 1}, {60, -40}, {500, 50}}), "Time trial", 34,
+    ShadowedText(Element("Heading", s, {{0, 1}, {0, 1}, {0, 1}, {60, -40}, {500, 50}}), Tr("Time trial"), 34,
                  TextAnchor::MiddleLeft, UiStyle::kGold);
     // The row runs past the screen's edges; the tiles beside the current one end at the backdrop.
     GameObject* viewport = Element("Viewport", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-76, -56}});
@@ -95,11 +95,11 @@ MapSelect* BuildMapScreen(Transform* canvas, MainMenu* menu, GameObject* charact
     select->chooseCharacterMenu = characterScreen;
     Handle<MapSelect> h(select);
 
-    Button* next = AddNavButton(s, {"Next", "NEXT", {0, -270}, "button_green"});
+    Button* next = AddNavButton(s, {"Next", TrC("button", "NEXT"), {0, -270}, "button_green"});
     next->onClick.AddListener([h] {
         if (MapSelect* m = h.Get()) m->Next();
     });
-    Button* back = AddNavButton(s, {"Back", "Back", {-330, -270}, "button_grey", {220, 72}});
+    Button* back = AddNavButton(s, {"Back", Tr("Back"), {-330, -270}, "button_grey", {220, 72}});
     BackShortcut(back);
     Handle<GameObject> screenHandle(screen);
     Handle<MainMenu> mm(menu);
@@ -107,12 +107,12 @@ MapSelect* BuildMapScreen(Transform* canvas, MainMenu* menu, GameObject* charact
         if (GameObject* o = screenHandle.Get()) o->SetActive(false);
         if (MainMenu* m = mm.Get()) m->ReturnFromSelection();
     });
-    Button* ghost = AddNavButton(s, {"ViewGhost", "Watch ghost", {330, -270}, "button_blue", {260, 72}});
+    Button* ghost = AddNavButton(s, {"ViewGhost", Tr("Watch ghost"), {330, -270}, "button_blue", {260, 72}});
     ghost->onClick.AddListener([h] {
         if (MapSelect* m = h.Get()) m->ViewGhost();
     });
     ghost->GetGameObject()->SetActive(false);
-    Button* history = AddNavButton(s, {"MapHistoryButton", "Earlier versions", {330, -162}, "button_purple", {250, 54}, 22});
+    Button* history = AddNavButton(s, {"MapHistoryButton", Tr("Earlier versions"), {330, -162}, "button_purple", {250, 54}, 22});
     history->onClick.AddListener([h] {
         if (MapSelect* m = h.Get()) m->ShowHistory();
     });

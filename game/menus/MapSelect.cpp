@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/GameTexts.h"
 #include "game/controls/ItemSelectUI.h"
 #include "game/core/CharacterItem.h"
 #include "game/core/MapData.h"
@@ -61,7 +62,9 @@ void SetInteractable(GameObject* screen, bool on) {
 std::string MapSelect::HistoryText(const std::vector<TimeTrialStore::MapRecord>& records) {
     std::string s;
     for (const auto& r : records)
-        s += "VERSION " + std::to_string(r.mapVersion) + ":\t" + TimeTrialManager::GetFormatTime(r.time) + "\n";
+        // TRANSLATORS: a line of the best times of a map's earlier versions; {0} is the version's
+        // number, {1} its best time. The tab lines the times up.
+        s += Tr("VERSION {0}:\t{1}", r.mapVersion, TimeTrialManager::GetFormatTime(r.time)).Str() + "\n";
     return s;
 }
 
@@ -165,11 +168,14 @@ bool MapSelect::GhostLoads(int m) {
 void MapSelect::OnMapChange(int m) {
     std::shared_ptr<MapData> map = Map(m);
     if (!map) return;
-    if (Text* name = mapNameText.Get()) name->text = map->mapName;
+    if (Text* name = mapNameText.Get()) name->SetText(MapName(map->mapName));
     const bool record = TimeTrialStore::HasRecord(*map);
     if (Text* time = mapTimeText.Get())
-        time->text = "<color=yellow>Best time:</color> " +
-                     (record ? TimeTrialManager::GetFormatTime(TimeTrialStore::GetRecord(*map)) : std::string("None"));
+        // TRANSLATORS: under the map's name on the time trial's map screen; {0} is the time, or
+        // "None" (translated below) before the first record.
+        time->SetText(Tr("<color=yellow>Best time:</color> {0}",
+                         record ? LocalText(TimeTrialManager::GetFormatTime(TimeTrialStore::GetRecord(*map)))
+                                : TrC("best time", "None")));
     SetActive(viewGhostButton, record && GhostLoads(m));
     SetActive(viewHistoryButton, TimeTrialStore::HasHistory(*map));
 }
@@ -198,7 +204,7 @@ void MapSelect::ShowHistory() {
     std::string list;
     if (auto records = TimeTrialStore::GetMapHistory(*map)) list = HistoryText(*records);
     Transform* box = ChildAt(panel, 0);
-    if (Text* title = TextAt(ChildAt(box, 0))) title->text = "Best times: " + map->mapName;
+    if (Text* title = TextAt(ChildAt(box, 0))) title->SetText(Tr("Best times: {0}", MapName(map->mapName)));
     if (Text* lines = TextAt(ChildAt(box, 1))) lines->text = list;
     panel->GetGameObject()->SetActive(true);
     SetInteractable(GetGameObject(), false);

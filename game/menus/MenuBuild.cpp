@@ -67,7 +67,8 @@ ItemSelectUI* AddCarouselRow(GameObject* o, Vector2 directionsSize, float swipeY
     GameObject* directions = Element("Directions", &o->GetTransform(), Centered(directionsSize));
     AddImage(directions, nullptr, Color(0, 0, 0, 0));
     ShadowedText(Element("Swipe", &directions->GetTransform(), {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, swipeY}, {600, 30}}),
-                 "<   arrows or swipe   >", 20, TextAnchor::MiddleCenter, Color(1, 1, 1, 0.8f));
+                 // TRANSLATORS: under a carousel (characters, maps); the < > frame it.
+                 Tr("<   arrows or swipe   >"), 20, TextAnchor::MiddleCenter, Color(1, 1, 1, 0.8f));
     GameObject* row = Element("Row", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, tileSize});
     auto* layout = row->AddComponent<HorizontalLayoutGroup>();
     layout->spacing = spacing;

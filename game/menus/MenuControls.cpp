@@ -2,6 +2,7 @@
 
 #include "game/controls/MenuButtons.h"
 #include "game/controls/Navigation.h"
+#include "game/core/GameTexts.h"
 #include "game/core/KeyNames.h"
 #include "game/core/Settings.h"
 #include "game/menus/MenuBuild.h"
@@ -26,11 +27,11 @@ KeyBindings& Bindings() { return Settings::keyBindings(); }
 
 void MenuControls::Start() {
     RefreshCaptions();
-    SetStatus(kHint);
+    SetStatus(Tr(kHint));
 }
 
-std::string MenuControls::KeyCaption(KeyBindings::Action a) const {
-    return a == listening ? kListenCaption : KeyLabel(Bindings().Get(a));
+LocalText MenuControls::KeyCaption(KeyBindings::Action a) const {
+    return a == listening ? Tr(kListenCaption) : KeyText(Bindings().Get(a));
 }
 
 std::string MenuControls::StatusText() const {
@@ -42,14 +43,14 @@ void MenuControls::RefreshCaptions() {
     for (int i = 0; i < KeyBindings::Count; ++i) {
         const auto a = static_cast<KeyBindings::Action>(i);
         if (Text* t = NavButtonCaption(keyButtons[static_cast<std::size_t>(i)].Get())) {
-            t->text = KeyCaption(a);
+            t->SetText(KeyCaption(a));
             t->color = a == listening ? UiStyle::kGold : Color::White();
         }
     }
 }
 
-void MenuControls::SetStatus(const std::string& s) {
-    if (Text* t = status.Get()) t->text = s;
+void MenuControls::SetStatus(const LocalText& s) {
+    if (Text* t = status.Get()) t->SetText(s);
 }
 
 void MenuControls::Listen(KeyBindings::Action a) {
@@ -59,7 +60,7 @@ void MenuControls::Listen(KeyBindings::Action a) {
     waitingRelease = false;
     if (CanvasGroup* g = group.Get()) g->interactable = false;
     RefreshCaptions();
-    SetStatus(KeyBindings::Describe(a) + ": press a key (Escape keeps " + KeyLabel(Bindings().Get(a)) + ")");
+    SetStatus(Tr("{0}: press a key (Escape keeps {1})", KeyBindings::ActionText(a), KeyText(Bindings().Get(a))));
 }
 
 void MenuControls::Cancel() {
@@ -67,7 +68,7 @@ void MenuControls::Cancel() {
     const KeyBindings::Action a = listening;
     listening = KeyBindings::Count;
     RefreshCaptions();
-    SetStatus(KeyBindings::Describe(a) + " stays on " + KeyLabel(Bindings().Get(a)));
+    SetStatus(Tr("{0} stays on {1}", KeyBindings::ActionText(a), KeyText(Bindings().Get(a))));
 }
 
 void MenuControls::Bind(KeyCode key) {
@@ -93,7 +94,7 @@ void MenuControls::ResetToDefaults() {
     if (IsListening()) return;
     Bindings().ResetToDefaults();
     RefreshCaptions();
-    SetStatus("Keys back to W E R and I O P");
+    SetStatus(Tr("Keys back to W E R and I O P"));
 }
 
 bool MenuControls::Released() const {
@@ -137,9 +138,9 @@ constexpr float kLabelX = -250;
 constexpr float kPlayerX[2] = {20, 245};
 constexpr Vector2 kKeySize{210, 52};
 
-void Label(Transform* parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size,
+void Label(Transform* parent, const std::string& name, const LocalText& text, Vector2 pos, Vector2 size,
            TextAnchor align, Color color = Color::White()) {
-    ShadowedText(Element(name, parent, Centered(size, pos)), text, 24, align, color);
+    ShrinkToFit(ShadowedText(Element(name, parent, Centered(size, pos)), text, 24, align, color), 24);
 }
 
 Button* KeyButton(Transform* parent, const std::string& name, Vector2 pos) {
@@ -162,14 +163,14 @@ MenuControls* OpenControlsPanel(Transform* canvas, std::function<void()> onClose
     GameObject* box = Element("Box", &root->GetTransform(), Centered({760, 580}, {0, 0}));
     PanelBack(box, "panel_dark", 0.95f);
     Transform* b = &box->GetTransform();
-    ShadowedText(Element("Title", b, Centered({700, 50}, {0, 245})), "Controls", 36, TextAnchor::MiddleCenter,
+    ShadowedText(Element("Title", b, Centered({700, 50}, {0, 245})), Tr("Controls"), 36, TextAnchor::MiddleCenter,
                  UiStyle::kGold);
-    Label(b, "Player1Header", "Player 1", {kPlayerX[0], 188}, {210, 40}, TextAnchor::MiddleCenter, UiStyle::kGold);
-    Label(b, "Player2Header", "Player 2", {kPlayerX[1], 188}, {210, 40}, TextAnchor::MiddleCenter, UiStyle::kGold);
+    Label(b, "Player1Header", PlayerName(0), {kPlayerX[0], 188}, {210, 40}, TextAnchor::MiddleCenter, UiStyle::kGold);
+    Label(b, "Player2Header", PlayerName(1), {kPlayerX[1], 188}, {210, 40}, TextAnchor::MiddleCenter, UiStyle::kGold);
 
     auto* panel = root->AddComponent<MenuControls>();
     panel->group = group;
-    const char* rows[KeyBindings::kPlayerActions] = {"Lean left", "Lean right", "Use item"};
+    const LocalText rows[KeyBindings::kPlayerActions] = {Tr("Lean left"), Tr("Lean right"), Tr("Use item")};
     const char* rowNames[KeyBindings::kPlayerActions] = {"LeanLeft", "LeanRight", "UseItem"};
     Handle<MenuControls> self(panel);
     auto listenOn = [self](Button* button, KeyBindings::Action a) {
@@ -188,19 +189,20 @@ MenuControls* OpenControlsPanel(Transform* canvas, std::function<void()> onClose
         }
     }
     const float pauseY = 130 - 62.0f * 3 - 12;
-    Label(b, "PauseLabel", "Pause", {kLabelX, pauseY}, {220, 48}, TextAnchor::MiddleLeft);
+    Label(b, "PauseLabel", Tr("Pause"), {kLabelX, pauseY}, {220, 48}, TextAnchor::MiddleLeft);
     Button* pause = KeyButton(b, "Pause", {kPlayerX[0], pauseY});
     panel->keyButtons[KeyBindings::Pause] = pause;
     listenOn(pause, KeyBindings::Pause);
 
-    panel->status = ShadowedText(Element("Status", b, Centered({700, 40}, {0, -132})), MenuControls::kHint, 22,
+    panel->status = ShadowedText(Element("Status", b, Centered({700, 40}, {0, -132})), Tr(MenuControls::kHint), 22,
                                  TextAnchor::MiddleCenter);
+    ShrinkToFit(panel->status.Get(), 22);
 
-    Button* resetB = AddNavButton(b, {"Reset", "Reset to defaults", {-120, -212}, "button_yellow", {300, 64}, 24});
+    Button* resetB = AddNavButton(b, {"Reset", Tr("Reset to defaults"), {-120, -212}, "button_yellow", {300, 64}, 24});
     resetB->onClick.AddListener([self] {
         if (MenuControls* m = self.Get()) m->ResetToDefaults();
     });
-    Button* doneB = AddNavButton(b, {"Done", "Done", {170, -212}, "button_green", {220, 64}, 24});
+    Button* doneB = AddNavButton(b, {"Done", Tr("Done"), {170, -212}, "button_green", {220, 64}, 24});
     doneB->GetGameObject()->AddComponent<ButtonShortcut>()->cancelKey = true;
     Handle<GameObject> rootH(root);
     doneB->onClick.AddListener([rootH, self, onClosed = std::move(onClosed)] {

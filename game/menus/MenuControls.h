@@ -37,14 +37,14 @@ public:
     bool IsListening() const { return listening != KeyBindings::Count; }
     KeyBindings::Action ListeningTo() const { return listening; }
     std::string StatusText() const;
-    std::string KeyCaption(KeyBindings::Action a) const;
+    LocalText KeyCaption(KeyBindings::Action a) const;
 
-    static constexpr const char* kListenCaption = "Press a key...";
-    static constexpr const char* kHint = "Escape always pauses too";
+    static constexpr const char* kListenCaption = TrNoop("Press a key...");
+    static constexpr const char* kHint = TrNoop("Escape always pauses too");
 
 private:
     void RefreshCaptions();
-    void SetStatus(const std::string& s);
+    void SetStatus(const LocalText& s);
     void Finish(KeyCode heldKey);
     bool Released() const;
 

@@ -64,7 +64,7 @@ GameObject* OpenLanguagePanel(Transform* canvas, std::function<void()> onClosed)
             ShrinkToFit(ShadowedText(Element("Gloss_" + code, b, Centered({230, kButtonSize.y}, {kGlossX, y})),
                                      TrC("language", lang.english), 20, TextAnchor::MiddleLeft, Color(1, 1, 1, 0.75f)),
                         20);
-        ShrinkToFit(NavButtonCaption(choose), 26, 12);
+        ShrinkToFit(NavButtonCaption(choose), 26);
         choose->onClick.AddListener([code, close] {
             SetLanguage(code);
             (*close)();

@@ -151,11 +151,11 @@ GameObject* BuildTitlePanel(Transform* c, Handle<MainMenu> m, Button*& focus) {
 
 // Stage 1: who plays.
 GameObject* BuildPlayersPanel(Transform* c, Handle<MainMenu> m, Button*& focus) {
-    GameObject* players = StagePanel(c, "PlayersPanel", {440, 520}, "Who's playing?", 0.35f);
-    Button* one = MenuButton(&players->GetTransform(), "OnePlayer", "1 Player", 110);
-    Button* two = MenuButton(&players->GetTransform(), "TwoPlayers", "2 Players", 20, "button_yellow");
-    Button* trial = MenuButton(&players->GetTransform(), "TimeTrial", "Time Trial", -70, "button_purple");
-    Button* back = MenuButton(&players->GetTransform(), "Back", "Back", -190, "button_grey");
+    GameObject* players = StagePanel(c, "PlayersPanel", {440, 520}, Tr("Who's playing?"), 0.35f);
+    Button* one = MenuButton(&players->GetTransform(), "OnePlayer", Tr("1 Player"), 110);
+    Button* two = MenuButton(&players->GetTransform(), "TwoPlayers", Tr("2 Players"), 20, "button_yellow");
+    Button* trial = MenuButton(&players->GetTransform(), "TimeTrial", Tr("Time Trial"), -70, "button_purple");
+    Button* back = MenuButton(&players->GetTransform(), "Back", Tr("Back"), -190, "button_grey");
     BackShortcut(back);
     OnClick(one, m, [](MainMenu& mm) {
         mm.SetPlayers(1);
@@ -198,7 +198,8 @@ public:
 
 // The switch for computer players in a two-human match, showing the count in effect.
 Toggle* BotsSwitch(Transform* parent, Handle<MainMenu> m) {
-    Toggle* bots = AddNavToggle(parent, "Bots", {0, 120}, {320, 76}, "Computer players: On", "Computer players: Off");
+    Toggle* bots = AddNavToggle(parent, "Bots", {0, 120}, {320, 76}, Tr("Computer players: On"),
+                                Tr("Computer players: Off"));
     bots->SetIsOnWithoutNotify(Settings::amountOfPlayers().value != 2);
     MakeValueRow(bots);
     auto* shows = parent->GetGameObject()->AddComponent<BotsSwitchShowsCount>();
@@ -214,10 +215,10 @@ Toggle* BotsSwitch(Transform* parent, Handle<MainMenu> m) {
 
 // Stage 2: two humans, with or without computer players.
 GameObject* BuildTwoPlayerPanel(Transform* c, Handle<MainMenu> m, Toggle*& focus) {
-    GameObject* duo = StagePanel(c, "TwoPlayerPanel", {440, 520}, "Two players", 0.35f);
+    GameObject* duo = StagePanel(c, "TwoPlayerPanel", {440, 520}, Tr("Two players"), 0.35f);
     focus = BotsSwitch(&duo->GetTransform(), m);
-    Button* start = MenuButton(&duo->GetTransform(), "Start", "Start match", 0, "button_yellow");
-    Button* back = MenuButton(&duo->GetTransform(), "Back", "Back", -190, "button_grey");
+    Button* start = MenuButton(&duo->GetTransform(), "Start", Tr("Start match"), 0, "button_yellow");
+    Button* back = MenuButton(&duo->GetTransform(), "Back", Tr("Back"), -190, "button_grey");
     BackShortcut(back);
     OnClick(start, m, [](MainMenu& mm) { mm.ChooseCharacters(); });
     OnClick(back, m, [](MainMenu& mm) { mm.SetMenuStage(1); });
@@ -229,7 +230,7 @@ void BuildShop(Transform* c, Handle<MainMenu> m) {
     CoinUpdate* coins = BuildCoinCounter(c, {{1, 1}, {1, 1}, {1, 1}, {-24, -20}, {220, 64}});
     NavButtonDef def;
     def.name = "Unlock";
-    def.label = "Unlock characters";
+    def.label = Tr("Unlock characters");
     def.anchor = {1, 1};
     def.pos = {-154, -130};
     def.sprite = "button_purple";

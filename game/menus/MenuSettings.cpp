@@ -206,8 +206,6 @@ constexpr float kFirstRow = 236;
 constexpr float kLabelX = -122;
 constexpr float kControlX = 130;
 constexpr Vector2 kControlSize{250, 42};
-// Room a caption leaves at each end of its button, clear of the rounded ends.
-constexpr float kCaptionMargin = 12;
 
 // The labels end short of their controls, leaving the pointer's room between the two, so the
 // pointer never covers the end of a long label.
@@ -229,7 +227,7 @@ Toggle* ToggleRow(Transform* parent, const std::string& name, const LocalText& l
     RowLabel(parent, name, label, y);
     Toggle* t = AddNavToggle(parent, name, {kControlX, y}, kControlSize, Tr("On"), Tr("Off"));
     if (auto* caption = t->GetComponent<ToggleCaption>())
-        if (Text* text = caption->text.Get()) ShrinkToFit(text, 24, kCaptionMargin);
+        if (Text* text = caption->text.Get()) ShrinkToFit(text, 24);
     return t;
 }
 
@@ -242,7 +240,7 @@ Button* ButtonRow(Transform* parent, const std::string& name, const LocalText& l
     d.sprite = sprite;
     d.fontSize = 24;
     Button* b = AddNavButton(parent, d);
-    if (Text* caption = NavButtonCaption(b)) ShrinkToFit(caption, 24, kCaptionMargin);
+    if (Text* caption = NavButtonCaption(b)) ShrinkToFit(caption, 24);
     return b;
 }
 
@@ -355,7 +353,7 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
     Button* controls = AddNavButton(p, {"Controls", Tr("Controls"), {0, -228}, "button_green", {140, 56}, 22});
     Button* site = AddNavButton(p, {"Website", Tr("Website"), {200, -228}, "button_blue", {140, 56}, 22});
     for (Button* small : {howTo, controls, site})
-        if (Text* caption = NavButtonCaption(small)) ShrinkToFit(caption, 22, kCaptionMargin);
+        if (Text* caption = NavButtonCaption(small)) ShrinkToFit(caption, 22);
     Button* back = MenuButton(p, "Back", Tr("Back"), -298, "button_grey");
     BackShortcut(back);
     Handle<MenuSettings> s(settings);

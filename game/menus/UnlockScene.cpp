@@ -87,18 +87,25 @@ void BuildPrize(CharacterUnlock& unlock, GameObject*& box) {
 GameObject* BuildOfferPanel(Transform* c, Handle<CharacterUnlock> u, CoinUpdate& coins) {
     GameObject* offer = Element("Offer", c, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {60, 0}, {460, 460}});
     PanelBack(offer);
-    ShadowedText(Element("Title", &offer->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {420, 60}}),
-                 "Unlock a character", 38, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("Pitch", &offer->GetTransform(), Centered({400, 120}, {0, 80})),
-                 "100 coins open the box and unlock\na surprise character. It may be one\nyou have already: the coins are\nspent either way.", 22, TextAnchor::MiddleCenter);
+    ShrinkToFit(ShadowedText(Element("Title", &offer->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {420, 60}}),
+                             Tr("Unlock a character"), 38, TextAnchor::MiddleCenter, UiStyle::kGold),
+                38);
+    // TRANSLATORS: {0} is the price of a draw in coins (100).
+    Text* pitch = ShadowedText(Element("Pitch", &offer->GetTransform(), Centered({400, 120}, {0, 80})),
+                               Tr("{0} coins open the box and unlock a surprise character. It may be one you have "
+                                  "already: the coins are spent either way.",
+                                  CoinUpdate::drawCost),
+                               22, TextAnchor::MiddleCenter);
+    pitch->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ShrinkToFit(pitch, 22);
     GameObject* need = Element("NeedMore", &offer->GetTransform(), Centered({400, 70}, {0, -30}));
-    ShadowedText(need, "Win matches to earn coins", 24, TextAnchor::MiddleCenter, Color(1, 0.7f, 0.6f, 1));
+    ShadowedText(need, Tr("Win matches to earn coins"), 24, TextAnchor::MiddleCenter, Color(1, 0.7f, 0.6f, 1));
     // Shown only while the balance is short; the buy button takes its place otherwise.
     need->SetActive(CoinUpdate::StoredCoins() < CoinUpdate::drawCost);
-    Button* buy = MenuButton(&offer->GetTransform(), "Buy", "Open for 100", -40, "button_purple");
+    Button* buy = MenuButton(&offer->GetTransform(), "Buy", Tr("Open for {0}", CoinUpdate::drawCost), -40, "button_purple");
     OnClick(buy, u, [](CharacterUnlock& x) { x.getCharacter(); });
     coins.buyCharacterButton = buy->GetGameObject();
-    Button* back = MenuButton(&offer->GetTransform(), "Back", "Back", -150, "button_grey");
+    Button* back = MenuButton(&offer->GetTransform(), "Back", Tr("Back"), -150, "button_grey");
     BackShortcut(back);
     OnClick(back, u, [](CharacterUnlock& x) { x.LoadScene(0); });
     // The buy button, when shown, takes the focus; the back button otherwise.
@@ -110,22 +117,25 @@ GameObject* BuildOfferPanel(Transform* c, Handle<CharacterUnlock> u, CoinUpdate&
 GameObject* BuildResultPanel(Transform* c, Handle<CharacterUnlock> u) {
     GameObject* result = Element("UnlockMenu", c, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {60, 0}, {460, 460}});
     PanelBack(result);
-    ShadowedText(Element("Title", &result->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {420, 56}}), "",
-                 44, TextAnchor::MiddleCenter, UiStyle::kGold);
-    ShadowedText(Element("CharacterName", &result->GetTransform(), Centered({420, 48}, {0, 64})), "", 36,
-                 TextAnchor::MiddleCenter);
+    ShrinkToFit(ShadowedText(Element("Title", &result->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {420, 56}}),
+                             "", 44, TextAnchor::MiddleCenter, UiStyle::kGold),
+                44);
+    ShrinkToFit(ShadowedText(Element("CharacterName", &result->GetTransform(), Centered({420, 48}, {0, 64})), "", 36,
+                             TextAnchor::MiddleCenter),
+                36);
     ShadowedText(Element("Category", &result->GetTransform(), Centered({420, 32}, {0, 24})), "", 24,
                  TextAnchor::MiddleCenter, Color(0.75f, 0.85f, 1, 1));
     // What the draw meant for the player: a new character to pick, or one they had, paid for.
     Text* note = ShadowedText(Element("Note", &result->GetTransform(), Centered({420, 52}, {0, 122})), "", 20,
                               TextAnchor::MiddleCenter);
     note->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ShrinkToFit(note, 20);
     // Position 0 leads back to the menu, position 1 to another draw.
     GameObject* buttons = Element("ButtonHolder", &result->GetTransform(), Centered({420, 200}, {0, -100}));
-    Button* toMenu = MenuButton(&buttons->GetTransform(), "Menu", "Menu", -50, "button_blue");
+    Button* toMenu = MenuButton(&buttons->GetTransform(), "Menu", Tr("Menu"), -50, "button_blue");
     BackShortcut(toMenu);
     OnClick(toMenu, u, [](CharacterUnlock& x) { x.LoadScene(0); });
-    Button* again = MenuButton(&buttons->GetTransform(), "Again", "Open another", 40, "button_purple");
+    Button* again = MenuButton(&buttons->GetTransform(), "Again", Tr("Open another"), 40, "button_purple");
     OnClick(again, u, [](CharacterUnlock& x) { x.LoadScene(2); });
     result->SetActive(false);
     return result;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/Translation.h"
 
 namespace hh {
 
@@ -127,8 +128,9 @@ bool ReplayWriter::Checkpoint() {
     failing = !ok;
     if (!ok && !noticeGiven) {
         noticeGiven = true;
-        notice = "Replays can't be saved: " + reason;
-        Log::Error(*notice + " (" +
+        // TRANSLATORS: a notice during a match; {0} is the system's reason, which stays English.
+        notice = Tr("Replays can't be saved: {0}", reason).Str();
+        Log::Error("Replays can't be saved: " + reason + " (" +
                    (filePath.empty() ? store.PathOf(name).value_or(store.Directory() + "/" + name) : filePath) + ")");
     }
     if (ok && !written && filePath.empty()) {

@@ -1,5 +1,7 @@
 #include "game/scenery/MapProps.h"
 
+#include <iterator>
+
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/core/GameObject.h"
@@ -177,6 +179,27 @@ const std::array<const char*, 5> FlightGenerator::flightStatuses = {
     "<color=green>ON TIME</color>", "BOARDING", "<color=red>DELAYED</color>", "<color=red>CLOSED</color>",
     "<color=purple>RUN!!</color>"};
 
+namespace {
+// TRANSLATORS: the departure board's lines, in capitals like the board's art; {0} is an
+// invented company's name ("MAGPIE").
+constexpr const char* kAirlineWordKeys[] = {TrNoopC("departure board", "AIR {0}"), TrNoopC("departure board", "{0} AIRWAYS"),
+                                            TrNoopC("departure board", "{0} AIRLINES")};
+// TRANSLATORS: a flight's state on the departure board; keep the colour markup.
+constexpr const char* kStatusKeys[] = {
+    TrNoopC("departure board", "<color=green>ON TIME</color>"), TrNoopC("departure board", "BOARDING"),
+    TrNoopC("departure board", "<color=red>DELAYED</color>"), TrNoopC("departure board", "<color=red>CLOSED</color>"),
+    TrNoopC("departure board", "<color=purple>RUN!!</color>")};
+}  // namespace
+
+LocalText FlightGenerator::FlightData::AirlineText() const {
+    return TrC("departure board", kAirlineWordKeys[airlineWord % std::size(kAirlineWordKeys)],
+               airlineNames[airlineCompany % airlineNames.size()]);
+}
+
+LocalText FlightGenerator::FlightData::StatusText() const {
+    return TrC("departure board", kStatusKeys[flightStatus % std::size(kStatusKeys)]);
+}
+
 char FlightGenerator::FlightSymbol(int draw) {
     // 48..57 are the digits; from 58 on, skip the seven signs between '9' and 'A'.
     return static_cast<char>(draw >= 58 ? draw + 7 : draw);
@@ -228,13 +251,13 @@ void FlightGenerator::Start() {
         if (auto* rt = row->GetComponent<RectTransform>()) rt->anchoredPosition = at;
         else row->GetTransform().SetLocalPosition({at.x, at.y, 0});
         const FlightData& f = flights[static_cast<std::size_t>(r)];
-        const std::string texts[3] = {f.GetAirlineName(), f.GetFlightNumber(), f.GetFlightStatus()};
+        const LocalText texts[3] = {f.AirlineText(), f.GetFlightNumber(), f.StatusText()};
         Transform& rowT = row->GetTransform();
         // A board in the interface has Text rows, one on the map WorldText rows.
         for (int i = 0; i < 3 && i < rowT.ChildCount(); ++i) {
             GameObject* cell = rowT.GetChild(i)->GetGameObject();
-            if (auto* text = cell->GetComponent<Text>()) text->text = texts[i];
-            if (auto* text = cell->GetComponent<WorldText>()) text->text = texts[i];
+            if (auto* text = cell->GetComponent<Text>()) text->SetText(texts[i]);
+            if (auto* text = cell->GetComponent<WorldText>()) text->SetText(texts[i]);
         }
     }
 }

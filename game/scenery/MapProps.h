@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Translation.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "game/player/Player.h"
@@ -109,6 +110,9 @@ public:
         std::string GetAirlineName() const;
         const std::string& GetFlightNumber() const { return flightNumber; }
         std::string GetFlightStatus() const;
+        // The same on the board, in the language in use (the company's name stays as it is).
+        LocalText AirlineText() const;
+        LocalText StatusText() const;
     };
 
     static constexpr float spacing = 37.5f;

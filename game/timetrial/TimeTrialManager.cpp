@@ -132,7 +132,8 @@ void TimeTrialManager::Start() {
                        Settings::viewGhost && history.HasRecordedHistory() && !history.posScalePointsArray->empty());
     // The time to beat beside the clock, from the first frame of the run.
     if (Transform* best = topBar && topBar->GetChild(3) ? topBar->GetChild(3)->GetChild(1) : nullptr) {
-        if (Text* t = best->GetGameObject()->GetComponent<Text>()) t->text = "Record " + GetFormatTime(recordTime);
+        // TRANSLATORS: beside the trial clock and on its result; {0} is the record's time.
+        if (Text* t = best->GetGameObject()->GetComponent<Text>()) t->SetText(Tr("Record {0}", GetFormatTime(recordTime)));
         best->GetGameObject()->SetActive(recordTime > 0);
     }
     // A slower run says so from its first frame, under the clock, for as long as it lasts.
@@ -290,10 +291,10 @@ void TimeTrialManager::ShowGameOver() {
         if (marker) marker->GetGameObject()->SetActive(true);
         if (notSaved && line) {
             // A record that will be gone at the next start must not look kept.
-            if (lineText) lineText->text = "Not saved: the data directory cannot be written";
+            if (lineText) lineText->SetText(Tr("Not saved: the data directory cannot be written"));
             line->GetGameObject()->SetActive(true);
         } else if (recordTime > 0 && line) {
-            if (lineText) lineText->text = "Beat by " + GetFormatTime(recordTime - curTime);
+            if (lineText) lineText->SetText(Tr("Beat by {0}", GetFormatTime(recordTime - curTime)));
             line->GetGameObject()->SetActive(true);
         }
     } else if (line && !RecordsKept() && !Settings::viewGhost) {
@@ -302,26 +303,26 @@ void TimeTrialManager::ShowGameOver() {
     } else if (line) {
         // No record and no new one: a run while watching the ghost, which is never stored.
         if (lineText)
-            lineText->text = recordTime > 0 ? "Record " + GetFormatTime(recordTime) : "Not stored: watching the best run";
+            lineText->SetText(recordTime > 0 ? Tr("Record {0}", GetFormatTime(recordTime)) : Tr("Not stored: watching the best run"));
         line->GetGameObject()->SetActive(true);
     }
     // Beside the record, how far this run was from it.
     if (Transform* gap = result->GetChild(2)) {
-        const std::string said = GapToRecord(curTime, recordTime, newRecord, Settings::viewGhost);
-        if (Text* t = gap->GetGameObject()->GetComponent<Text>()) t->text = said;
-        gap->GetGameObject()->SetActive(!said.empty());
+        const LocalText said = GapToRecord(curTime, recordTime, newRecord, Settings::viewGhost);
+        if (Text* t = gap->GetGameObject()->GetComponent<Text>()) t->SetText(said);
+        gap->GetGameObject()->SetActive(!said.Empty());
     }
     panel->GetGameObject()->SetActive(true);
 }
 
-std::string TimeTrialManager::GapToRecord(float run, float record, bool newRecord, bool watching) {
+LocalText TimeTrialManager::GapToRecord(float run, float record, bool newRecord, bool watching) {
     if (watching) return {};
-    if (!(record > 0)) return newRecord ? "The first record on this map" : std::string();
+    if (!(record > 0)) return newRecord ? Tr("The first record on this map") : LocalText();
     // A new record already reads "Beat by"; a run that is not one says how far behind it was,
     // in the hundredths the record is kept in.
     if (newRecord) return {};
-    if (!IsNewRecord(record, run) && !IsNewRecord(run, record)) return "Level with the record, to the hundredth";
-    return "Slower by " + GetFormatTime(run - record);
+    if (!IsNewRecord(record, run) && !IsNewRecord(run, record)) return Tr("Level with the record, to the hundredth");
+    return Tr("Slower by {0}", GetFormatTime(run - record));
 }
 
 std::string TimeTrialManager::GetFormatTime(float time) {

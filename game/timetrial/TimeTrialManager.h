@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Translation.h"
 #include "platform/core/Math.h"
 #include "platform/core/Translation.h"
 #include "game/timetrial/PlayerPathHistory.h"
@@ -86,7 +87,7 @@ public:
     // The trial-over panel's line on how a finished run compares with the record (0: none):
     // slower by how much, level with it, or the map's first record; nothing for a run that beat
     // a record (the panel's own line says by how much) or while watching the best run.
-    static std::string GapToRecord(float run, float record, bool newRecord, bool watching);
+    static LocalText GapToRecord(float run, float record, bool newRecord, bool watching);
     // Is run a new record against record (0: none)? Compared in whole hundredths, ties are not.
     static bool IsNewRecord(float run, float record);
     // The sample of a character: world position plus offset, rotation in [0, 360], facing.

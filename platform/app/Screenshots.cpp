@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/Files.h"
+#include "platform/core/Translation.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
@@ -33,7 +34,7 @@ bool TakeScreenshot() {
     const std::string folder = Files::Join(Files::PersistentDataPath(), "Screenshots");
     if (!Files::CreateDirectories(folder)) {
         Log::Error("No screenshot: cannot create " + folder);
-        ScreenNotice::Show("Screenshot not saved: cannot create the Screenshots folder");
+        ScreenNotice::Show(Tr("Screenshot not saved: cannot create the Screenshots folder").Str());
         return false;
     }
     const std::time_t now = std::time(nullptr);
@@ -41,7 +42,8 @@ bool TakeScreenshot() {
     localtime_r(&now, &local);
     const std::string name = ScreenshotFileName(folder, local);
     r->RequestScreenshot(Files::Join(folder, name), [name](bool saved) {
-        ScreenNotice::Show(saved ? "Screenshot saved: Screenshots/" + name : "Screenshot not saved (see the log)");
+        // TRANSLATORS: {0} is the picture's file name in the data directory's Screenshots folder.
+        ScreenNotice::Show(saved ? Tr("Screenshot saved: Screenshots/{0}", name).Str() : Tr("Screenshot not saved (see the log)").Str());
     });
     return true;
 }

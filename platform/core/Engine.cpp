@@ -531,10 +531,7 @@ void Engine::SetClockState(const ClockState& c) {
     accumulator_ = c.accumulator;
 }
 
-void Engine::GameFrame() {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point frameStart = profiling_ ? Clock::now() : Clock::time_point{};
-    double fixedSeconds = 0;
+float Engine::AdvanceClocks() {
     const float dt = GameFrameTime();
     // Numbered from 1 as each frame begins, so work queued between frames waits for this one.
     ++Time::frameCount;
@@ -542,16 +539,14 @@ void Engine::GameFrame() {
     // the same whatever the display does.
     Time::unscaledDeltaTime = dt;
     Time::unscaledTime += dt;
-    float scaled = std::min(dt, Time::maximumDeltaTime) * Time::timeScale;
+    const float scaled = std::min(dt, Time::maximumDeltaTime) * Time::timeScale;
     Time::deltaTime = scaled;
     Time::time += scaled;
+    return scaled;
+}
 
-    // 1. input, and the controls made of it, before anything of the frame can read them
-    if (inputHook_) inputHook_();
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterInput();
-    RunPendingStarts();
-
-    // 2-3. fixed steps
+int Engine::RunFixedSteps(float scaled, double& physicsSeconds) {
+    using Clock = std::chrono::steady_clock;
     accumulator_ += scaled;
     const double fixedDt = Time::fixedDeltaTime;
     int steps = 0;
@@ -567,11 +562,28 @@ void Engine::GameFrame() {
         RunPhase(kFixedPhase, &Component::noFixedUpdate_, &Component::FixedUpdate);
         const Clock::time_point stepStart = profiling_ ? Clock::now() : Clock::time_point{};
         for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(static_cast<float>(fixedDt));
-        if (profiling_) fixedSeconds += std::chrono::duration<double>(Clock::now() - stepStart).count();
+        if (profiling_) physicsSeconds += std::chrono::duration<double>(Clock::now() - stepStart).count();
         ResumeRoutines(WaitKind::FixedStep);
         Time::inFixedStep = false;
         ++steps;
     }
+    return steps;
+}
+
+void Engine::GameFrame() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point frameStart = profiling_ ? Clock::now() : Clock::time_point{};
+    double fixedSeconds = 0;
+    const float scaled = AdvanceClocks();
+
+    // 1. input, and the controls made of it, before anything of the frame can read them
+    if (inputHook_) inputHook_();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterInput();
+    RunPendingStarts();
+
+    // 2-3. fixed steps: FixedUpdate, the physics step and its buffered call-ins, sequences
+    // waiting for the step
+    const int steps = RunFixedSteps(scaled, fixedSeconds);
 
     // 4. update
     RunPendingStarts();

@@ -172,6 +172,11 @@ private:
         SceneBuilder builder;
     };
 
+    // The game clocks one game frame on; the frame's scaled time.
+    float AdvanceClocks();
+    // The fixed steps the accumulator holds, each FixedUpdate, systems' FixedStep and the
+    // sequences waiting for it; adds the systems' seconds to physicsSeconds when profiling.
+    int RunFixedSteps(float scaled, double& physicsSeconds);
     void RunPendingStarts();
     void ResumeRoutines(WaitKind kind);
     void ResumeOne(Routine& r);

@@ -93,6 +93,15 @@ std::string LocalText::Str() const {
     return Translations::Format(pattern, args);
 }
 
+std::string LocalText::English() const {
+    if (kind_ == Kind::Plain) return id_;
+    const std::string& pattern = kind_ == Kind::Plural && Magnitude(n_) != 1 ? plural_ : id_;
+    std::vector<std::string> args;
+    args.reserve(args_.size());
+    for (const LocalText& a : args_) args.push_back(a.English());
+    return Translations::Format(pattern, args);
+}
+
 void ShownText::Set(LocalText t, std::string& shown) {
     source_ = std::move(t);
     shown = source_.Str();

@@ -34,6 +34,8 @@ public:
 
     // The text in the language in use, with its arguments filled in.
     std::string Str() const;
+    // The same text in English, whatever the language in use: for log lines.
+    std::string English() const;
     bool IsPlain() const { return kind_ == Kind::Plain; }
     bool Empty() const { return kind_ == Kind::Plain && id_.empty(); }
     bool operator==(const LocalText&) const = default;

@@ -94,6 +94,8 @@ public:
         bool operator==(const Settings&) const = default;
     };
     static TextLayout Layout(const std::vector<RichTextRun>& runs, const Rect& rect, const Settings& s);
+    // The settings the element lays itself out with at a pixel scale (measuring how it fits).
+    Settings LayoutSettings(float scale) const { return CurrentSettings(scale); }
 
 protected:
     void PopulateMesh(UiMesh& mesh, const UiBuildContext& ctx) override;

@@ -212,6 +212,7 @@ void RegisterGraphicComponents() {
         Field("alignment", &WorldText::alignment, AnchorNames()),
         Field("size", &WorldText::size),
         Field("richText", &WorldText::richText),
+        Field("shrinkToFit", &WorldText::shrinkToFit),
         Field("sortingLayer", &WorldText::sortingLayerID,
               [](const Json& f, std::string_view k, ContentContext& ctx, int) -> std::optional<int> {
                   const int id = SortingLayer::Find(ctx.String(f, k, ""));

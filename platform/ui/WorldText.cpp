@@ -1,5 +1,8 @@
 #include "platform/ui/WorldText.h"
 
+#include <algorithm>
+
+
 #include "platform/core/GameObject.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Font.h"
@@ -15,6 +18,9 @@ const TextLayout& WorldText::GetLayout() {
     s.wrap = false;
     s.truncate = false;
     s.scaleFactor = 1;
+    s.bestFit = shrinkToFit;
+    s.maxSize = fontSize;
+    s.minSize = std::max(1, fontSize * 2 / 3);
     if (!hasLayout_ || laidOut_ != text || !(laidOutSettings_ == s) || !(laidOutSize_ == size)) {
         const Rect box{0, -size.y / 2, size.x, size.y};
         layout_ = Text::Layout(richText ? ParseRichText(text) : PlainTextRuns(text), box, s);

@@ -20,6 +20,9 @@ public:
     // Width and height of the box, object units.
     Vector2 size{200, 30};
     bool richText = true;
+    // A text longer than its box shrinks, down to two thirds of fontSize, rather than running past
+    // it (a sign whose words come from a translation).
+    bool shrinkToFit = false;
 
     bool Prepare() override;
     void Draw(DrawContext& context) const override;

@@ -9,7 +9,7 @@ rm -rf "$out"; mkdir -p "$out/home"
 prefix="$out/prefix"
 cmake --install "$build" --prefix "$prefix" >"$out/install.log"
 id=com.hopheist.HopHeist
-for f in bin/hopheist share/hopheist/content/sprites share/hopheist/content/data share/applications/$id.desktop \
+for f in bin/hopheist lib/hopheist/libhhvideo.so share/hopheist/content/sprites share/hopheist/content/data share/applications/$id.desktop \
          share/metainfo/$id.metainfo.xml; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
@@ -37,4 +37,12 @@ grep -q "^Content folder: $prefix/share/hopheist/content$" "$out/run.log" ||
   { echo "content not taken from the prefix"; cat "$out/run.log"; exit 1; }
 grep -q '^round 1 map ' "$out/run.log" || { echo "no round played"; cat "$out/run.log"; exit 1; }
 [ -d "$out/home/.local/share/HopHeist" ] || { echo "no per-user data directory"; exit 1; }
+# A video is written with the prefix's own encoder module.
+env -u HOPHEIST_CONTENT_DIR -u HOPHEIST_DATA_DIR -u XDG_DATA_HOME HOME="$out/home" HH_VIDEO_SPEED=fastest \
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  "$prefix/bin/hopheist" --headless --seed 2 --frames 30 --video-out "$out/clip.mp4" --size 320x180 >"$out/video.log" 2>&1 ||
+  { echo "installed game wrote no video"; cat "$out/video.log"; exit 1; }
+grep -q "^Video encoder: $prefix/lib/hopheist/libhhvideo.so$" "$out/video.log" ||
+  { echo "the video encoder was not the prefix's"; cat "$out/video.log"; exit 1; }
+[ -s "$out/clip.mp4" ] || { echo "no video file"; exit 1; }
 echo "install ok"

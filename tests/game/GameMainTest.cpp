@@ -72,7 +72,7 @@ TEST_P(ContentCheckTest, ABrokenMapIsLeftOutWithOneLineAndTheRunMustNotPlay) {
     Write("course.json", kCourse);
     Write("maps.json", c.content);
 
-    const std::string fault = CheckGameContent(contentDir);
+    const std::string fault = CheckGameContent(contentDir).English();
 
     const std::vector<std::string> errors = Errors();
     std::string all;
@@ -135,13 +135,13 @@ TEST_F(ContentCheckTest, NoPlayableMapIsAnEmptyRotation) {
     Write("maps.json", R"({"templates": [{"path": "Maps/Broken"},
         {"path": "Maps/MapRegistry", "components": [{"type": "MapManager", "maps": ["Maps/Broken"]}]}],
         "records": [)" + std::string(kRecord) + "]}");
-    const std::string fault = CheckGameContent(contentDir);
+    const std::string fault = CheckGameContent(contentDir).English();
     EXPECT_EQ(Count(Errors(), "The match rotation is empty: no map can be played"), 1);
     EXPECT_NE(fault.find("no map can be played"), std::string::npos) << fault;
 }
 
 TEST_F(ContentCheckTest, AMissingContentFolderIsAFault) {
-    const std::string fault = CheckGameContent("/nonexistent");
+    const std::string fault = CheckGameContent("/nonexistent").English();
     EXPECT_EQ(Count(Errors(), "Content data folder not found: /nonexistent/data"), 1);
     EXPECT_EQ(Count(Errors(), "The match rotation is empty"), 1);
     EXPECT_FALSE(fault.empty());
@@ -151,7 +151,7 @@ TEST_F(ContentCheckTest, SoundContentIsNoFault) {
     Write("course.json", kCourse);
     Write("maps.json", R"({"templates": [
         {"path": "Maps/MapRegistry", "components": [{"type": "MapManager", "maps": ["Maps/Alpha"]}]}]})");
-    EXPECT_EQ(CheckGameContent(contentDir), "");
+    EXPECT_EQ(CheckGameContent(contentDir).English(), "");
     // The stand-in roster has lines of its own; content and rotation have none.
     for (const std::string& l : Errors())
         if (l.find(".json") != std::string::npos || l.find("rotation") != std::string::npos) ADD_FAILURE() << l;

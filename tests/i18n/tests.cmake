@@ -5,8 +5,9 @@ target_link_libraries(hh_catalogues PRIVATE hh_platform)
 
 # The translation catalogues: msgfmt --check on every one, then the game's own reader over all of
 # them, reporting what each language still lacks and failing on what is wrong in form (see
-# CatalogueTool.cpp beside this file, which tools/refresh-translations.sh also runs). HH_REQUIRE_COMPLETE_TRANSLATIONS makes a missing or untranslated
-# text fail too.
+# CatalogueTool.cpp beside this file, which tools/refresh-translations.sh also runs). With
+# HH_REQUIRE_COMPLETE_TRANSLATIONS (on by default) a missing or untranslated text fails too, named
+# with its language, so a new English text cannot land without its translations.
 add_test(NAME i18n_msgfmt_check COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/i18n/msgfmt-check.sh ${CMAKE_SOURCE_DIR}/content/lang)
 set(HH_CATALOGUE_CHECK_FLAGS "")
 if(HH_REQUIRE_COMPLETE_TRANSLATIONS)
@@ -26,3 +27,22 @@ add_test(NAME i18n_catalogue_check_faults
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/i18n/catalogue-check.sh $<TARGET_FILE:hh_catalogues>
                  ${CMAKE_CURRENT_BINARY_DIR}/catalogue-check)
 set_tests_properties(i18n_catalogue_check_faults PROPERTIES TIMEOUT 120)
+
+# Every screen in every language, driven by input scripts, with every shown text measured in its
+# box (text-fit.sh beside this file): one test a language and text size, failing on a text that
+# runs past its box or loses lines, or on any other error line of the tours. The sizes are factors
+# on the texts' own sizes; 1 is the game as it ships.
+set(HH_TEXT_FIT_SIZES "1" CACHE STRING "Text sizes the text-fit tours measure at (a list: 1;1.25;1.5)")
+foreach(lang en de fr es pt_BR it pl ru)
+  foreach(size IN LISTS HH_TEXT_FIT_SIZES)
+    string(REPLACE "." "_" size_name "${size}")
+    set(name i18n_text_fit_${lang})
+    if(NOT size STREQUAL "1")
+      set(name ${name}_at_${size_name})
+    endif()
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/i18n/text-fit.sh $<TARGET_FILE:hopheist>
+                     ${CMAKE_CURRENT_BINARY_DIR}/text-fit-${lang}-${size_name} ${lang} ${size})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  endforeach()
+endforeach()

@@ -23,7 +23,8 @@ Shape Chip(V2 c, float half) {
 }
 
 // The "CPU" tag: a pill with the chip and the letters, 112 by 44 so it sits on a line of text.
-Canvas CpuTag() {
+// Without the letters, the game writes them itself in the language in use.
+Canvas CpuTag(bool letters) {
     Canvas k(112, 44);
     const V2 c{56, 22};
     k.Fill(RoundRect(c + V2{0, -2}, 52, 18, 18), Hex("#00000038"), 2);
@@ -33,14 +34,15 @@ Canvas CpuTag() {
     k.Fill(Chip(chip, 8.5f), Ink);
     for (float x : {-3.6f, 3.6f}) k.Fill(Circle(chip + V2{x, 1.5f}, 2.1f), White);
     k.Fill(RoundRect(chip + V2{0, -3.6f}, 4, 1.1f, 1), White);
-    k.Fill(Text("CPU", {45, 11}, 22, 5.2f, 0.78f), Ink);
+    if (letters) k.Fill(Text("CPU", {45, 11}, 22, 5.2f, 0.78f), Ink);
     return k;
 }
 
 }  // namespace
 
 void DrawPlayerTags(Atlas& a) {
-    a.Add("tag_cpu", CpuTag());
+    a.Add("tag_cpu", CpuTag(true));
+    a.Add("tag_cpu_blank", CpuTag(false));
 }
 
 }  // namespace hh::gen

@@ -155,7 +155,7 @@ TEST_P(Rebinds, BindSwapOrRefuseAndAStartAfterReadsTheSame) {
     const KeyBindings::Change change = b.Rebind(c.action, c.key);
     EXPECT_EQ(change.bound, c.bound);
     EXPECT_EQ(change.swapped, c.swapped);
-    EXPECT_NE(change.message.find(c.message), std::string::npos) << change.message;
+    EXPECT_NE(change.message.Str().find(c.message), std::string::npos) << change.message.Str();
     ExpectKeys(b, Defaults(c.changed));
     if (!c.bound) {
         EXPECT_FALSE(Prefs::HasKey(KeyBindings::PrefKey(c.action))) << "a refusal stores nothing";

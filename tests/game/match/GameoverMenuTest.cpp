@@ -90,7 +90,7 @@ TEST_F(GameoverTest, TwoHumansEarnNothingButTheWinnerIsNamed) {
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(Prefs::GetInt("Coins"), 0);
     Text* winner = Menu()->GetTransform().GetChild(0)->GetGameObject()->GetComponent<Text>();
-    EXPECT_EQ(winner->text, "Player 1\n Wins!");
+    EXPECT_EQ(winner->text, "Player 1\nWins!");
     // The panel is not left blank: it says why nothing was paid.
     GameObject* total = Menu()->totalText.Get();
     ASSERT_NE(total, nullptr);
@@ -122,8 +122,8 @@ TEST_F(GameoverTest, OnceTheRowsHaveFadedTheMatchsTotalStays) {
 }
 
 TEST(GameoverTotal, CountsItsCoins) {
-    EXPECT_EQ(GameoverMenu::TotalLine(7), "+7 coins");
-    EXPECT_EQ(GameoverMenu::TotalLine(1), "+1 coin");
+    EXPECT_EQ(GameoverMenu::TotalLine(7).Str(), "+7 coins");
+    EXPECT_EQ(GameoverMenu::TotalLine(1).Str(), "+1 coin");
 }
 
 // A computer winner is marked as one beside its name; the human is not.
@@ -133,7 +133,7 @@ TEST_F(GameoverTest, AComputerWinnerIsTaggedAsOne) {
     Transform* tag = title->Find("CpuTag");
     EXPECT_TRUE(!tag || !tag->GetGameObject()->ActiveSelf()) << "the human won";
     Menu()->Gameover(2);
-    EXPECT_EQ(title->GetGameObject()->GetComponent<Text>()->text, "Player 3\n Wins!");
+    EXPECT_EQ(title->GetGameObject()->GetComponent<Text>()->text, "Player 3\nWins!");
     tag = title->Find("CpuTag");
     ASSERT_NE(tag, nullptr);
     EXPECT_TRUE(tag->GetGameObject()->ActiveSelf());

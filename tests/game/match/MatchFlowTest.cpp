@@ -193,7 +193,7 @@ TEST_F(MatchTest, SingleFinisherAtMatchPointWinsWithoutPanelOrReload) {
     EXPECT_EQ(Gamemanager::totalPlayerRoundWins[1], 1);
     GameObject* menu = gm->goMenu->GetGameObject();
     EXPECT_TRUE(menu->ActiveSelf());
-    EXPECT_EQ(ChildTexts(menu)[0], "Player 2\n Wins!");
+    EXPECT_EQ(ChildTexts(menu)[0], "Player 2\nWins!");
     EXPECT_FALSE(gm->roundWinner->ActiveSelf());
     EXPECT_FALSE(gm->tieText->ActiveSelf());
     Seconds(5);

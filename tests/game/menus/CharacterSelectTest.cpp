@@ -25,7 +25,7 @@ TEST(CategorySelectTest, ARosterIndexFallsInTheCategoryItsCountsReachFirst) {
     } cases[] = {{0, 0}, {2, 0}, {3, 1}, {6, 1}, {7, 2}, {11, 2}, {12, 0}, {-1, 0}};
     for (const Case& c : cases) EXPECT_EQ(CategorySelect::CategoryOf(counts, c.index), c.category) << "index " << c.index;
     EXPECT_EQ(CategorySelect::CategoryOf({0, 2}, 0), 1) << "an empty category is skipped";
-    EXPECT_EQ(CategorySelect::CategoryLabel(3), "Map Player");
+    EXPECT_EQ(CategorySelect::CategoryLabel(3).Str(), "Map Player");
 }
 
 // The screen as the menu builds it, over a roster of 3 Standard, 4 Special and 5 Action

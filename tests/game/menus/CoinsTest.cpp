@@ -47,7 +47,7 @@ TEST(CoinPayout, RowsAndTotalsFollowTheMatch) {
     for (const PayoutCase& c : cases) {
         std::vector<CoinRow> rows = CountCoinRows(c.tally);
         std::vector<std::pair<int, std::string>> got;
-        for (const CoinRow& r : rows) got.emplace_back(r.amount, r.description);
+        for (const CoinRow& r : rows) got.emplace_back(r.amount, r.description.Str());
         EXPECT_EQ(got, c.rows) << c.what;
     }
     EXPECT_EQ(SumRows(CountCoinRows(cases[0].tally)), 24);
@@ -64,7 +64,7 @@ TEST(CoinPayout, KillDeathRatioInWholeNumbersWithDeathlessKillsCountingOne) {
     // Deathless without a kill: the deathless row, not the KD row.
     std::vector<CoinRow> rows = CountCoinRows({1, {1, 0}, 0, 0, 0, 0});
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1].description, "Deathless");
+    EXPECT_EQ(rows[1].description.Str(), "Deathless");
 }
 
 // ---- the counter ----

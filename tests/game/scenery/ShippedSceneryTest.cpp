@@ -7,6 +7,9 @@
 #include "game/scenery/MapProps.h"
 #include "game/scenery/Paralax.h"
 #include "game/scenery/Sky.h"
+#include "game/core/Languages.h"
+#include "platform/core/Catalogue.h"
+#include "platform/core/Translation.h"
 #include "platform/render/NullRenderDevice.h"
 #include "platform/ui/WorldText.h"
 #include "tests/game/match/MatchFixture.h"
@@ -74,6 +77,44 @@ TEST_F(ShippedScenery, EveryMapLivesAndTogetherTheyCarryEveryProp) {
     EXPECT_GE(doors, 1);
     EXPECT_GE(boards, 1);
     EXPECT_GE(travelling, 1);
+}
+
+// The departure board's flights are drawn at random, so every airline, every way of naming it
+// and every state must stay in its column in every language, not only the four a run shows.
+TEST_F(ShippedScenery, DepartureBoardLinesStayInTheirColumnsInEveryLanguage) {
+    auto rowTemplate = Resources::Load<Template>("Maps/Parts/FlightRow");
+    ASSERT_TRUE(rowTemplate && *rowTemplate);
+    GameObject* row = Instantiate(*rowTemplate);
+    std::vector<WorldText*> cells;
+    for (int i = 0; i < 3; ++i) cells.push_back(row->GetTransform().GetChild(i)->GetGameObject()->GetComponent<WorldText>());
+    ASSERT_TRUE(cells[0] && cells[1] && cells[2]);
+    const auto fits = [](WorldText& cell, const LocalText& text) {
+        cell.SetText(text);
+        float widest = 0;
+        for (float w : cell.GetLayout().lineWidths) widest = std::max(widest, w);
+        return widest <= cell.size.x + 0.01f;
+    };
+    for (const std::string& code : LanguageCodes()) {
+        std::optional<Catalogue> c = Catalogue::Load(std::string(HH_CONTENT_DIR) + "/lang/" + code + ".po");
+        if (code != "en") {
+            ASSERT_TRUE(c) << code;
+        }
+        Translations::Use(c ? std::make_shared<const Catalogue>(std::move(*c)) : nullptr);
+        FlightGenerator::FlightData f;
+        f.flightNumber = "W8Z";
+        for (std::size_t word = 0; word < FlightGenerator::airlineWords.size(); ++word)
+            for (std::size_t name = 0; name < FlightGenerator::airlineNames.size(); ++name) {
+                f.airlineWord = static_cast<std::uint8_t>(word);
+                f.airlineCompany = static_cast<std::uint8_t>(name);
+                EXPECT_TRUE(fits(*cells[0], f.AirlineText())) << code << ": " << cells[0]->text;
+            }
+        EXPECT_TRUE(fits(*cells[1], f.GetFlightNumber())) << code;
+        for (std::size_t state = 0; state < FlightGenerator::flightStatuses.size(); ++state) {
+            f.flightStatus = static_cast<std::uint8_t>(state);
+            EXPECT_TRUE(fits(*cells[2], f.StatusText())) << code << ": " << cells[2]->text;
+        }
+    }
+    Translations::Use(nullptr);
 }
 
 }  // namespace

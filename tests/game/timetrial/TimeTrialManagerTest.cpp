@@ -73,7 +73,7 @@ TEST(TimeTrialRecord, TheGapToTheRecordIsSaidOnce) {
         {12.0f, 0.0f, false, true, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TimeTrialManager::GapToRecord(c.run, c.record, c.newRecord, c.watching), c.said)
+        EXPECT_EQ(TimeTrialManager::GapToRecord(c.run, c.record, c.newRecord, c.watching).Str(), c.said)
             << c.run << " against " << c.record;
 }
 

@@ -1,3 +1,6 @@
+// The video encoder over FFmpeg's libraries. It is built as a module of its own, loaded only by a
+// run that writes a video (platform/video/VideoModule.cpp): linked into the game, FFmpeg and the
+// hundred libraries it pulls in would cost every run some 20 MB of memory for nothing.
 #include "platform/video/VideoEncoder.h"
 
 #include <fcntl.h>
@@ -28,20 +31,10 @@ namespace hh {
 
 namespace {
 
-constexpr int kMinWidth = 128, kMinHeight = 72, kMaxWidth = 3840, kMaxHeight = 2160;
-
 std::string AvError(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, buf, sizeof buf);
     return buf;
-}
-
-bool EndsWithNoCase(const std::string& s, const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    if (s.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
-    return true;
 }
 
 struct CodecCloser {
@@ -56,14 +49,9 @@ struct PacketCloser {
 
 }  // namespace
 
-bool IsValidVideoSize(int width, int height) {
-    return width % 2 == 0 && height % 2 == 0 && width >= kMinWidth && height >= kMinHeight && width <= kMaxWidth &&
-           height <= kMaxHeight;
-}
+class FfmpegEncoder;
 
-const char* VideoContainerFor(const std::string& path) { return EndsWithNoCase(path, ".webm") ? "webm" : "mp4"; }
-
-struct VideoEncoder::State {
+struct FfmpegEncoderState {
     std::string path, tempPath, error;
     VideoFormat format;
     bool webm = false;
@@ -93,7 +81,7 @@ struct VideoEncoder::State {
     std::vector<std::uint8_t> convertedBytes;
     std::int64_t soundSamplesSent = 0;
 
-    ~State() {
+    ~FfmpegEncoderState() {
         sws_freeContext(scaler);
         swr_free(&resampler);
         if (queue) av_audio_fifo_free(queue);
@@ -128,7 +116,7 @@ int EncoderThreads() {
 
 }  // namespace
 
-bool VideoEncoder::State::OpenVideo(const AVCodec* codec) {
+bool FfmpegEncoderState::OpenVideo(const AVCodec* codec) {
     video.reset(avcodec_alloc_context3(codec));
     if (!video) return Fail("out of memory");
     AVCodecContext* c = video.get();
@@ -189,7 +177,7 @@ bool VideoEncoder::State::OpenVideo(const AVCodec* codec) {
     return true;
 }
 
-bool VideoEncoder::State::OpenSound(const AVCodec* codec) {
+bool FfmpegEncoderState::OpenSound(const AVCodec* codec) {
     sound.reset(avcodec_alloc_context3(codec));
     if (!sound) return Fail("out of memory");
     AVCodecContext* c = sound.get();
@@ -234,13 +222,32 @@ bool VideoEncoder::State::OpenSound(const AVCodec* codec) {
     return true;
 }
 
-std::unique_ptr<VideoEncoder> VideoEncoder::Create(const std::string& path, const VideoFormat& format,
-                                                   std::string& error) {
+class FfmpegEncoder final : public VideoEncoder {
+public:
+    explicit FfmpegEncoder(std::unique_ptr<FfmpegEncoderState> state) : s_(std::move(state)) {}
+    bool AddFrame(const std::uint8_t* rgba, int width, int height, int stride) override;
+    bool RepeatFrame() override;
+    bool AddSound(const std::int16_t* interleaved, std::size_t frames) override;
+    bool Finish() override;
+    const std::string& Error() const override { return s_->error; }
+    std::uint64_t FramesWritten() const override { return static_cast<std::uint64_t>(s_->framesWritten); }
+    double SecondsWritten() const override {
+        return static_cast<double>(s_->framesWritten) / s_->format.framesPerSecond;
+    }
+    const std::string& Path() const override { return s_->path; }
+    std::string CodecNames() const override;
+
+private:
+    std::unique_ptr<FfmpegEncoderState> s_;
+};
+
+std::unique_ptr<VideoEncoder> CreateFfmpegEncoder(const std::string& path, const VideoFormat& format,
+                                                  std::string& error) {
     namespace fs = std::filesystem;
     // FFmpeg's own chatter (encoder settings, statistics) is not the game's to print; its
     // failures reach the player as our one line each.
     av_log_set_level(AV_LOG_QUIET);
-    auto s = std::make_unique<State>();
+    auto s = std::make_unique<FfmpegEncoderState>();
     s->path = path;
     s->format = format;
     s->webm = std::strcmp(VideoContainerFor(path), "webm") == 0;
@@ -296,13 +303,10 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Create(const std::string& path, cons
     s->headerWritten = true;
     s->packet.reset(av_packet_alloc());
     if (!s->packet) return fail("out of memory");
-    return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(s)));
+    return std::make_unique<FfmpegEncoder>(std::move(s));
 }
 
-VideoEncoder::VideoEncoder(std::unique_ptr<State> state) : s_(std::move(state)) {}
-VideoEncoder::~VideoEncoder() = default;
-
-bool VideoEncoder::State::Write(AVCodecContext* ctx, AVStream* stream, const AVFrame* frame) {
+bool FfmpegEncoderState::Write(AVCodecContext* ctx, AVStream* stream, const AVFrame* frame) {
     int rc = avcodec_send_frame(ctx, frame);
     if (rc < 0) return Fail(std::string("the ") + ctx->codec->name + " encoder failed: " + AvError(rc));
     for (;;) {
@@ -318,7 +322,7 @@ bool VideoEncoder::State::Write(AVCodecContext* ctx, AVStream* stream, const AVF
     }
 }
 
-bool VideoEncoder::State::Place(int width, int height) {
+bool FfmpegEncoderState::Place(int width, int height) {
     if (width == fromWidth && height == fromHeight && scaler) return true;
     const int w = format.width, h = format.height;
     // The largest even-sized rectangle of the picture's proportions that fits, centred.
@@ -347,8 +351,8 @@ bool VideoEncoder::State::Place(int width, int height) {
     return true;
 }
 
-bool VideoEncoder::AddFrame(const std::uint8_t* rgba, int width, int height, int stride) {
-    State& s = *s_;
+bool FfmpegEncoder::AddFrame(const std::uint8_t* rgba, int width, int height, int stride) {
+    FfmpegEncoderState& s = *s_;
     if (!s.error.empty() || s.finished) return false;
     if (!rgba || width <= 0 || height <= 0 || stride < width * 4) return s.Fail("a picture without pixels");
     if (!s.Place(width, height)) return false;
@@ -364,8 +368,8 @@ bool VideoEncoder::AddFrame(const std::uint8_t* rgba, int width, int height, int
     return RepeatFrame();
 }
 
-bool VideoEncoder::RepeatFrame() {
-    State& s = *s_;
+bool FfmpegEncoder::RepeatFrame() {
+    FfmpegEncoderState& s = *s_;
     if (!s.error.empty() || s.finished) return false;
     s.picture->pts = s.framesWritten;
     if (!s.Write(s.video.get(), s.videoStream, s.picture.get())) return false;
@@ -373,7 +377,7 @@ bool VideoEncoder::RepeatFrame() {
     return true;
 }
 
-bool VideoEncoder::State::SendQueuedSound(bool all) {
+bool FfmpegEncoderState::SendQueuedSound(bool all) {
     AVCodecContext* c = sound.get();
     const bool anySize = (c->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0 || c->frame_size <= 0;
     const int size = c->frame_size > 0 ? c->frame_size : 1024;
@@ -399,8 +403,8 @@ bool VideoEncoder::State::SendQueuedSound(bool all) {
     return true;
 }
 
-bool VideoEncoder::AddSound(const std::int16_t* interleaved, std::size_t frames) {
-    State& s = *s_;
+bool FfmpegEncoder::AddSound(const std::int16_t* interleaved, std::size_t frames) {
+    FfmpegEncoderState& s = *s_;
     if (!s.error.empty() || s.finished) return false;
     if (frames == 0) return true;
     AVCodecContext* c = s.sound.get();
@@ -424,8 +428,8 @@ bool VideoEncoder::AddSound(const std::int16_t* interleaved, std::size_t frames)
     return frames > static_cast<std::size_t>(in) ? AddSound(interleaved + 2 * in, frames - static_cast<std::size_t>(in)) : true;
 }
 
-bool VideoEncoder::Finish() {
-    State& s = *s_;
+bool FfmpegEncoder::Finish() {
+    FfmpegEncoderState& s = *s_;
     if (s.finished) return s.error.empty();
     auto cleanUp = [&s] {
         if (s.ioOpen) avio_closep(&s.out->pb);
@@ -486,13 +490,7 @@ bool VideoEncoder::Finish() {
     return true;
 }
 
-const std::string& VideoEncoder::Error() const { return s_->error; }
-std::uint64_t VideoEncoder::FramesWritten() const { return static_cast<std::uint64_t>(s_->framesWritten); }
-double VideoEncoder::SecondsWritten() const {
-    return static_cast<double>(s_->framesWritten) / s_->format.framesPerSecond;
-}
-const std::string& VideoEncoder::Path() const { return s_->path; }
-std::string VideoEncoder::CodecNames() const {
+std::string FfmpegEncoder::CodecNames() const {
     auto pretty = [](const AVCodecContext* c) -> std::string {
         switch (c->codec_id) {
             case AV_CODEC_ID_H264: return "H.264";
@@ -506,3 +504,9 @@ std::string VideoEncoder::CodecNames() const {
 }
 
 }  // namespace hh
+
+// What the game looks up when it loads this module: a plain name, so dlsym finds it.
+extern "C" hh::VideoEncoder* HhCreateVideoEncoder(const std::string& path, const hh::VideoFormat& format,
+                                                  std::string& error) {
+    return hh::CreateFfmpegEncoder(path, format, error).release();
+}
