@@ -12,6 +12,7 @@ bool InRange(int slot) { return slot >= 0 && slot < MatchSeats::kSlots; }
 }  // namespace
 
 void MatchSeats::SeatLocally() {
+    online_ = false;
     charactersSet_ = false;
     characters_.clear();
     viewsSet_ = false;

@@ -16,11 +16,15 @@ public:
     static constexpr int kMaxViews = 2;
 
     // A match of this machine alone: humans at 0..realPlayers-1, each shown in their own view,
-    // their characters the stored choices. Also forgets every hand-over.
+    // their characters the stored choices. Also forgets every hand-over and the online match.
     static void SeatLocally();
     // Humans' characters for slots 0..n-1, up to four, instead of the stored choices of players 1
     // and 2 (a replay or an online match).
     static void SetHumanCharacters(const std::vector<int>& characters);
+    // A match played across machines (or its replay): the humans got ready in the lobby, so
+    // the ready-up lets the race start at once on every machine.
+    static void SetOnline(bool online) { online_ = online; }
+    static bool Online() { return online_; }
     // The slots this machine's screen follows, one view each (none for a machine nobody plays
     // at, which watches the leader); an online match sets them.
     static void SetViews(const std::vector<int>& slots);
@@ -42,6 +46,7 @@ public:
     static int ViewOf(int slot);
 
 private:
+    static inline bool online_ = false;
     static inline bool charactersSet_ = false;
     static inline std::vector<int> characters_;
     static inline bool viewsSet_ = false;

@@ -74,7 +74,9 @@ void PlayerInputs::Set(int slot, PlayerInput input) {
 void PlayerInputs::Choose(int slot, PlayerInput input) {
     if (!ValidSlot(slot)) return;
     Slot& s = slots[static_cast<std::size_t>(slot)];
-    if (s.source == InputSource::Computer) s.chosen = input;
+    // A supplied slot keeps what its computer player would choose too: an online machine whose
+    // human is steered by the computer sends that choice as the human's input.
+    if (s.source == InputSource::Computer || s.source == InputSource::Supplied) s.chosen = input;
 }
 
 PlayerInput PlayerInputs::Chosen(int slot) {

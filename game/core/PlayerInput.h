@@ -75,7 +75,8 @@ public:
     static PlayerInput Previous(int slot);
     // Writes this frame's record of a Local or Supplied slot (the sampler, a replay, a peer).
     static void Set(int slot, PlayerInput input);
-    // A computer player's choice for the next game frame; ignored unless the slot is Computer.
+    // A computer player's choice for the next game frame; it steers a Computer slot, is kept
+    // (Chosen) but not used for a Supplied one, and is ignored otherwise.
     static void Choose(int slot, PlayerInput input);
     // What the slot's computer player has chosen so far for the next frame.
     static PlayerInput Chosen(int slot);

@@ -10,6 +10,7 @@
 #include "game/core/CharacterItem.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/MatchSeats.h"
+#include "game/core/PlayerInput.h"
 #include "game/maps/Map.h"
 #include "game/core/MapData.h"
 #include "game/core/RoundTally.h"
@@ -263,6 +264,19 @@ void Gamemanager::SpawnPlayer(bool c, int id, Vector3 pos) {
         wm->players[static_cast<std::size_t>(id)] = obj;
     if (PlayerMovement* pm = obj->GetComponent<PlayerMovement>()) pm->SetDirection(!wm || wm->GetSpawnDirection(id) > 0);
     if (static_cast<std::size_t>(id) < players.size()) players[static_cast<std::size_t>(id)] = player;
+}
+
+void Gamemanager::HandOverToComputer(int id) {
+    if (!PlayerInputs::ValidSlot(id)) return;
+    MatchSeats::HandOver(id);
+    // Its hands let go first: the computer starts from empty ones, as a fresh computer player does.
+    PlayerInputs::Set(id, {});
+    PlayerInputs::SetSource(id, InputSource::Computer);
+    Player* p = GetPlayer(id);
+    if (!p || p->GetComponent<ComputerInput>()) return;
+    ComputerInput* brain = p->GetGameObject()->AddComponent<ComputerInput>();
+    // Before the release it waits with the rest of the character.
+    if (brain && !p->IsEnabled()) brain->SetEnabled(false);
 }
 
 void Gamemanager::DisablePlayer(GameObject* player, bool active, bool staticRigidbody, bool visable) {

@@ -400,6 +400,27 @@ void LockstepHost::SetPaused(bool p, int localHuman) {
     SendToAll(PauseMsg{p, static_cast<std::uint8_t>(pausedBy)});
 }
 
+int LockstepHost::ComputerSteeredSlots() const {
+    // The same order StartMatch seats the humans in.
+    int mask = 0;
+    int slot = 0;
+    auto add = [&](std::size_t humans, bool steered) {
+        for (std::size_t h = 0; h < humans && slot < kNetSlots; ++h, ++slot)
+            if (steered) mask |= 1 << slot;
+    };
+    add(config.characters.size(), config.computerSteered);
+    for (const Machine& m : machines)
+        if (m.state == Machine::State::Joined && !m.spectator) add(m.hello.characters.size(), m.computerSteered);
+    return mask;
+}
+
+int LockstepHost::Humans() const {
+    int n = static_cast<int>(config.characters.size());
+    for (const Machine& m : machines)
+        if (m.state == Machine::State::Joined && !m.spectator) n += static_cast<int>(m.hello.characters.size());
+    return n;
+}
+
 bool LockstepHost::CanStart() const {
     if (phase != NetPhase::Lobby) return false;
     for (const Machine& m : machines)
@@ -439,7 +460,10 @@ bool LockstepHost::StartMatch(std::uint64_t seed, const NetMatchSettings& settin
     s.paced = !config.characters.empty() && !config.computerSteered;
     for (const Machine& m : machines)
         if (m.state == Machine::State::Joined && !m.spectator && !m.computerSteered) s.paced = true;
-    s.inputDelay = static_cast<std::uint8_t>(s.paced ? LobbyInputDelay() : std::max(LobbyInputDelay(), kNetUnpacedInputDelay));
+    double worstRtt = 0;
+    for (const Machine& m : machines)
+        if (m.state == Machine::State::Joined && !m.spectator) worstRtt = std::max(worstRtt, m.rtt.EstimateMs());
+    s.inputDelay = static_cast<std::uint8_t>(s.paced ? LobbyInputDelay() : std::max(LobbyInputDelay(), UnpacedInputDelay(worstRtt)));
     std::sort(setup.begin(), setup.end(), [](const SetupValue& a, const SetupValue& b) { return a.name < b.name; });
     s.setup = std::move(setup);
     // Round trip and hand the start the same way: decodable by every machine, or not sent at all.

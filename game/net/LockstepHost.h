@@ -18,6 +18,10 @@ public:
     void Update(double nowMs) override;
     // Every machine that plays is ready (spectators need not be).
     bool CanStart() const;
+    // The humans the match would seat now, and which of their slots (bit n for slot n) the
+    // computer steers on their machines.
+    int Humans() const;
+    int ComputerSteeredSlots() const;
     // Humans take the first slots (the host's, then each machine's in the order they joined),
     // computer players the rest up to settings.players, wearing computerCharacters in turn.
     // `setup` is the rest of what the match starts from, for every machine alike. A match whose

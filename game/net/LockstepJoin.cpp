@@ -129,6 +129,7 @@ void LockstepJoin::OnMessage(const NetMessage& msg, double nowMs) {
         Log::Info("The host refused to let this machine join: " + RefuseText(*refuse, config.gameVersion));
         Finish(NetEndKind::Refused, RefuseText(*refuse, config.gameVersion));
         end.refuse = refuse->reason;
+        end.detail = refuse->detail;
         host->Disconnect(peer);
     } else if (const auto* l = std::get_if<LobbyStateMsg>(&msg)) {
         if (phase == NetPhase::Running) return;  // sent just before the start

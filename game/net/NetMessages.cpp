@@ -7,7 +7,8 @@
 namespace hh {
 namespace {
 
-constexpr int kMaxInputDelay = 30;
+// A match nobody steers by hand keeps up to this many frames in flight over a slow path.
+constexpr int kMaxInputDelay = 240;
 constexpr int kMaxRounds = 10000;
 
 class Writer {

@@ -16,6 +16,11 @@ int InputDelayForOneWayMs(double oneWayMs) {
     return std::clamp(frames, 2, 30);
 }
 
+int UnpacedInputDelay(double worstRttMs) {
+    const double frames = std::ceil(std::max(0.0, worstRttMs) * 0.6);
+    return static_cast<int>(std::clamp(frames + kNetUnpacedInputDelay, static_cast<double>(kNetUnpacedInputDelay), 240.0));
+}
+
 std::string WaitingText(const std::vector<int>& slots) {
     if (slots.empty()) return {};
     std::string text = "Waiting for ";

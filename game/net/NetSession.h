@@ -27,6 +27,10 @@ constexpr int kNetUnpacedInputDelay = 10;
 // two machines: long enough for a steady link never to wait. 2 frames on a local network, 6 at
 // 150 ms round trip between a host and one machine.
 int InputDelayForOneWayMs(double oneWayMs);
+// The input delay of a match nobody steers by hand, for the worst round trip to the host: a
+// machine runs at most this many frames a round trip, so it grows with the path (about 600
+// frames a second), from kNetUnpacedInputDelay to 240.
+int UnpacedInputDelay(double worstRttMs);
 
 struct NetSessionConfig {
     std::string gameVersion;
@@ -73,7 +77,8 @@ struct NetEnd {
     RefuseReason refuse = RefuseReason::Full;
     std::uint32_t frame = 0;  // Desync: the frame whose states differ
     int machine = 0;          // Desync: the machine whose state differs from the host's
-    std::string text;         // one line for the player
+    std::string text;         // one line for the log
+    std::string detail;       // Refused for another version: the host's version
 };
 
 // "Waiting for Player 3…": the screen text for a stalled frame, naming the players (slot + 1).
