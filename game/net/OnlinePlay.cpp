@@ -116,13 +116,6 @@ std::string MatchClock(std::uint32_t frame) {
     return buf;
 }
 
-LocalText WaitingNotice(const std::vector<int>& slots) {
-    if (slots.empty()) return {};
-    std::string numbers;
-    for (int s : slots) numbers += (numbers.empty() ? "" : ", ") + std::to_string(s + 1);
-    return TrN("Waiting for Player {1}\u2026", "Waiting for Players {1}\u2026", static_cast<long long>(slots.size()), numbers);
-}
-
 LocalText OnlinePlay::EndText() {
     if (!session_ || session_->Phase() != NetPhase::Ended) return {};
     const NetEnd& e = session_->End();
@@ -156,7 +149,7 @@ LocalText OnlinePlay::StatusText() {
         case NetPhase::Running: break;
     }
     if (session_->Paused()) return Tr("Paused by Player {0}", session_->PausedBy() + 1);
-    return WaitingNotice(session_->WaitingFor(NowMs()));
+    return WaitingText(session_->WaitingFor(NowMs()));
 }
 
 }  // namespace hh

@@ -69,10 +69,10 @@ TEST(InputDelayTest, GrowsWithTheLinkAndStaysInRange) {
 }
 
 TEST(WaitingTextTest, NamesThePlayers) {
-    EXPECT_EQ(WaitingText({}), "");
-    EXPECT_EQ(WaitingText({2}), "Waiting for Player 3\u2026");
-    EXPECT_EQ(WaitingText({1, 3}), "Waiting for Player 2 and Player 4\u2026");
-    EXPECT_EQ(WaitingText({0, 1, 2}), "Waiting for Player 1, Player 2 and Player 3\u2026");
+    EXPECT_TRUE(WaitingText({}).Empty());
+    EXPECT_EQ(WaitingText({2}).English(), "Waiting for Player 3\u2026");
+    EXPECT_EQ(WaitingText({1, 3}).English(), "Waiting for Players 2, 4\u2026");
+    EXPECT_EQ(WaitingText({0, 1, 2}).English(), "Waiting for Players 1, 2, 3\u2026");
 }
 
 }  // namespace
