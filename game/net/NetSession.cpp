@@ -26,7 +26,8 @@ LocalText WaitingText(const std::vector<int>& slots) {
     // One text with the players' numbers in it, so each language words it whole.
     std::string numbers;
     for (int s : slots) numbers += (numbers.empty() ? "" : ", ") + std::to_string(s + 1);
-    return TrN("Waiting for Player {1}\u2026", "Waiting for Players {1}\u2026", static_cast<long long>(slots.size()), numbers);
+    // TRANSLATORS: a game frame waits for players' inputs; {1} is their numbers ("3", "2, 4").
+    return TrN("Waiting for Player {1}…", "Waiting for Players {1}…", static_cast<long long>(slots.size()), numbers);
 }
 
 NetHostConfig SessionTransport(const NetSessionConfig& config) {
