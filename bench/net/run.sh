@@ -5,11 +5,12 @@
 # Usage: bench/net/run.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: run.sh BUILD_DIR}
-"$build/bench/net/net_bench"
+[ -n "${HH_NET_DESYNCS_ONLY:-}" ] || "$build/bench/net/net_bench"
 
 exe="$build/hopheist"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+[ -n "${HH_NET_KEEP:-}" ] && echo "# work folder $work"
+[ -n "${HH_NET_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 port=$((20000 + ($$ * 13) % 12000))
 rounds=${HH_NET_DESYNC_ROUNDS:-100}

@@ -153,9 +153,13 @@ bool OnlineMatch::Begin() {
         return false;
     }
     setup_ = *setup;
-    // Each machine's cameras follow its own humans; one where nobody plays follows player 1, as a
-    // camera that follows nobody would see the match differently.
-    setup_->views.assign(session->LocalSlots().begin(), session->LocalSlots().end());
+    // Each window's cameras follow its own humans. Where a camera looks can change the match at
+    // the last bit of a float (two characters in contact on Glacier solved a hair apart when one
+    // machine followed one of them and the others another), so a machine nobody watches, a
+    // headless one, follows player 1 as every other headless machine does, and a window's
+    // replay looks where the window did.
+    if (!headless_) setup_->views.assign(session->LocalSlots().begin(), session->LocalSlots().end());
+    else setup_->views.clear();
     if (setup_->views.size() > 2) setup_->views.resize(2);
     if (setup_->views.empty()) setup_->views.push_back(0);
     keeper_ = std::make_unique<MatchSettingsKeeper>();
