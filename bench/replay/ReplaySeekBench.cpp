@@ -23,6 +23,74 @@
 
 using namespace hh;
 
+namespace {
+
+// The game as it starts headless: content checked, the rotation without unplayable maps.
+bool StartGame(AppOptions& app, const std::string& dataDir) {
+    Log::SetQuiet(std::getenv("BENCH_VERBOSE") == nullptr);
+    if (!dataDir.empty()) Files::SetPersistentDataPath(dataDir);
+    app.headless = true;
+    if (!Application::Start(app)) return false;
+    EngineConfig config;
+    config.fixedFrameTime = 1.0f / 60.0f;
+    const std::string contentDir = FindContentDirectory(nullptr, HH_CONTENT_DIR);
+    StartEngine(app, config, contentDir);
+    RegisterGameComponents();
+    if (const std::string fault = CheckGameContent(contentDir).English(); !fault.empty()) {
+        std::fprintf(stderr, "replay_seek_bench: %s\n", fault.c_str());
+        return false;
+    }
+    SetContentHash(ComputeContentHash({Files::Join(contentDir, "data"), Files::Join(contentDir, "roster")}));
+    RegisterGameScenes();
+    MatchSession::Get();
+    return true;
+}
+
+struct SeekSpan {
+    std::size_t round = 0;
+    std::uint32_t roundLength = 0;
+    std::uint32_t start = 0;
+    std::uint32_t span = 0;
+};
+
+// The round to seek in: the first one of two minutes or more, else the longest.
+SeekSpan PickRound(const ReplayData& d) {
+    SeekSpan s;
+    for (std::size_t r = 0; r < d.rounds.size(); ++r) {
+        const std::uint32_t end = r + 1 < d.rounds.size() ? d.rounds[r + 1].startFrame : d.inputs.Frames();
+        const std::uint32_t length = end - d.rounds[r].startFrame;
+        if (length > s.roundLength) {
+            s.round = r;
+            s.roundLength = length;
+        }
+        if (length >= 7200) break;
+    }
+    s.start = d.rounds.empty() ? 0 : d.rounds[s.round].startFrame;
+    s.span = std::min<std::uint32_t>(s.roundLength, 7200);
+    return s;
+}
+
+// Five seeks from past the target (where a viewer would be) back into the round; empty when one
+// did not land where the recording says.
+std::vector<double> MeasureSeeks(ReplayPlayback& playback, std::uint32_t target, std::uint32_t from) {
+    std::vector<double> ms;
+    playback.Seek(from);
+    for (int run = 0; run < 5; ++run) {
+        const auto t0 = std::chrono::steady_clock::now();
+        playback.Seek(target);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (playback.CurrentFrame() != target || playback.FirstMismatch()) {
+            std::fprintf(stderr, "replay_seek_bench: the seek did not land on frame %u as recorded\n", target);
+            return {};
+        }
+        playback.Seek(from);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::string file, dataDir;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -33,24 +101,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: replay_seek_bench --replay FILE --data-dir DIR\n");
         return 2;
     }
-    Log::SetQuiet(std::getenv("BENCH_VERBOSE") == nullptr);
-    if (!dataDir.empty()) Files::SetPersistentDataPath(dataDir);
     AppOptions app;
-    app.headless = true;
-    if (!Application::Start(app)) return 1;
-    EngineConfig config;
-    config.fixedFrameTime = 1.0f / 60.0f;
-    const std::string contentDir = FindContentDirectory(nullptr, HH_CONTENT_DIR);
-    StartEngine(app, config, contentDir);
-    RegisterGameComponents();
-    // As the game starts: the content checked, the rotation without unplayable maps.
-    if (const std::string fault = CheckGameContent(contentDir).English(); !fault.empty()) {
-        std::fprintf(stderr, "replay_seek_bench: %s\n", fault.c_str());
-        return 1;
-    }
-    SetContentHash(ComputeContentHash({Files::Join(contentDir, "data"), Files::Join(contentDir, "roster")}));
-    RegisterGameScenes();
-    MatchSession::Get();
+    if (!StartGame(app, dataDir)) return 1;
 
     std::string error;
     std::optional<OpenedReplay> opened = OpenReplayFile(file, error);
@@ -58,45 +110,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "replay_seek_bench: %s\n", error.c_str());
         return 1;
     }
-    // The round to seek in: the first one of two minutes or more, else the longest.
-    const ReplayData& d = opened->data;
-    std::size_t pick = 0;
-    std::uint32_t pickLength = 0;
-    for (std::size_t r = 0; r < d.rounds.size(); ++r) {
-        const std::uint32_t end = r + 1 < d.rounds.size() ? d.rounds[r + 1].startFrame : d.inputs.Frames();
-        const std::uint32_t length = end - d.rounds[r].startFrame;
-        if (length > pickLength) {
-            pick = r;
-            pickLength = length;
-        }
-        if (length >= 7200) break;
-    }
-    const std::uint32_t start = d.rounds.empty() ? 0 : d.rounds[pick].startFrame;
-    const std::uint32_t span = std::min<std::uint32_t>(pickLength, 7200);
-    const std::uint32_t target = start + span - 60;
+    const SeekSpan s = PickRound(opened->data);
+    const std::uint32_t target = s.start + s.span - 60;
     auto playback = ReplayPlayback::Start(std::move(*opened), error);
     if (!playback) {
         std::fprintf(stderr, "replay_seek_bench: %s\n", error.c_str());
         return 1;
     }
-    // Where a viewer would be: past the target, so the seek goes back into the round.
-    playback->Seek(start + span);
-    std::vector<double> ms;
-    for (int run = 0; run < 5; ++run) {
-        const auto t0 = std::chrono::steady_clock::now();
-        playback->Seek(target);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        if (playback->CurrentFrame() != target || playback->FirstMismatch()) {
-            std::fprintf(stderr, "replay_seek_bench: the seek did not land on frame %u as recorded\n", target);
-            return 1;
-        }
-        playback->Seek(start + span);
-    }
-    std::sort(ms.begin(), ms.end());
+    const std::vector<double> ms = MeasureSeeks(*playback, target, s.start + s.span);
+    if (ms.empty()) return 1;
     const double median = ms[ms.size() / 2];
-    const double seconds = static_cast<double>(target - start) / 60.0;
-    std::printf("# seek over %.1f s of round %zu (%.1f s long), median of %zu\n", seconds, pick + 1,
-                pickLength / 60.0, ms.size());
+    const double seconds = static_cast<double>(target - s.start) / 60.0;
+    std::printf("# seek over %.1f s of round %zu (%.1f s long), median of %zu\n", seconds, s.round + 1,
+                s.roundLength / 60.0, ms.size());
     std::printf("replay-seek-ms: %.1f\n", median);
     std::printf("replay-resim-speed-x: %.0f\n", seconds / (median / 1000.0));
     playback.reset();

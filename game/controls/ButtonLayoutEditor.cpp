@@ -195,6 +195,7 @@ ButtonLayoutEditor* OpenButtonLayoutEditor(Transform* canvas, std::function<void
     Button* doneB = AddNavButton(b, done);
     doneB->GetGameObject()->AddComponent<ButtonShortcut>()->cancelKey = true;
 
+    MakeRoomForText(box, 0.5f);
     auto* editor = root->AddComponent<ButtonLayoutEditor>();
     editor->playerTab = tab;
     editor->screenPaddingSlider = screen;

@@ -10,6 +10,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -30,7 +31,9 @@ RectTransform* Element(const std::string& name, Transform* parent, Vector2 ancho
 }
 
 void Caption(Transform* parent, const char* name, const LocalText& s, bool active) {
-    RectTransform* rt = Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {320, 40});
+    RectTransform* rt = Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {340, 40});
+    // Half a screen holds it at any text size; larger text widens it before it shrinks.
+    rt->GetGameObject()->AddComponent<TextRoom>();
     auto* t = rt->GetGameObject()->AddComponent<Text>();
     t->SetText(s);
     t->fontSize = 24;

@@ -15,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -278,10 +279,12 @@ Tutorial* BuildTutorial(Transform* parent, Component* readyUp) {
         slide->animationTime = 0.35f;
         slide->waitTime = 0.1f + 0.15f * static_cast<float>(i);
         // A long translation takes two smaller lines rather than running into the next column.
-        Text* caption = ShadowedText(Element("Caption", &col->GetTransform(), Centered({340, 72}, {0, 190})),
+        Text* caption = ShadowedText(Element("Caption", &col->GetTransform(), Centered({340, 80}, {0, 190})),
                                      Tr(cols[i].caption), 34, TextAnchor::MiddleCenter);
         caption->horizontalOverflow = HorizontalWrapMode::Wrap;
         ShrinkToFit(caption, 34);
+        // Into the gap between the columns with larger text, before it shrinks.
+        caption->GetGameObject()->AddComponent<TextRoom>()->share = 0.15f;
         GameObject* holder = Element("PlayerHolder", &col->GetTransform(), Centered({200, 200}, {0, 40}));
         GameObject* character = DemoCharacter(&holder->GetTransform());
         GameObject* buttons = Element("PlayerButton", &col->GetTransform(), Centered({340, 120}, {0, -150}));

@@ -86,6 +86,8 @@ void BuildControllerNotice(GameObject& pauseMenu, ControllerPause& watch) {
     ShrinkToFit(ShadowedText(Element("Hint", &notice->GetTransform(), Centered({780, 28}, {0, -20})),
                              Tr("Plug it back in, or press a button on another controller"), 20, TextAnchor::MiddleCenter),
                 20);
+    // Wider with larger text: a long sentence keeps its size above the panel.
+    MakeRoomForText(notice, 0.4f);
     notice->SetActive(false);
     watch.pauseMenu = &pauseMenu;
     watch.notice = notice;

@@ -38,6 +38,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -190,6 +191,7 @@ PausePanel BuildPausePanel(Transform& canvas) {
     ShrinkToFit(ShadowedText(Element("Question", &ask->GetTransform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -90}, {440, 70}}),
                              Tr("Leave the match?"), 40, TextAnchor::MiddleCenter, UiStyle::kGold),
                 40);
+    ask->GetTransform().Find("Question")->GetGameObject()->AddComponent<TextRoom>()->share = 0.2f;
     // TRANSLATORS: the answer that leaves the match for the menu.
     p.leave = AddNavButton(&ask->GetTransform(), {"Yes", Tr("Yes"), {-115, -200}, "button_red", {160, 68}, 28, top});
     // TRANSLATORS: the answer that stays in the paused match.
@@ -224,6 +226,7 @@ TrialOverPanel BuildTrialOver(Transform& canvas) {
     recordLine->SetActive(false);
     GameObject* gap = Element("Gap", &result->GetTransform(), Centered({600, 36}, {0, -165}));
     ShrinkToFit(ShadowedText(gap, "", 26, TextAnchor::MiddleCenter, Color(0.85f, 0.88f, 0.95f, 1)), 26);
+    for (GameObject* line : {newRecord, recordLine, gap}) line->AddComponent<TextRoom>()->share = 0.3f;
     gap->SetActive(false);
     TrialOverPanel p;
     p.restart = AddNavButton(&trialOver->GetTransform(), {"Restart", Tr("Race again"), {-140, -120}, "button_yellow"});

@@ -141,6 +141,8 @@ void BuildTrialClock(Transform& topBar) {
                 28);
     AddImage(Element("Ghost", &watching->GetTransform(), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {40, 40}}), "icon_ghost")
         ->preserveAspect = true;
+    // Grows leftwards from the clock, towards the scores' side of the bar.
+    watching->AddComponent<TextRoom>()->moveWithWidth = false;
     watching->SetActive(false);
     clock->SetActive(false);
 }
@@ -213,6 +215,10 @@ std::shared_ptr<Template> SummaryRowTemplate() {
             ->preserveAspect = true;
         AddComputerTag(*ShadowedText(Element("Name", &o->GetTransform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {124, 0}, {170, 30}}),
                                      "", 24, TextAnchor::MiddleLeft));
+        // The list places the row; the row widens with larger text and its parts spread out.
+        o->AddComponent<TextRoom>()->moveWithWidth = false;
+        for (const char* part : {"Place", "Head", "Name"})
+            o->GetTransform().Find(part)->GetGameObject()->AddComponent<TextRoom>();
     });
 }
 
@@ -310,6 +316,9 @@ GameObject* BuildReadyUp(Transform& canvas, int humans) {
                                      Centered({680, 24}, {0, humans >= 2 ? -44.0f : -32.0f})),
                              ReadyUpPadHint(humans), 19, TextAnchor::MiddleCenter),
                 19);
+    // The hints under the ready-up widen with larger text rather than shrink below it.
+    for (const char* name : {"KeyHint", "PointerHint", "PadHint"})
+        if (Transform* hintT = finalMenu->GetTransform().Find(name)) hintT->GetGameObject()->AddComponent<TextRoom>()->share = 0.3f;
     finalMenu->SetActive(false);
     auto* readyUpPanel = readyUp->AddComponent<ReadyUp>();
     readyUpPanel->objectiveText = objective;
@@ -413,6 +422,7 @@ GameObject* BuildRoundSummary(Transform& canvas) {
     GameObject* panel = Element("RoundSummary", &canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, -92}, {320, 160}});
     Image* bg = AddImage(panel, nullptr, Color(0.05f, 0.06f, 0.10f, 0.8f));
     bg->raycastTarget = false;
+    panel->AddComponent<TextRoom>()->moveWithWidth = false;
     auto* list = panel->AddComponent<VerticalLayoutGroup>();
     list->childForceExpandHeight = false;
     list->childAlignment = TextAnchor::UpperCenter;

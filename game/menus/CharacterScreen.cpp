@@ -104,6 +104,8 @@ CharacterSelect* BuildCharacterScreen(Transform* canvas, MainMenu* menu) {
     hintText->horizontalOverflow = HorizontalWrapMode::Wrap;
     ShrinkToFit(hintText, 21);
     hint->SetActive(false);
+    // Wider with larger text, so the hint keeps to its two lines above the buttons.
+    hint->AddComponent<TextRoom>()->share = 0.5f;
     select->lockedHint = hint;
 
     Handle<CharacterSelect> h(select);
@@ -128,6 +130,8 @@ CharacterSelect* BuildCharacterScreen(Transform* canvas, MainMenu* menu) {
     });
     follow->GetGameObject()->SetActive(false);
     select->specialButtons = {Handle<GameObject>(follow->GetGameObject())};
+    // The row of buttons spreads out as their captions grow.
+    for (Button* b : {back, next, follow}) b->GetGameObject()->AddComponent<TextRoom>()->share = 0.5f;
     carousel->onSubmit.AddListener([h] {
         if (CharacterSelect* c = h.Get()) c->Next();
     });

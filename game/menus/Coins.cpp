@@ -103,6 +103,8 @@ void CoinUpdate::updateCoinsLate(int change) {
 
 void CoinUpdate::AddToStored(int change) { Prefs::SetInt(kCoinsKey, AddCoins(StoredCoins(), change)); }
 
+void CoinUpdate::Awake() { FitToDigits(); }
+
 void CoinUpdate::Start() {
     coins = StoredCoins();
     curCoins = coins;
@@ -114,8 +116,15 @@ void CoinUpdate::Start() {
 void CoinUpdate::ShowValue() {
     const std::string s = std::to_string(curCoins);
     if (Text* t = coinsText.Get()) t->text = s;
-    if (auto* rt = GetComponent<RectTransform>()) rt->sizeDelta.x = 30.0f * static_cast<float>(s.size());
+    FitToDigits();
     if (GameObject* w = saveWarning.Get()) w->SetActive(SaveFailed());
+}
+
+void CoinUpdate::FitToDigits() {
+    // As wide as its digits at the text size in force, which the player may change while the
+    // counter is on screen.
+    const float digits = static_cast<float>(std::to_string(curCoins).size());
+    if (auto* rt = GetComponent<RectTransform>()) rt->sizeDelta.x = 30.0f * digits * Text::TextScale();
 }
 
 void CoinUpdate::CheckBuyButton() {
@@ -123,6 +132,7 @@ void CoinUpdate::CheckBuyButton() {
 }
 
 void CoinUpdate::Update() {
+    FitToDigits();
     if (changed) {
         StartCoroutine(CountUp());
         changed = false;

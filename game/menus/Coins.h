@@ -83,9 +83,11 @@ public:
     // and every counter says so on screen until a write succeeds.
     static bool SaveFailed();
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void ShowValue();
+    void FitToDigits();
     void CheckBuyButton();
 
 private:

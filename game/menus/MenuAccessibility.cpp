@@ -60,7 +60,7 @@ void MenuAccessibility::OnFlashesClick() {
 void MenuAccessibility::OnTextSizeClick() {
     Settings::textSize().IncrementIndex();
     // Every text on screen, this panel's own included, takes the new size at once.
-    ApplyTextSize();
+    ApplyChosenTextSize();
     RefreshCaptions();
 }
 
@@ -173,6 +173,8 @@ MenuAccessibility* OpenAccessibilityPanel(Transform* canvas, std::function<void(
         if (onClosed) onClosed();
     });
 
+    // Like the settings under it: larger text widens the rows.
+    MakeRoomForText(box);
     root->SetActive(true);
     // The navigation pointer stays drawn over the panel.
     if (NavigationManager* nav = NavigationManager::Instance.Get())

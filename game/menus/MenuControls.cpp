@@ -212,6 +212,8 @@ MenuControls* OpenControlsPanel(Transform* canvas, std::function<void()> onClose
         Destroy(rootH.Get());
         if (onClosed) onClosed();
     });
+    // Every key name and waiting caption keeps its size; the panel still fits the screen at 150 %.
+    MakeRoomForText(box, 1);
     root->SetActive(true);
     // The navigation pointer stays drawn over the panel.
     if (NavigationManager* nav = NavigationManager::Instance.Get())

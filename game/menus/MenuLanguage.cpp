@@ -76,6 +76,8 @@ GameObject* OpenLanguagePanel(Transform* canvas, std::function<void()> onClosed)
     BackShortcut(back);
     back->onClick.AddListener([close] { (*close)(); });
 
+    // Wide enough for each language's name in the others at the larger sizes.
+    MakeRoomForText(box, 0.6f);
     root->SetActive(true);
     // The navigation pointer stays drawn over the list.
     if (NavigationManager* nav = NavigationManager::Instance.Get())

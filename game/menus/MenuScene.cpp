@@ -30,6 +30,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -171,6 +172,8 @@ GameObject* BuildPlayersPanel(Transform* c, Handle<MainMenu> m, Button*& focus) 
     });
     OnClick(back, m, [](MainMenu& mm) { mm.SetMenuStage(0); });
     focus = one;
+    // Half as wide again for text half as large again would cover the characters beside it.
+    MakeRoomForText(players, 0.5f);
     return players;
 }
 
@@ -222,6 +225,7 @@ GameObject* BuildTwoPlayerPanel(Transform* c, Handle<MainMenu> m, Toggle*& focus
     BackShortcut(back);
     OnClick(start, m, [](MainMenu& mm) { mm.ChooseCharacters(); });
     OnClick(back, m, [](MainMenu& mm) { mm.SetMenuStage(1); });
+    MakeRoomForText(duo, 0.5f);
     return duo;
 }
 
@@ -238,6 +242,8 @@ void BuildShop(Transform* c, Handle<MainMenu> m) {
     def.fontSize = 26;
     Button* unlock = AddNavButton(c, def);
     OnClick(unlock, m, [](MainMenu& mm) { mm.BuyCharacter(); });
+    // Widens towards the middle: its right edge stays by the screen's.
+    unlock->GetGameObject()->AddComponent<TextRoom>()->share = 0.5f;
     coins->buyCharacterButton = unlock->GetGameObject();
     unlock->GetGameObject()->SetActive(false);
 }

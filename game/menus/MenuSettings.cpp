@@ -375,6 +375,8 @@ Selectable* BuildSettingsPanel(GameObject* panel, Handle<MainMenu> menu) {
         if (MainMenu* m = menu.Get()) m->SetMenuStage(0);
     });
     ctl->SetActive(true);
+    // Larger text widens the rows rather than shrinking their words.
+    MakeRoomForText(panel);
     // The panel opens on its first row.
     return language;
 }

@@ -20,6 +20,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -110,6 +111,8 @@ GameObject* BuildOfferPanel(Transform* c, Handle<CharacterUnlock> u, CoinUpdate&
     OnClick(back, u, [](CharacterUnlock& x) { x.LoadScene(0); });
     // The buy button, when shown, takes the focus; the back button otherwise.
     offer->AddComponent<SelectFirstActive>()->candidates = {Handle<Selectable>(buy), Handle<Selectable>(back)};
+    // Its title and pitch keep their size at the larger text sizes; the panel has room beside it.
+    MakeRoomForText(offer, 0.4f);
     return offer;
 }
 

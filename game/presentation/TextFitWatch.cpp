@@ -8,11 +8,14 @@
 #include "game/core/Languages.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/TextFit.h"
 
 namespace hh {
 
-std::optional<float> TextFitWatch::RequestedScale() {
+namespace {
+
+std::optional<float> ReadRequestedScale() {
     const char* v = std::getenv("HOPHEIST_TEXT_FIT");
     if (!v || !*v) return std::nullopt;
     std::string s(v);
@@ -28,14 +31,30 @@ std::optional<float> TextFitWatch::RequestedScale() {
     return std::clamp(scale, 0.5f, 3.0f);
 }
 
+}  // namespace
+
+std::optional<float> TextFitWatch::RequestedScale() {
+    // Asked at every scene load: one log line for a value it cannot read, not one a load.
+    static std::string lastValue;
+    static std::optional<float> last;
+    static bool read = false;
+    const char* v = std::getenv("HOPHEIST_TEXT_FIT");
+    const std::string value = v ? v : "";
+    if (!read || value != lastValue) {
+        last = ReadRequestedScale();
+        lastValue = value;
+        read = true;
+    }
+    return last;
+}
+
 void TextFitWatch::AddIfRequested(GameObject& parent) {
-    const std::optional<float> k = RequestedScale();
-    if (!k) return;
-    GameObject::Create("TextFitWatch", &parent.GetTransform())->AddComponent<TextFitWatch>()->textScale = *k;
+    if (!RequestedScale()) return;
+    GameObject::Create("TextFitWatch", &parent.GetTransform())->AddComponent<TextFitWatch>();
 }
 
 void TextFitWatch::LateUpdate() {
-    for (const TextFitProblem& p : FindTextFitProblems(textScale)) {
+    for (const TextFitProblem& p : FindTextFitProblems()) {
         // Once an element: a clock that runs past its box would otherwise be a line a frame.
         const std::string key = std::string(CurrentLanguage().code) + "|" + p.path;
         if (!reported.insert(key).second) continue;
@@ -43,7 +62,7 @@ void TextFitWatch::LateUpdate() {
         for (std::size_t i = 0; (i = shown.find('\n', i)) != std::string::npos;) shown.replace(i, 1, "\\n");
         char size[96];
         std::snprintf(size, sizeof size, " (box %.0fx%.0f, font %d, shrunk to %d, text size %.0f%%)", p.boxWidth,
-                      p.boxHeight, p.fontSize, p.fit.fontSizeUsed, std::round(textScale * 100));
+                      p.boxHeight, p.fontSize, p.fit.fontSizeUsed, std::round(Text::TextScale() * 100));
         Log::Error("Text does not fit in " + std::string(CurrentLanguage().code) + ": \"" + shown + "\" in " + p.path +
                    ": " + DescribeTextFit(p.fit) + size);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/Settings.h"
+#include "game/presentation/TextFitWatch.h"
 #include "game/presentation/UiAnimations.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
@@ -62,7 +64,42 @@ void ShrinkToFit(Text* t, int size, float margin) {
     if (auto* r = t->GetGameObject()->GetComponent<RectTransform>()) r->sizeDelta.x -= 2 * margin;
 }
 
-void ApplyTextSize() { Text::SetTextScale(static_cast<float>(Settings::textSize().value) / 100.0f); }
+namespace {
+bool textSizeChosen = false;
+}  // namespace
+
+void ApplyTextSize() {
+    float scale = static_cast<float>(Settings::textSize().value) / 100.0f;
+    // A fit tour plays at the size it measures, whatever the data folder holds, until its script
+    // picks a size in the panel as a player would.
+    if (const std::optional<float> tour = TextFitWatch::RequestedScale(); tour && !textSizeChosen) scale = *tour;
+    Text::SetTextScale(scale);
+}
+
+namespace {
+void SpreadWith(Transform& parent, float share) {
+    for (int i = 0; i < parent.ChildCount(); ++i) {
+        GameObject* o = parent.GetChild(i)->GetGameObject();
+        if (!o->GetComponent<RectTransform>()) continue;
+        o->AddComponent<TextRoom>()->share = share;
+        // What draws or takes input is widened whole; its inside is anchored to it.
+        if (!o->GetComponent<Graphic>() && !o->GetComponent<Selectable>()) SpreadWith(o->GetTransform(), share);
+    }
+}
+}  // namespace
+
+void MakeRoomForText(GameObject* panel, float share) {
+    auto* room = panel->AddComponent<TextRoom>();
+    room->share = share;
+    // Where the panel stands is its owner's (it may slide in); only its width changes.
+    room->moveWithWidth = false;
+    SpreadWith(panel->GetTransform(), share);
+}
+
+void ApplyChosenTextSize() {
+    textSizeChosen = true;
+    ApplyTextSize();
+}
 
 Button* AddButton(Transform* parent, const std::string& name, const LocalText& label, Vector2 pos,
                   const char* sprite) {

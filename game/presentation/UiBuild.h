@@ -45,6 +45,11 @@ void ShrinkToFit(Text* t, int size, float margin = 0);
 // Every text at the size the player chose ("settings-textSize"): as a scene is built, and at once
 // when the choice changes.
 void ApplyTextSize();
+// After the player picked a size in the panel: that size from then on, even in a fit tour.
+void ApplyChosenTextSize();
+// A panel laid out by hand widens with the text size (TextRoom), its rows spreading out with it:
+// share 1 makes it as much wider as the text grows. Its position stays with its owner.
+void MakeRoomForText(GameObject* panel, float share = 1);
 // sprite: a sprite name, or none for a plain coloured rectangle.
 Image* AddImage(GameObject* o, const char* sprite, Color color = Color::White());
 Button* AddButton(Transform* parent, const std::string& name, const LocalText& label, Vector2 pos,

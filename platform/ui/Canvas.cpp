@@ -103,6 +103,8 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
 namespace {
 void LayoutTree(GameObject* o) {
     if (!o->ActiveInHierarchy()) return;
+    for (auto& c : o->Components())
+        if (auto* room = dynamic_cast<TextRoom*>(c.get()); room && room->IsEnabled()) room->Apply();
     for (auto& c : o->Components()) {
         if (auto* rt = dynamic_cast<RectTransform*>(c.get())) rt->Apply();
         else if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->IsActiveAndEnabled()) g->SetLayout();

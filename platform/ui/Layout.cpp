@@ -9,6 +9,22 @@
 namespace hh {
 
 void LayoutElement::Awake() { RequireRectTransform(*GetGameObject()); }
+
+float TextRoom::Factor() const { return std::max(0.1f, 1 + (Text::TextScale() - 1) * share); }
+
+void TextRoom::Apply() {
+    auto* rt = GetGameObject()->GetComponent<RectTransform>();
+    if (!rt) return;
+    const float k = Factor();
+    if (!based_) {
+        // Taken on the first pass, once whoever built the element has set its size.
+        width_ = rt->sizeDelta.x;
+        x_ = rt->anchoredPosition.x;
+        based_ = true;
+    }
+    rt->sizeDelta.x = width_ * k;
+    if (moveWithWidth) rt->anchoredPosition.x = x_ * k;
+}
 void LayoutGroup::Awake() { RequireRectTransform(*GetGameObject()); }
 
 LayoutSizes GetLayoutSizes(RectTransform& element, int axis) {

@@ -18,6 +18,26 @@ public:
     void Awake() override;
 };
 
+// Makes room for larger text (Text::TextScale) by widening an element: at text scale k its
+// width is the one it was built with times 1 + (k - 1) * share, and, with moveWithWidth, its x
+// position too, so the children of a widened panel spread out with it. The canvas layout pass
+// applies it before the element is placed, so a new text size takes effect in the same frame.
+// For elements laid out by hand: what a layout group or code sizes keeps to that.
+class TextRoom : public Component {
+public:
+    float share = 1;
+    bool moveWithWidth = true;
+    // The factor at the text size in force.
+    float Factor() const;
+    void Apply();
+    // After code resized the element on purpose: its current size is the one at 100 %.
+    void Rebase() { based_ = false; }
+
+private:
+    bool based_ = false;
+    float width_ = 0, x_ = 0;
+};
+
 struct RectOffset {
     int left = 0, right = 0, top = 0, bottom = 0;
     int Horizontal() const { return left + right; }

@@ -128,98 +128,136 @@ float gTextScale = 1.0f;
 
 }  // namespace
 
+float OverflowAllowance(float lineHeight) { return std::max(2.0f, lineHeight * 0.5f) - 0.01f; }
+
 void Text::SetTextScale(float scale) { gTextScale = std::isfinite(scale) && scale > 0 ? std::clamp(scale, 0.5f, 3.0f) : 1.0f; }
 
 float Text::TextScale() { return gTextScale; }
 
-TextLayout Text::Layout(const std::vector<RichTextRun>& runs, const Rect& rect, const Settings& s) {
+namespace {
+
+// The largest size in lo..hi for which fits(size) holds, or fallback when none does; fits must
+// hold for every size below one it holds for.
+template <typename Fits>
+int LargestFitting(int lo, int hi, int fallback, Fits&& fits) {
+    int best = fallback;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (fits(mid)) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
+// One text broken into lines at any size: the characters and lines of the last size asked for.
+struct LineBreaker {
+    const std::vector<RichTextRun>& runs;
+    const Text::Settings& s;
+    const Rect& rect;
+    float spacing;
     std::vector<Char> chars;
     std::vector<Line> lines;
     Font* base = nullptr;
-    float sizeMul = 1.0f;
-    int used = s.fontSize;
-    const float spacing = s.lineSpacing > 0 ? s.lineSpacing : 1.0f;
-    const float grow = s.textScale > 0 ? s.textScale : 1.0f;
-    // Whether the text's lines at a size keep within a width and a height.
-    const auto fitsAt = [&](int size, float width, float height) {
-        BreakLines(chars, runs, s, static_cast<float>(size) / static_cast<float>(s.fontSize), rect.width, lines, base);
-        return LinesFit(lines, Rect{0, 0, width, height}, spacing);
-    };
-    // The largest size in lo..hi that fits, or fallback when none does.
-    const auto largestFitting = [&](int lo, int hi, int fallback, float width, float height) {
-        int best = fallback;
-        while (lo <= hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (fitsAt(mid, width, height)) {
-                best = mid;
-                lo = mid + 1;
-            } else {
-                hi = mid - 1;
-            }
-        }
-        return best;
-    };
-    if (s.bestFit && s.fontSize > 0) {
-        // Larger text raises the top of the range; the bottom stays where the box was sized for.
-        const int lo = std::max(1, s.minSize);
-        const int hi = std::max(lo, static_cast<int>(std::lround(static_cast<float>(s.maxSize) * grow)));
-        used = largestFitting(lo, hi, lo, rect.width, rect.height);
-    } else if (grow != 1.0f && s.fontSize > 0) {
-        const int grown = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.fontSize) * grow)));
-        used = grown;
-        if (s.fitGrowth && grown > s.fontSize) {
-            // Along each side its box held it at its own size (give or take a rounding's worth), the
-            // grown text stays inside, as large as it then can be: it wraps onto more lines or grows
-            // less. Along a side the text never kept to (a box of no size), the box does not bound it.
-            BreakLines(chars, runs, s, 1.0f, rect.width, lines, base);
-            float ownWidth = 0;
-            for (const Line& l : lines) ownWidth = std::max(ownWidth, l.width);
-            const float ownHeight = TotalHeight(lines, spacing);
-            const auto bound = [](float own, float box) {
-                const float slack = std::max(2.0f, box * 0.1f);
-                return own <= box + slack ? std::max(own, box) : std::numeric_limits<float>::infinity();
-            };
-            const float width = bound(ownWidth, rect.width), height = bound(ownHeight, rect.height);
-            if (!fitsAt(grown, width, height)) used = largestFitting(s.fontSize + 1, grown - 1, s.fontSize, width, height);
-        }
-    }
-    if (s.fontSize > 0) sizeMul = static_cast<float>(used) / static_cast<float>(s.fontSize);
-    BreakLines(chars, runs, s, sizeMul, rect.width, lines, base);
 
-    int cut = 0;
-    if (s.truncate) {
-        // Lines that do not fit below the rectangle are dropped, as a clipped box would.
+    void At(int size) { BreakLines(chars, runs, s, static_cast<float>(size) / static_cast<float>(s.fontSize), rect.width, lines, base); }
+
+    // Whether the lines at a size keep within a width and a height.
+    bool FitsAt(int size, float width, float height) {
+        At(size);
+        return LinesFit(lines, Rect{0, 0, width, height}, spacing);
+    }
+
+    // The size a text grown to `grown` shows at when its box must keep holding it: along each
+    // side its box held it at its own size (give or take a rounding's worth), the grown text stays
+    // inside, as large as it then can be: it wraps onto more lines or grows less. Along a side the
+    // text never kept to (a box of no size), the box does not bound it.
+    int GrownSize(int grown) {
+        At(s.fontSize);
+        float ownWidth = 0;
+        for (const Line& l : lines) ownWidth = std::max(ownWidth, l.width);
+        const float ownHeight = TotalHeight(lines, spacing);
+        const auto bound = [](float own, float box) {
+            const float slack = std::max(2.0f, box * 0.1f);
+            return own <= box + slack ? std::max(own, box) : std::numeric_limits<float>::infinity();
+        };
+        const float width = bound(ownWidth, rect.width), height = bound(ownHeight, rect.height);
+        // A text that may run past its bottom edge may do so by less than half a line, as at its
+        // own size: a title in a box drawn for one line still grows.
+        const auto grownFits = [&](int size) {
+            At(size);
+            float allowance = 0;
+            if (!s.truncate && !lines.empty())
+                allowance = OverflowAllowance(TotalHeight(lines, spacing) / static_cast<float>(lines.size()));
+            return LinesFit(lines, Rect{0, 0, width, height + allowance}, spacing);
+        };
+        if (grownFits(grown)) return grown;
+        return LargestFitting(s.fontSize + 1, grown - 1, s.fontSize, grownFits);
+    }
+
+    // The size the text shows at: its own, grown with the text scale, or the best fit.
+    int ChooseSize(float grow) {
+        if (s.fontSize <= 0) return s.fontSize;
+        if (s.bestFit) {
+            // Larger text raises the top of the range; the bottom stays where the box was sized for.
+            const int lo = std::max(1, s.minSize);
+            const int hi = std::max(lo, static_cast<int>(std::lround(static_cast<float>(s.maxSize) * grow)));
+            return LargestFitting(lo, hi, lo, [&](int size) { return FitsAt(size, rect.width, rect.height); });
+        }
+        if (grow == 1.0f) return s.fontSize;
+        const int grown = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.fontSize) * grow)));
+        return s.fitGrowth && grown > s.fontSize ? GrownSize(grown) : grown;
+    }
+
+    // Lines that do not fit below the rectangle are dropped, as a clipped box would; returns how many.
+    int DropCutLines() {
         float h = 0;
         size_t keep = 0;
         for (; keep < lines.size(); ++keep) {
             if (h + lines[keep].height * spacing > rect.height + 0.001f) break;
             h += lines[keep].height * spacing;
         }
-        cut = static_cast<int>(lines.size() - keep);
+        const int cut = static_cast<int>(lines.size() - keep);
         lines.resize(keep);
+        return cut;
     }
 
-    TextLayout out;
-    out.fontSizeUsed = used;
-    out.linesCut = cut;
-    float total = TotalHeight(lines, spacing);
-    int col = static_cast<int>(s.alignment) % 3, row = static_cast<int>(s.alignment) / 3;
-    float top = row == 0 ? rect.y + rect.height : row == 1 ? rect.y + (rect.height + total) * 0.5f : rect.y + total;
-    float maxWidth = 0;
-    for (const Line& l : lines) {
-        float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - l.width) * 0.5f : rect.x + rect.width - l.width;
-        float baseline = top - l.ascent;
-        for (size_t i = l.begin; i < l.end; ++i) {
-            const Char& c = chars[i];
-            if (c.cp != ' ' && c.cp != '\n' && c.cp != '\t')
-                out.glyphs.push_back({c.font, c.cp, x, baseline, c.units, c.color, c.hasColor});
-            x += c.advance;
+    // The glyphs of the lines, placed in the rectangle by the alignment.
+    void Place(TextLayout& out) const {
+        const float total = TotalHeight(lines, spacing);
+        const int col = static_cast<int>(s.alignment) % 3, row = static_cast<int>(s.alignment) / 3;
+        float top = row == 0 ? rect.y + rect.height : row == 1 ? rect.y + (rect.height + total) * 0.5f : rect.y + total;
+        float maxWidth = 0;
+        for (const Line& l : lines) {
+            float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - l.width) * 0.5f : rect.x + rect.width - l.width;
+            const float baseline = top - l.ascent;
+            for (size_t i = l.begin; i < l.end; ++i) {
+                const Char& c = chars[i];
+                if (c.cp != ' ' && c.cp != '\n' && c.cp != '\t')
+                    out.glyphs.push_back({c.font, c.cp, x, baseline, c.units, c.color, c.hasColor});
+                x += c.advance;
+            }
+            top -= l.height * spacing;
+            out.lineWidths.push_back(l.width);
+            maxWidth = std::max(maxWidth, l.width);
         }
-        top -= l.height * spacing;
-        out.lineWidths.push_back(l.width);
-        maxWidth = std::max(maxWidth, l.width);
+        out.size = {maxWidth, total};
     }
-    out.size = {maxWidth, total};
+};
+
+}  // namespace
+
+TextLayout Text::Layout(const std::vector<RichTextRun>& runs, const Rect& rect, const Settings& s) {
+    LineBreaker breaker{runs, s, rect, s.lineSpacing > 0 ? s.lineSpacing : 1.0f, {}, {}, nullptr};
+    TextLayout out;
+    out.fontSizeUsed = breaker.ChooseSize(s.textScale > 0 ? s.textScale : 1.0f);
+    const float sizeMul = s.fontSize > 0 ? static_cast<float>(out.fontSizeUsed) / static_cast<float>(s.fontSize) : 1.0f;
+    BreakLines(breaker.chars, runs, s, sizeMul, rect.width, breaker.lines, breaker.base);
+    if (s.truncate) out.linesCut = breaker.DropCutLines();
+    breaker.Place(out);
     return out;
 }
 

@@ -35,6 +35,11 @@ struct TextLayout {
     int linesCut = 0;
 };
 
+// How far past its bottom edge a text that may overflow vertically can run and still read as
+// inside its box (its descenders, or a line a little taller than a box drawn for one): less than
+// half a line.
+float OverflowAllowance(float lineHeight);
+
 // Text in a rectangle: font from fontconfig at the canvas's pixel scale (crisp at any window
 // size), nine alignments, wrapping, line spacing, optional best fit and rich-text markup.
 //

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -16,8 +17,6 @@ namespace hh {
 
 namespace {
 
-// A text that may run past its bottom edge reads the same when only its descenders do.
-constexpr float kOverflowSlack = 2.0f;
 // Rounding in the glyph metrics: less than this is not a text that runs past its box.
 constexpr float kEpsilon = 0.01f;
 
@@ -29,23 +28,21 @@ std::string PathOf(const Transform& t) {
     return path;
 }
 
-}  // namespace
-
-TextFit MeasureTextFit(Text& t, float textScale) {
-    TextFit fit;
-    RectTransform* rt = t.GetComponent<RectTransform>();
-    if (!rt) return fit;
-    t.RefreshLanguage();
-    rt->ApplyChain();
-    const Rect box = rt->GetRect();
-    // Measured at the reference size: the box and the glyphs are in the same local units.
-    Text::Settings s = t.LayoutSettings(1.0f);
-    if (textScale != 1.0f) {
-        s.fontSize = Scaled(s.fontSize, textScale);
-        s.minSize = Scaled(s.minSize, textScale);
-        s.maxSize = Scaled(s.maxSize, textScale);
+// The text at the size the player chose, with nothing held back: what must fit the box.
+Text::Settings ChosenSize(Text::Settings s) {
+    const float k = s.textScale > 0 ? s.textScale : 1.0f;
+    if (k != 1.0f) {
+        s.fontSize = Scaled(s.fontSize, k);
+        s.minSize = Scaled(s.minSize, k);
+        s.maxSize = Scaled(s.maxSize, k);
     }
-    const std::vector<RichTextRun> runs = t.supportRichText ? ParseRichText(t.text) : PlainTextRuns(t.text);
+    s.textScale = 1.0f;
+    return s;
+}
+
+TextFit Measure(const std::string& text, bool rich, const Rect& box, const Text::Settings& s) {
+    TextFit fit;
+    const std::vector<RichTextRun> runs = rich ? ParseRichText(text) : PlainTextRuns(text);
     Text::Settings whole = s;
     whole.truncate = false;
     const TextLayout all = Text::Layout(runs, box, whole);
@@ -82,27 +79,63 @@ TextFit MeasureTextFit(Text& t, float textScale) {
         // A line may stand taller than a box drawn for one line, as long as no line of its own
         // runs past it: half a line over is a line too many.
         const float lineHeight = all.lineWidths.empty() ? 0 : all.size.y / static_cast<float>(all.lineWidths.size());
-        if (over > std::max(kOverflowSlack, lineHeight * 0.5f)) fit.tooTall = over;
+        if (over > OverflowAllowance(lineHeight)) fit.tooTall = over;
     }
     return fit;
 }
 
-std::vector<TextFitProblem> FindTextFitProblems(float textScale) {
+// What a text was last measured as: laying out every text and each of its words once a frame is
+// most of a tour's time, and nearly every frame nothing changed.
+struct Measured {
+    std::string text;
+    bool rich = true;
+    Rect box;
+    Text::Settings settings;
+    TextFit fit;
+};
+std::unordered_map<const Text*, Measured> gMeasured;
+
+}  // namespace
+
+TextFit MeasureTextFit(Text& t) {
+    RectTransform* rt = t.GetComponent<RectTransform>();
+    if (!rt) return {};
+    t.RefreshLanguage();
+    rt->ApplyChain();
+    // Measured at the reference size: the box and the glyphs are in the same local units.
+    return Measure(t.text, t.supportRichText, rt->GetRect(), ChosenSize(t.LayoutSettings(1.0f)));
+}
+
+std::vector<TextFitProblem> FindTextFitProblems() {
     std::vector<TextFitProblem> out;
     Canvas::UpdateAllLayouts();
+    // Only the texts seen in this pass are kept: what was destroyed is forgotten.
+    std::unordered_map<const Text*, Measured> seen;
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
         if (!canvas || !canvas->GetGameObject()->ActiveInHierarchy()) continue;
         for (Text* t : canvas->GetGameObject()->GetComponentsInChildren<Text>()) {
             if (!t->IsEnabled() || !t->GetGameObject()->ActiveInHierarchy()) continue;
             t->RefreshLanguage();
             if (t->text.find_first_not_of(" \n\t") == std::string::npos) continue;
-            const TextFit fit = MeasureTextFit(*t, textScale);
-            if (fit.Fits()) continue;
-            const RectTransform* rt = t->GetComponent<RectTransform>();
-            const Rect box = rt ? rt->GetRect() : Rect{};
-            out.push_back({PathOf(t->GetTransform()), t->text, fit, Scaled(t->fontSize, textScale), box.width, box.height});
+            RectTransform* rt = t->GetComponent<RectTransform>();
+            if (!rt) continue;
+            rt->ApplyChain();
+            const Rect box = rt->GetRect();
+            const Text::Settings settings = ChosenSize(t->LayoutSettings(1.0f));
+            Measured m;
+            // Keyed by what the measure depends on, so a new text at a freed address is measured.
+            if (auto it = gMeasured.find(t); it != gMeasured.end() && it->second.text == t->text &&
+                                             it->second.rich == t->supportRichText && it->second.box == box &&
+                                             it->second.settings == settings) {
+                m = std::move(it->second);
+            } else {
+                m = {t->text, t->supportRichText, box, settings, Measure(t->text, t->supportRichText, box, settings)};
+            }
+            if (!m.fit.Fits()) out.push_back({PathOf(t->GetTransform()), t->text, m.fit, settings.fontSize, box.width, box.height});
+            seen.insert_or_assign(t, std::move(m));
         }
     }
+    gMeasured = std::move(seen);
     // Texts drawn in the world (a departure board) have a box of their own and neither wrap nor
     // shrink; they are shown at the size they were made for, whatever the interface's text size.
     for (GameObject* o : Engine::Get().Objects()) {
@@ -114,7 +147,7 @@ std::vector<TextFitProblem> FindTextFitProblems(float textScale) {
         fit.fontSizeUsed = w->fontSize;
         for (float lw : l.lineWidths)
             if (lw > w->size.x + kEpsilon) fit.tooWide = std::max(fit.tooWide, lw - w->size.x);
-        if (l.size.y > w->size.y + kOverflowSlack) fit.tooTall = l.size.y - w->size.y;
+        if (l.size.y > w->size.y + OverflowAllowance(0)) fit.tooTall = l.size.y - w->size.y;
         if (!fit.Fits()) out.push_back({PathOf(o->GetTransform()), w->text, fit, w->fontSize, w->size.x, w->size.y});
     }
     return out;
@@ -148,6 +181,7 @@ std::string TextOverflow::Describe() const {
     std::string s = path + ": \"" + text + "\" lays out " + SizeText(laidOut) + " at size " +
                     std::to_string(fontSizeUsed) + " in a box of " + SizeText(box);
     if (linesCut > 0) s += ", " + std::to_string(linesCut) + (linesCut == 1 ? " line" : " lines") + " cut off";
+    if (fontSizeUsed < smallestAllowed) s += ", smaller than its " + std::to_string(smallestAllowed);
     return s;
 }
 
@@ -161,9 +195,13 @@ std::vector<TextOverflow> FindTextOverflows(const GameObject& root, float tolera
         const TextLayout& layout = t->GetLayout();
         const Vector2 box = rt->GetSize();
         const bool wide = layout.size.x > box.x + tolerance;
-        const bool tall = layout.size.y > box.y + tolerance;
-        if (!wide && !tall && layout.linesCut == 0) continue;
-        out.push_back({PathOf(t->GetTransform()), t->text, layout.size, box, layout.linesCut, layout.fontSizeUsed});
+        const Text::Settings chosen = ChosenSize(t->LayoutSettings(1.0f));
+        const int smallest = chosen.bestFit ? std::min(chosen.minSize, chosen.maxSize) : chosen.fontSize;
+        const float lines = static_cast<float>(std::max<std::size_t>(1, layout.lineWidths.size()));
+        const bool tall = layout.size.y > box.y + std::max(tolerance, chosen.truncate ? 0 : OverflowAllowance(layout.size.y / lines));
+        const bool small = layout.fontSizeUsed < smallest;
+        if (!wide && !tall && !small && layout.linesCut == 0) continue;
+        out.push_back({PathOf(t->GetTransform()), t->text, layout.size, box, layout.linesCut, layout.fontSizeUsed, smallest});
     }
     return out;
 }

@@ -32,9 +32,16 @@ set_tests_properties(i18n_catalogue_check_faults PROPERTIES TIMEOUT 120)
 # box (text-fit.sh beside this file): one test a language and text size, failing on a text that
 # runs past its box or loses lines, or on any other error line of the tours. The sizes are factors
 # on the texts' own sizes; 1 is the game as it ships.
-set(HH_TEXT_FIT_SIZES "1" CACHE STRING "Text sizes the text-fit tours measure at (a list: 1;1.25;1.5)")
+# Every language at 100 % and 150 %; the in-between size for the languages whose texts run
+# longest, where it would show first, to keep a two-core CI run short.
+set(HH_TEXT_FIT_SIZES "1;1.5" CACHE STRING "Text sizes the text-fit tours measure every language at (a list: 1;1.25;1.5)")
+set(HH_TEXT_FIT_LONGEST "ru;pt_BR" CACHE STRING "Languages the text-fit tours also measure at 125 %")
 foreach(lang en de fr es pt_BR it pl ru)
-  foreach(size IN LISTS HH_TEXT_FIT_SIZES)
+  set(sizes ${HH_TEXT_FIT_SIZES})
+  if(lang IN_LIST HH_TEXT_FIT_LONGEST AND NOT "1.25" IN_LIST sizes)
+    list(APPEND sizes 1.25)
+  endif()
+  foreach(size IN LISTS sizes)
     string(REPLACE "." "_" size_name "${size}")
     set(name i18n_text_fit_${lang})
     if(NOT size STREQUAL "1")

@@ -13,30 +13,9 @@ root=$(cd "$here/../../.." && pwd)
 out=${1:?usage: run.sh OUT_DIR [libFuzzer flags...]}
 shift
 cxx=${HH_FUZZ_CXX:-clang++}
-mkdir -p "$out/obj" "$out/artifacts" "$out/corpus/messages" "$here/corpus/messages"
+. "$root/tests/fuzz-lib.sh"
 
-flags="-std=c++20 -O1 -g -fno-omit-frame-pointer -fno-sanitize-recover=undefined -I$root"
-"$cxx" $flags -fsanitize=fuzzer-no-link,address,undefined -c "$root/game/net/NetMessages.cpp" -o "$out/obj/NetMessages.o" &
-a=$!
-"$cxx" $flags -fsanitize=fuzzer-no-link,address,undefined -c "$here/FuzzMessages.cpp" -o "$out/obj/FuzzMessages.o" &
-b=$!
-wait "$a"
-wait "$b"
+fuzz_compile "" game/net/NetMessages.cpp "$here/FuzzMessages.cpp"
 bin="$out/fuzz_messages"
-"$cxx" -fsanitize=fuzzer,address,undefined "$out/obj/FuzzMessages.o" "$out/obj/NetMessages.o" -o "$bin"
-
-status=0
-shopt -s nullglob
-kept=("$here/corpus/messages"/*)
-shopt -u nullglob
-if [ ${#kept[@]} -gt 0 ]; then
-    echo "== fuzz_messages: replaying ${#kept[@]} kept input(s)"
-    "$bin" "${kept[@]}" || status=1
-fi
-echo "== fuzz_messages: fuzzing"
-if ! "$bin" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 -print_final_stats=1 \
-        -artifact_prefix="$out/artifacts/messages-" "$@" "$out/corpus/messages" "$here/seeds/messages"; then
-    echo "fuzz_messages found a problem; its input is in $out/artifacts/ - copy it to $here/corpus/messages/"
-    status=1
-fi
-exit $status
+"$cxx" -fsanitize=fuzzer,address,undefined "${objs[@]}" -o "$bin"
+fuzz_run messages "$bin" 4096 "$@"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/ui/Layout.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -11,6 +12,10 @@ namespace {
 
 class TextFitTest : public UiTest {
 protected:
+    void TearDown() override {
+        Text::SetTextScale(1);
+        UiTest::TearDown();
+    }
     Text* MakeText(const char* name, Vector2 box, const std::string& s) {
         RectTransform* rt = MakeRect(name, Root(), {0, 0}, box);
         auto* t = rt->GetGameObject()->AddComponent<Text>();
@@ -71,24 +76,58 @@ TEST_F(TextFitTest, RunsPastTheBoxOrLosesLinesAndSaysByHowMuch) {
     }
 }
 
-// Larger text: what fits as shipped may not at half as large again, and the measure says so
-// without changing the text.
-TEST_F(TextFitTest, TextSizeFactorMeasuresLargerTextInTheSameBox) {
-    Text* t = MakeText("Label", {120, 30}, "Settings");
-    t->horizontalOverflow = HorizontalWrapMode::Overflow;
-    ASSERT_TRUE(MeasureTextFit(*t).Fits()) << DescribeTextFit(MeasureTextFit(*t));
-    const TextFit larger = MeasureTextFit(*t, 1.5f);
-    EXPECT_FALSE(larger.Fits());
-    EXPECT_GT(larger.tooWide, 0);
-    EXPECT_EQ(t->fontSize, 20);
-    // A text that may shrink still fits at the larger size, shrunk.
-    t->resizeTextForBestFit = true;
-    t->resizeTextMinSize = 10;
-    t->resizeTextMaxSize = 20;
-    const TextFit shrunk = MeasureTextFit(*t, 1.5f);
-    EXPECT_TRUE(shrunk.Fits()) << DescribeTextFit(shrunk);
-    EXPECT_LT(shrunk.fontSizeUsed, 30);
-    EXPECT_EQ(DescribeTextFit(larger).find("px too wide") != std::string::npos, true) << DescribeTextFit(larger);
+// Larger text, measured as the game shows it at that size: a box the layout widens for its text
+// fits; a box that stays put must hold the text at the grown size, and a text that fits only by
+// growing less than the player asked is named, as is a best fit that shrinks further than its
+// range grown by the same factor.
+TEST_F(TextFitTest, AtALargerTextSizeTheBoxMustHoldTheGrownText) {
+    RectTransform* row = MakeRect("Row", Root(), {0, 100}, {1000, 60});
+    auto* h = row->GetGameObject()->AddComponent<HorizontalLayoutGroup>();
+    h->childControlWidth = true;
+    h->childForceExpandWidth = false;
+    RectTransform* grows = MakeRect("Grows", &row->GetTransform(), {0, 0}, {10, 40});
+    Text* growing = grows->GetGameObject()->AddComponent<Text>();
+    growing->text = "Settings";
+    growing->fontSize = 20;
+    growing->horizontalOverflow = HorizontalWrapMode::Overflow;
+
+    Text* fixed = MakeText("Fixed", {100, 40}, "Settings");
+    fixed->horizontalOverflow = HorizontalWrapMode::Overflow;
+    Text* shrinks = MakeText("Shrinks", {100, 40}, "Settings");
+    shrinks->horizontalOverflow = HorizontalWrapMode::Overflow;
+    shrinks->resizeTextForBestFit = true;
+    shrinks->resizeTextMinSize = 14;
+    shrinks->resizeTextMaxSize = 20;
+    Text* roomy = MakeText("Roomy", {400, 60}, "Settings");
+
+    const auto named = [](const char* what) {
+        for (const TextFitProblem& p : FindTextFitProblems())
+            if (p.path.find(what) != std::string::npos) return true;
+        return false;
+    };
+    Frames(1);
+    for (Text* t : {growing, fixed, shrinks, roomy}) EXPECT_TRUE(MeasureTextFit(*t).Fits()) << t->GetGameObject()->name;
+
+    Text::SetTextScale(1.5f);
+    Frames(1);
+    EXPECT_TRUE(MeasureTextFit(*growing).Fits()) << DescribeTextFit(MeasureTextFit(*growing));
+    EXPECT_TRUE(MeasureTextFit(*roomy).Fits());
+    EXPECT_FALSE(named("Grows"));
+    const TextFit tight = MeasureTextFit(*fixed);
+    EXPECT_GT(tight.tooWide, 0) << "Settings at 30 is wider than 100";
+    EXPECT_TRUE(named("Fixed"));
+    EXPECT_LT(fixed->GetLayout().fontSizeUsed, 30) << "shown, it grew only as far as the box let it";
+    // The best fit may go down to 21 (14 grown by half): "Settings" needs about 24 in 100.
+    EXPECT_TRUE(MeasureTextFit(*shrinks).Fits()) << DescribeTextFit(MeasureTextFit(*shrinks));
+    shrinks->GetComponent<RectTransform>()->sizeDelta.x = 75;
+    EXPECT_FALSE(MeasureTextFit(*shrinks).Fits()) << "at 75 it would need less than 21";
+    EXPECT_TRUE(named("Shrinks")) << "a box that changed is measured again";
+    EXPECT_EQ(fixed->fontSize, 20) << "measuring changes nothing";
+
+    // The live layouts' check names the same texts: the fixed box shows its text below 30.
+    std::vector<std::string> overflowing;
+    for (const TextOverflow& o : FindTextOverflows(*Root()->GetGameObject())) overflowing.push_back(o.path);
+    EXPECT_EQ(overflowing, (std::vector<std::string>{"Canvas/Fixed", "Canvas/Shrinks"}));
 }
 
 }  // namespace

@@ -118,6 +118,32 @@ TEST_F(TextScale, LayoutsMakeRoomForTheGrownText) {
     EXPECT_TRUE(FindTextOverflows(*row->GetGameObject()).empty());
 }
 
+// A panel laid out by hand widens with the text and its rows spread with it, in the frame the
+// size changes, and go back to where they were built at 100 %.
+TEST_F(TextScale, AHandLaidPanelWidensWithTheTextAndComesBack) {
+    RectTransform* panel = MakeRect("Panel", Root(), {-200, 0}, {400, 300});
+    auto* room = panel->GetGameObject()->AddComponent<TextRoom>();
+    room->moveWithWidth = false;
+    RectTransform* label = MakeRect("Label", &panel->GetTransform(), {-100, 0}, {180, 40});
+    label->GetGameObject()->AddComponent<TextRoom>()->share = 0.5f;
+    Text* text = label->GetGameObject()->AddComponent<Text>();
+    text->text = "Settings";
+    text->fontSize = 20;
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    Frames(1);
+    for (const float scale : {1.5f, 1.25f, 1.0f}) {
+        SCOPED_TRACE(scale);
+        Text::SetTextScale(scale);
+        Frames(1);
+        EXPECT_FLOAT_EQ(panel->sizeDelta.x, 400 * scale);
+        EXPECT_FLOAT_EQ(panel->anchoredPosition.x, -200) << "where the panel stands is not its own";
+        const float k = 1 + (scale - 1) * 0.5f;
+        EXPECT_FLOAT_EQ(label->sizeDelta.x, 180 * k);
+        EXPECT_FLOAT_EQ(label->anchoredPosition.x, -100 * k);
+        EXPECT_EQ(label->sizeDelta.y, 40) << "only sideways";
+    }
+}
+
 TEST_F(TextScale, TheFitCheckNamesTextsThatRunPastOrAreCutOff) {
     GameObject* panel = MakeRect("Panel", Root(), {0, 0}, {600, 400})->GetGameObject();
     auto add = [&](const char* name, Vector2 size, const char* s, HorizontalWrapMode wrap) {
