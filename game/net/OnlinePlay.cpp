@@ -14,7 +14,7 @@ namespace hh {
 namespace {
 
 // The machine's own name, as other players see it in the lobby: printable, short.
-std::string MachineName() {
+std::string LobbyMachineName() {
     char buf[256] = {};
     std::string name;
     if (gethostname(buf, sizeof buf - 1) == 0)
@@ -37,7 +37,7 @@ NetSessionConfig OnlinePlay::DefaultConfig(int humans) {
     c.gameVersion = version_;
     c.contentHash = contentHash_;
     c.buildId = buildId_;
-    c.machineName = MachineName();
+    c.machineName = LobbyMachineName();
     const auto& chosen = Settings::playerCharacters();
     for (int h = 0; h < std::clamp(humans, 0, kNetMaxHumansPerMachine); ++h)
         c.characters.push_back(static_cast<std::uint16_t>(std::clamp(chosen[static_cast<std::size_t>(h)].value, 0, kNetMaxCharacter)));

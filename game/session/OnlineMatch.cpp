@@ -30,25 +30,25 @@ namespace hh {
 
 namespace {
 
-constexpr std::uint32_t kHashEvery = 60;
+constexpr std::uint32_t kOnlineHashEvery = 60;
 // After the last round, every machine plays on this long so the result is on screen.
-constexpr std::uint32_t kResultFrames = 180;
+constexpr std::uint32_t kOnlineResultFrames = 180;
 // The end of a match that did not finish stays on screen this long before control goes back.
-constexpr double kEndShownMs = 3000;
+constexpr double kOnlineEndShownMs = 3000;
 constexpr std::uint64_t kMaxStartDraws = 1'000'000;
 
-Gamemanager* CurrentGm() {
+Gamemanager* OnlineGm() {
     GameObject* holder = ScriptObj::Instance.Get();
     return holder ? holder->GetComponent<Gamemanager>() : nullptr;
 }
 
-const char* Env(const char* name) {
+const char* TestHook(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? v : nullptr;
 }
 
 // The setup's names and values as a start message carries them.
-std::vector<SetupValue> ToValues(const MatchSetup& setup) {
+std::vector<SetupValue> SetupValues(const MatchSetup& setup) {
     ReplayHeader h;
     WriteSetup(setup, h);
     std::vector<SetupValue> out;
@@ -76,10 +76,10 @@ void OnlineMatch::Install(bool headless) {
     m.headless_ = headless;
     // Test hooks: a test plays a machine of another version or other content without building one.
     std::string version = GameVersion();
-    if (const char* v = Env("HH_TEST_GAME_VERSION")) version = v;
+    if (const char* v = TestHook("HH_TEST_GAME_VERSION")) version = v;
     std::uint64_t hash = ContentHash();
-    if (const char* v = Env("HH_TEST_CONTENT_HASH")) hash = std::strtoull(v, nullptr, 0);
-    if (const char* v = Env("HH_TEST_DESYNC_FRAME")) m.desyncFrame_ = std::strtoll(v, nullptr, 10);
+    if (const char* v = TestHook("HH_TEST_CONTENT_HASH")) hash = std::strtoull(v, nullptr, 0);
+    if (const char* v = TestHook("HH_TEST_DESYNC_FRAME")) m.desyncFrame_ = std::strtoll(v, nullptr, 10);
     OnlinePlay::SetIdentity(version, hash, replayformat::BuildIdentity());
     OnlinePlay::SetStartHook([](const NetMatchSettings& s, std::string& error) { return Get().StartAsHost(s, error); });
     FrameLoop::SetFrameGate([] { return Engine::IsRunning() ? Get().FrameReady() : true; });
@@ -118,7 +118,7 @@ bool OnlineMatch::StartAsHost(const NetMatchSettings& settings, std::string& err
     NetMatchSettings net = settings;
     net.rounds = static_cast<std::uint16_t>(std::max(0, hostRounds_));
     net.roundLimitSeconds = static_cast<std::uint16_t>(std::clamp(static_cast<int>(hostRoundLimit_), 0, 65535));
-    return host->StartMatch(s.seed, net, {}, OnlinePlay::NowMs(), error, ToValues(s));
+    return host->StartMatch(s.seed, net, {}, OnlinePlay::NowMs(), error, SetupValues(s));
 }
 
 bool OnlineMatch::Begin() {
@@ -263,7 +263,7 @@ void OnlineMatch::Lobby() {
 }
 
 namespace {
-bool PausePressed() {
+bool OnlinePausePressed() {
     return Input::GetButtonDown("Pause") || Input::GetKeyDown(Settings::keyBindings().Get(KeyBindings::Pause));
 }
 }  // namespace
@@ -276,7 +276,7 @@ void OnlineMatch::PauseKey(NetSession& session, bool framesStopped) {
         Input::BeginFrame();
         Application::DeliverEvents();
     }
-    if (PausePressed()) session.SetPaused(!session.Paused(), 0);
+    if (OnlinePausePressed()) session.SetPaused(!session.Paused(), 0);
 }
 
 bool OnlineMatch::WaitForFrame() {
@@ -297,7 +297,7 @@ void OnlineMatch::Supply() {
     }
     supplied_ = true;
     const NetFrame& f = *running_;
-    Gamemanager* gm = CurrentGm();
+    Gamemanager* gm = OnlineGm();
     for (int slot = 0; slot < kNetSlots; ++slot) {
         const SlotKind steer = f.steer[static_cast<std::size_t>(slot)];
         if (steer == SlotKind::Human) {
@@ -350,10 +350,10 @@ void OnlineMatch::AfterLateUpdate() {
     framesRun_ = frame + 1;
     NetSession* session = OnlinePlay::Session();
     if (!session) return;
-    if ((frame + 1) % kHashEvery == 0) session->ReportStateHash(frame, HashMatchState());
+    if ((frame + 1) % kOnlineHashEvery == 0) session->ReportStateHash(frame, HashMatchState());
     SendLocalInputs();
     PauseKey(*session, false);
-    Gamemanager* gm = CurrentGm();
+    Gamemanager* gm = OnlineGm();
     if (!gm) return;
     if (roundOverSeen_ && !gm->IsRoundOver()) roundOverSeen_ = false;
     if (!roundOverSeen_ && gm->IsRoundOver()) {
@@ -363,7 +363,7 @@ void OnlineMatch::AfterLateUpdate() {
         const bool rounds = setup_->driver == MatchDriver::HeadlessRounds;
         if (rounds && !runnerLoadsScene_ && roundsOver_ < setup_->rounds && gm->IsMatchOver()) gm->PlayAgain();
         if ((rounds && roundsOver_ >= setup_->rounds) || (!rounds && gm->IsMatchOver()))
-            overAt_ = framesRun_ + (rounds ? 0 : kResultFrames);
+            overAt_ = framesRun_ + (rounds ? 0 : kOnlineResultFrames);
     }
     if (LockstepHost* host = OnlinePlay::HostSession(); host && overAt_ && framesRun_ >= *overAt_ && !host->Ending() &&
                                                           host->Phase() == NetPhase::Running && !runnerLoadsScene_)
@@ -389,7 +389,7 @@ void OnlineMatch::ShowNotice() {
 
 void OnlineMatch::EndOfMatch(double nowMs) {
     if (handedBack_) return;
-    if (headless_ || nowMs - endedAtMs_ < kEndShownMs) return;
+    if (headless_ || nowMs - endedAtMs_ < kOnlineEndShownMs) return;
     handedBack_ = true;
     begun_ = false;
     MatchEvents::SetSupplied(false);

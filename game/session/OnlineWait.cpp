@@ -16,7 +16,7 @@ namespace hh {
 
 namespace {
 
-constexpr int kRows = 9;
+constexpr int kWaitRows = 9;
 
 // Keeps the texts up with the session: a line of state, then one row per machine.
 class OnlineWaitPanel : public Component {
@@ -66,7 +66,7 @@ void BuildOnlineWaitScene() {
                  Color{1.0f, 0.84f, 0.37f, 1.0f});
     auto* panel = canvas->AddComponent<OnlineWaitPanel>();
     panel->state = ShadowedText(Element("State", root, Centered({1100, 50}, {0, 160})), LocalText(), 30, TextAnchor::MiddleCenter);
-    for (int i = 0; i < kRows; ++i)
+    for (int i = 0; i < kWaitRows; ++i)
         panel->rows.push_back(AddText(Element("Machine" + std::to_string(i), root, Centered({700, 40}, {0, 90.0f - 42.0f * i})),
                                       LocalText(), 26, TextAnchor::MiddleCenter, Color{0.85f, 0.9f, 1.0f, 1.0f}));
     ShadowedText(Element("Hint", root, Centered({1000, 40}, {0, -300})), Tr("Escape leaves the game"), 24,
