@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/core/MatchEvents.h"
+#include "game/core/MatchSeats.h"
 #include "game/core/ScriptObj.h"
 #include "game/core/Settings.h"
 #include "game/match/Gamemanager.h"
@@ -82,6 +83,14 @@ int Depth(const Transform& t) {
     return d;
 }
 
+// Whether this match shows its won rounds again. Not a replay being watched or a trial; not an
+// online match either: the machine showing it would run no game frames meanwhile and hold every
+// other machine's match up for as long.
+bool Wanted() {
+    if (Application::IsHeadless() ? !ForcedHeadless() : !Settings::instantReplay().value) return false;
+    return !MatchEvents::Supplied() && !Settings::IsTimeTrial() && !MatchSeats::Online();
+}
+
 class Recorder;
 Recorder* gRecorder = nullptr;
 
@@ -130,8 +139,7 @@ public:
 private:
     bool Keeping() const {
         if (playing_) return false;
-        if (Application::IsHeadless() ? !ForcedHeadless() : !Settings::instantReplay().value) return false;
-        if (MatchEvents::Supplied() || Settings::IsTimeTrial()) return false;
+        if (!Wanted()) return false;
         Gamemanager* gm = CurrentGm();
         return gm && !gm->IsRoundOver();
     }
@@ -352,8 +360,7 @@ void Install() {
 
 bool Play(int winner) {
     if (!gRecorder || winner < 0) return false;
-    if (Application::IsHeadless() ? !ForcedHeadless() : !Settings::instantReplay().value) return false;
-    if (MatchEvents::Supplied() || Settings::IsTimeTrial()) return false;
+    if (!Wanted()) return false;
     return gRecorder->Start(winner);
 }
 

@@ -12,6 +12,7 @@ namespace {
 double gGameSpeed = 1;
 std::function<void()> gTick;
 std::function<float(float)> gTickAlpha;
+std::function<bool()> gGate;
 }  // namespace
 
 void FrameLoop::SetTickRunner(std::function<void()> tick, std::function<float(float)> alpha) {
@@ -31,6 +32,8 @@ bool FrameLoop::RunTick() {
 void FrameLoop::SetGameSpeed(double share) { gGameSpeed = share >= 0.1 && share <= 1 ? share : 1; }
 
 double FrameLoop::GameSpeed() { return gGameSpeed; }
+
+void FrameLoop::SetFrameGate(std::function<bool()> gate) { gGate = std::move(gate); }
 
 long long FrameLoop::Run() {
     Engine& engine = Engine::Get();
@@ -56,6 +59,11 @@ long long FrameLoop::Run() {
                 const std::function<void()> tick = gTick;
                 tick();
             } else {
+                if (gGate && !gGate()) {
+                    // The frames held back stay owed, so the game catches up once they may run.
+                    if (!headless) clock_.Unrun(static_cast<int>(due - i));
+                    break;
+                }
                 engine.GameFrame();
             }
             ++played;

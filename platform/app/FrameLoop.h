@@ -39,6 +39,11 @@ public:
     // (the headless rounds) steps the runner where it would have stepped a game frame.
     static bool RunTick();
 
+    // Asked before every game frame: false holds that frame (and the rest of the draw's) back
+    // until it says true, while the window goes on drawing. An online match holds a frame whose
+    // inputs have not all come. Empty: every due frame runs.
+    static void SetFrameGate(std::function<bool()> gate);
+
     // Runs until done, a quit or a stop signal; returns the game frames played.
     long long Run();
     const GameClock& Clock() const { return clock_; }

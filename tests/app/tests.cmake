@@ -250,3 +250,15 @@ foreach(check controls mismatch screen flow instant video)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/viewer.sh $<TARGET_FILE:hopheist> ${CMAKE_CURRENT_BINARY_DIR}/viewer-${check} ${check})
   set_tests_properties(app_viewer_${check} PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endforeach()
+
+# Online matches between real processes on 127.0.0.1: the same rounds on every machine, over a
+# bad link too; a join or the host killed; another version refused; junk at the host's port;
+# a machine out of step, found again by each machine's replay.
+add_executable(netflood ${CMAKE_CURRENT_SOURCE_DIR}/app/NetFlood.cpp)
+target_link_libraries(netflood PRIVATE hh_game)
+foreach(check plain scripted netsim killjoin killhost version flood desync)
+  add_test(NAME app_online_${check}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/online.sh $<TARGET_FILE:hopheist> $<TARGET_FILE:netflood>
+                   ${CMAKE_CURRENT_BINARY_DIR}/online-${check} ${check})
+  set_tests_properties(app_online_${check} PROPERTIES TIMEOUT 300)
+endforeach()
