@@ -14,11 +14,15 @@
 #include "game/menus/MenuComponents.h"
 #include "game/menus/MenuScene.h"
 #include "game/menus/MusicAndSound.h"
+#include "game/menus/OnlineMenu.h"
+#include "game/replay/ReplayFormat.h"
+#include "game/session/MatchSetup.h"
 #include "game/player/PlayerComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/scenery/SceneryComponents.h"
 #include "game/timetrial/TimeTrialComponents.h"
 #include "game/weapons/WeaponComponents.h"
+#include "platform/app/Application.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/content/ContentLoader.h"
@@ -26,6 +30,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
+#include "platform/net/NetAddress.h"
 #include "platform/render/Camera.h"
 
 namespace hh {
@@ -105,6 +110,16 @@ void RegisterContentFaultScene(const LocalText& message) {
 }
 
 void RegisterGameScenes(const GameSceneConfig& config) {
+    // Who this machine is to the others of an online game: what the menus cannot know below us.
+    OnlinePlay::makeConfig = [] {
+        NetSessionConfig c;
+        c.gameVersion = Application::Version();
+        c.contentHash = ContentHash();
+        c.buildId = replayformat::BuildIdentity();
+        c.machineName = LocalMachineName();
+        if (c.machineName.empty()) c.machineName = "Hop Heist";
+        return c;
+    };
     Engine::Get().RegisterScene(0, "Menu", [config] {
         // Only a match is ever played slower; the menus keep to real time.
         FrameLoop::SetGameSpeed(1);

@@ -10,6 +10,7 @@
 #include "game/maps/MapManager.h"
 #include "game/menus/CharacterSelect.h"
 #include "game/menus/Coins.h"
+#include "game/menus/OnlineMenu.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/presentation/MOVT_Animator.h"
 #include "platform/anim/Animator.h"
@@ -328,7 +329,25 @@ void MainMenu::ChooseMap() {
     screen->SetActive(true);
 }
 
+void MainMenu::OpenOnline() {
+    GameObject* screen = onlineScreen.Get();
+    auto* online = screen ? screen->GetComponent<OnlineMenu>() : nullptr;
+    if (!online) return;
+    SetStageInteractable(stageUIAnimators, curStage, false);
+    online->Open();
+}
+
 void MainMenu::ReturnFromSelection() {
+    if (backToOnline) {
+        backToOnline = false;
+        // The next match from the players' panel starts as usual, not online.
+        if (GameObject* cs = characterScreen.Get())
+            if (auto* select = cs->GetComponent<CharacterSelect>()) select->onPlay = nullptr;
+        if (GameObject* screen = onlineScreen.Get()) {
+            screen->SetActive(true);
+            return;
+        }
+    }
     if (backToMapScreen) {
         backToMapScreen = false;
         if (GameObject* screen = mapScreen.Get()) {
@@ -370,6 +389,7 @@ void RegisterMainMenuComponents() {
     ComponentRegistry::Method<MainMenu>(t, "PlayGame", [](MainMenu& m, const json&) { m.PlayGame(); });
     ComponentRegistry::Method<MainMenu>(t, "ChooseCharacters", [](MainMenu& m, const json&) { m.ChooseCharacters(); });
     ComponentRegistry::Method<MainMenu>(t, "ChooseMap", [](MainMenu& m, const json&) { m.ChooseMap(); });
+    ComponentRegistry::Method<MainMenu>(t, "OpenOnline", [](MainMenu& m, const json&) { m.OpenOnline(); });
     ComponentRegistry::Method<MainMenu>(t, "BuyCharacter", [](MainMenu& m, const json&) { m.BuyCharacter(); });
     ComponentRegistry::Method<MainMenu>(t, "OpenURL", [](MainMenu& m, const json& a) {
         if (a.is_string()) m.OpenURL(a.get<std::string>());
