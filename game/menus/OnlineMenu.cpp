@@ -183,6 +183,13 @@ const Color kErrorColor{1, 0.55f, 0.45f, 1};
 const Color kNoteColor{1, 1, 1, 0.85f};
 const Color kReadyColor{0.55f, 0.95f, 0.45f, 1};
 
+// A darker well in the screen's backdrop, holding a list or a group of rows.
+void Inset(GameObject* o) {
+    Image* img = AddImage(o, "panel", Color(0.03f, 0.04f, 0.09f, 0.55f));
+    img->type = ImageType::Sliced;
+    img->borderLeft = img->borderRight = img->borderTop = img->borderBottom = 24;
+}
+
 GameObject* View(Transform* s, const char* name, const LocalText& heading) {
     GameObject* v = Element(name, s, Fill());
     v->SetActive(false);
@@ -245,7 +252,9 @@ std::vector<std::uint16_t> ChosenCharacters() {
 // One machine of the lobby: its name, its players' heads and characters, ping and ready mark.
 GameObject* MachineRow(Transform* list, int i) {
     GameObject* row = Element("Machine" + std::to_string(i + 1), list, Centered({1000, 50}, {0, 100 - 54.0f * i}));
-    AddImage(row, "panel_dark", Color(1, 1, 1, 0.35f))->type = ImageType::Sliced;
+    Image* back = AddImage(row, "panel", Color(1, 1, 1, 0.08f));
+    back->type = ImageType::Sliced;
+    back->borderLeft = back->borderRight = back->borderTop = back->borderBottom = 18;
     Transform* r = &row->GetTransform();
     Text* name = ShadowedText(Element("Name", r, Centered({250, 44}, {-360, 0})), "", 24, TextAnchor::MiddleLeft);
     ShrinkToFit(name, 24);
@@ -257,7 +266,7 @@ GameObject* MachineRow(Transform* list, int i) {
                                  TextAnchor::MiddleLeft);
         ShrinkToFit(who, 21);
     }
-    Text* ping = ShadowedText(Element("Ping", r, Centered({110, 44}, {335, 0})), "", 21, TextAnchor::MiddleRight, kNoteColor);
+    Text* ping = ShadowedText(Element("Ping", r, Centered({110, 44}, {300, 0})), "", 21, TextAnchor::MiddleRight, kNoteColor);
     ShrinkToFit(ping, 21);
     Text* ready = ShadowedText(Element("Ready", r, Centered({130, 44}, {430, 0})), "", 22, TextAnchor::MiddleCenter);
     ShrinkToFit(ready, 22);
@@ -435,10 +444,17 @@ void OnlineMenu::ChooseCharactersThen(std::function<void()> then, View back) {
     Handle<GameObject> screenH(screen);
     Handle<CharacterSelect> selectH(select);
     select->onPlay = [self, screenH, selectH, then] {
+        // Clearing onPlay destroys this very closure: everything it needs is copied out first.
+        const Handle<OnlineMenu> o0 = self;
+        const Handle<GameObject> screenHandle = screenH;
+        const std::function<void()> next = then;
         if (CharacterSelect* c = selectH.Get()) {
             c->ExitMenu();
             c->onPlay = nullptr;
         }
+        const Handle<OnlineMenu>& self = o0;
+        const Handle<GameObject>& screenH = screenHandle;
+        const std::function<void()>& then = next;
         if (GameObject* o = screenH.Get()) o->SetActive(false);
         if (OnlineMenu* o = self.Get()) {
             if (MainMenu* mm = o->mainMenu.Get()) mm->backToOnline = false;
@@ -595,6 +611,7 @@ void OnlineMenu::UpdateList(double nowMs) {
                                      a.version);
         if (Text* t = NavButtonCaption(b)) t->SetText(caption);
     }
+    if (GameObject* e = lanEmpty.Get()) e->SetActive(listed.empty());
     if (listed.empty())
         SetStatus(lanStatus.Get(), Tr("Looking for games on your network\u2026"), false);
     else
@@ -665,7 +682,8 @@ void OnlineMenu::UpdateLobby(double nowMs) {
     }
     LockstepHost* host = OnlinePlay::Host();
     if (Button* b = startButton.Get()) b->GetGameObject()->SetActive(host != nullptr);
-    if (Button* b = readyButton.Get()) b->GetGameObject()->SetActive(host == nullptr && s->Phase() == NetPhase::Lobby);
+    // Shown while connecting too, so the focus never jumps to Leave under a player's press.
+    if (Button* b = readyButton.Get()) b->GetGameObject()->SetActive(host == nullptr);
     if (s->Phase() == NetPhase::Connecting) {
         // TRANSLATORS: {0} is the address, host name or code being joined.
         SetStatus(lobbyStatus.Get(), Tr("Connecting to {0}\u2026", pendingShown), false);
@@ -743,11 +761,14 @@ void BuildHome(OnlineMenu* menu, Transform* s, Handle<OnlineMenu> m) {
     OnClick(back, m, [](OnlineMenu& o) { o.Close(); });
     // The games on the local network, in a box on the right.
     GameObject* box = Element("LocalGames", t, Centered({640, 470}, {190, -20}));
-    PanelBack(box, "panel_blue", 0.5f);
+    Inset(box);
     Transform* b = &box->GetTransform();
     ShadowedText(Element("Title", b, Centered({600, 44}, {0, 196})), Tr("Games on your network"), 28,
                  TextAnchor::MiddleCenter, UiStyle::kGold);
     menu->lanStatus = Line(b, "Status", {0, 150}, {600, 40}, 20);
+    Text* empty = Line(b, "Empty", {0, -20}, {520, 160}, 22, Color(1, 1, 1, 0.6f));
+    empty->SetText(Tr("When a friend hosts a game on this network, it shows here. A game elsewhere: choose Join game and type its address."));
+    menu->lanEmpty = empty->GetGameObject();
     for (int i = 0; i < kLanRows; ++i) {
         Button* e = AddNavButton(b, {"Game" + std::to_string(i + 1), "", {0, 80 - 82.0f * i}, "button_blue", {560, 70}, 24});
         OnClick(e, m, [i](OnlineMenu& o) { o.JoinListed(i); });
@@ -772,7 +793,7 @@ void BuildHost(OnlineMenu* menu, Transform* s, Handle<OnlineMenu> m) {
     GameObject* v = View(s, "Host", Tr("Host game"));
     Transform* t = &v->GetTransform();
     GameObject* box = Element("Settings", t, Centered({620, 330}, {0, 60}));
-    PanelBack(box, "panel_blue", 0.5f);
+    Inset(box);
     Transform* b = &box->GetTransform();
     menu->hostHumansButton = HumansRow(b, m, 100);
     Button* playTo = ButtonRow(RowStrip(b, "PlayToRow", 40), "PlayTo", Tr("Play up to"), 0, "button_yellow");
@@ -827,7 +848,7 @@ void BuildLobby(OnlineMenu* menu, Transform* s, Handle<OnlineMenu> m) {
     menu->shareText = Line(t, "Share", {120, 285}, {860, 40}, 24, Color::White());
     menu->codeText = Line(t, "JoinCode", {120, 245}, {860, 40}, 26, UiStyle::kGold);
     GameObject* list = Element("Machines", t, Centered({1040, 320}, {0, 40}));
-    PanelBack(list, "panel_blue", 0.45f);
+    Inset(list);
     Transform* l = &list->GetTransform();
     // The column heads.
     struct Head {
@@ -839,7 +860,7 @@ void BuildLobby(OnlineMenu* menu, Transform* s, Handle<OnlineMenu> m) {
     // TRANSLATORS: the lobby's column heads: each machine, the players at it, its ping and whether it is ready.
     for (const Head& h : {Head{"MachineHead", Tr("Machine"), -360, 250, TextAnchor::MiddleLeft},
                           Head{"PlayersHead", Tr("Players"), -90, 300, TextAnchor::MiddleLeft},
-                          Head{"PingHead", Tr("Ping"), 335, 110, TextAnchor::MiddleRight},
+                          Head{"PingHead", Tr("Ping"), 300, 110, TextAnchor::MiddleRight},
                           Head{"ReadyHead", Tr("Ready?"), 430, 130, TextAnchor::MiddleCenter}}) {
         Text* x = ShadowedText(Element(h.name, l, Centered({h.w, 36}, {h.x, 134})), h.text, 20, h.align, UiStyle::kGold);
         ShrinkToFit(x, 20);

@@ -95,6 +95,8 @@ public:
     // Home: the games heard on the local network, as buttons, and the line above them.
     std::vector<Handle<Button>> lanEntries;
     Handle<Text> lanStatus;
+    // In the list's place while it is empty.
+    Handle<GameObject> lanEmpty;
     // Host: the humans here and the settings rows' buttons.
     Handle<Button> hostHumansButton, playToButton, difficultyButton;
     // Join: the humans here, the typed line and the line under it.
