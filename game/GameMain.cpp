@@ -111,7 +111,7 @@ void RegisterContentFaultScene(const LocalText& message) {
 
 void RegisterGameScenes(const GameSceneConfig& config) {
     // Who this machine is to the others of an online game: what the menus cannot know below us.
-    OnlinePlay::makeConfig = [] {
+    OnlineLink::makeConfig = [] {
         NetSessionConfig c;
         c.gameVersion = Application::Version();
         c.contentHash = ContentHash();

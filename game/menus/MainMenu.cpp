@@ -121,6 +121,8 @@ void MainMenu::Start() {
         if (GameObject* c = canvas.Get(); c && c->GetTransform().ChildCount() > 0)
             if (Transform* play = c->GetTransform().GetChild(0)->Find("Play"))
                 nav->firstFocus = play->GetGameObject()->GetComponent<Selectable>();
+    // Back from an online match, or from a game that ended while away: the Online screen says how.
+    if (OnlineLink::Session() || OnlineLink::LastEnd()) OpenOnline();
     Invoke("SelectPlay", selectDelay, [this] {
         GameObject* c = canvas.Get();
         if (!c || c->GetTransform().ChildCount() == 0) return;
@@ -128,6 +130,7 @@ void MainMenu::Start() {
         if (auto* a = first->GetGameObject()->GetComponent<MOVT_Animator>()) a->waitTime = 1;
         // A mouse or a finger may have moved on already; the focus stays where the player is.
         if (curStage != 0) return;
+        if (GameObject* online = onlineScreen.Get(); online && online->ActiveSelf()) return;
         if (Transform* play = first->Find("Play"))
             if (auto* s = play->GetGameObject()->GetComponent<Selectable>()) s->Select();
     });

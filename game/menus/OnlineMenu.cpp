@@ -34,16 +34,16 @@ namespace hh {
 
 // ---- the session ----
 
-LockstepHost* OnlinePlay::Host() { return dynamic_cast<LockstepHost*>(session.get()); }
-LockstepJoin* OnlinePlay::Join() { return dynamic_cast<LockstepJoin*>(session.get()); }
+LockstepHost* OnlineLink::Host() { return dynamic_cast<LockstepHost*>(session.get()); }
+LockstepJoin* OnlineLink::Join() { return dynamic_cast<LockstepJoin*>(session.get()); }
 
-double OnlinePlay::NowMs() {
+double OnlineLink::NowMs() {
     using namespace std::chrono;
     static const steady_clock::time_point origin = steady_clock::now();
     return duration<double, std::milli>(steady_clock::now() - origin).count();
 }
 
-std::optional<std::uint16_t> OnlinePlay::LoopbackBasePort() {
+std::optional<std::uint16_t> OnlineLink::LoopbackBasePort() {
     const char* v = std::getenv("HOPHEIST_LOOPBACK_PORTS");
     if (!v || !*v) return std::nullopt;
     char* end = nullptr;
@@ -57,34 +57,34 @@ std::optional<std::uint16_t> OnlinePlay::LoopbackBasePort() {
     return static_cast<std::uint16_t>(port);
 }
 
-NetAddress OnlinePlay::HostBind() {
+NetAddress OnlineLink::HostBind() {
     if (auto base = LoopbackBasePort()) return NetAddress::Loopback(*base);
     return {NetAddress::anyIp, kNetDefaultPort};
 }
 
-NetAddress OnlinePlay::LanAddress() {
+NetAddress OnlineLink::LanAddress() {
     constexpr std::uint32_t kLoopbackBroadcast = 0x7FFFFFFFu;  // 127.255.255.255
     constexpr std::uint32_t kBroadcast = 0xFFFFFFFFu;
     if (auto base = LoopbackBasePort()) return {kLoopbackBroadcast, static_cast<std::uint16_t>(*base + 1)};
     return {kBroadcast, kLanDiscoveryPort};
 }
 
-std::uint16_t OnlinePlay::DefaultPort() {
+std::uint16_t OnlineLink::DefaultPort() {
     if (auto base = LoopbackBasePort()) return *base;
     return kNetDefaultPort;
 }
 
 namespace {
 NetSessionConfig BaseConfig(const std::vector<std::uint16_t>& characters) {
-    NetSessionConfig c = OnlinePlay::makeConfig ? OnlinePlay::makeConfig() : NetSessionConfig{};
+    NetSessionConfig c = OnlineLink::makeConfig ? OnlineLink::makeConfig() : NetSessionConfig{};
     if (c.gameVersion.empty()) c.gameVersion = Application::Version();
     c.characters = characters;
-    c.bind = OnlinePlay::HostBind();
+    c.bind = OnlineLink::HostBind();
     return c;
 }
 }  // namespace
 
-bool OnlinePlay::HostGame(const std::vector<std::uint16_t>& characters, std::string& error) {
+bool OnlineLink::HostGame(const std::vector<std::uint16_t>& characters, std::string& error) {
     Leave();
     lastEnd.reset();
     NetSessionConfig c = BaseConfig(characters);
@@ -99,7 +99,7 @@ bool OnlinePlay::HostGame(const std::vector<std::uint16_t>& characters, std::str
     return true;
 }
 
-bool OnlinePlay::JoinGame(NetAddress where, const std::vector<std::uint16_t>& characters, std::string& error) {
+bool OnlineLink::JoinGame(NetAddress where, const std::vector<std::uint16_t>& characters, std::string& error) {
     Leave();
     lastEnd.reset();
     NetSessionConfig c = BaseConfig(characters);
@@ -110,7 +110,7 @@ bool OnlinePlay::JoinGame(NetAddress where, const std::vector<std::uint16_t>& ch
     return true;
 }
 
-void OnlinePlay::Update(double nowMs) {
+void OnlineLink::Update(double nowMs) {
     if (!session) return;
     session->Update(nowMs);
     if (LockstepHost* h = Host(); h && announcer && h->Phase() == NetPhase::Lobby) {
@@ -131,14 +131,14 @@ void OnlinePlay::Update(double nowMs) {
     }
 }
 
-void OnlinePlay::Leave() {
+void OnlineLink::Leave() {
     announcer.reset();
     if (!session) return;
     if (session->Phase() != NetPhase::Ended) session->Leave();
     session.reset();
 }
 
-void OnlinePlay::Forget() {
+void OnlineLink::Forget() {
     if (session && session->Phase() == NetPhase::Ended) lastEnd = session->End();
     announcer.reset();
     session.reset();
@@ -319,6 +319,13 @@ void FillMachineRow(GameObject* row, const LobbyMachine& m, bool you) {
     }
 }
 
+// Text that names an address without asking any resolver: a dotted quad (with a port or not)
+// or a join code.
+bool LoopbackOnlyText(const std::string& text) {
+    const std::string ip = text.substr(0, text.find(':'));
+    return ParseIPv4(ip).has_value() || DecodeJoinCode(text).has_value();
+}
+
 std::string JoinCodeShown(const std::string& code) {
     // Read out in three short groups.
     if (code.size() != kJoinCodeLength) return code;
@@ -341,18 +348,18 @@ void OnlineMenu::Open() {
     if (GameObject* s = GetGameObject()) s->SetActive(true);
     if (NavigationManager* nav = NavigationManager::Instance.Get())
         if (RectTransform* icon = nav->iconRect.Get()) icon->GetTransform().SetAsLastSibling();
-    NetSession* s = OnlinePlay::Session();
+    NetSession* s = OnlineLink::Session();
     if (s && s->Phase() != NetPhase::Ended) {
         Show(View::Lobby);
         return;
     }
-    OnlinePlay::Forget();
+    OnlineLink::Forget();
     Show(View::Home);
     // How the last online game ended, said where the player lands.
-    if (const auto& end = OnlinePlay::LastEnd()) {
+    if (const auto& end = OnlineLink::LastEnd()) {
         LocalText line = EndLine(*end, pendingShown);
         if (!line.Empty()) SetStatus(lanStatus.Get(), line, end->kind != NetEndKind::Finished);
-        OnlinePlay::ClearLastEnd();
+        OnlineLink::ClearLastEnd();
     }
 }
 
@@ -381,7 +388,7 @@ void OnlineMenu::Show(View v) {
         ready = false;
         ShowLobbyShare();
         // The host starts, everyone else gets ready; Leave is always there.
-        const bool hosting = OnlinePlay::Host() != nullptr;
+        const bool hosting = OnlineLink::Host() != nullptr;
         if (Button* b = startButton.Get()) {
             b->GetGameObject()->SetActive(hosting);
             if (hosting) focus = b;
@@ -397,6 +404,8 @@ void OnlineMenu::Show(View v) {
 
 void OnlineMenu::SetStatus(Text* t, const LocalText& line, bool error) {
     if (!t) return;
+    // What went wrong is in the log as the player read it.
+    if (error && !(t->Source() == line)) Log::Info("Online screen: " + line.English());
     t->SetText(line);
     t->color = error ? kErrorColor : kNoteColor;
 }
@@ -474,12 +483,12 @@ void OnlineMenu::HostGame() {
             OnlineMenu* o = self.Get();
             if (!o) return;
             std::string error;
-            if (!OnlinePlay::HostGame(ChosenCharacters(), error)) {
+            if (!OnlineLink::HostGame(ChosenCharacters(), error)) {
                 Log::Error("Could not host a game: " + error);
                 o->Show(View::Host);
                 // TRANSLATORS: hosting failed; most often another program holds the port.
                 ScreenNotice::Show(Tr("The game could not be hosted: is another game using port {0}?",
-                                      static_cast<long long>(OnlinePlay::HostBind().port)).Str());
+                                      static_cast<long long>(OnlineLink::HostBind().port)).Str());
                 return;
             }
             o->Show(View::Lobby);
@@ -493,7 +502,17 @@ void OnlineMenu::JoinTyped(const std::string& text) {
         return;
     }
     std::string error;
-    auto where = ResolveAddress(text, OnlinePlay::DefaultPort(), error);
+    std::optional<NetAddress> where;
+    if (OnlineLink::LoopbackBasePort() && !LoopbackOnlyText(text)) {
+        // A host name would be asked of the system's resolver, which may ask the network.
+        error = "only loopback addresses and join codes are tried while HOPHEIST_LOOPBACK_PORTS is set";
+    } else {
+        where = ResolveAddress(text, OnlineLink::DefaultPort(), error);
+        if (where && OnlineLink::LoopbackBasePort() && !where->IsLoopback()) {
+            error = where->ToString() + " is not a loopback address";
+            where.reset();
+        }
+    }
     if (!where) {
         Log::Info("No game at \"" + text + "\": " + error);
         SetStatus(joinStatus.Get(), Tr("No game found at {0}", text), true);
@@ -517,7 +536,7 @@ void OnlineMenu::Connect(NetAddress where, const std::string& shown) {
             OnlineMenu* o = self.Get();
             if (!o) return;
             std::string error;
-            if (!OnlinePlay::JoinGame(where, ChosenCharacters(), error)) {
+            if (!OnlineLink::JoinGame(where, ChosenCharacters(), error)) {
                 Log::Error("Could not join " + where.ToString() + ": " + error);
                 o->Show(from);
                 o->SetStatus(from == View::Join ? o->joinStatus.Get() : o->lanStatus.Get(), Tr("No game found at {0}", shown),
@@ -531,7 +550,7 @@ void OnlineMenu::Connect(NetAddress where, const std::string& shown) {
 }
 
 void OnlineMenu::ToggleReady() {
-    LockstepJoin* j = OnlinePlay::Join();
+    LockstepJoin* j = OnlineLink::Join();
     if (!j || j->Phase() != NetPhase::Lobby) return;
     ready = !ready;
     j->SetReady(ready);
@@ -539,33 +558,33 @@ void OnlineMenu::ToggleReady() {
 }
 
 void OnlineMenu::StartMatch() {
-    LockstepHost* h = OnlinePlay::Host();
+    LockstepHost* h = OnlineLink::Host();
     if (!h) return;
     if (!h->CanStart()) {
         SetStatus(lobbyStatus.Get(), Tr("Not everyone is ready yet."), true);
         return;
     }
     std::string error;
-    if (!OnlinePlay::startMatch) {
+    if (!OnlineLink::startMatch) {
         Log::Error("This build cannot start an online match");
         SetStatus(lobbyStatus.Get(), Tr("The match could not start."), true);
         return;
     }
-    if (!OnlinePlay::startMatch(*h, OnlinePlay::NowMs(), error)) {
+    if (!OnlineLink::startMatch(*h, OnlineLink::NowMs(), error)) {
         Log::Error("The online match could not start: " + error);
         SetStatus(lobbyStatus.Get(), Tr("The match could not start."), true);
     }
 }
 
 void OnlineMenu::LeaveLobby() {
-    OnlinePlay::Leave();
-    OnlinePlay::ClearLastEnd();
+    OnlineLink::Leave();
+    OnlineLink::ClearLastEnd();
     Show(afterCharacters == View::Lobby ? View::Home : afterCharacters);
 }
 
 void OnlineMenu::Update() {
-    const double now = OnlinePlay::NowMs();
-    OnlinePlay::Update(now);
+    const double now = OnlineLink::NowMs();
+    OnlineLink::Update(now);
     if (view == View::Home) UpdateList(now);
     if (view == View::Lobby) UpdateLobby(now);
 }
@@ -573,7 +592,7 @@ void OnlineMenu::Update() {
 void OnlineMenu::UpdateList(double nowMs) {
     if (!listener && !listenerFailed) {
         std::string error;
-        const NetAddress at = OnlinePlay::LanAddress();
+        const NetAddress at = OnlineLink::LanAddress();
         // Broadcasts arrive at a socket bound to every interface, or to the loopback broadcast.
         listener = LanListener::Create(at.IsLoopback() ? at : NetAddress{NetAddress::anyIp, at.port}, kLanGameName, error);
         if (!listener) {
@@ -630,7 +649,7 @@ void OnlineMenu::UpdateList(double nowMs) {
 }
 
 void OnlineMenu::ShowLobbyShare() {
-    LockstepHost* h = OnlinePlay::Host();
+    LockstepHost* h = OnlineLink::Host();
     if (Text* t = codeText.Get()) t->GetGameObject()->SetActive(h != nullptr);
     if (!h) {
         if (Text* t = shareText.Get()) t->SetText(Tr("Joining {0}", pendingShown));
@@ -638,7 +657,7 @@ void OnlineMenu::ShowLobbyShare() {
     }
     const std::uint16_t port = h->Port();
     std::vector<std::uint32_t> ips;
-    if (OnlinePlay::LoopbackBasePort())
+    if (OnlineLink::LoopbackBasePort())
         ips.push_back(NetAddress::loopbackIp);
     else
         ips = LocalIPv4Addresses();
@@ -652,6 +671,7 @@ void OnlineMenu::ShowLobbyShare() {
             // TRANSLATORS: {0} the host's addresses, comma-separated; {1} the port.
             t->SetText(Tr("Share this address: {0}   Port: {1}", list, static_cast<long long>(port)));
     }
+    if (!ips.empty()) Log::Info("Join code " + EncodeJoinCode({ips.front(), port}) + " for " + NetAddress{ips.front(), port}.ToString());
     if (Text* t = codeText.Get())
         t->SetText(ips.empty() ? LocalText()
                                // TRANSLATORS: a short code that stands for the host's address and port.
@@ -660,15 +680,15 @@ void OnlineMenu::ShowLobbyShare() {
 
 void OnlineMenu::UpdateLobby(double nowMs) {
     (void)nowMs;
-    NetSession* s = OnlinePlay::Session();
+    NetSession* s = OnlineLink::Session();
     if (!s) {
         Show(View::Home);
         return;
     }
     if (s->Phase() == NetPhase::Ended) {
         const NetEnd end = s->End();
-        OnlinePlay::Forget();
-        OnlinePlay::ClearLastEnd();
+        OnlineLink::Forget();
+        OnlineLink::ClearLastEnd();
         const View back = afterCharacters == View::Lobby ? View::Home : afterCharacters;
         Show(back);
         Log::Info("Online: " + end.text);
@@ -677,10 +697,10 @@ void OnlineMenu::UpdateLobby(double nowMs) {
         return;
     }
     if (s->Phase() == NetPhase::Running) {
-        if (OnlinePlay::matchStarted && !OnlinePlay::Host()) OnlinePlay::matchStarted(*s);
+        if (OnlineLink::matchStarted && !OnlineLink::Host()) OnlineLink::matchStarted(*s);
         return;
     }
-    LockstepHost* host = OnlinePlay::Host();
+    LockstepHost* host = OnlineLink::Host();
     if (Button* b = startButton.Get()) b->GetGameObject()->SetActive(host != nullptr);
     // Shown while connecting too, so the focus never jumps to Leave under a player's press.
     if (Button* b = readyButton.Get()) b->GetGameObject()->SetActive(host == nullptr);
@@ -710,6 +730,15 @@ void OnlineMenu::UpdateLobby(double nowMs) {
             const LobbyMachine& m = lobby.machines[static_cast<std::size_t>(i)];
             FillMachineRow(row, m, host ? m.index == 0 : m.index == lobby.youAre);
         }
+    }
+    int readyCount = 0;
+    for (const LobbyMachine& m : lobby.machines) readyCount += m.index != 0 && m.ready ? 1 : 0;
+    const std::string summary = std::to_string(lobby.machines.size()) + " machines, " + std::to_string(readyCount) +
+                                " ready, input delay " + std::to_string(lobby.inputDelay) +
+                                (spectating ? ", watching" : "");
+    if (summary != lobbySummary) {
+        lobbySummary = summary;
+        Log::Info("Lobby: " + summary);
     }
     const int computers = std::max(0, kNetSlots - humans);
     if (Text* t = computersText.Get()) {

@@ -35,7 +35,7 @@ inline constexpr const char* kLanGameName = "Hop Heist";
 // The process's online session, from the lobby to the match and back. What a session needs from
 // the layers above the menus (the content's hash, starting the match, loading the game) comes in
 // through the hooks, which GameMain sets.
-class OnlinePlay {
+class OnlineLink {
 public:
     // This machine's identity for a session: version, content hash, build and machine name.
     static inline std::function<NetSessionConfig()> makeConfig;
@@ -154,7 +154,8 @@ private:
     std::optional<NetAddress> pending;
     std::string pendingShown;
     bool ready = false;
-    bool announcedLobby = false;
+    // The lobby as last logged, so the log says each change once.
+    std::string lobbySummary;
 };
 
 // Builds the Online screen over the canvas, hidden until the menu opens it.

@@ -239,3 +239,17 @@ if(HH_XVFB_RUN)
   # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
   set_tests_properties(app_replay_windowed PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+if(HH_XVFB_RUN)
+  # The Online screens through two windowed games on the loopback interface: a join from the
+  # local-network list, by an address typed on the keyboard, and by the on-screen keyboard with a
+  # controller alone, each reaching the host's lobby and getting ready; a typed address nobody
+  # hosts at says so.
+  foreach(check lan typed pad unreachable)
+    add_test(NAME app_online_menu_${check}
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/online-menu.sh $<TARGET_FILE:hopheist>
+                     ${CMAKE_CURRENT_BINARY_DIR}/online-menu-${check} ${check})
+    # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+    set_tests_properties(app_online_menu_${check} PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endforeach()
+endif()

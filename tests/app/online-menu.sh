@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The Online screens driven by input scripts through the real executable: two windowed games
+# under Xvfb, each with its own data folder, one hosting and one joining, as two players on two
+# machines would. Everything stays on the loopback interface (HOPHEIST_LOOPBACK_PORTS: the host
+# on 127.0.0.1:BASE, the local-network list on 127.255.255.255:BASE+1), on ports taken from the
+# process id so parallel runs do not meet.
+# Usage: online-menu.sh EXE WORKDIR lan|typed|pad|unreachable
+set -uo pipefail
+exe="$1"; work="$2"; what="$3"
+. "$(dirname "$0")/lib.sh"
+begin_checks
+# These games need their windows: Xvfb's, not the dummy driver the checks default to.
+unset SDL_VIDEODRIVER
+base=$((20000 + ($$ % 10000) * 4))
+export HOPHEIST_LOOPBACK_PORTS="$base" SDL_AUDIODRIVER=dummy
+xvfb=(xvfb-run -a -s "-screen 0 1280x720x24")
+
+# Taps of controller 0's buttons: "FRAME BUTTON" pairs.
+padtaps() {
+  while [ $# -ge 2 ]; do printf '%d pad 0 down %s\n%d pad 0 up %s\n' "$1" "$2" $(($1 + 2)) "$2"; shift 2; done
+}
+# N taps of KEY (or pad button with "pad") from frame F on, 8 frames apart; prints the next free frame to fd 3.
+at=0
+keys() { for k in "$@"; do taps "$at" "$k"; at=$((at + 8)); done; }
+pads() { for k in "$@"; do padtaps "$at" "$k"; at=$((at + 8)); done; }
+
+# window NAME FRAMES: runs $work/NAME.s in a window on its own data folder; output in NAME.out/.err.
+window() {
+  "${xvfb[@]}" "$exe" --data-dir "$work/$1.d" --input "$work/$1.s" --frames "$2" >"$work/$1.out" 2>"$work/$1.err"
+  echo $? >"$work/$1.rc"
+}
+ran_ok() { [ "$(cat "$work/$1.rc")" = 0 ] || fail "$1 exited $(cat "$work/$1.rc"): $(grep -v '^ \|^$\|^-\|ALSA' "$work/$1.err" | tail -3)"; }
+said() { cat "$work/$1.out" "$work/$1.err" | grep -q "$2" || fail "$1 never logged '$2'"; }
+
+# The menu's way to Online: Play, three down past "Time Trial", Return. The screen opens on
+# "Host game"; its lobby opens after the character screen.
+to_online() { taps 160 Return 200 Down 210 Down 220 Down 240 Return; }
+# Host game, three rows down to HOST, the character screen's PLAY, then the lobby until `frames`.
+host_script() { { to_online; taps 280 Return 300 Down 310 Down 320 Down 340 Return 380 Return; } >"$work/host.s"; }
+
+case "$what" in
+lan)
+  # The joiner's list shows the host's game; Right reaches it from "Host game", Return joins,
+  # the character screen's PLAY, then Ready. Later it leaves with Escape, and the host's lobby
+  # is down to itself again.
+  host_script
+  { to_online; taps 420 Right 440 Return 480 Return 540 Return 700 Escape; } >"$work/join.s"
+  window host 900 &
+  sleep 1.5
+  window join 800
+  wait
+  ran_ok host; ran_ok join
+  said join "Joining the game at 127.0.0.1:$base"
+  said join "Lobby: 2 machines, 1 ready"
+  said host "Lobby: 2 machines, 0 ready"
+  said host "Lobby: 2 machines, 1 ready"
+  said host "left"
+  [ "$(grep '^Lobby: ' "$work/host.out" | tail -1)" = "Lobby: 1 machines, 0 ready, input delay 2" ] ||
+    fail "the host's lobby after the joiner left: $(grep '^Lobby: ' "$work/host.out" | tail -1)"
+  ;;
+
+typed)
+  # "Join game", then the address typed on the keyboard: 127.0.0.1, the colon on the key beside
+  # L, the port; a typed key moves the focus to OK, so Return joins.
+  host_script
+  at=320
+  { to_online; taps 280 Down 290 Return
+    keys 1 2 7 . 0 . 0 . 1 ";" $(echo "$base" | sed 's/./& /g') Backspace "$(echo "$base" | tail -c 2)" Return
+    taps $((at + 40)) Return $((at + 100)) Return; } >"$work/join.s"
+  window host 900 &
+  sleep 1.5
+  window join 800
+  wait
+  ran_ok host; ran_ok join
+  said join "Joining the game at 127.0.0.1:$base"
+  said host "Lobby: 2 machines, 1 ready"
+  ;;
+
+pad)
+  # A controller alone: the menus by d-pad and A, then the on-screen keyboard: 127.0.0.1 walked
+  # key by key from "1" (the port is the default), a slip deleted with X, and Y for OK.
+  host_script
+  at=320
+  { padtaps 160 a 200 dpdown 210 dpdown 220 dpdown 240 a 280 dpdown 290 a
+    pads a dpright a dpright dpright dpright dpright dpright a dpdown dpdown dpdown dpright a
+    pads dpup dpup dpup dpright dpright a dpdown dpdown dpdown dpleft dpleft a
+    pads dpup dpup dpup a x dpright dpright a dpdown dpdown dpdown dpleft dpleft a
+    pads dpup dpup dpup dpleft dpleft dpleft dpleft dpleft dpleft dpleft a y
+    padtaps $((at + 40)) a $((at + 100)) a; } >"$work/join.s"
+  window host 1100 &
+  sleep 1.5
+  window join 1000
+  wait
+  ran_ok host; ran_ok join
+  said join "Joining the game at 127.0.0.1:$base"
+  said host "Lobby: 2 machines, 1 ready"
+  ;;
+
+unreachable)
+  # Nobody hosts: the typed address is tried and the screen says so, then Back leaves with Escape.
+  { to_online; taps 280 Down 290 Return; at=320; keys 1 2 7 . 0 . 0 . 1 Return; taps $((at + 40)) Return; } >"$work/join.s"
+  window join 900
+  ran_ok join
+  said join "Online screen: No game found at 127.0.0.1"
+  ;;
+esac
+finish "online menu $what"
