@@ -378,7 +378,7 @@ void OnlineMenu::Show(View v) {
     if (TextEntry* e = address.Get()) e->readKeys = v == View::Join;
     if (v == View::Home) {
         listed.clear();
-        SetStatus(lanStatus.Get(), Tr("Looking for games on your network\u2026"), false);
+        SetStatus(lanStatus.Get(), Tr("Looking for games on your network..."), false);
     } else {
         listener.reset();
     }
@@ -632,7 +632,7 @@ void OnlineMenu::UpdateList(double nowMs) {
     }
     if (GameObject* e = lanEmpty.Get()) e->SetActive(listed.empty());
     if (listed.empty())
-        SetStatus(lanStatus.Get(), Tr("Looking for games on your network\u2026"), false);
+        SetStatus(lanStatus.Get(), Tr("Looking for games on your network..."), false);
     else
         // TRANSLATORS: above the list of games found on the local network.
         SetStatus(lanStatus.Get(), TrN("{0} game found: choose it to join", "{0} games found: choose one to join",
@@ -706,7 +706,7 @@ void OnlineMenu::UpdateLobby(double nowMs) {
     if (Button* b = readyButton.Get()) b->GetGameObject()->SetActive(host == nullptr);
     if (s->Phase() == NetPhase::Connecting) {
         // TRANSLATORS: {0} is the address, host name or code being joined.
-        SetStatus(lobbyStatus.Get(), Tr("Connecting to {0}\u2026", pendingShown), false);
+        SetStatus(lobbyStatus.Get(), Tr("Connecting to {0}...", pendingShown), false);
         for (auto& r : machineRows)
             if (GameObject* o = r.Get()) o->SetActive(false);
         if (Text* t = delayText.Get()) t->SetText("");
@@ -759,16 +759,16 @@ void OnlineMenu::UpdateLobby(double nowMs) {
     if (host) {
         const bool can = host->CanStart();
         SetStatus(lobbyStatus.Get(),
-                  host->Machines() == 0 ? Tr("Waiting for players to join\u2026")
+                  host->Machines() == 0 ? Tr("Waiting for players to join...")
                   : can                 ? Tr("Everyone is ready: start the match!")
-                                        : Tr("Waiting for everyone to get ready\u2026"),
+                                        : Tr("Waiting for everyone to get ready..."),
                   false);
     } else if (spectating) {
         if (Button* b = readyButton.Get()) b->GetGameObject()->SetActive(false);
         // TRANSLATORS: a machine that joined a game with no free places watches the match.
         SetStatus(lobbyStatus.Get(), Tr("The game is full: you will watch the match."), false);
     } else {
-        SetStatus(lobbyStatus.Get(), ready ? Tr("Waiting for the host to start the match\u2026")
+        SetStatus(lobbyStatus.Get(), ready ? Tr("Waiting for the host to start the match...")
                                            : Tr("Press Ready when you are."),
                   false);
     }

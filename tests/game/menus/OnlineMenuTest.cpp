@@ -101,7 +101,7 @@ TEST_F(OnlineScreen, TheHostsLobbyShowsAMachineJoiningGettingReadyAndLeaving) {
     EXPECT_TRUE(Until([&] { return Row(1, "Name") == "guest" && guest->Phase() == NetPhase::Lobby; }, guest.get()));
     EXPECT_EQ(Row(1, "Ready"), "Not ready");
     EXPECT_EQ(Shown(menu->computersText.Get()), "2 computer players fill the free places");
-    EXPECT_EQ(Shown(menu->lobbyStatus.Get()), "Waiting for everyone to get ready\u2026");
+    EXPECT_EQ(Shown(menu->lobbyStatus.Get()), "Waiting for everyone to get ready...");
     guest->SetReady(true);
     EXPECT_TRUE(Until([&] { return Row(1, "Ready") == "Ready"; }, guest.get()));
     EXPECT_EQ(Shown(menu->lobbyStatus.Get()), "Everyone is ready: start the match!");
