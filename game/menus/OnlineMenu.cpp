@@ -282,17 +282,19 @@ Text* RowText(GameObject* row, const char* child) {
 void FillMachineRow(GameObject* row, const LobbyMachine& m, bool you) {
     // TRANSLATORS: after this machine's name in the lobby.
     if (Text* t = RowText(row, "Name")) t->SetText(you ? Tr("{0} (you)", m.name) : LocalText(m.name));
+    // A machine that came when every place was taken watches: its players play nobody.
+    const std::size_t playing = m.spectator ? 0 : m.characters.size();
     for (int h = 0; h < kNetMaxHumansPerMachine; ++h) {
         const auto k = static_cast<std::size_t>(h);
-        std::shared_ptr<CharacterItem> c = k < m.characters.size() ? RosterCharacter(m.characters[k]) : nullptr;
+        std::shared_ptr<CharacterItem> c = k < playing ? RosterCharacter(m.characters[k]) : nullptr;
         if (Transform* head = row->GetTransform().Find("Head" + std::to_string(h + 1))) {
             head->GetGameObject()->SetActive(c && c->playerHead);
             if (auto* img = head->GetGameObject()->GetComponent<Image>(); img && c) img->sprite = c->playerHead;
         }
         if (Text* t = RowText(row, h == 0 ? "Player1" : "Player2")) {
-            if (k < m.characters.size())
+            if (k < playing)
                 t->SetText(c ? CharacterName(c->playerName) : PlayerName(h));
-            else if (h == 0 && m.characters.empty())
+            else if (h == 0 && playing == 0)
                 // TRANSLATORS: a machine in the lobby with nobody playing at it.
                 t->SetText(Tr("Watching"));
             else

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <thread>
 
 #include "game/controls/MenuButtons.h"
@@ -109,6 +111,28 @@ TEST_F(OnlineScreen, TheHostsLobbyShowsAMachineJoiningGettingReadyAndLeaving) {
     EXPECT_TRUE(Until([&] { return Row(1, "Name") == "(hidden)"; }, guest.get())) << "the lobby is down to the host again";
     Log::EndCapture();
     EXPECT_EQ(menu->Current(), OnlineMenu::View::Lobby);
+}
+
+TEST_F(OnlineScreen, MachinesBeyondTheFreePlacesWatchAndNoComputerPlays) {
+    menu->Show(OnlineMenu::View::Host);
+    Log::BeginCapture();
+    menu->HostGame();
+    std::vector<std::unique_ptr<LockstepJoin>> guests;
+    std::string error;
+    for (int i = 0; i < 4; ++i) {
+        guests.push_back(LockstepJoin::Create(Config(), NetAddress::Loopback(base), error));
+        ASSERT_TRUE(guests.back()) << error;
+    }
+    // Three guests fill the places the host leaves; the fourth watches.
+    EXPECT_TRUE(Until([&] {
+        for (auto& g : guests) g->Update(OnlineLink::NowMs());
+        return Row(4, "Ready") == "Watching";
+    }));
+    Log::EndCapture();
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(Row(i, "Ready"), "Not ready") << i;
+    EXPECT_EQ(Row(4, "Player1"), "Watching") << "a watching machine has nobody playing";
+    EXPECT_EQ(Shown(menu->computersText.Get()), "Four players: no computer players");
+    for (auto& g : guests) g->Leave();
 }
 
 TEST_F(OnlineScreen, ARefusedJoinSaysWhyOnTheJoinScreen) {
