@@ -1,5 +1,6 @@
 #include "game/controls/OnScreenKeyboard.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "game/controls/MenuButtons.h"
@@ -198,7 +199,9 @@ OnScreenKeyboard* BuildOnScreenKeyboard(Transform* parent, Vector2 pos, TextEntr
         float x = -rowWidth / 2 + keyWidth / 2;
         for (char c : row) {
             const std::string label(1, c);
-            Button* k = Key(t, "Key" + label, LocalText(label), {x, y}, keyWidth, "button_blue", 28);
+            // Punctuation is small at a letter's size: it gets a larger one.
+            const bool symbol = !std::isalnum(static_cast<unsigned char>(c));
+            Button* k = Key(t, "Key" + label, LocalText(label), {x, y}, keyWidth, "button_blue", symbol ? 38 : 28);
             k->onClick.AddListener([e, c] {
                 if (TextEntry* x = e.Get()) x->Type(c);
             });
