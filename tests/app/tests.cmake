@@ -123,8 +123,9 @@ set_tests_properties(app_time_trial PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDE
 # that player 1 uses after a restart, and the pause panel's Menu asking before it leaves, and a tour of every screen that logs no
 # error line.
 # The mouse alone: from the title through the character screen (clicks on a tile and an arrow)
-# and the how-to-play panel to a whole match, and through the map screen into a time trial.
-foreach(check match trial)
+# and the how-to-play panel to a whole match, through the map screen into a time trial, and
+# through the Online screens: a name typed on the on-screen keys, then the host's lobby.
+foreach(check match trial online)
   add_test(NAME app_mouse_${check}
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/mouse-flow.sh $<TARGET_FILE:hopheist>
                    ${CMAKE_CURRENT_BINARY_DIR}/mouse-${check} ${check})
