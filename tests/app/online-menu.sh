@@ -19,17 +19,33 @@ xvfb=(xvfb-run -a -s "-screen 0 1280x720x24")
 padtaps() {
   while [ $# -ge 2 ]; do printf '%d pad 0 down %s\n%d pad 0 up %s\n' "$1" "$2" $(($1 + 2)) "$2"; shift 2; done
 }
-# N taps of KEY (or pad button with "pad") from frame F on, 8 frames apart; prints the next free frame to fd 3.
+# Taps of each key (keys) or controller 0's button (pads) from frame $at on, 8 frames apart.
 at=0
 keys() { for k in "$@"; do taps "$at" "$k"; at=$((at + 8)); done; }
 pads() { for k in "$@"; do padtaps "$at" "$k"; at=$((at + 8)); done; }
 
-# window NAME FRAMES: runs $work/NAME.s in a window on its own data folder; output in NAME.out/.err.
+# window NAME FRAMES: runs $work/NAME.s in a window on its own data folder; output in NAME.out/.err,
+# the game's process id in NAME.pid.
 window() {
-  "${xvfb[@]}" "$exe" --data-dir "$work/$1.d" --input "$work/$1.s" --frames "$2" >"$work/$1.out" 2>"$work/$1.err"
+  "${xvfb[@]}" sh -c 'echo $$ >"$0.pid"; exec "$@"' "$work/$1" "$exe" --data-dir "$work/$1.d" --input "$work/$1.s" \
+    --frames "$2" >"$work/$1.out" 2>"$work/$1.err"
   echo $? >"$work/$1.rc"
 }
-ran_ok() { [ "$(cat "$work/$1.rc")" = 0 ] || fail "$1 exited $(cat "$work/$1.rc"): $(grep -v '^ \|^$\|^-\|ALSA' "$work/$1.err" | tail -3)"; }
+ran_ok() { [ "$(cat "$work/$1.rc")" = "${2:-0}" ] || fail "$1 exited $(cat "$work/$1.rc"): $(grep -v '^ \|^$\|^-\|ALSA' "$work/$1.err" | tail -3)"; }
+# The host hosts until the joiner is done: the joiner starts once the host's lobby is up, and
+# the host is stopped (SIGTERM, a clean end) a moment after the joiner's run, so no step waits
+# on the other's timing.
+with_host() {
+  window host 6000 &
+  local host_job=$!
+  for _ in $(seq 400); do grep -q '^Lobby: 1 machines' "$work/host.out" 2>/dev/null && break; sleep 0.1; done
+  grep -q '^Lobby: 1 machines' "$work/host.out" || fail "the host's lobby never opened"
+  window join "$1"
+  sleep 1
+  kill -TERM "$(cat "$work/host.pid")" 2>/dev/null
+  wait "$host_job"
+  ran_ok host 143; ran_ok join
+}
 said() { cat "$work/$1.out" "$work/$1.err" | grep -q "$2" || fail "$1 never logged '$2'"; }
 
 # The menu's way to Online: Play, three down past "Time Trial", Return. The screen opens on
@@ -44,12 +60,8 @@ lan)
   # the character screen's PLAY, then Ready. Later it leaves with Escape, and the host's lobby
   # is down to itself again.
   host_script
-  { to_online; taps 420 Right 440 Return 480 Return 540 Return 700 Escape; } >"$work/join.s"
-  window host 900 &
-  sleep 1.5
-  window join 800
-  wait
-  ran_ok host; ran_ok join
+  { to_online; taps 300 Right 320 Return 360 Return 420 Return 560 Escape; } >"$work/join.s"
+  with_host 640
   said join "Joining the game at 127.0.0.1:$base"
   said join "Lobby: 2 machines, 1 ready"
   said host "Lobby: 2 machines, 0 ready"
@@ -67,11 +79,7 @@ typed)
   { to_online; taps 280 Down 290 Return
     keys 1 2 7 . 0 . 0 . 1 ";" $(echo "$base" | sed 's/./& /g') Backspace "$(echo "$base" | tail -c 2)" Return
     taps $((at + 40)) Return $((at + 100)) Return; } >"$work/join.s"
-  window host 900 &
-  sleep 1.5
-  window join 800
-  wait
-  ran_ok host; ran_ok join
+  with_host $((at + 160))
   said join "Joining the game at 127.0.0.1:$base"
   said host "Lobby: 2 machines, 1 ready"
   ;;
@@ -87,11 +95,7 @@ pad)
     pads dpup dpup dpup a x dpright dpright a dpdown dpdown dpdown dpleft dpleft a
     pads dpup dpup dpup dpleft dpleft dpleft dpleft dpleft dpleft dpleft a y
     padtaps $((at + 40)) a $((at + 100)) a; } >"$work/join.s"
-  window host 1100 &
-  sleep 1.5
-  window join 1000
-  wait
-  ran_ok host; ran_ok join
+  with_host $((at + 160))
   said join "Joining the game at 127.0.0.1:$base"
   said host "Lobby: 2 machines, 1 ready"
   ;;
