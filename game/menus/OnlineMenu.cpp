@@ -455,22 +455,19 @@ void OnlineMenu::ChooseCharactersThen(std::function<void()> then, View back) {
     Handle<GameObject> screenH(screen);
     Handle<CharacterSelect> selectH(select);
     select->onPlay = [self, screenH, selectH, then] {
-        // Clearing onPlay destroys this very closure: everything it needs is copied out first.
-        const Handle<OnlineMenu> o0 = self;
-        const Handle<GameObject> screenHandle = screenH;
+        // Clearing onPlay destroys this very closure: what the rest needs is copied out first.
+        const Handle<OnlineMenu> online = self;
+        const Handle<GameObject> characterScreen = screenH;
         const std::function<void()> next = then;
         if (CharacterSelect* c = selectH.Get()) {
             c->ExitMenu();
             c->onPlay = nullptr;
         }
-        const Handle<OnlineMenu>& self = o0;
-        const Handle<GameObject>& screenH = screenHandle;
-        const std::function<void()>& then = next;
-        if (GameObject* o = screenH.Get()) o->SetActive(false);
-        if (OnlineMenu* o = self.Get()) {
+        if (GameObject* o = characterScreen.Get()) o->SetActive(false);
+        if (OnlineMenu* o = online.Get()) {
             if (MainMenu* mm = o->mainMenu.Get()) mm->backToOnline = false;
             o->GetGameObject()->SetActive(true);
-            then();
+            next();
         }
     };
     m->backToOnline = true;
