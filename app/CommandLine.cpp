@@ -150,8 +150,8 @@ const Flag kFlags[] = {
          o.rounds.players = n;
          return Outcome::Next;
      }},
-    {"--humans", "N", "humans in those rounds (only 0 headless)",
-     [](LaunchOptions& o, const Arg& a) { return Ok(a.Int(o.rounds.humans, 0, 0, "0 (headless rounds have computer players only)")); }},
+    {"--humans", "N", "humans in those rounds (only 0 headless); with --join or --host, this machine's humans (0..2)",
+     [](LaunchOptions& o, const Arg& a) { return Ok(a.Int(o.humans, 0, 2)); }},
     {"--round-limit", "S", "simulated seconds before an unfinished round fails the run (300; 1..86400)",
      [](LaunchOptions& o, const Arg& a) {
          int s = 0;
@@ -169,7 +169,7 @@ const Flag kFlags[] = {
          o.viewGhost = true;
          return Outcome::Next;
      }},
-    {"--computer", "", "with --time-trial: the computer races (needed headless; prints one result line)",
+    {"--computer", "", "with --time-trial: the computer races (needed headless; prints one result line); with --join, steers this machine's humans",
      [](LaunchOptions& o, const Arg&) {
          o.computer = true;
          return Outcome::Next;
@@ -177,6 +177,30 @@ const Flag kFlags[] = {
     {"--record", "FILE", "record the match to FILE as a replay (headless: the whole run of rounds or the trial)",
      [](LaunchOptions& o, const Arg& a) {
          o.recordTo = std::string(a.value);
+         return Outcome::Next;
+     }},
+    {"--host", "PORT", "host an online game on UDP port PORT (1..65535; headless: with no humans, see --machines)",
+     [](LaunchOptions& o, const Arg& a) {
+         o.host = true;
+         return Ok(a.Int<std::uint16_t>(o.hostPort, 1, 65535));
+     }},
+    {"--machines", "N", "with --headless --host: start once N machines (1..8) have joined, the host not counted",
+     [](LaunchOptions& o, const Arg& a) { return Ok(a.Int(o.machines, 1, 8)); }},
+    {"--join", "ADDR", "join the online game hosted at ADDR[:PORT] (a name, an address or a join code)",
+     [](LaunchOptions& o, const Arg& a) {
+         o.joinAddress = std::string(a.value);
+         return Outcome::Next;
+     }},
+    {"--net-sim", "SETTINGS", "simulate a worse link for what this machine sends: loss=5%,delay=60ms,jitter=20ms",
+     [](LaunchOptions& o, const Arg& a) {
+         std::string error;
+         std::optional<NetSimSettings> sim = ParseNetSim(a.value, error);
+         if (!sim) {
+             std::fprintf(stderr, "--net-sim needs settings such as loss=5%%,delay=60ms,jitter=20ms: %s\n", error.c_str());
+             return Outcome::Error;
+         }
+         o.netSim = *sim;
+         o.netSimGiven = true;
          return Outcome::Next;
      }},
     {"--screenshot", "FILE", "save the last frame (see --frames) as a PNG",
@@ -222,19 +246,31 @@ std::string CommandLineHelp() {
     return out;
 }
 
-std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
-    int first = 1;
-    if (argc >= 2 && std::string_view(argv[1]) == "replay") {
-        if (argc < 3 || argv[2][0] == '\0' || argv[2][0] == '-') {
-            std::fputs("usage: hopheist replay FILE [--headless] [--data-dir DIR]\n", stderr);
-            return 2;
-        }
-        o.replayFile = argv[2];
-        first = 3;
+namespace {
+
+// Says the line on stderr; always 2, for `return Refuse(...)`.
+int Refuse(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return 2;
+}
+
+// `hopheist replay FILE ...`: the file, and where the flags begin. Nothing, or the exit code.
+std::optional<int> ReadReplayCommand(int argc, char** argv, LaunchOptions& o, int& first) {
+    first = 1;
+    if (argc < 2 || std::string_view(argv[1]) != "replay") return std::nullopt;
+    if (argc < 3 || argv[2][0] == '\0' || argv[2][0] == '-') {
+        std::fputs("usage: hopheist replay FILE [--headless] [--data-dir DIR]\n", stderr);
+        return 2;
     }
+    o.replayFile = argv[2];
+    first = 3;
+    return std::nullopt;
+}
+
+// Every flag from argv[first] on, each through its row.
+std::optional<int> ReadFlags(int argc, char** argv, int first, LaunchOptions& o) {
     for (int i = first; i < argc; ++i) {
-        const std::string_view name = argv[i];
-        const Flag* flag = FindFlag(name);
+        const Flag* flag = FindFlag(argv[i]);
         if (!flag) {
             std::fprintf(stderr, "unknown option: %s (hopheist --help lists them)\n", argv[i]);
             return 2;
@@ -255,6 +291,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
             case Outcome::Error: return 2;
         }
     }
+    return std::nullopt;
+}
+
+// Flags that cannot go together, or that need another: 2 with the reason, or nothing.
+std::optional<int> CheckLocalFlags(const LaunchOptions& o) {
     if (!o.replayFile.empty()) {
         // The replay says what is played; flags that choose a match of their own do not go with it.
         const char* clash = o.runRounds                ? "--rounds"
@@ -262,44 +303,58 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
                             : !o.recordTo.empty()      ? "--record"
                             : o.config.seeded          ? "--seed"
                             : o.sceneIndex != 0        ? "--scene"
+                            : o.host                   ? "--host"
+                            : !o.joinAddress.empty()   ? "--join"
                                                        : nullptr;
-        if (clash) {
-            std::fprintf(stderr, "%s does not go with replay: the replay holds the match\n", clash);
-            return 2;
-        }
+        if (clash) return Refuse(std::string(clash) + " does not go with replay: the replay holds the match");
     }
-    if (o.runRounds && !o.app.headless) {
-        std::fputs("--rounds needs --headless\n", stderr);
-        return 2;
-    }
-    if ((o.viewGhost || o.computer) && o.timeTrialMap.empty()) {
-        std::fputs(o.viewGhost ? "--view-ghost needs --time-trial MAP\n" : "--computer needs --time-trial MAP\n",
-                   stderr);
-        return 2;
-    }
-    if (!o.timeTrialMap.empty() && o.runRounds) {
-        std::fputs("--time-trial and --rounds do not go together\n", stderr);
-        return 2;
-    }
-    if (!o.timeTrialMap.empty() && o.app.headless && !o.computer) {
-        std::fputs("--time-trial with --headless needs --computer: nobody can press a key\n", stderr);
-        return 2;
-    }
+    if (o.runRounds && !o.app.headless) return Refuse("--rounds needs --headless");
+    const bool online = o.host || !o.joinAddress.empty();
+    if (o.viewGhost && o.timeTrialMap.empty()) return Refuse("--view-ghost needs --time-trial MAP");
+    if (o.computer && o.timeTrialMap.empty() && o.joinAddress.empty())
+        return Refuse("--computer needs --time-trial MAP or --join ADDR");
+    if (!o.timeTrialMap.empty() && o.runRounds) return Refuse("--time-trial and --rounds do not go together");
+    if (!o.timeTrialMap.empty() && o.app.headless && !o.computer)
+        return Refuse("--time-trial with --headless needs --computer: nobody can press a key");
     // Rounds end when their races do, so a frame count would be ignored; a headless trial stops
     // at --frames (its state line then says where it stood) but draws nothing to save.
-    if (o.runRounds && (o.frames >= 0 || !o.screenshot.empty())) {
-        std::fprintf(stderr, "%s does not go with --rounds: the run ends when the race does (--round-limit bounds it)\n",
-                     o.frames >= 0 ? "--frames" : "--screenshot");
-        return 2;
-    }
-    if (!o.timeTrialMap.empty() && o.app.headless && !o.screenshot.empty()) {
-        std::fputs("--screenshot does not go with a headless --time-trial: it draws nothing\n", stderr);
-        return 2;
-    }
-    if (o.videoSizeGiven && o.videoOut.empty()) {
-        std::fputs("--size needs --video-out FILE\n", stderr);
-        return 2;
-    }
+    if (o.runRounds && (o.frames >= 0 || !o.screenshot.empty()))
+        return Refuse(std::string(o.frames >= 0 ? "--frames" : "--screenshot") +
+                      " does not go with --rounds: the run ends when the race does (--round-limit bounds it)");
+    if (!o.timeTrialMap.empty() && o.app.headless && !o.screenshot.empty())
+        return Refuse("--screenshot does not go with a headless --time-trial: it draws nothing");
+    if (o.videoSizeGiven && o.videoOut.empty()) return Refuse("--size needs --video-out FILE");
+    if (o.humans > 0 && !online)
+        return Refuse("--humans needs 0 without --join or --host (headless rounds have computer players only), not '" +
+                      std::to_string(o.humans) + "'");
+    return std::nullopt;
+}
+
+// The online flags: who hosts, who joins, with what.
+std::optional<int> CheckOnlineFlags(const LaunchOptions& o) {
+    const bool joining = !o.joinAddress.empty();
+    if (o.host && joining) return Refuse("--host and --join do not go together: a machine hosts or joins");
+    if (o.machines > 0 && !(o.host && o.app.headless)) return Refuse("--machines needs --headless --host PORT");
+    if (o.host && o.app.headless && o.machines == 0)
+        return Refuse("--host with --headless needs --machines N: the joining machines it waits for");
+    if (o.host && o.app.headless && o.humans > 0)
+        return Refuse("--humans needs 0 with --headless --host: a headless host plays nobody of its own");
+    if (o.netSimGiven && !o.host && !joining) return Refuse("--net-sim needs --host or --join");
+    if ((o.host || joining) && !o.timeTrialMap.empty()) return Refuse("--time-trial does not go with online play");
+    if (joining && o.runRounds) return Refuse("--rounds does not go with --join: the host says how many");
+    if (joining && o.app.headless && o.humans > 0 && !o.computer && o.inputScript.empty())
+        return Refuse("--humans with --headless --join needs --input FILE or --computer: nobody can press a key");
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
+    int first = 1;
+    if (std::optional<int> rc = ReadReplayCommand(argc, argv, o, first)) return rc;
+    if (std::optional<int> rc = ReadFlags(argc, argv, first, o)) return rc;
+    if (std::optional<int> rc = CheckLocalFlags(o)) return rc;
+    if (std::optional<int> rc = CheckOnlineFlags(o)) return rc;
     if (o.app.headless) o.config.fixedFrameTime = 1.0f / 60.0f;
     if (!o.videoOut.empty()) {
         o.app.recordsVideo = true;

@@ -6,6 +6,7 @@
 #include "game/match/HeadlessRunner.h"
 #include "platform/app/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/net/NetSim.h"
 
 namespace hh {
 
@@ -44,6 +45,16 @@ struct LaunchOptions {
     std::string recordTo;
     // hopheist replay FILE: the replay to play instead of a run of the game.
     std::string replayFile;
+    // Online play: --host PORT (hostPort above 0 or the flag given), --join ADDR[:PORT],
+    // --machines N (joining machines a headless host waits for), --humans H (this machine's
+    // humans; -1 when not given), --net-sim SETTINGS.
+    bool host = false;
+    std::uint16_t hostPort = 0;
+    std::string joinAddress;
+    int machines = 0;
+    int humans = -1;
+    NetSimSettings netSim;
+    bool netSimGiven = false;
 };
 
 // Reads the flags into options. Returns nullopt when the game should run, or the exit code

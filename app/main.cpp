@@ -6,6 +6,8 @@
 
 #include "app/CharacterShots.h"
 #include "app/CommandLine.h"
+#include "app/OnlineRun.h"
+#include "app/OnlineWait.h"
 #include "app/Showcase.h"
 #include "game/GameMain.h"
 #include "game/match/GameScene.h"
@@ -33,7 +35,9 @@
 #include "platform/ui/EventSystem.h"
 #include "game/timetrial/Inspector.h"
 #include "game/replay/ReplayStore.h"
+#include "game/net/OnlinePlay.h"
 #include "game/session/MatchSession.h"
+#include "game/session/OnlineMatch.h"
 #include "game/session/MatchSetup.h"
 #include "game/session/ReplayPlayback.h"
 
@@ -116,7 +120,8 @@ void SetUpReplays(const hh::LaunchOptions& o, const std::string& contentDir) {
 // fails the run.
 int EndReplays(const hh::LaunchOptions& o, int rc) {
     // Every round a rounds run set out to play was played: that is its whole match.
-    const bool saved = hh::MatchSession::Get().EndRecording(o.runRounds && rc == 0);
+    const bool online = o.host || !o.joinAddress.empty();
+    const bool saved = hh::MatchSession::Get().EndRecording((o.runRounds || (online && o.app.headless)) && rc == 0);
     if (!o.recordTo.empty() && !saved) {
         std::fprintf(stderr, "the replay was not saved: %s\n", o.recordTo.c_str());
         return rc == 0 ? 1 : rc;
@@ -168,50 +173,53 @@ int RunSupportCommand(int argc, char** argv) {
     return rc;
 }
 
-int main(int argc, char** argv) {
-    if (argc >= 2 && (std::string_view(argv[1]) == "records" || std::string_view(argv[1]) == "ghost" ||
-                      std::string_view(argv[1]) == "character-shots"))
-        return RunSupportCommand(argc, argv);
-    hh::LaunchOptions o;
-    if (std::optional<int> rc = hh::ParseCommandLine(argc, argv, o)) return *rc;
-    if (o.touch) hh::Settings::mobileOverride = true;
-    if (!o.dataDir.empty()) hh::Files::SetPersistentDataPath(o.dataDir);
-    // A bad script stops the run before anything plays.
-    hh::ScriptedInput script;
-    if (!o.inputScript.empty()) {
-        std::string error;
-        if (!script.Load(o.inputScript, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
-    }
-    hh::Application::CatchStopSignals();
-    // Nobody points into a headless run, unless its script does: then the interface is hit
-    // tested as in a window, so a mouse or touch script plays the same both ways.
-    const bool scriptPoints = std::any_of(script.Pending().begin(), script.Pending().end(), [](const hh::ScriptedInput::Event& e) {
+namespace {
+
+// The run's engine and everything it started, shut down in the reverse order.
+void StopAll() {
+    hh::StopEngine();
+    hh::Application::Stop();
+}
+
+// Reads --input before anything starts: a bad script stops the run. Nothing, or the exit code.
+std::optional<int> LoadScript(const hh::LaunchOptions& o, hh::ScriptedInput& script) {
+    if (o.inputScript.empty()) return std::nullopt;
+    std::string error;
+    if (script.Load(o.inputScript, error)) return std::nullopt;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+}
+
+// Nobody points into a headless run, unless its script does: then the interface is hit tested
+// as in a window, so a mouse or touch script plays the same both ways.
+bool ScriptPoints(hh::ScriptedInput& script) {
+    return std::any_of(script.Pending().begin(), script.Pending().end(), [](const hh::ScriptedInput::Event& e) {
         return e.kind == hh::ScriptedInput::Kind::Touch || e.kind == hh::ScriptedInput::Kind::MouseButton ||
                e.kind == hh::ScriptedInput::Kind::MouseMove;
     });
+}
+
+// The window (or none), the engine, the recording of the mix, the game's content and language,
+// the video and the replays. Nothing when all is up, or the exit code (everything stopped).
+std::optional<int> StartUp(hh::LaunchOptions& o, const char* argv0, bool scriptPoints, hh::LocalText& contentFault) {
     // The window mode chosen in the settings, unless this run asked for fullscreen itself.
     if (!o.app.headless && !o.app.fullscreen && hh::Settings::fullscreen().value) o.app.fullscreen = true;
     if (!hh::Application::Start(o.app)) return 1;
-    const std::string contentDir = hh::FindContentDirectory(argv[0], HH_CONTENT_DIR, HH_CONTENT_FROM_BIN);
+    const std::string contentDir = hh::FindContentDirectory(argv0, HH_CONTENT_DIR, HH_CONTENT_FROM_BIN);
     o.app.recordsMix = !o.audioOut.empty() || !o.videoOut.empty();
     hh::StartEngine(o.app, o.config, contentDir);
     if (scriptPoints) hh::EventSystem::SetPointerInput(true);
     // The recording starts before the first frame, so it holds the whole run.
     if (!o.audioOut.empty() && !hh::Audio::StartCapture(o.audioOut)) {
         std::fprintf(stderr, "cannot record the mix to %s\n", o.audioOut.c_str());
-        hh::StopEngine();
-        hh::Application::Stop();
+        StopAll();
         return 1;
     }
     hh::RegisterGameComponents();
-    const hh::LocalText contentFault = hh::CheckGameContent(contentDir);
+    contentFault = hh::CheckGameContent(contentDir);
     if (!contentFault.Empty() && o.app.headless) {
         std::fprintf(stderr, "%s\n", contentFault.English().c_str());
-        hh::StopEngine();
-        hh::Application::Stop();
+        StopAll();
         return 1;
     }
     hh::StartLanguage(contentDir);
@@ -219,15 +227,18 @@ int main(int argc, char** argv) {
     // The video starts before the first frame, as the recording of the mix does.
     if (!StartVideo(o)) {
         if (!o.audioOut.empty()) hh::Audio::StopCapture();
-        hh::StopEngine();
-        hh::Application::Stop();
+        StopAll();
         return 1;
     }
     SetUpReplays(o, contentDir);
-    hh::Engine& engine = hh::Engine::Get();
-    // Script frames count game frames from the run's first, whatever the engine ran before it.
-    std::uint64_t scriptFrame = 0;
-    engine.SetInputHook([&script, &scriptFrame] {
+    // After the content hash is known: a hello states it.
+    hh::OnlineMatch::Install(o.app.headless);
+    return std::nullopt;
+}
+
+// Every game frame begins with its input: the window's events and the script's, merged.
+void InstallInputHook(hh::ScriptedInput& script, std::uint64_t& scriptFrame) {
+    hh::Engine::Get().SetInputHook([&script, &scriptFrame] {
         hh::Input::BeginFrame();
         int w = 0, h = 0;
         hh::Application::WindowSize(w, h);
@@ -236,29 +247,34 @@ int main(int argc, char** argv) {
         hh::Application::DeliverEvents();
         hh::CheckScreenshotKey();
     });
-    hh::Application::SetFocusListener(PauseOnFocusLoss);
-    if (o.printScene)
-        engine.AddSceneLoadedListener([](int index) {
-            std::printf("scene %d\n", index);
-            std::fflush(stdout);
-        });
-    hh::RegisterGameScenes();
-    if (!o.replayFile.empty() && o.app.headless) {
+}
+
+// The headless runs that are not a plain run of frames: a replay checked, rounds, a trial, an
+// online match. Nothing for a run of the frame loop, or the exit code (everything stopped).
+std::optional<int> RunHeadlessModes(hh::LaunchOptions& o) {
+    if (!o.app.headless) return std::nullopt;
+    if (!o.replayFile.empty()) {
         const int rc = hh::RunReplayHeadless(o.replayFile);
-        hh::StopEngine();
-        hh::Application::Stop();
+        StopAll();
         return rc;
+    }
+    if (o.host || !o.joinAddress.empty()) {
+        int rc = hh::RunOnlineHeadless(o);
+        rc = FinishVideo(o, EndReplays(o, rc));
+        if (!o.audioOut.empty() && !hh::Audio::StopCapture() && rc == 0) rc = 1;
+        hh::OnlinePlay::Clear();
+        StopAll();
+        return AfterSavingPreferences(rc, true);
     }
     if (o.runRounds) {
         o.rounds.seed = o.config.seed;
         int rc = hh::RunHeadlessRounds(o.rounds);
         rc = FinishVideo(o, EndReplays(o, rc));
         if (!o.audioOut.empty() && !hh::Audio::StopCapture() && rc == 0) rc = 1;
-        hh::StopEngine();
-        hh::Application::Stop();
+        StopAll();
         return AfterSavingPreferences(rc, true);
     }
-    if (!o.timeTrialMap.empty() && o.app.headless) {
+    if (!o.timeTrialMap.empty()) {
         hh::HeadlessTrialOptions trial;
         trial.seed = o.config.seed;
         trial.map = o.timeTrialMap;
@@ -267,18 +283,23 @@ int main(int argc, char** argv) {
         trial.frames = o.frames;
         int rc = hh::RunHeadlessTrial(trial);
         rc = FinishVideo(o, EndReplays(o, rc));
-        hh::StopEngine();
-        hh::Application::Stop();
+        StopAll();
         return AfterSavingPreferences(rc, true);
     }
+    return std::nullopt;
+}
+
+// The first scene of a run of the frame loop: the fault screen, a trial, a replay, an online
+// game's wait, or the scene --scene names. Nothing when it is loaded, or the exit code.
+std::optional<int> LoadFirstScene(hh::LaunchOptions& o, const hh::LocalText& contentFault) {
+    hh::Engine& engine = hh::Engine::Get();
     // With broken content the fault screen comes first; there is no map to race.
     if (!o.timeTrialMap.empty() && contentFault.Empty()) {
         hh::EnsurePersistentObjects();
         std::shared_ptr<hh::MapData> map = hh::FindTimeTrialMap(o.timeTrialMap);
         if (!map) {
             hh::VideoCapture::Abandon();
-            hh::StopEngine();
-            hh::Application::Stop();
+            StopAll();
             return 2;
         }
         hh::ChooseTimeTrial(map, o.viewGhost, o.computer);
@@ -288,13 +309,26 @@ int main(int argc, char** argv) {
     if (!o.replayFile.empty() && contentFault.Empty()) {
         // A replay from the command line quits when it has played out or is left.
         if (const int rc = hh::StartWindowedReplay(o.replayFile, [] { hh::Application::Quit(); }); rc != 0) {
-            hh::StopEngine();
-            hh::Application::Stop();
+            StopAll();
             return rc;
         }
-    } else {
-        engine.LoadSceneNow(contentFault.Empty() ? o.sceneIndex : hh::kContentFaultScene);
+        return std::nullopt;
     }
+    if ((o.host || !o.joinAddress.empty()) && contentFault.Empty()) {
+        if (std::optional<int> rc = hh::StartOnlineWindowed(o)) {
+            StopAll();
+            return rc;
+        }
+        engine.RegisterScene(hh::kOnlineWaitScene, "OnlineWait", [] { hh::BuildOnlineWaitScene(); });
+        engine.LoadSceneNow(hh::kOnlineWaitScene);
+        return std::nullopt;
+    }
+    engine.LoadSceneNow(contentFault.Empty() ? o.sceneIndex : hh::kContentFaultScene);
+    return std::nullopt;
+}
+
+// The frame loop until the run is done; returns the game frames played.
+long long RunFrames(const hh::LaunchOptions& o) {
     if (!o.screenshot.empty())
         if (hh::Renderer* r = hh::Renderer::Instance())
             r->RequestScreenshotAtFrame(o.screenshot, static_cast<std::uint64_t>(o.frames));
@@ -304,9 +338,15 @@ int main(int argc, char** argv) {
     loop.frameLimit = [] { return hh::Settings::frameLimit().value; };
     const long long played = loop.Run();
     if (!o.app.headless)
-        hh::Log::Info(std::to_string(played) + " game frames, " + std::to_string(engine.DrawCount()) + " draws, " +
-                      std::to_string(loop.Clock().Dropped()) + " game frames dropped after stalls");
+        hh::Log::Info(std::to_string(played) + " game frames, " + std::to_string(hh::Engine::Get().DrawCount()) +
+                      " draws, " + std::to_string(loop.Clock().Dropped()) + " game frames dropped after stalls");
     if (const std::string race = hh::RaceStateLine(); !race.empty()) hh::Log::Info(race);
+    return played;
+}
+
+// After the frame loop: what the run wrote is finished, and the exit code says whether all of it
+// was saved.
+int FinishRun(const hh::LaunchOptions& o, long long played) {
     const int stopSignal = hh::Application::StopSignal();
     if (stopSignal)
         hh::Log::Info("Stopped by signal " + std::to_string(stopSignal) + " after " + std::to_string(played) + " frames");
@@ -315,9 +355,9 @@ int main(int argc, char** argv) {
     const bool videoFailed = FinishVideo(o, 0) != 0;
     const bool audioFailed = !o.audioOut.empty() && !hh::Audio::StopCapture();
     const bool replayFailed = EndReplays(o, 0) != 0;
+    const int online = hh::OnlineWindowedExit(0);
     hh::MatchSession::Get().StopPlaying();
-    hh::StopEngine();
-    hh::Application::Stop();
+    StopAll();
     const bool prefsSaved = hh::Prefs::FlushAtExit();
     if (stopSignal) return 128 + stopSignal;
     if (shotFailed) {
@@ -331,5 +371,36 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (replayFailed) return 1;
+    if (online != 0) return online;
     return !prefsSaved && o.app.headless ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && (std::string_view(argv[1]) == "records" || std::string_view(argv[1]) == "ghost" ||
+                      std::string_view(argv[1]) == "character-shots"))
+        return RunSupportCommand(argc, argv);
+    hh::LaunchOptions o;
+    if (std::optional<int> rc = hh::ParseCommandLine(argc, argv, o)) return *rc;
+    if (o.touch) hh::Settings::mobileOverride = true;
+    if (!o.dataDir.empty()) hh::Files::SetPersistentDataPath(o.dataDir);
+    hh::ScriptedInput script;
+    if (std::optional<int> rc = LoadScript(o, script)) return *rc;
+    hh::Application::CatchStopSignals();
+    hh::LocalText contentFault;
+    if (std::optional<int> rc = StartUp(o, argv[0], ScriptPoints(script), contentFault)) return *rc;
+    // Script frames count game frames from the run's first, whatever the engine ran before it.
+    std::uint64_t scriptFrame = 0;
+    InstallInputHook(script, scriptFrame);
+    hh::Application::SetFocusListener(PauseOnFocusLoss);
+    if (o.printScene)
+        hh::Engine::Get().AddSceneLoadedListener([](int index) {
+            std::printf("scene %d\n", index);
+            std::fflush(stdout);
+        });
+    hh::RegisterGameScenes();
+    if (std::optional<int> rc = RunHeadlessModes(o)) return *rc;
+    if (std::optional<int> rc = LoadFirstScene(o, contentFault)) return *rc;
+    return FinishRun(o, RunFrames(o));
 }

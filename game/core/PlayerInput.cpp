@@ -14,11 +14,15 @@ struct Slot {
 };
 std::array<Slot, PlayerInputs::kSlots> slots{};
 std::function<void()> frameHook;
+std::function<void()> supplyHook;
 }  // namespace
 
 void PlayerInputs::SetFrameHook(std::function<void()> hook) { frameHook = std::move(hook); }
 
+void PlayerInputs::SetSupplyHook(std::function<void()> hook) { supplyHook = std::move(hook); }
+
 void PlayerInputs::RunFrameHook() {
+    if (supplyHook) supplyHook();
     if (frameHook) frameHook();
 }
 
@@ -70,7 +74,9 @@ void PlayerInputs::Set(int slot, PlayerInput input) {
 void PlayerInputs::Choose(int slot, PlayerInput input) {
     if (!ValidSlot(slot)) return;
     Slot& s = slots[static_cast<std::size_t>(slot)];
-    if (s.source == InputSource::Computer) s.chosen = input;
+    // A supplied slot keeps what its computer player would choose too: an online machine whose
+    // human is steered by the computer sends that choice as the human's input.
+    if (s.source == InputSource::Computer || s.source == InputSource::Supplied) s.chosen = input;
 }
 
 PlayerInput PlayerInputs::Chosen(int slot) {

@@ -75,7 +75,8 @@ public:
     static PlayerInput Previous(int slot);
     // Writes this frame's record of a Local or Supplied slot (the sampler, a replay, a peer).
     static void Set(int slot, PlayerInput input);
-    // A computer player's choice for the next game frame; ignored unless the slot is Computer.
+    // A computer player's choice for the next game frame; it steers a Computer slot, is kept
+    // (Chosen) but not used for a Supplied one, and is ignored otherwise.
     static void Choose(int slot, PlayerInput input);
     // What the slot's computer player has chosen so far for the next frame.
     static PlayerInput Chosen(int slot);
@@ -84,7 +85,10 @@ public:
     // the sampled humans), before any character acts on them: a replay or a network peer writes
     // its Supplied slots here, and a recorder reads every slot. Empty for none.
     static void SetFrameHook(std::function<void()> hook);
-    // The controls stage calls it at that point.
+    // Runs just before the frame hook, for whoever supplies slots live (an online match), so the
+    // frame hook (a recorder) reads what they supplied. Empty for none.
+    static void SetSupplyHook(std::function<void()> hook);
+    // The controls stage calls both at that point: the supply hook, then the frame hook.
     static void RunFrameHook();
 
     static bool ValidSlot(int slot) { return slot >= 0 && slot < kSlots; }

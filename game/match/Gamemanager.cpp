@@ -9,6 +9,8 @@
 #include "game/core/PlayerStats.h"
 #include "game/core/CharacterItem.h"
 #include "game/core/GamePoolManager.h"
+#include "game/core/MatchSeats.h"
+#include "game/core/PlayerInput.h"
 #include "game/maps/Map.h"
 #include "game/core/MapData.h"
 #include "game/core/RoundTally.h"
@@ -52,9 +54,14 @@ namespace hh {
 
 namespace {
 int AmountOfPlayers() { return std::max(0, Settings::amountOfPlayers().value); }
-int RealPlayers() { return std::clamp(Settings::realPlayers().value, 0, 2); }
-// Cameras that follow a player: each human's, and in a time trial the one runner's, whoever drives.
-int CameraPlayers() { return Settings::IsTimeTrial() ? 1 : std::min(RealPlayers(), 2); }
+// Humans in the match: two at most on one machine, up to four across machines.
+int RealPlayers() { return std::clamp(Settings::realPlayers().value, 0, MatchSeats::kSlots); }
+// Cameras that follow a player: each view's (this machine's humans), and in a time trial the
+// one runner's, whoever drives.
+int CameraPlayers() { return Settings::IsTimeTrial() ? 1 : MatchSeats::Views(); }
+// The player camera `view` follows, and the camera that follows a player (-1 for none).
+int ViewedPlayer(int view) { return Settings::IsTimeTrial() ? (view == 0 ? 0 : -1) : MatchSeats::ViewedSlot(view); }
+int ViewOfPlayer(int id) { return Settings::IsTimeTrial() ? (id == 0 ? 0 : -1) : MatchSeats::ViewOf(id); }
 
 template <class T>
 T* At(const std::vector<Handle<T>>& v, int i) {
@@ -77,7 +84,7 @@ void SetSprite(Transform* t, const std::shared_ptr<Sprite>& sprite) {
 void Gamemanager::Start() {
     RoundTally::Reset();
     if (Settings::IsTimeTrial()) SetTimeTrial();
-    Input::SetPadPlayers(RealPlayers());
+    Input::SetPadPlayers(MatchSeats::Views());
     if (GameObject* canvas = gameCanvas.Get()) log = canvas->GetComponentInChildren<GameLog>(true);
     if (firstPlay) {
         ResetGame();
@@ -139,7 +146,7 @@ void Gamemanager::SetCharacters() {
     for (int i = 0; i < n; ++i) {
         int index = 0;
         if (i < humans) {
-            index = Settings::playerCharacters()[static_cast<std::size_t>(i)].value;
+            index = MatchSeats::HumanCharacter(i);
             const bool watching = i == 0 && Settings::IsTimeTrial() && Settings::viewGhost;
             if (watching && Settings::ghostViewCharacter >= 0 && Settings::ghostViewCharacter < count)
                 index = Settings::ghostViewCharacter;
@@ -207,16 +214,13 @@ void Gamemanager::CreatePlayers() {
     Transform* first = GetFirstWaypoint();
     const Vector3 pos = first ? first->GetPosition() : Vector3{};
     for (int id = 0; id < n; ++id) {
-        if (id < humans) {
-            SpawnPlayer(false, id, pos);
-            if (id == 1) {
-                if (Camera* c = cameras[1].Get()) c->GetGameObject()->SetActive(true);
-                if (Camera* c = cameras[0].Get()) c->rect = Rect{0, 0, 0.5f, 1};
-                if (GameObject* bar = splitScreenBar.Get()) bar->SetActive(true);
-                if (GameObject* canvas = playerTwoCanvas.Get()) canvas->SetActive(true);
-            }
-        } else {
-            SpawnPlayer(true, id, pos);
+        // A human's slot handed to the computer stays the computer's in every later round.
+        SpawnPlayer(id >= humans || MatchSeats::HandedOver(id), id, pos);
+        if (ViewOfPlayer(id) == 1) {
+            if (Camera* c = cameras[1].Get()) c->GetGameObject()->SetActive(true);
+            if (Camera* c = cameras[0].Get()) c->rect = Rect{0, 0, 0.5f, 1};
+            if (GameObject* bar = splitScreenBar.Get()) bar->SetActive(true);
+            if (GameObject* canvas = playerTwoCanvas.Get()) canvas->SetActive(true);
         }
         if (Player* p = GetPlayer(id)) DisablePlayer(p->GetGameObject(), false, true, false);
     }
@@ -229,6 +233,7 @@ void Gamemanager::SetCamera() {
 }
 
 void Gamemanager::SpawnPlayer(bool c, int id, Vector3 pos) {
+    // Player 1's template for the first human, player 2's for every other: they are the same body.
     const std::size_t slot = c ? 2 : static_cast<std::size_t>(std::clamp(id, 0, 1));
     const std::shared_ptr<Template>& t = playerObjs[slot];
     if (!t || !*t) {
@@ -237,9 +242,9 @@ void Gamemanager::SpawnPlayer(bool c, int id, Vector3 pos) {
     }
     GameObject* obj = Instantiate(*t, pos, 0);
     if (!obj) return;
-    // Humans have the lowest IDs; in a time trial the one runner is followed whoever drives it.
-    if (id < CameraPlayers())
-        if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(id)])) cm->targetPlayer = obj;
+    // Each view follows its player; in a time trial the one runner is followed whoever drives it.
+    if (const int view = ViewOfPlayer(id); view >= 0)
+        if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(view)])) cm->targetPlayer = obj;
     const std::shared_ptr<CharacterItem> character =
         static_cast<std::size_t>(id) < characters.size() ? characters[static_cast<std::size_t>(id)] : nullptr;
     Transform& root = obj->GetTransform();
@@ -259,6 +264,19 @@ void Gamemanager::SpawnPlayer(bool c, int id, Vector3 pos) {
         wm->players[static_cast<std::size_t>(id)] = obj;
     if (PlayerMovement* pm = obj->GetComponent<PlayerMovement>()) pm->SetDirection(!wm || wm->GetSpawnDirection(id) > 0);
     if (static_cast<std::size_t>(id) < players.size()) players[static_cast<std::size_t>(id)] = player;
+}
+
+void Gamemanager::HandOverToComputer(int id) {
+    if (!PlayerInputs::ValidSlot(id)) return;
+    MatchSeats::HandOver(id);
+    // Its hands let go first: the computer starts from empty ones, as a fresh computer player does.
+    PlayerInputs::Set(id, {});
+    PlayerInputs::SetSource(id, InputSource::Computer);
+    Player* p = GetPlayer(id);
+    if (!p || p->GetComponent<ComputerInput>()) return;
+    ComputerInput* brain = p->GetGameObject()->AddComponent<ComputerInput>();
+    // Before the release it waits with the rest of the character.
+    if (brain && !p->IsEnabled()) brain->SetEnabled(false);
 }
 
 void Gamemanager::DisablePlayer(GameObject* player, bool active, bool staticRigidbody, bool visable) {
@@ -316,7 +334,7 @@ void Gamemanager::PlayersReady() {
         if (Player* p = players[i].Get()) DisablePlayer(p->GetGameObject(), true, false, true);
     for (int i = 0; i < CameraPlayers(); ++i)
         if (CameraMovement* cm = CamMove(cameras[static_cast<std::size_t>(i)]))
-            if (Player* p = GetPlayer(i)) cm->targetPlayer = p->GetGameObject();
+            if (Player* p = GetPlayer(ViewedPlayer(i))) cm->targetPlayer = p->GetGameObject();
     raceStartTime = Time::GetTimeDouble();
     if (TimeTrialManager* trial = GetComponent<TimeTrialManager>()) {
         Player* p = GetPlayer(0);

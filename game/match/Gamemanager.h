@@ -100,6 +100,9 @@ public:
     void Pause(int p);
     void Menu();
     void PlayAgain();
+    // From now on, this round and every later one, the computer steers player `id` (a human who
+    // left an online match). Done at the same point of the same game frame on every machine.
+    void HandOverToComputer(int id);
     void RestartTimeTrial();
 
     // Round progress for drivers outside the scene (the headless round runner).

@@ -134,7 +134,7 @@ int CheckOptions(const HeadlessOptions& o) {
         Log::Error("A headless run needs 2 or 4 players, not " + std::to_string(o.players));
         return 2;
     }
-    if (o.humans != 0) {
+    if (o.humans != 0 && !o.online) {
         Log::Error("A headless run has computer players only (--humans 0)");
         return 2;
     }
@@ -178,6 +178,7 @@ int RaceRound(const HeadlessOptions& o, int round, const Handle<Gamemanager>& ha
     for (Gamemanager* gm = handle.Get(); !gm->IsRoundOver();) {
         if (int rc = Stopped(round)) return rc;
         if (o.stop && o.stop()) return -1;
+        if (o.waitForFrame && !o.waitForFrame()) return -1;
         engine.Frame();
         gm = handle.Get();
         if (!gm) {
@@ -211,6 +212,7 @@ int AwaitNextScene(const HeadlessOptions& o, int round, const Handle<Gamemanager
     while (handle.Get()) {
         if (int rc = Stopped(round)) return rc;
         if (o.stop && o.stop()) return -1;
+        if (o.waitForFrame && !o.waitForFrame()) return -1;
         engine.Frame();
         if (Time::GetTimeDouble() - waitStart > 60) {
             Log::Error("The game scene did not reload after round " + std::to_string(round));
@@ -228,9 +230,11 @@ void HelpLeader(Gamemanager& gm) { Assist(gm); }
 int RunHeadlessRounds(const HeadlessOptions& o) {
     if (int rc = CheckOptions(o)) return rc;
     // Process-only: a headless run must not change the player's saved choices.
-    Settings::amountOfPlayers().value = o.players;
-    Settings::realPlayers().value = 0;
-    Random::InitState(o.seed);
+    if (!o.online) {
+        Settings::amountOfPlayers().value = o.players;
+        Settings::realPlayers().value = 0;
+        Random::InitState(o.seed);
+    }
     RegisterGameScene(o.scene);
     Gamemanager::firstPlay = true;
     Engine::Get().LoadSceneNow(1);

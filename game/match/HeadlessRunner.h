@@ -30,6 +30,12 @@ struct HeadlessOptions {
     // Asked between frames: true ends the run there, as it stands, with 0 (a replay that ran out
     // of frames or stopped matching).
     std::function<bool()> stop;
+    // An online match: the match's settings, humans and generator were put in place by its
+    // start (ApplyMatchSetup), so the runner takes them as they are, humans included.
+    bool online = false;
+    // Asked before every game frame: waits until the frame may run (its inputs have come); false
+    // ends the run there with 0, as `stop` does (the match ended under it).
+    std::function<bool()> waitForFrame;
 };
 
 class Gamemanager;

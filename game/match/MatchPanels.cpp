@@ -14,6 +14,7 @@
 #include "game/match/NameTags.h"
 #include "game/core/MapData.h"
 #include "game/core/PowerUpItem.h"
+#include "game/core/MatchSeats.h"
 #include "game/core/Settings.h"
 #include "game/race/WaypointManager.h"
 #include "game/player/Player.h"
@@ -89,8 +90,9 @@ void ReadyUp::Start() {
         const int n = Settings::playUpTo().value;
         t->SetText(TwoLines(TrN("First to {0} Getaway wins", "First to {0} Getaways wins", n), Tr("Cannot win on a tie")));
     }
-    // A match of computer players only (headless runs) has nobody to wait for.
-    if (Humans() == 0) AllReady();
+    // A match of computer players only (headless runs) has nobody to wait for, and the humans
+    // of an online match got ready in its lobby.
+    if (Humans() == 0 || MatchSeats::Online()) AllReady();
 }
 
 bool ReadyUp::Pressed(const std::array<KeyCode, 3>& keys, const std::array<std::string, 3>& touches) const {

@@ -8,15 +8,15 @@ void InputTimeline::Reset(const std::array<SlotAssignment, kNetSlots>& slots, in
     for (std::size_t s = 0; s < slots.size(); ++s) {
         kind[s] = slots[s].kind;
         inputs[s].clear();
-        if (kind[s] == SlotKind::Human) inputs[s].assign(static_cast<std::size_t>(std::max(0, inputDelay)), NetInput{0});
+        if (kind[s] == SlotKind::Human) inputs[s].assign(static_cast<std::size_t>(std::max(0, inputDelay)), PlayerInput{});
         handOver[s] = kNetMaxFrame;
     }
 }
 
-InputTimeline::Put InputTimeline::Set(int slot, std::uint32_t frame, NetInput input) {
+InputTimeline::Put InputTimeline::Set(int slot, std::uint32_t frame, PlayerInput input) {
     auto s = static_cast<std::size_t>(slot);
     if (slot < 0 || slot >= kNetSlots || kind[s] != SlotKind::Human || frame >= handOver[s]) return Put::Closed;
-    std::vector<NetInput>& v = inputs[s];
+    std::vector<PlayerInput>& v = inputs[s];
     if (frame < v.size()) return v[frame] == input ? Put::Known : Put::Conflict;
     if (frame > v.size()) return Put::Gap;
     v.push_back(input);
@@ -56,9 +56,9 @@ std::vector<int> InputTimeline::Missing(std::uint32_t frame) const {
     return missing;
 }
 
-NetInput InputTimeline::At(int slot, std::uint32_t frame) const {
+PlayerInput InputTimeline::At(int slot, std::uint32_t frame) const {
     auto s = static_cast<std::size_t>(slot);
-    if (kind[s] != SlotKind::Human || frame >= handOver[s] || frame >= inputs[s].size()) return 0;
+    if (kind[s] != SlotKind::Human || frame >= handOver[s] || frame >= inputs[s].size()) return {};
     return inputs[s][frame];
 }
 

@@ -10,7 +10,7 @@ namespace hh {
 // Every player's input of one game frame, and who steers each slot in it.
 struct NetFrame {
     std::uint32_t frame = 0;
-    std::array<NetInput, kNetSlots> inputs{};
+    std::array<PlayerInput, kNetSlots> inputs{};
     std::array<SlotKind, kNetSlots> steer{};
     bool operator==(const NetFrame&) const = default;
 };
@@ -30,7 +30,7 @@ public:
         Gap,       // beyond the next frame, kept for later by nobody: the sender resends it
         Closed,    // not a human's frame (computer, empty, or handed over by then)
     };
-    Put Set(int slot, std::uint32_t frame, NetInput input);
+    Put Set(int slot, std::uint32_t frame, PlayerInput input);
 
     // Frames of a human slot known from 0 on; no human slot reads as "all of them".
     std::uint32_t Known(int slot) const;
@@ -40,7 +40,7 @@ public:
     std::uint32_t CompleteUpTo() const;
     // Slots whose input for the frame is missing.
     std::vector<int> Missing(std::uint32_t frame) const;
-    NetInput At(int slot, std::uint32_t frame) const;
+    PlayerInput At(int slot, std::uint32_t frame) const;
     NetFrame Frame(std::uint32_t frame) const;
 
     // The slot is the computer's from this frame on; inputs known beyond it are dropped.
@@ -51,7 +51,7 @@ public:
 
 private:
     std::array<SlotKind, kNetSlots> kind{};
-    std::array<std::vector<NetInput>, kNetSlots> inputs;
+    std::array<std::vector<PlayerInput>, kNetSlots> inputs;
     std::array<std::uint32_t, kNetSlots> handOver{};
 };
 

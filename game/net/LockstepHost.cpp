@@ -14,6 +14,8 @@ constexpr std::uint32_t kInputWindow = 3600;
 constexpr std::size_t kOwnHashesKept = 64;
 constexpr std::size_t kPendingHashesKept = 16;
 constexpr int kMaxEventsPerUpdate = 1024;
+// How long the end of a match waits for machines still missing inputs for its last frames.
+constexpr double kEndingWaitMs = 3000.0;
 
 }  // namespace
 
@@ -153,6 +155,7 @@ void LockstepHost::EndAll(EndReason reason, NetEndKind kind, std::string text, s
 }
 
 void LockstepHost::Update(double nowMs) {
+    lastUpdateMs = nowMs;
     if (phase == NetPhase::Ended) {
         NetEvent ev;
         for (int i = 0; i < kMaxEventsPerUpdate && host->Service(ev, 0); ++i) {
@@ -199,10 +202,25 @@ void LockstepHost::Update(double nowMs) {
     if (phase == NetPhase::Running) {
         if (lobbyDirty) lobby = BuildLobby();
         lobbyDirty = false;
+        // A message as soon as the next two frames are complete for the machine (every other
+        // machine's inputs for them came in), so inputs wait here only for the slowest of their
+        // frame's senders, whom the machine would wait for anyway; otherwise at the interval,
+        // for what was lost and for the acknowledgements.
         for (Machine& m : machines)
-            if (m.state == Machine::State::Joined && nowMs - m.lastSendMs >= config.sendIntervalMs - 0.5) SendFrames(m, nowMs);
+            if (m.state == Machine::State::Joined &&
+                (CompleteFor(m) >= m.sentComplete + 2 || nowMs - m.lastSendMs >= SendFallbackMs() - 0.5))
+                SendFrames(m, nowMs);
     }
     std::erase_if(machines, [](const Machine& m) { return m.state == Machine::State::Gone; });
+    if (endingFrames && phase == NetPhase::Running) {
+        const bool allHave = std::all_of(machines.begin(), machines.end(), [&](const Machine& m) {
+            return m.state != Machine::State::Joined || m.ackNext >= *endingFrames;
+        });
+        if (allHave || nowMs - endingSinceMs >= kEndingWaitMs) {
+            if (!allHave) Log::Info("The match ended before every machine had its last inputs");
+            EndAll(EndReason::Finished, NetEndKind::Finished, "The match is over.", *endingFrames);
+        }
+    }
 }
 
 void LockstepHost::OnReceive(Machine& m, const std::vector<std::uint8_t>& bytes, double nowMs) {
@@ -246,8 +264,9 @@ void LockstepHost::OnMessage(Machine& m, const NetMessage& msg, double nowMs) {
         m.rtt.Answer(pong->stamp, nowMs);
     } else if (const auto* ready = std::get_if<ReadyMsg>(&msg)) {
         // A ready mark may cross the start on its way.
-        if (phase == NetPhase::Lobby && m.ready != ready->ready) {
+        if (phase == NetPhase::Lobby && (m.ready != ready->ready || m.computerSteered != ready->computerSteered)) {
             m.ready = ready->ready;
+            m.computerSteered = ready->computerSteered;
             lobbyDirty = true;
         }
     } else if (std::holds_alternative<LeaveMsg>(msg)) {
@@ -381,6 +400,27 @@ void LockstepHost::SetPaused(bool p, int localHuman) {
     SendToAll(PauseMsg{p, static_cast<std::uint8_t>(pausedBy)});
 }
 
+int LockstepHost::ComputerSteeredSlots() const {
+    // The same order StartMatch seats the humans in.
+    int mask = 0;
+    int slot = 0;
+    auto add = [&](std::size_t humans, bool steered) {
+        for (std::size_t h = 0; h < humans && slot < kNetSlots; ++h, ++slot)
+            if (steered) mask |= 1 << slot;
+    };
+    add(config.characters.size(), config.computerSteered);
+    for (const Machine& m : machines)
+        if (m.state == Machine::State::Joined && !m.spectator) add(m.hello.characters.size(), m.computerSteered);
+    return mask;
+}
+
+int LockstepHost::Humans() const {
+    int n = static_cast<int>(config.characters.size());
+    for (const Machine& m : machines)
+        if (m.state == Machine::State::Joined && !m.spectator) n += static_cast<int>(m.hello.characters.size());
+    return n;
+}
+
 bool LockstepHost::CanStart() const {
     if (phase != NetPhase::Lobby) return false;
     for (const Machine& m : machines)
@@ -389,7 +429,8 @@ bool LockstepHost::CanStart() const {
 }
 
 bool LockstepHost::StartMatch(std::uint64_t seed, const NetMatchSettings& settings,
-                              const std::vector<std::uint16_t>& computerCharacters, double nowMs, std::string& error) {
+                              const std::vector<std::uint16_t>& computerCharacters, double nowMs, std::string& error,
+                              std::vector<SetupValue> setup) {
     if (phase != NetPhase::Lobby) {
         error = "the match has already started";
         return false;
@@ -415,11 +456,21 @@ bool LockstepHost::StartMatch(std::uint64_t seed, const NetMatchSettings& settin
     for (std::size_t c = 0; slot < settings.players; ++slot, ++c)
         s.slots[slot] = {SlotKind::Computer, 0, 0,
                          computerCharacters.empty() ? std::uint16_t{0} : computerCharacters[c % computerCharacters.size()]};
-    s.inputDelay = static_cast<std::uint8_t>(LobbyInputDelay());
+    // Real time as soon as anyone plays by hand, the host's own humans included.
+    s.paced = !config.characters.empty() && !config.computerSteered;
+    for (const Machine& m : machines)
+        if (m.state == Machine::State::Joined && !m.spectator && !m.computerSteered) s.paced = true;
+    double worstRtt = 0;
+    for (const Machine& m : machines)
+        if (m.state == Machine::State::Joined && !m.spectator) worstRtt = std::max(worstRtt, m.rtt.EstimateMs());
+    s.inputDelay = static_cast<std::uint8_t>(s.paced ? LobbyInputDelay() : std::max(LobbyInputDelay(), UnpacedInputDelay(worstRtt)));
+    std::sort(setup.begin(), setup.end(), [](const SetupValue& a, const SetupValue& b) { return a.name < b.name; });
+    s.setup = std::move(setup);
     // Round trip and hand the start the same way: decodable by every machine, or not sent at all.
     std::string why;
-    if (!DecodeMessage(EncodeMessage(0, s), why)) {
-        error = "the match settings are out of range (" + why + ")";
+    auto decoded = DecodeMessage(EncodeMessage(0, s), why);
+    if (!decoded || std::get<StartMsg>(decoded->message) != s) {
+        error = "the match settings are out of range (" + (why.empty() ? std::string("a value is too long") : why) + ")";
         return false;
     }
 
@@ -434,6 +485,7 @@ bool LockstepHost::StartMatch(std::uint64_t seed, const NetMatchSettings& settin
                 m.slots.push_back(i);
         m.ackNext = 0;
         m.sentYourNext = 0;
+        m.sentComplete = 0;
         if (!m.spectator) farthest = std::max(farthest, m.rtt.EstimateMs() / 2.0);
         StartMsg mine = s;
         mine.yourMachine = m.index;
@@ -463,11 +515,26 @@ void LockstepHost::SendFrames(Machine& m, double nowMs) {
     if (f.ranges.empty() && f.yourNext == m.sentYourNext && !m.heardSinceSend) return;
     Send(m, f);
     m.sentYourNext = f.yourNext;
+    m.sentComplete = CompleteFor(m);
     m.heardSinceSend = false;
     m.lastSendMs = nowMs;
 }
 
-void LockstepHost::EndMatch() { EndAll(EndReason::Finished, NetEndKind::Finished, "The match is over."); }
+std::uint32_t LockstepHost::CompleteFor(const Machine& m) const {
+    std::uint32_t upTo = kNetMaxFrame;
+    for (int s = 0; s < kNetSlots; ++s) {
+        if (timeline.Kind(s) != SlotKind::Human || std::find(m.slots.begin(), m.slots.end(), s) != m.slots.end()) continue;
+        // A slot handed over needs no inputs past what is known of it.
+        if (timeline.Known(s) < timeline.HandOverFrame(s)) upTo = std::min(upTo, timeline.Known(s));
+    }
+    return upTo;
+}
+
+void LockstepHost::EndMatch(std::uint32_t frames) {
+    if (phase != NetPhase::Running || endingFrames) return;
+    endingFrames = frames;
+    endingSinceMs = lastUpdateMs;
+}
 
 void LockstepHost::Leave() { EndAll(EndReason::HostLeft, NetEndKind::Left, "You closed the game you were hosting."); }
 

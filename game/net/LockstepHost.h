@@ -18,13 +18,24 @@ public:
     void Update(double nowMs) override;
     // Every machine that plays is ready (spectators need not be).
     bool CanStart() const;
+    // The humans the match would seat now, and which of their slots (bit n for slot n) the
+    // computer steers on their machines.
+    int Humans() const;
+    int ComputerSteeredSlots() const;
     // Humans take the first slots (the host's, then each machine's in the order they joined),
     // computer players the rest up to settings.players, wearing computerCharacters in turn.
-    // False, with the reason in error, when there are more humans than players.
+    // `setup` is the rest of what the match starts from, for every machine alike. A match whose
+    // every human is steered by the computer runs as fast as its inputs come, with a longer
+    // input delay to keep the machines busy. False, with the reason in error, when there are
+    // more humans than players or the start would not fit in a message.
     bool StartMatch(std::uint64_t seed, const NetMatchSettings& settings,
-                    const std::vector<std::uint16_t>& computerCharacters, double nowMs, std::string& error);
-    // Ends the match for everyone: the match is over.
-    void EndMatch();
+                    const std::vector<std::uint16_t>& computerCharacters, double nowMs, std::string& error,
+                    std::vector<SetupValue> setup = {});
+    // The match is over after `frames` game frames: the machines still missing inputs for them
+    // get them (for up to a few seconds), then every machine hears that the match ended there.
+    void EndMatch(std::uint32_t frames);
+    // EndMatch was called and the machines have not all been told yet.
+    bool Ending() const { return endingFrames.has_value(); }
     // The host leaves: every machine ends its match.
     void Leave() override;
     void ReportStateHash(std::uint32_t frame, std::uint64_t hash) override;
@@ -47,6 +58,7 @@ private:
         std::uint8_t index = 0;
         HelloMsg hello;
         bool ready = false;
+        bool computerSteered = false;
         bool spectator = false;
         MessageOrder order;
         MessageCounter counter;
@@ -58,6 +70,8 @@ private:
         std::vector<int> slots;
         std::uint32_t ackNext = 0;
         std::uint32_t sentYourNext = 0;
+        // The frames the last message completed for the machine (CompleteFor).
+        std::uint32_t sentComplete = 0;
         bool heardSinceSend = false;
         std::deque<StateHashMsg> pendingHashes;
     };
@@ -80,6 +94,9 @@ private:
     void EndAll(EndReason reason, NetEndKind kind, std::string text, std::uint32_t frame = 0, int machine = 0);
     void SendLobby();
     void SendFrames(Machine& m, double nowMs);
+    // The first frame some other player's input is missing for, as far as this host knows: what
+    // a message to the machine could complete.
+    std::uint32_t CompleteFor(const Machine& m) const;
     LobbyStateMsg BuildLobby() const;
     std::string Describe(const Machine& m) const;
 
@@ -88,6 +105,9 @@ private:
     double lastLobbyMs = -1e9;
     std::map<std::uint32_t, std::uint64_t> ownHashes;
     int droppedForFaults = 0;
+    std::optional<std::uint32_t> endingFrames;
+    double endingSinceMs = 0;
+    double lastUpdateMs = 0;
 };
 
 }  // namespace hh

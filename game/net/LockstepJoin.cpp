@@ -93,7 +93,12 @@ void LockstepJoin::Update(double nowMs) {
         Send(PingMsg{rtt.NewStamp(nowMs)});
         lastPingMs = nowMs;
     }
-    if (phase == NetPhase::Running && nowMs - lastSendMs >= config.sendIntervalMs - 0.5) SendInputs(nowMs);
+    // Two new frames a message: every machine runs the same frames at about the same moment, so
+    // their messages all leave together and the host passes them on together. Otherwise at the
+    // interval, for what was lost and for the acknowledgement.
+    if (phase == NetPhase::Running &&
+        ((!localSlots.empty() && localNext >= sentLocalNext + 2) || nowMs - lastSendMs >= SendFallbackMs() - 0.5))
+        SendInputs(nowMs);
 }
 
 void LockstepJoin::OnReceive(const std::vector<std::uint8_t>& bytes, double nowMs) {
@@ -124,6 +129,7 @@ void LockstepJoin::OnMessage(const NetMessage& msg, double nowMs) {
         Log::Info("The host refused to let this machine join: " + RefuseText(*refuse, config.gameVersion));
         Finish(NetEndKind::Refused, RefuseText(*refuse, config.gameVersion));
         end.refuse = refuse->reason;
+        end.detail = refuse->detail;
         host->Disconnect(peer);
     } else if (const auto* l = std::get_if<LobbyStateMsg>(&msg)) {
         if (phase == NetPhase::Running) return;  // sent just before the start
@@ -141,6 +147,7 @@ void LockstepJoin::OnMessage(const NetMessage& msg, double nowMs) {
         BeginMatch(*s, nowMs);
         hostNext = 0;
         sentAck = 0;
+        sentLocalNext = localNext;
     } else if (const auto* f = std::get_if<FrameInputsMsg>(&msg)) {
         // Unreliable, so it may overtake the start; it comes again.
         if (phase == NetPhase::Lobby) return;
@@ -175,7 +182,7 @@ void LockstepJoin::OnMessage(const NetMessage& msg, double nowMs) {
     } else if (const auto* e = std::get_if<EndMsg>(&msg)) {
         host->Disconnect(peer);
         switch (e->reason) {
-            case EndReason::Finished: Finish(NetEndKind::Finished, "The match is over."); break;
+            case EndReason::Finished: Finish(NetEndKind::Finished, "The match is over.", e->frame); break;
             case EndReason::HostLeft: Finish(NetEndKind::HostLeft, "The host left the match."); break;
             case EndReason::Desync:
                 Finish(NetEndKind::Desync,
@@ -205,12 +212,13 @@ void LockstepJoin::SendInputs(double nowMs) {
     if (in.inputs.empty() && in.ackNext == sentAck && !heardSinceSend) return;
     Send(in);
     sentAck = in.ackNext;
+    sentLocalNext = localNext;
     heardSinceSend = false;
     lastSendMs = nowMs;
 }
 
 void LockstepJoin::SetReady(bool ready) {
-    if (phase == NetPhase::Lobby) Send(ReadyMsg{ready});
+    if (phase == NetPhase::Lobby) Send(ReadyMsg{ready, config.computerSteered});
 }
 
 void LockstepJoin::ReportStateHash(std::uint32_t frame, std::uint64_t hash) {

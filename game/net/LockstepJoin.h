@@ -40,6 +40,7 @@ private:
     bool started = false;
     std::uint32_t hostNext = 0;  // the host holds our inputs for every frame before this
     std::uint32_t sentAck = 0;
+    std::uint32_t sentLocalNext = 0;  // the local inputs went out up to here
     bool heardSinceSend = false;
 };
 

@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "game/core/PlayerInput.h"
+
 namespace hh {
 
-// One player's input record for one game frame as it travels: one byte, exactly what the
-// character reads, so every machine feeds its world the same bytes.
-using NetInput = std::uint8_t;
+// One player's input record for one game frame travels as the record itself (PlayerInput): what
+// the character reads, so every machine feeds its world the same records.
 
 // Player slots of an online match, humans and computer players together.
 constexpr int kNetSlots = 4;

@@ -1,12 +1,14 @@
 #include "game/net/NetMessages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <type_traits>
 
 namespace hh {
 namespace {
 
-constexpr int kMaxInputDelay = 30;
+// A match nobody steers by hand keeps up to this many frames in flight over a slow path.
+constexpr int kMaxInputDelay = 240;
 constexpr int kMaxRounds = 10000;
 
 class Writer {
@@ -34,7 +36,21 @@ public:
         U8(static_cast<std::uint8_t>(n));
         out.insert(out.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
     }
-    void Bytes(const std::vector<NetInput>& v) { out.insert(out.end(), v.begin(), v.end()); }
+    // Seven bits a byte, low bits first, in the fewest bytes.
+    void Var(std::uint32_t v) {
+        while (v >= 0x80) {
+            U8(static_cast<std::uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        U8(static_cast<std::uint8_t>(v));
+    }
+    // Two records a byte, the first in the low four bits.
+    void Inputs(const std::vector<PlayerInput>& v) {
+        for (std::size_t i = 0; i < v.size(); i += 2) {
+            const std::uint8_t high = i + 1 < v.size() ? v[i + 1].ToByte() : 0;
+            U8(static_cast<std::uint8_t>((v[i].ToByte() & 0x0F) | (high << 4)));
+        }
+    }
 };
 
 class Reader {
@@ -88,15 +104,52 @@ public:
         at += n;
         return true;
     }
-    bool Bytes(std::vector<NetInput>& v, std::size_t n) {
-        if (!Need(n)) return false;
-        v.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
-        at += n;
+    // n records, two a byte; a record with bits no version of the game writes, or padding that
+    // is not zero, is refused.
+    bool Inputs(std::vector<PlayerInput>& v, std::size_t n) {
+        if (!Need((n + 1) / 2)) return false;
+        v.clear();
+        v.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t b = bytes[at + i / 2];
+            const std::uint8_t nibble = i % 2 == 0 ? (b & 0x0F) : static_cast<std::uint8_t>(b >> 4);
+            std::optional<PlayerInput> in = PlayerInput::FromByte(nibble);
+            if (!in) return Fail("an input record has bits the game does not know");
+            v.push_back(*in);
+        }
+        if (n % 2 == 1 && (bytes[at + n / 2] >> 4) != 0) return Fail("an input byte's padding is not zero");
+        at += (n + 1) / 2;
         return true;
     }
+    bool Var(std::uint32_t& v, const char* what) {
+        v = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            std::uint8_t b = 0;
+            if (!U8(b)) return false;
+            if (shift > 0 && b == 0) return Fail(std::string(what) + " is not in its shortest form");
+            if (shift == 28 && b > 0x0F) return Fail(std::string(what) + " is out of range");
+            v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+            if ((b & 0x80) == 0) return true;
+        }
+        return Fail(std::string(what) + " is out of range");
+    }
     bool Frame(std::uint32_t& v, const char* what) {
-        if (!U32(v)) return false;
+        if (!Var(v, what)) return false;
         return v <= kNetMaxFrame || Fail(std::string(what) + " is out of range");
+    }
+    // A setup name: 1 to kNetMaxSetupName letters, digits, '-' and '_'.
+    bool Name(std::string& s) {
+        std::uint8_t n = 0;
+        if (!U8(n)) return false;
+        if (n < 1 || n > kNetMaxSetupName) return Fail("a setup name is empty or too long");
+        if (!Need(n)) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char c = bytes[at + i];
+            if (!std::isalnum(c) && c != '-' && c != '_') return Fail("a setup name holds other characters");
+        }
+        s.assign(reinterpret_cast<const char*>(bytes.data() + at), n);
+        at += n;
+        return true;
     }
     bool Characters(std::vector<std::uint16_t>& chars) {
         std::uint8_t n = 0;
@@ -179,8 +232,11 @@ bool Get(Reader& r, LobbyStateMsg& m) {
     return youListed || r.Fail("the receiving machine is not in the lobby");
 }
 
-void Put(Writer& w, const ReadyMsg& m) { w.Bool(m.ready); }
-bool Get(Reader& r, ReadyMsg& m) { return r.Bool(m.ready, "ready mark"); }
+void Put(Writer& w, const ReadyMsg& m) {
+    w.Bool(m.ready);
+    w.Bool(m.computerSteered);
+}
+bool Get(Reader& r, ReadyMsg& m) { return r.Bool(m.ready, "ready mark") && r.Bool(m.computerSteered, "steering mark"); }
 
 void Put(Writer& w, const StartMsg& m) {
     w.U64(m.seed);
@@ -198,6 +254,12 @@ void Put(Writer& w, const StartMsg& m) {
     }
     w.U8(m.inputDelay);
     w.U8(m.yourMachine);
+    w.Bool(m.paced);
+    w.U8(static_cast<std::uint8_t>(m.setup.size()));
+    for (const SetupValue& v : m.setup) {
+        w.Str(v.name);
+        w.Str(v.value);
+    }
 }
 bool Get(Reader& r, StartMsg& m) {
     NetMatchSettings& s = m.settings;
@@ -231,15 +293,23 @@ bool Get(Reader& r, StartMsg& m) {
     if (!r.U8(m.inputDelay) || !r.U8(m.yourMachine)) return false;
     if (m.inputDelay < 1 || m.inputDelay > kMaxInputDelay) return r.Fail("input delay out of range");
     if (m.yourMachine >= kNetMaxMachines) return r.Fail("machine index out of range");
+    std::uint8_t n = 0;
+    if (!r.Bool(m.paced, "pacing mark") || !r.U8(n)) return false;
+    if (n > kNetMaxSetupValues) return r.Fail("too many setup values");
+    m.setup.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!r.Name(m.setup[i].name) || !r.Str(m.setup[i].value, "setup value")) return false;
+        if (i > 0 && m.setup[i].name <= m.setup[i - 1].name) return r.Fail("setup values out of order or repeated");
+    }
     return true;
 }
 
 void Put(Writer& w, const InputsMsg& m) {
-    w.U32(m.firstFrame);
-    w.U32(m.ackNext);
+    w.Var(m.firstFrame);
+    w.Var(m.ackNext);
     w.U8(m.players);
     w.U8(static_cast<std::uint8_t>(m.Frames()));
-    w.Bytes(m.inputs);
+    w.Inputs(m.inputs);
 }
 bool Get(Reader& r, InputsMsg& m) {
     std::uint8_t count = 0;
@@ -251,17 +321,17 @@ bool Get(Reader& r, InputsMsg& m) {
     if (m.players == 0 && count != 0) return r.Fail("frames without players");
     if (count == 0 && m.firstFrame != 0) return r.Fail("a first frame without frames");
     if (m.firstFrame + count > kNetMaxFrame) return r.Fail("frames out of range");
-    return r.Bytes(m.inputs, std::size_t{count} * m.players);
+    return r.Inputs(m.inputs, std::size_t{count} * m.players);
 }
 
 void Put(Writer& w, const FrameInputsMsg& m) {
-    w.U32(m.yourNext);
-    w.U32(m.firstFrame);
+    w.Var(m.yourNext);
+    w.Var(m.firstFrame);
     w.U8(static_cast<std::uint8_t>(m.ranges.size()));
     for (const InputRange& ir : m.ranges) {
         w.U8(ir.slot);
         w.U8(static_cast<std::uint8_t>(ir.inputs.size()));
-        w.Bytes(ir.inputs);
+        w.Inputs(ir.inputs);
     }
 }
 bool Get(Reader& r, FrameInputsMsg& m) {
@@ -278,13 +348,13 @@ bool Get(Reader& r, FrameInputsMsg& m) {
         if (i > 0 && ir.slot <= m.ranges[i - 1].slot) return r.Fail("input ranges out of order or repeated");
         if (count < 1 || count > kNetMaxFramesPerMessage) return r.Fail("frame count out of range");
         if (m.firstFrame + count > kNetMaxFrame) return r.Fail("frames out of range");
-        if (!r.Bytes(ir.inputs, count)) return false;
+        if (!r.Inputs(ir.inputs, count)) return false;
     }
     return true;
 }
 
 void Put(Writer& w, const StateHashMsg& m) {
-    w.U32(m.frame);
+    w.Var(m.frame);
     w.U64(m.hash);
 }
 bool Get(Reader& r, StateHashMsg& m) { return r.Frame(m.frame, "hashed frame") && r.U64(m.hash); }
@@ -303,7 +373,7 @@ bool Get(Reader&, LeaveMsg&) { return true; }
 
 void Put(Writer& w, const HandOverMsg& m) {
     w.U8(m.slot);
-    w.U32(m.frame);
+    w.Var(m.frame);
 }
 bool Get(Reader& r, HandOverMsg& m) {
     if (!r.U8(m.slot) || !r.Frame(m.frame, "hand-over frame")) return false;
@@ -317,7 +387,7 @@ bool Get(Reader& r, PongMsg& m) { return r.U32(m.stamp); }
 
 void Put(Writer& w, const EndMsg& m) {
     w.U8(static_cast<std::uint8_t>(m.reason));
-    w.U32(m.frame);
+    w.Var(m.frame);
     w.U8(m.machine);
 }
 bool Get(Reader& r, EndMsg& m) {

@@ -15,8 +15,11 @@ namespace hh {
 // format version, the type and a 16-bit sequence number the sender counts per peer and per
 // delivery (reliable or not); the body follows, little-endian, strings as a length byte and
 // that many bytes. Hello and Refuse keep their layout in every format version, so a machine
-// of another version is still told why it cannot join.
-constexpr std::uint8_t kNetFormatVersion = 1;
+// of another version is still told why it cannot join. The input messages, sent many times a
+// second, are kept small: frame numbers as varints (seven bits a byte, low bits first, in the
+// fewest bytes) and input records two to a byte (the first in the low four bits, an odd count
+// padded with zero).
+constexpr std::uint8_t kNetFormatVersion = 2;
 constexpr std::size_t kNetHeaderBytes = 4;
 constexpr std::size_t kNetMaxMessageBytes = 2048;
 constexpr std::size_t kNetMaxText = 48;
@@ -24,6 +27,9 @@ constexpr std::size_t kNetMaxText = 48;
 constexpr int kNetMaxCharacter = 1023;
 // Game frames a match may reach: far beyond any match, and no sum of frame numbers overflows.
 constexpr std::uint32_t kNetMaxFrame = 1u << 30;
+// The match's starting state a start message carries, as name and value pairs (see StartMsg).
+constexpr std::size_t kNetMaxSetupValues = 64;
+constexpr std::size_t kNetMaxSetupName = 32;
 
 // A machine asks to join: who it is and what it runs.
 struct HelloMsg {
@@ -63,6 +69,9 @@ struct LobbyStateMsg {
 
 struct ReadyMsg {
     bool ready = false;
+    // The machine's humans are steered by the computer (soak runs, tests): a match whose every
+    // human is need not keep to real time.
+    bool computerSteered = false;
     bool operator==(const ReadyMsg&) const = default;
 };
 
@@ -87,12 +96,25 @@ struct SlotAssignment {
     bool operator==(const SlotAssignment&) const = default;
 };
 
+// One named value of the match's starting state, as the game writes it (a replay's header holds
+// the same): a name of letters, digits, '-' and '_', a printable value.
+struct SetupValue {
+    std::string name;
+    std::string value;
+    bool operator==(const SetupValue&) const = default;
+};
+
 struct StartMsg {
     std::uint64_t seed = 0;
     NetMatchSettings settings;
     std::array<SlotAssignment, kNetSlots> slots{};
     std::uint8_t inputDelay = 2;
     std::uint8_t yourMachine = 0;
+    // Frames keep to real time (60 a second); false when every human is steered by the computer,
+    // and the match runs as fast as the inputs come.
+    bool paced = true;
+    // Everything else the match starts from, the same on every machine, names in byte order.
+    std::vector<SetupValue> setup;
     bool operator==(const StartMsg&) const = default;
 };
 
@@ -104,14 +126,14 @@ struct InputsMsg {
     std::uint32_t firstFrame = 0;
     std::uint32_t ackNext = 0;
     std::uint8_t players = 0;
-    std::vector<NetInput> inputs;
+    std::vector<PlayerInput> inputs;
     std::size_t Frames() const { return players ? inputs.size() / players : 0; }
     bool operator==(const InputsMsg&) const = default;
 };
 
 struct InputRange {
     std::uint8_t slot = 0;
-    std::vector<NetInput> inputs;
+    std::vector<PlayerInput> inputs;
     bool operator==(const InputRange&) const = default;
 };
 
@@ -163,7 +185,9 @@ constexpr std::uint8_t kEndReasonLast = static_cast<std::uint8_t>(EndReason::Dro
 
 struct EndMsg {
     EndReason reason = EndReason::Finished;
-    std::uint32_t frame = 0;     // Desync: the frame whose states differ
+    // Finished: the frames the match ran (a machine behind still runs the ones it has inputs
+    // for); Desync: the frame whose states differ.
+    std::uint32_t frame = 0;
     std::uint8_t machine = 0;    // Desync: the machine whose state differs from the host's
     bool operator==(const EndMsg&) const = default;
 };

@@ -6,10 +6,19 @@
 namespace hh {
 
 int InputDelayForOneWayMs(double oneWayMs) {
-    // Up to one sending interval before an input goes out, and a little for the machines' own work.
-    constexpr double margin = 20.0;
-    int frames = static_cast<int>(std::ceil((std::max(0.0, oneWayMs) + margin) / kNetFrameMs - 1e-9));
+    // An input waits up to a frame to be sent (two new frames go in each message) and the
+    // machines need a little for their own work. A lost message's inputs come again with the
+    // next one, a send interval later: the longer the path, the likelier that is, and the more
+    // room it gets.
+    const double path = std::max(0.0, oneWayMs);
+    const double margin = 20.0 + 0.06 * path;
+    int frames = static_cast<int>(std::ceil((path + margin) / kNetFrameMs - 1e-9));
     return std::clamp(frames, 2, 30);
+}
+
+int UnpacedInputDelay(double worstRttMs) {
+    const double frames = std::ceil(std::max(0.0, worstRttMs) * 0.6);
+    return static_cast<int>(std::clamp(frames + kNetUnpacedInputDelay, static_cast<double>(kNetUnpacedInputDelay), 240.0));
 }
 
 std::string WaitingText(const std::vector<int>& slots) {
@@ -65,14 +74,15 @@ bool NetSession::NeedsLocalInput() const {
     return phase == NetPhase::Running && !localSlots.empty() && localNext < nextFrame + start.inputDelay;
 }
 
-void NetSession::SubmitLocalInputs(std::span<const NetInput> inputs) {
+void NetSession::SubmitLocalInputs(std::span<const PlayerInput> inputs) {
     if (!NeedsLocalInput() || inputs.size() != localSlots.size()) return;
     for (std::size_t i = 0; i < localSlots.size(); ++i) timeline.Set(localSlots[i], localNext, inputs[i]);
     ++localNext;
 }
 
 std::optional<NetFrame> NetSession::TakeFrame(double nowMs) {
-    if (phase != NetPhase::Running || paused || nowMs < matchStartMs) {
+    const bool finishing = phase == NetPhase::Ended && end.kind == NetEndKind::Finished && nextFrame < end.frame;
+    if ((phase != NetPhase::Running && !finishing) || paused || nowMs < matchStartMs) {
         waitingSince.reset();
         return std::nullopt;
     }

@@ -16,11 +16,21 @@ namespace hh {
 // The default port a host listens on.
 constexpr std::uint16_t kNetDefaultPort = 27800;
 constexpr double kNetFrameMs = 1000.0 / 60.0;
+// Input messages go out 30 times a second, two new frames each (with the frames not yet
+// acknowledged): the transport's own bytes per datagram cost more than the inputs themselves.
+constexpr double kNetSendIntervalMs = 1000.0 / 30.0;
+// A match nobody steers by hand runs as fast as its inputs come: this many frames of input
+// delay let the machines work on in step while inputs are on their way.
+constexpr int kNetUnpacedInputDelay = 10;
 
 // Game frames local input waits before it counts, for a path of the given one-way time between
-// two machines: long enough for a steady link never to wait, with room for one lost packet's
-// resend. 2 frames on a local network, 6 at 150 ms round trip between a host and one machine.
+// two machines: long enough for a steady link never to wait. 2 frames on a local network, 6 at
+// 150 ms round trip between a host and one machine.
 int InputDelayForOneWayMs(double oneWayMs);
+// The input delay of a match nobody steers by hand, for the worst round trip to the host: a
+// machine runs at most this many frames a round trip, so it grows with the path (about 600
+// frames a second), from kNetUnpacedInputDelay to 240.
+int UnpacedInputDelay(double worstRttMs);
 
 struct NetSessionConfig {
     std::string gameVersion;
@@ -29,6 +39,8 @@ struct NetSessionConfig {
     std::string machineName;
     // One roster index per human on this machine: none (a dedicated host, a spectator), 1 or 2.
     std::vector<std::uint16_t> characters;
+    // This machine's humans are steered by the computer (soak runs and tests), not by hand.
+    bool computerSteered = false;
     // A host listens here (tests: 127.0.0.1, port 0 for any free one).
     NetAddress bind{NetAddress::anyIp, kNetDefaultPort};
     NetSimSettings sim;
@@ -38,7 +50,9 @@ struct NetSessionConfig {
     double silenceMs = 5000.0;
     // A frame waiting this long for inputs is reported with the slots it waits for.
     double stallReportMs = 500.0;
-    double sendIntervalMs = kNetFrameMs;
+    // A match that keeps to real time sends inputs this often; one that does not, whenever it
+    // has new ones.
+    double sendIntervalMs = kNetSendIntervalMs;
     // In the lobby, where the round trips choose the input delay; a running match pings a
     // quarter as often, only to show them.
     double pingIntervalMs = 250.0;
@@ -63,7 +77,8 @@ struct NetEnd {
     RefuseReason refuse = RefuseReason::Full;
     std::uint32_t frame = 0;  // Desync: the frame whose states differ
     int machine = 0;          // Desync: the machine whose state differs from the host's
-    std::string text;         // one line for the player
+    std::string text;         // one line for the log
+    std::string detail;       // Refused for another version: the host's version
 };
 
 // "Waiting for Player 3…": the screen text for a stalled frame, naming the players (slot + 1).
@@ -97,6 +112,8 @@ public:
     // Running.
     const StartMsg& Start() const { return start; }
     int InputDelay() const { return start.inputDelay; }
+    // The match keeps to real time: false when every human in it is steered by the computer.
+    bool Paced() const { return start.paced; }
     // When frame 0 is due: the game starts its frame clock here.
     double MatchStartMs() const { return matchStartMs; }
     // Slots of this machine's humans, in the order SubmitLocalInputs takes them.
@@ -104,9 +121,10 @@ public:
     std::uint32_t NextFrame() const { return nextFrame; }
     bool NeedsLocalInput() const;
     // One input per local human; ignored unless NeedsLocalInput().
-    void SubmitLocalInputs(std::span<const NetInput> inputs);
+    void SubmitLocalInputs(std::span<const PlayerInput> inputs);
     // The next frame's inputs once every slot has them; nothing while paused, before the match
-    // start, or while waiting (which starts the stall timer).
+    // start, or while waiting (which starts the stall timer). Once the host has finished the
+    // match, the frames up to its end that this machine has every input for still come.
     std::optional<NetFrame> TakeFrame(double nowMs);
     // Slots the next frame has been waiting for since at least stallReportMs; empty otherwise.
     std::vector<int> WaitingFor(double nowMs) const;
@@ -128,6 +146,12 @@ protected:
     void BeginMatch(const StartMsg& s, double startMs);
     void Finish(NetEndKind kind, std::string text, std::uint32_t frame = 0, int machine = 0);
     double PingIntervalMs() const { return phase == NetPhase::Running ? 4 * config.pingIntervalMs : config.pingIntervalMs; }
+    // How often inputs go out in the match as it runs: paced, at the configured interval; not
+    // paced, whenever there is something new.
+    double SendIntervalMs() const { return start.paced ? config.sendIntervalMs : 0.0; }
+    // With inputs flowing, messages go out as pairs of frames complete; this long without one
+    // (a stall, a pause) sends what there is anyway.
+    double SendFallbackMs() const { return 1.5 * SendIntervalMs(); }
 
     NetSessionConfig config;
     std::unique_ptr<NetHost> host;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/controls/HumanControls.h"
+#include "game/core/MatchSeats.h"
 #include "game/core/PlayerInput.h"
 #include "game/core/Settings.h"
 #include "game/player/Player.h"
@@ -13,7 +14,13 @@
 namespace hh {
 
 namespace {
-void ResetTable() { PlayerInputs::Reset(Settings::amountOfPlayers().value, Settings::realPlayers().value); }
+void ResetTable() {
+    PlayerInputs::Reset(Settings::amountOfPlayers().value, Settings::realPlayers().value);
+    // A human's slot handed to the computer stays the computer's in the rounds after.
+    for (int slot = 0; slot < PlayerInputs::kSlots; ++slot)
+        if (MatchSeats::HandedOver(slot) && PlayerInputs::Source(slot) == InputSource::Local)
+            PlayerInputs::SetSource(slot, InputSource::Computer);
+}
 }  // namespace
 
 PlayerControls::PlayerControls() { ResetTable(); }

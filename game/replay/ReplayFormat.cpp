@@ -536,7 +536,7 @@ bool ParseEvents(std::string_view payload, GameProgress& g, ReplayData& r, std::
         ReplayEvent e;
         ok = in.Var(delta, kChunkFrames - 1, "an event's frame") && in.U8(kind, "an event's kind") &&
              in.U8(e.value, "an event's value") &&
-             (kind <= static_cast<std::uint8_t>(ReplayEventKind::Clock) ||
+             (kind <= static_cast<std::uint8_t>(ReplayEventKind::HandOver) ||
               in.Fail("an event is of kind " + std::to_string(kind) + ", which this game does not know"));
         e.frame = first + delta;
         e.kind = static_cast<ReplayEventKind>(kind);

@@ -133,6 +133,9 @@ enum class ReplayEventKind : std::uint8_t {
     // paused), bit 1 when it ran as the characters acted on their records. Written when either
     // changes, from the first frame on.
     Clock = 1,
+    // From this frame on the computer steers a human's slot (they left an online match); value:
+    // the slot.
+    HandOver = 2,
 };
 
 struct ReplayEvent {

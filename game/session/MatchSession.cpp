@@ -352,6 +352,12 @@ void MatchSession::RecordRunTo(std::string path, const MatchSetup& extras) {
     recorder_->wholeRun = extras.driver != MatchDriver::Play;
 }
 
+void MatchSession::SetRunExtras(const MatchSetup& extras) {
+    if (!recorder_ || recorder_->store || recorder_->started) return;
+    recorder_->extras = extras;
+    recorder_->wholeRun = extras.driver != MatchDriver::Play;
+}
+
 bool MatchSession::EndRecording(bool completed) {
     if (!recorder_) return true;
     const bool ok = recorder_->Close(completed);
@@ -415,6 +421,11 @@ void MatchSession::OnSceneBuild() {
     r->roundOverSeen = false;
 }
 
+void MatchSession::NoteHandOver(int slot) {
+    if (Recorder* r = recorder_.get(); r && r->started && !r->done && PlayerInputs::ValidSlot(slot))
+        r->Event(ReplayEventKind::HandOver, static_cast<std::uint8_t>(slot));
+}
+
 void MatchSession::OnReady(int slot) {
     if (Recorder* r = recorder_.get(); r && r->started && !r->done)
         r->Event(ReplayEventKind::Ready, static_cast<std::uint8_t>(slot));
@@ -460,6 +471,12 @@ void MatchSession::AfterInput() {
 void MatchSession::OnControls() {
     Player* p = player_.get();
     if (!p || p->frame >= p->data.inputs.Frames()) return;
+    // Where the live match handed a slot over: before the characters act, as it was then.
+    const auto& ev = p->data.events;
+    auto it = std::lower_bound(ev.begin(), ev.end(), p->frame, [](const ReplayEvent& e, std::uint32_t f) { return e.frame < f; });
+    for (; it != ev.end() && it->frame == p->frame; ++it)
+        if (it->kind == ReplayEventKind::HandOver)
+            if (Gamemanager* gm = CurrentGm()) gm->HandOverToComputer(it->value);
     for (std::size_t i = 0; i < p->data.header.players.size(); ++i) {
         const int slot = p->data.header.players[i].slot;
         if (!PlayerInputs::ValidSlot(slot)) continue;

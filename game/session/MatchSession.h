@@ -50,6 +50,9 @@ public:
     // The run into one file: its first match for a run of the game, everything the headless
     // runners play for theirs (`extras` gives the runner's options).
     void RecordRunTo(std::string path, const MatchSetup& extras);
+    // What a run being recorded into one file turned out to be, once it is known (an online
+    // match learns its rounds from the host): before the match's first scene is built.
+    void SetRunExtras(const MatchSetup& extras);
     // Ends any recording as it stands (the run is over): the match's end if it ended (or the run
     // `completed` what it set out to play, as a headless runner does), otherwise its last frame,
     // which reads as cut short. True when what was recorded is on disk (or nothing was).
@@ -57,6 +60,9 @@ public:
     // The writer's notice of a failed write, once.
     std::optional<std::string> TakeNotice();
     bool Recording() const { return recorder_ != nullptr; }
+    // The computer took over a human's slot in this game frame (an online match): the replay
+    // hands it over at the same frame.
+    void NoteHandOver(int slot);
 
     // ---- playing ----
     // Plays `replay` from its first frame: call between frames; the next game frame is its

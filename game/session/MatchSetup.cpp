@@ -11,6 +11,7 @@
 
 #include "game/core/GamePoolManager.h"
 #include "game/core/MapData.h"
+#include "game/core/MatchSeats.h"
 #include "game/core/PlayerStats.h"
 #include "game/core/RoundTally.h"
 #include "game/core/Settings.h"
@@ -134,8 +135,17 @@ MatchSetup CaptureMatchSetup(MatchDriver driver) {
     s.playUpTo = Settings::playUpTo().value;
     s.difficulty = Settings::difficulty().value;
     s.turnSensitivity = Settings::turnSensitivity().value;
-    for (int i = 0; i < std::clamp(s.humans, 0, 2); ++i)
-        s.humanCharacters.push_back(Settings::playerCharacters()[static_cast<std::size_t>(i)].value);
+    s.online = MatchSeats::Online();
+    if (s.online) {
+        for (int i = 0; i < std::clamp(s.humans, 0, MatchSeats::kSlots); ++i) {
+            s.humanCharacters.push_back(MatchSeats::HumanCharacter(i));
+            if (MatchSeats::HandedOver(i)) s.steered |= 1 << i;
+        }
+        for (int v = 0; v < MatchSeats::Views(); ++v) s.views.push_back(MatchSeats::ViewedSlot(v));
+    } else {
+        for (int i = 0; i < std::clamp(s.humans, 0, 2); ++i)
+            s.humanCharacters.push_back(Settings::playerCharacters()[static_cast<std::size_t>(i)].value);
+    }
     for (const auto& [key, value] : Prefs::CopyValues())
         if (key.rfind(kWeaponKillsPrefix, 0) == 0)
             if (const int* n = std::get_if<int>(&value); n && *n > 0) s.weaponKills[key.substr(4)] = *n;
@@ -166,6 +176,14 @@ void WriteSetup(const MatchSetup& s, ReplayHeader& h) {
     for (std::size_t i = 0; i < s.humanCharacters.size(); ++i)
         m["character-" + std::to_string(i + 1)] = std::to_string(s.humanCharacters[i]);
     for (const auto& [weapon, kills] : s.weaponKills) m["kills-" + weapon] = std::to_string(kills);
+    // Only online matches name these, so every other header reads as it always did.
+    if (s.online) {
+        m["online"] = "1";
+        m["steered"] = std::to_string(s.steered);
+        std::string views;
+        for (int v : s.views) views += (views.empty() ? "" : ",") + std::to_string(v);
+        if (!s.views.empty()) m["views"] = views;
+    }
     if (s.kind == ReplayKind::TimeTrial) {
         m["trial-map"] = s.trialMap;
         m["trial-mapVersion"] = std::to_string(s.trialMapVersion);
@@ -202,7 +220,24 @@ std::optional<MatchSetup> ReadSetup(const ReplayHeader& h, std::string* error) {
     r.Double("clock-unscaledTime", s.clock.unscaledTime);
     r.Double("clock-accumulator", s.clock.accumulator);
     r.Int("players", s.players, 1, 4);
-    r.Int("humans", s.humans, 0, 2);
+    if (r.Find("online")) {
+        int on = 0;
+        r.Int("online", on, 1, 1);
+        s.online = on == 1;
+        r.Int("steered", s.steered, 0, (1 << MatchSeats::kSlots) - 1);
+        if (const std::string* views = r.Find("views")) {
+            // One or two slot numbers, comma separated.
+            const std::string& v = *views;
+            const bool one = v.size() == 1, two = v.size() == 3 && v[1] == ',';
+            if ((one || two) && v[0] >= '0' && v[0] <= '3' && (one || (v[2] >= '0' && v[2] <= '3'))) {
+                s.views.push_back(v[0] - '0');
+                if (two) s.views.push_back(v[2] - '0');
+            } else if (r.error.empty()) {
+                r.error = "its setting \"views\" is \"" + v + "\", not one or two slots";
+            }
+        }
+    }
+    r.Int("humans", s.humans, 0, s.online ? MatchSeats::kSlots : 2);
     r.Int("playUpTo", s.playUpTo, 1, 99);
     r.Int("difficulty", s.difficulty, 0, 2);
     r.Int("turnSensitivity", s.turnSensitivity, Settings::minTurnSensitivity, Settings::maxTurnSensitivity);
@@ -283,6 +318,14 @@ void ApplyMatchSetup(const MatchSetup& s) {
     Settings::turnSensitivity().value = s.turnSensitivity;
     for (std::size_t i = 0; i < s.humanCharacters.size() && i < 2; ++i)
         Settings::playerCharacters()[i].value = s.humanCharacters[i];
+    MatchSeats::SeatLocally();
+    if (s.online) {
+        MatchSeats::SetOnline(true);
+        MatchSeats::SetHumanCharacters(s.humanCharacters);
+        for (int slot = 0; slot < MatchSeats::kSlots; ++slot)
+            if (s.steered & (1 << slot)) MatchSeats::HandOver(slot);
+        if (!s.views.empty()) MatchSeats::SetViews(s.views);
+    }
     Settings::timeTrialMap = nullptr;
     Settings::viewGhost = false;
     Settings::ghostViewCharacter = -1;
@@ -354,6 +397,7 @@ MatchSettingsKeeper::~MatchSettingsKeeper() {
     Settings::ghostViewCharacter = -1;
     Settings::mobileOverride = mobile;
     TimeTrialManager::replayed.reset();
+    MatchSeats::SeatLocally();
     Gamemanager::firstPlay = true;
 }
 

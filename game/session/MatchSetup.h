@@ -35,6 +35,14 @@ struct MatchSetup {
     int turnSensitivity = 2;
     // The humans' roster indexes (the computer players draw theirs from the generator).
     std::vector<int> humanCharacters;
+    // A match across machines: up to four humans, no ready-up, and the human slots a computer
+    // steers from the start (bit n for slot n: a soak run's machine sends its choices as a
+    // human's inputs, while every machine runs that computer player to stay alike).
+    bool online = false;
+    int steered = 0;
+    // The slots this machine's cameras followed (online only): where a camera looks can change
+    // how the match plays, so each machine's replay looks where that machine did.
+    std::vector<int> views;
     // The stored kills with each weapon ("Wea_<weapon>"): the kill that earns a camouflage
     // throws its badge into the world, so they change how a match plays.
     std::map<std::string, int> weaponKills;

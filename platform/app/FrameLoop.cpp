@@ -10,11 +10,14 @@ namespace hh {
 
 namespace {
 double gGameSpeed = 1;
+std::function<bool()> gGate;
 }  // namespace
 
 void FrameLoop::SetGameSpeed(double share) { gGameSpeed = share >= 0.1 && share <= 1 ? share : 1; }
 
 double FrameLoop::GameSpeed() { return gGameSpeed; }
+
+void FrameLoop::SetFrameGate(std::function<bool()> gate) { gGate = std::move(gate); }
 
 long long FrameLoop::Run() {
     Engine& engine = Engine::Get();
@@ -35,6 +38,11 @@ long long FrameLoop::Run() {
         }
         if (frames >= 0) due = std::min(due, frames - played);
         for (long long i = 0; i < due && !Application::QuitRequested() && !Application::StopSignal(); ++i) {
+            if (gGate && !gGate()) {
+                // The frames held back stay owed, so the game catches up once they may run.
+                if (!headless) clock_.Unrun(static_cast<int>(due - i));
+                break;
+            }
             engine.GameFrame();
             ++played;
         }

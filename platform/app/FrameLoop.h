@@ -26,6 +26,11 @@ public:
     static void SetGameSpeed(double share);
     static double GameSpeed();
 
+    // Asked before every game frame: false holds that frame (and the rest of the draw's) back
+    // until it says true, while the window goes on drawing. An online match holds a frame whose
+    // inputs have not all come. Empty: every due frame runs.
+    static void SetFrameGate(std::function<bool()> gate);
+
     // Runs until done, a quit or a stop signal; returns the game frames played.
     long long Run();
     const GameClock& Clock() const { return clock_; }

@@ -50,6 +50,11 @@ int GameClock::Advance(double elapsed) {
 
 void GameClock::SetSpeed(double share) { speed_ = share >= 0.1 && share <= 1 ? share : 1; }
 
+void GameClock::Unrun(int frames) {
+    if (frames <= 0) return;
+    owed_ = std::min(owed_ + frames * frame_, kMaxFramesPerDraw * frame_);
+}
+
 float GameClock::Alpha() const { return static_cast<float>(std::clamp(owed_ / frame_, 0.0, 1.0)); }
 
 double FrameLimitRate(int setting, int displayHz, bool vsync) {

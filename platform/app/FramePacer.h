@@ -39,6 +39,9 @@ public:
     explicit GameClock(double frameSeconds = 1.0 / 60.0) : frame_(frameSeconds > 0 ? frameSeconds : 1.0 / 60.0) {}
     // Wall-clock seconds since the last call; returns the game frames to run before this draw.
     int Advance(double elapsedSeconds);
+    // Frames Advance gave that were not run after all (they had to wait): owed again, up to a
+    // draw's worth.
+    void Unrun(int frames);
     // The share of real time the game runs at (1, or 0.9 and 0.75 for players who want a slower
     // game): every game frame is still the same game time, they just come further apart. Stalls
     // are judged on the wall clock. Anything outside 0.1..1 reads as 1.

@@ -241,6 +241,18 @@ if(HH_XVFB_RUN)
   set_tests_properties(app_replay_windowed PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
+# Online matches between real processes on 127.0.0.1: the same rounds on every machine, over a
+# bad link too; a join or the host killed; another version refused; junk at the host's port;
+# a machine out of step, found again by each machine's replay.
+add_executable(netflood ${CMAKE_CURRENT_SOURCE_DIR}/app/NetFlood.cpp)
+target_link_libraries(netflood PRIVATE hh_game)
+foreach(check plain netsim killjoin killhost version flood desync)
+  add_test(NAME app_online_${check}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/online.sh $<TARGET_FILE:hopheist> $<TARGET_FILE:netflood>
+                   ${CMAKE_CURRENT_BINARY_DIR}/online-${check} ${check})
+  set_tests_properties(app_online_${check} PROPERTIES TIMEOUT 300)
+endforeach()
+
 if(HH_XVFB_RUN)
   # The Online screens through two windowed games on the loopback interface: a join from the
   # local-network list, by an address typed on the keyboard, and by the on-screen keyboard with a

@@ -6,6 +6,8 @@
 namespace hh::test {
 namespace {
 
+constexpr PlayerInput In(std::uint8_t bits) { return PlayerInput{bits}; }
+
 std::array<SlotAssignment, kNetSlots> TwoHumansOneComputer() {
     return {SlotAssignment{SlotKind::Human, 0, 0, 1}, SlotAssignment{SlotKind::Human, 1, 0, 2},
             SlotAssignment{SlotKind::Computer, 0, 0, 3}, SlotAssignment{}};
@@ -18,34 +20,34 @@ TEST(InputTimelineTest, DelayFramesAreEmptyAndFramesCompleteInTurn) {
     for (std::uint32_t f = 0; f < 3; ++f) EXPECT_TRUE(t.Complete(f)) << f;
     EXPECT_FALSE(t.Complete(3));
     EXPECT_EQ(t.Missing(3), (std::vector<int>{0, 1}));
-    EXPECT_EQ(t.Set(0, 3, 7), Put::Added);
-    EXPECT_EQ(t.Set(0, 3, 7), Put::Known);
-    EXPECT_EQ(t.Set(0, 3, 8), Put::Conflict);
-    EXPECT_EQ(t.Set(0, 1, 1), Put::Conflict);  // the delay frames are empty everywhere
-    EXPECT_EQ(t.Set(0, 5, 1), Put::Gap);
-    EXPECT_EQ(t.Set(2, 3, 1), Put::Closed);
-    EXPECT_EQ(t.Set(3, 3, 1), Put::Closed);
+    EXPECT_EQ(t.Set(0, 3, In(7)), Put::Added);
+    EXPECT_EQ(t.Set(0, 3, In(7)), Put::Known);
+    EXPECT_EQ(t.Set(0, 3, In(6)), Put::Conflict);
+    EXPECT_EQ(t.Set(0, 1, In(1)), Put::Conflict);  // the delay frames are empty everywhere
+    EXPECT_EQ(t.Set(0, 5, In(1)), Put::Gap);
+    EXPECT_EQ(t.Set(2, 3, In(1)), Put::Closed);
+    EXPECT_EQ(t.Set(3, 3, In(1)), Put::Closed);
     EXPECT_EQ(t.Missing(3), (std::vector<int>{1}));
     EXPECT_EQ(t.CompleteUpTo(), 3u);
-    EXPECT_EQ(t.Set(1, 3, 9), Put::Added);
+    EXPECT_EQ(t.Set(1, 3, In(5)), Put::Added);
     EXPECT_EQ(t.CompleteUpTo(), 4u);
     NetFrame f = t.Frame(3);
-    EXPECT_EQ(f.inputs, (std::array<NetInput, kNetSlots>{7, 9, 0, 0}));
+    EXPECT_EQ(f.inputs, (std::array<PlayerInput, kNetSlots>{In(7), In(5), In(0), In(0)}));
     EXPECT_EQ(f.steer, (std::array<SlotKind, kNetSlots>{SlotKind::Human, SlotKind::Human, SlotKind::Computer, SlotKind::Empty}));
 }
 
 TEST(InputTimelineTest, AHandedOverSlotIsTheComputersFromItsFrame) {
     InputTimeline t;
     t.Reset(TwoHumansOneComputer(), 2);
-    for (std::uint32_t f = 2; f < 10; ++f) t.Set(0, f, 1);
-    for (std::uint32_t f = 2; f < 6; ++f) t.Set(1, f, 2);
+    for (std::uint32_t f = 2; f < 10; ++f) t.Set(0, f, In(1));
+    for (std::uint32_t f = 2; f < 6; ++f) t.Set(1, f, In(2));
     t.HandOver(1, 6);
     EXPECT_EQ(t.CompleteUpTo(), 10u);
     EXPECT_TRUE(t.Complete(9));
     EXPECT_EQ(t.Frame(5).steer[1], SlotKind::Human);
     EXPECT_EQ(t.Frame(6).steer[1], SlotKind::Computer);
-    EXPECT_EQ(t.Frame(6).inputs[1], 0);
-    EXPECT_EQ(t.Set(1, 6, 2), InputTimeline::Put::Closed);
+    EXPECT_EQ(t.Frame(6).inputs[1], In(0));
+    EXPECT_EQ(t.Set(1, 6, In(2)), InputTimeline::Put::Closed);
     // Inputs known past the hand-over frame are dropped, so no machine plays them.
     t.HandOver(0, 4);
     EXPECT_EQ(t.Known(0), 4u);

@@ -45,9 +45,9 @@ struct NetMachine {
     bool clockStarted = false;
     std::vector<NetFrame> frames;
     // This machine's humans' inputs by the frame they count for.
-    std::map<std::uint32_t, std::vector<NetInput>> submitted;
+    std::map<std::uint32_t, std::vector<PlayerInput>> submitted;
     std::mt19937 rng;
-    std::vector<NetInput> held;
+    std::vector<PlayerInput> held;
     int holdLeft = 0;
     std::size_t stopAt = SIZE_MAX;
     std::set<int> stalledFor;
@@ -62,7 +62,7 @@ struct NetMachine {
     void Record(const NetFrame& f) {
         frames.push_back(f);
         for (std::size_t s = 0; s < f.inputs.size(); ++s) {
-            hash = (hash ^ f.inputs[s]) * 0x100000001B3ull;
+            hash = (hash ^ f.inputs[s].ToByte()) * 0x100000001B3ull;
             hash = (hash ^ static_cast<std::uint8_t>(f.steer[s])) * 0x100000001B3ull;
         }
         if (f.frame % 60 == 0) session->ReportStateHash(f.frame, f.frame >= saltFrom ? hash ^ hashSalt : hash);
@@ -91,8 +91,8 @@ struct NetMachine {
             if (session->NeedsLocalInput()) {
                 // Players hold a button for a while, then change: like play, not like noise.
                 if (holdLeft-- <= 0) {
-                    held.assign(session->LocalSlots().size(), 0);
-                    for (auto& b : held) b = static_cast<NetInput>(rng() & 0x0F);
+                    held.assign(session->LocalSlots().size(), PlayerInput{});
+                    for (auto& b : held) b = PlayerInput{static_cast<std::uint8_t>(rng() & PlayerInput::kAllBits)};
                     holdLeft = static_cast<int>(rng() % 20);
                 }
                 held.resize(session->LocalSlots().size());

@@ -355,8 +355,8 @@ TEST_F(LockstepTest, FloodsAndMalformedMessagesCostOnlyTheirSenders) {
     payloads.push_back(noise);                                      // not a message at all
     payloads.push_back(EncodeMessage(0, PingMsg{1}));               // a ping before saying hello
     payloads.push_back(EncodeMessage(5, HelloMsg{"0.1.0", 0xC0FFEE, "test", "x", {1}}));  // out of turn
-    auto bad = EncodeMessage(0, InputsMsg{0, 0, 1, {1, 2}});
-    bad[13] = 200;  // claims 200 frames
+    auto bad = EncodeMessage(0, InputsMsg{0, 0, 1, {PlayerInput{1}, PlayerInput{2}}});
+    bad[7] = 200;  // claims 200 frames
     payloads.push_back(bad);
     std::vector<std::unique_ptr<NetHost>> rogues;
     std::vector<NetPeerId> rogueIds;

@@ -7,6 +7,12 @@
 namespace hh::test {
 namespace {
 
+std::vector<PlayerInput> Records(std::initializer_list<int> bits) {
+    std::vector<PlayerInput> out;
+    for (int b : bits) out.push_back(PlayerInput{static_cast<std::uint8_t>(b)});
+    return out;
+}
+
 StartMsg SampleStart() {
     StartMsg s;
     s.seed = 0x0123456789ABCDEFull;
@@ -15,6 +21,8 @@ StartMsg SampleStart() {
                SlotAssignment{SlotKind::Human, 2, 0, 0}, SlotAssignment{SlotKind::Computer, 0, 0, 7}};
     s.inputDelay = 6;
     s.yourMachine = 2;
+    s.paced = false;
+    s.setup = {{"clock-time", "0x1.8p+3"}, {"driver", "online"}, {"kills-Pistol", "12"}};
     return s;
 }
 
@@ -25,11 +33,12 @@ std::vector<NetMessage> Samples() {
         RefuseMsg{RefuseReason::OtherVersion, "0.2.0"},
         LobbyStateMsg{2, 4, {{0, "host", {1}, true, false, 0}, {2, "guest", {5, 6}, false, false, 31},
                              {5, "tv", {}, true, true, 4000}}},
-        ReadyMsg{true},
+        ReadyMsg{true, true},
         SampleStart(),
-        InputsMsg{1000, 990, 2, {1, 2, 3, 4, 5, 6}},
+        InputsMsg{1000, 990, 2, Records({1, 2, 3, 4, 5, 6})},
+        InputsMsg{kNetMaxFrame - 3, 200000, 1, Records({7, 0, 5})},
         InputsMsg{0, 77, 0, {}},
-        FrameInputsMsg{500, 480, {{0, {9, 9, 9}}, {3, {1}}}},
+        FrameInputsMsg{500, 480, {{0, Records({7, 7, 7})}, {3, Records({1})}}},
         StateHashMsg{600, 0x1122334455667788ull},
         PauseMsg{true, 3},
         LeaveMsg{},
@@ -122,16 +131,31 @@ TEST(NetMessagesTest, OutOfRangeFieldsAreRejected) {
         {"third human of a machine", start([](StartMsg& s) { s.slots[1].localHuman = 2; }), {}},
         {"input delay of zero", start([](StartMsg& s) { s.inputDelay = 0; }), {}},
         {"unknown slot kind", SampleStart(), [](auto& b) { b[4 + 16] = 7; }},
-        {"inputs for three players", InputsMsg{10, 0, 3, {1, 2, 3}}, {}},
-        {"inputs without players", InputsMsg{0, 0, 0, {}}, [](auto& b) { b[13] = 1; }},
-        {"too many frames", InputsMsg{10, 0, 1, std::vector<NetInput>(65, 1)}, {}},
-        {"frames past the end of time", InputsMsg{kNetMaxFrame, 0, 1, {1}}, {}},
-        {"ranges out of order", FrameInputsMsg{0, 0, {{2, {1}}, {1, {1}}}}, {}},
-        {"range for slot 4", FrameInputsMsg{0, 0, {{4, {1}}}}, {}},
+        {"inputs for three players", InputsMsg{10, 0, 3, Records({1, 2, 3})}, {}},
+        // Header, two one-byte frame numbers, the players: the frame count is byte 7.
+        {"inputs without players", InputsMsg{0, 0, 0, {}}, [](auto& b) { b[7] = 1; }},
+        {"too many frames", InputsMsg{10, 0, 1, std::vector<PlayerInput>(65, PlayerInput{1})}, {}},
+        {"frames past the end of time", InputsMsg{kNetMaxFrame, 0, 1, Records({1})}, {}},
+        {"a record with a reserved bit", InputsMsg{0, 0, 1, Records({1, 2})}, [](auto& b) { b[8] = 0x28; }},
+        {"padding that is not zero", InputsMsg{0, 0, 1, Records({1})}, [](auto& b) { b[8] = 0x31; }},
+        {"a frame number in more bytes than it needs", InputsMsg{0, 0, 0, {}},
+         [](auto& b) { b.insert(b.begin() + 4, 0x80); }},
+        {"a frame number past 32 bits", InputsMsg{0, 0, 0, {}},
+         [](auto& b) { b.insert(b.begin() + 4, {0xFF, 0xFF, 0xFF, 0xFF}); b[8] = 0x1F; }},
+        {"ranges out of order", FrameInputsMsg{0, 0, {{2, Records({1})}, {1, Records({1})}}}, {}},
+        {"range for slot 4", FrameInputsMsg{0, 0, {{4, Records({1})}}}, {}},
         {"empty range", FrameInputsMsg{0, 0, {{1, {}}}}, {}},
         {"first frame without ranges", FrameInputsMsg{0, 9, {}}, {}},
-        {"five ranges", FrameInputsMsg{0, 0, {{0, {1}}, {1, {1}}, {2, {1}}, {3, {1}}}},
-         [](auto& b) { b[12] = 5; }},
+        {"five ranges", FrameInputsMsg{0, 0, {{0, Records({1})}, {1, Records({1})}, {2, Records({1})}, {3, Records({1})}}},
+         [](auto& b) { b[6] = 5; }},
+        {"setup values out of order", start([](StartMsg& s) { std::swap(s.setup[0], s.setup[1]); }), {}},
+        {"setup value named twice", start([](StartMsg& s) { s.setup[1].name = s.setup[0].name; }), {}},
+        {"setup name with a space", start([](StartMsg& s) { s.setup[0].name = "clock time"; }), {}},
+        {"empty setup name", start([](StartMsg& s) { s.setup.insert(s.setup.begin(), SetupValue{"", "1"}); }), {}},
+        {"too many setup values", start([](StartMsg& s) {
+             s.setup.clear();
+             for (int i = 0; i < 65; ++i) s.setup.push_back({"v" + std::to_string(100 + i), "1"});
+         }), {}},
         {"pause for slot 4", PauseMsg{true, 4}, {}},
         {"hand-over of slot 9", HandOverMsg{9, 10}, {}},
         {"unknown end reason", EndMsg{EndReason::Finished, 0, 0}, [](auto& b) { b[4] = 0; }},
