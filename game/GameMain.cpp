@@ -1,5 +1,7 @@
 #include "game/GameMain.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "game/controls/ControlsComponents.h"
@@ -15,14 +17,13 @@
 #include "game/menus/MenuScene.h"
 #include "game/menus/MusicAndSound.h"
 #include "game/menus/OnlineMenu.h"
-#include "game/replay/ReplayFormat.h"
-#include "game/session/MatchSetup.h"
+#include "game/net/OnlinePlay.h"
+#include "game/session/OnlineMatch.h"
 #include "game/player/PlayerComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/scenery/SceneryComponents.h"
 #include "game/timetrial/TimeTrialComponents.h"
 #include "game/weapons/WeaponComponents.h"
-#include "platform/app/Application.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/content/ContentLoader.h"
@@ -30,7 +31,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
-#include "platform/net/NetAddress.h"
+#include "platform/core/Random.h"
 #include "platform/render/Camera.h"
 
 namespace hh {
@@ -110,15 +111,13 @@ void RegisterContentFaultScene(const LocalText& message) {
 }
 
 void RegisterGameScenes(const GameSceneConfig& config) {
-    // Who this machine is to the others of an online game: what the menus cannot know below us.
-    OnlineLink::makeConfig = [] {
-        NetSessionConfig c;
-        c.gameVersion = Application::Version();
-        c.contentHash = ContentHash();
-        c.buildId = replayformat::BuildIdentity();
-        c.machineName = LocalMachineName();
-        if (c.machineName.empty()) c.machineName = "Hop Heist";
-        return c;
+    // The lobby's START: the match's seed is drawn here, where the match is known. A test may ask
+    // for a match of HH_TEST_ONLINE_ROUNDS rounds, as the headless round runner plays them.
+    OnlineLink::startMatch = [](std::string& error) {
+        int rounds = 0;
+        if (const char* v = std::getenv("HH_TEST_ONLINE_ROUNDS")) rounds = std::clamp(std::atoi(v), 0, 100);
+        OnlineMatch::Get().SetHostPlan(Random::Seed() ^ (Random::Draws() * 0x9E3779B97F4A7C15ULL), rounds, 300);
+        return OnlinePlay::StartMatch(error);
     };
     Engine::Get().RegisterScene(0, "Menu", [config] {
         // Only a match is ever played slower; the menus keep to real time.

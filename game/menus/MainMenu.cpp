@@ -122,7 +122,7 @@ void MainMenu::Start() {
             if (Transform* play = c->GetTransform().GetChild(0)->Find("Play"))
                 nav->firstFocus = play->GetGameObject()->GetComponent<Selectable>();
     // Back from an online match, or from a game that ended while away: the Online screen says how.
-    if (OnlineLink::Session() || OnlineLink::LastEnd()) OpenOnline();
+    if (OnlineLink::Session() || !OnlineLink::LastEnd().Empty()) OpenOnline();
     Invoke("SelectPlay", selectDelay, [this] {
         GameObject* c = canvas.Get();
         if (!c || c->GetTransform().ChildCount() == 0) return;

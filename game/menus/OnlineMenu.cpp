@@ -34,15 +34,6 @@ namespace hh {
 
 // ---- the session ----
 
-LockstepHost* OnlineLink::Host() { return dynamic_cast<LockstepHost*>(session.get()); }
-LockstepJoin* OnlineLink::Join() { return dynamic_cast<LockstepJoin*>(session.get()); }
-
-double OnlineLink::NowMs() {
-    using namespace std::chrono;
-    static const steady_clock::time_point origin = steady_clock::now();
-    return duration<double, std::milli>(steady_clock::now() - origin).count();
-}
-
 std::optional<std::uint16_t> OnlineLink::LoopbackBasePort() {
     const char* v = std::getenv("HOPHEIST_LOOPBACK_PORTS");
     if (!v || !*v) return std::nullopt;
@@ -74,74 +65,61 @@ std::uint16_t OnlineLink::DefaultPort() {
     return kNetDefaultPort;
 }
 
-namespace {
-NetSessionConfig BaseConfig(const std::vector<std::uint16_t>& characters) {
-    NetSessionConfig c = OnlineLink::makeConfig ? OnlineLink::makeConfig() : NetSessionConfig{};
-    if (c.gameVersion.empty()) c.gameVersion = Application::Version();
-    c.characters = characters;
-    c.bind = OnlineLink::HostBind();
-    return c;
-}
-}  // namespace
-
-bool OnlineLink::HostGame(const std::vector<std::uint16_t>& characters, std::string& error) {
+bool OnlineLink::HostGame(int humans, std::string& error) {
     Leave();
-    lastEnd.reset();
-    NetSessionConfig c = BaseConfig(characters);
-    auto host = LockstepHost::Create(c, error);
-    if (!host) return false;
+    lastEnd = {};
+    NetSessionConfig c = OnlinePlay::DefaultConfig(humans);
+    c.bind = HostBind();
+    if (!OnlinePlay::Host(c, error)) return false;
     std::string announceError;
     announcer = LanAnnouncer::Create(LanAddress(), announceError);
     // Joining by address still works without the announces.
     if (!announcer) Log::Error("The game is not announced on the local network: " + announceError);
-    Log::Info("Hosting on port " + std::to_string(host->Port()));
-    session = std::move(host);
+    Log::Info("Hosting on port " + std::to_string(Host()->Port()));
     return true;
 }
 
-bool OnlineLink::JoinGame(NetAddress where, const std::vector<std::uint16_t>& characters, std::string& error) {
+bool OnlineLink::JoinGame(NetAddress where, int humans, std::string& error) {
     Leave();
-    lastEnd.reset();
-    NetSessionConfig c = BaseConfig(characters);
-    auto join = LockstepJoin::Create(c, where, error);
-    if (!join) return false;
+    lastEnd = {};
+    if (!OnlinePlay::Join(OnlinePlay::DefaultConfig(humans), where, error)) return false;
     Log::Info("Joining the game at " + where.ToString());
-    session = std::move(join);
     return true;
 }
 
 void OnlineLink::Update(double nowMs) {
-    if (!session) return;
-    session->Update(nowMs);
-    if (LockstepHost* h = Host(); h && announcer && h->Phase() == NetPhase::Lobby) {
-        LanAnnounce a;
-        a.game = kLanGameName;
-        a.version = Application::Version().substr(0, LanAnnounce::maxVersion);
-        const LobbyStateMsg& lobby = h->Lobby();
-        a.hostName = (lobby.machines.empty() ? std::string() : lobby.machines.front().name).substr(0, LanAnnounce::maxHostName);
-        if (a.hostName.empty()) a.hostName = "?";
-        a.port = h->Port();
-        int humans = 0;
-        for (const LobbyMachine& m : lobby.machines)
-            if (!m.spectator) humans += static_cast<int>(m.characters.size());
-        a.players = static_cast<std::uint8_t>(std::min(humans, 16));
-        a.freeSlots = static_cast<std::uint8_t>(std::max(0, kNetSlots - humans));
-        announcer->Set(a);
-        announcer->Update(nowMs);
-    }
+    OnlinePlay::Update();
+    LockstepHost* h = Host();
+    if (!h || !announcer || h->Phase() != NetPhase::Lobby) return;
+    LanAnnounce a;
+    a.game = kLanGameName;
+    a.version = OnlinePlay::GameVersionOf().substr(0, LanAnnounce::maxVersion);
+    const LobbyStateMsg& lobby = h->Lobby();
+    a.hostName = (lobby.machines.empty() ? std::string() : lobby.machines.front().name).substr(0, LanAnnounce::maxHostName);
+    if (a.hostName.empty()) a.hostName = "?";
+    a.port = h->Port();
+    int humans = 0;
+    for (const LobbyMachine& m : lobby.machines)
+        if (!m.spectator) humans += static_cast<int>(m.characters.size());
+    a.players = static_cast<std::uint8_t>(std::min(humans, 16));
+    a.freeSlots = static_cast<std::uint8_t>(std::max(0, kNetSlots - humans));
+    announcer->Set(a);
+    announcer->Update(nowMs);
 }
 
 void OnlineLink::Leave() {
     announcer.reset();
-    if (!session) return;
-    if (session->Phase() != NetPhase::Ended) session->Leave();
-    session.reset();
+    OnlinePlay::Leave();
+    OnlinePlay::Clear();
 }
 
-void OnlineLink::Forget() {
-    if (session && session->Phase() == NetPhase::Ended) lastEnd = session->End();
+void OnlineLink::Forget(const std::string& target) {
     announcer.reset();
-    session.reset();
+    if (NetSession* s = Session(); s && s->Phase() == NetPhase::Ended) {
+        lastEnd = EndLine(s->End(), target);
+        lastEndFailed = s->End().kind != NetEndKind::Finished;
+    }
+    OnlinePlay::Clear();
 }
 
 LocalText EndLine(const NetEnd& end, const std::string& target) {
@@ -149,27 +127,11 @@ LocalText EndLine(const NetEnd& end, const std::string& target) {
         case NetEndKind::Unreachable:
             // TRANSLATORS: {0} is what the player typed or picked: an address, a host name or a join code.
             return Tr("No game found at {0}", target);
-        case NetEndKind::Refused:
-            switch (end.refuse) {
-                case RefuseReason::OtherVersion:
-                    return Tr("The host plays another version of the game. Both need the same version.");
-                case RefuseReason::OtherContent:
-                    return Tr("The host's maps, characters or items differ from yours. Both need the same game files.");
-                case RefuseReason::Full: return Tr("That game is full, and nobody more can watch it.");
-                case RefuseReason::Started: return Tr("That match has already started.");
-                case RefuseReason::BadHello: return Tr("The host could not read this game's request.");
-            }
-            return Tr("The host refused to let you join.");
-        case NetEndKind::HostLeft: return Tr("The host left the game.");
-        case NetEndKind::Dropped: return Tr("The connection to the game was lost.");
-        case NetEndKind::Desync:
-            // TRANSLATORS: two machines' matches no longer agree; {0} is the game frame.
-            return Tr("The machines' matches parted at frame {0}; the match was stopped.", static_cast<long long>(end.frame));
-        case NetEndKind::Finished: return Tr("The match is over.");
+        // Leaving is the player's own doing: nothing to say.
         case NetEndKind::Left:
         case NetEndKind::None: return {};
+        default: return OnlinePlay::EndText();
     }
-    return {};
 }
 
 // ---- the screens ----
@@ -241,13 +203,7 @@ std::shared_ptr<CharacterItem> RosterCharacter(int index) {
     return roster->characters[static_cast<std::size_t>(index)];
 }
 
-std::vector<std::uint16_t> ChosenCharacters() {
-    const int humans = Settings::realPlayers().value == 2 ? 2 : 1;
-    std::vector<std::uint16_t> c;
-    for (int i = 0; i < humans; ++i)
-        c.push_back(static_cast<std::uint16_t>(std::max(0, Settings::playerCharacters()[static_cast<std::size_t>(i)].value)));
-    return c;
-}
+int Humans() { return Settings::realPlayers().value == 2 ? 2 : 1; }
 
 // One machine of the lobby: its name, its players' heads and characters, ping and ready mark.
 GameObject* MachineRow(Transform* list, int i) {
@@ -355,12 +311,11 @@ void OnlineMenu::Open() {
         Show(View::Lobby);
         return;
     }
-    OnlineLink::Forget();
+    OnlineLink::Forget(pendingShown);
     Show(View::Home);
     // How the last online game ended, said where the player lands.
-    if (const auto& end = OnlineLink::LastEnd()) {
-        LocalText line = EndLine(*end, pendingShown);
-        if (!line.Empty()) SetStatus(lanStatus.Get(), line, end->kind != NetEndKind::Finished);
+    if (!OnlineLink::LastEnd().Empty()) {
+        SetStatus(lanStatus.Get(), OnlineLink::LastEnd(), OnlineLink::LastEndWasFailure());
         OnlineLink::ClearLastEnd();
     }
 }
@@ -482,7 +437,7 @@ void OnlineMenu::HostGame() {
             OnlineMenu* o = self.Get();
             if (!o) return;
             std::string error;
-            if (!OnlineLink::HostGame(ChosenCharacters(), error)) {
+            if (!OnlineLink::HostGame(Humans(), error)) {
                 Log::Error("Could not host a game: " + error);
                 o->Show(View::Host);
                 // TRANSLATORS: hosting failed; most often another program holds the port.
@@ -535,7 +490,7 @@ void OnlineMenu::Connect(NetAddress where, const std::string& shown) {
             OnlineMenu* o = self.Get();
             if (!o) return;
             std::string error;
-            if (!OnlineLink::JoinGame(where, ChosenCharacters(), error)) {
+            if (!OnlineLink::JoinGame(where, Humans(), error)) {
                 Log::Error("Could not join " + where.ToString() + ": " + error);
                 o->Show(from);
                 o->SetStatus(from == View::Join ? o->joinStatus.Get() : o->lanStatus.Get(), Tr("No game found at {0}", shown),
@@ -552,7 +507,7 @@ void OnlineMenu::ToggleReady() {
     LockstepJoin* j = OnlineLink::Join();
     if (!j || j->Phase() != NetPhase::Lobby) return;
     ready = !ready;
-    j->SetReady(ready);
+    OnlinePlay::SetReady(ready);
     RefreshCaptions();
 }
 
@@ -564,13 +519,10 @@ void OnlineMenu::StartMatch() {
         return;
     }
     std::string error;
-    if (!OnlineLink::startMatch) {
-        Log::Error("This build cannot start an online match");
-        SetStatus(lobbyStatus.Get(), Tr("The match could not start."), true);
-        return;
-    }
-    if (!OnlineLink::startMatch(*h, OnlineLink::NowMs(), error)) {
-        Log::Error("The online match could not start: " + error);
+    // Computer players fill every place the humans leave, whatever a local match last used.
+    Settings::amountOfPlayers().SetValue(kNetSlots);
+    if (!OnlineLink::startMatch || !OnlineLink::startMatch(error)) {
+        Log::Error("The online match could not start: " + (OnlineLink::startMatch ? error : std::string("nothing starts it")));
         SetStatus(lobbyStatus.Get(), Tr("The match could not start."), true);
     }
 }
@@ -685,20 +637,17 @@ void OnlineMenu::UpdateLobby(double nowMs) {
         return;
     }
     if (s->Phase() == NetPhase::Ended) {
-        const NetEnd end = s->End();
-        OnlineLink::Forget();
-        OnlineLink::ClearLastEnd();
+        Log::Info("Online: " + s->End().text);
+        OnlineLink::Forget(pendingShown);
         const View back = afterCharacters == View::Lobby ? View::Home : afterCharacters;
         Show(back);
-        Log::Info("Online: " + end.text);
-        Text* line = back == View::Join ? joinStatus.Get() : lanStatus.Get();
-        SetStatus(line, EndLine(end, pendingShown), true);
+        if (!OnlineLink::LastEnd().Empty())
+            SetStatus(back == View::Join ? joinStatus.Get() : lanStatus.Get(), OnlineLink::LastEnd(), true);
+        OnlineLink::ClearLastEnd();
         return;
     }
-    if (s->Phase() == NetPhase::Running) {
-        if (OnlineLink::matchStarted && !OnlineLink::Host()) OnlineLink::matchStarted(*s);
-        return;
-    }
+    // Once the match starts the game takes over and loads its scene.
+    if (s->Phase() == NetPhase::Running) return;
     LockstepHost* host = OnlineLink::Host();
     if (Button* b = startButton.Get()) b->GetGameObject()->SetActive(host != nullptr);
     // Shown while connecting too, so the focus never jumps to Leave under a player's press.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/net/NetSession.h"
+#include "game/net/OnlinePlay.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Translation.h"
@@ -32,37 +33,34 @@ class Transform;
 // The game's name on the local network: announces of anything else are not listed.
 inline constexpr const char* kLanGameName = "Hop Heist";
 
-// The process's online session, from the lobby to the match and back. What a session needs from
-// the layers above the menus (the content's hash, starting the match, loading the game) comes in
-// through the hooks, which GameMain sets.
+// What the menus add to the process's online session (OnlinePlay, which the match takes over
+// from the lobby): the announces on the local network while this machine hosts, the addresses
+// tests keep to, and how the last session ended once it is gone.
 class OnlineLink {
 public:
-    // This machine's identity for a session: version, content hash, build and machine name.
-    static inline std::function<NetSessionConfig()> makeConfig;
-    // The host starts the match everyone is ready for; false with the reason in error.
-    static inline std::function<bool(LockstepHost&, double nowMs, std::string& error)> startMatch;
-    // A joined machine heard that the match started: the game takes over from the menu.
-    static inline std::function<void(NetSession&)> matchStarted;
+    // The host starts the match everyone is ready for (the game above the menus sets it: it
+    // picks the seed); false with the reason in error.
+    static inline std::function<bool(std::string& error)> startMatch;
 
-    static NetSession* Session() { return session.get(); }
-    static LockstepHost* Host();
-    static LockstepJoin* Join();
-    // Listens for machines and announces the game on the local network. humans: 1 or 2.
-    static bool HostGame(const std::vector<std::uint16_t>& characters, std::string& error);
-    static bool JoinGame(NetAddress host, const std::vector<std::uint16_t>& characters, std::string& error);
-    // Drives the session and the announcer; the menu calls it every frame.
+    static NetSession* Session() { return OnlinePlay::Session(); }
+    static LockstepHost* Host() { return OnlinePlay::HostSession(); }
+    static LockstepJoin* Join() { return OnlinePlay::JoinSession(); }
+    // Listens for machines and announces the game on the local network; humans: 1 or 2.
+    static bool HostGame(int humans, std::string& error);
+    static bool JoinGame(NetAddress host, int humans, std::string& error);
+    // Services the session and sends the announces; the menu calls it every frame.
     static void Update(double nowMs);
     // Leaves the lobby or the match cleanly (the others hear it) and forgets the session.
     static void Leave();
-    // Forgets an ended session, keeping how it ended for the menu to say.
-    static void Forget();
-    // How the last session ended, once it has (the menu shows it as it comes back).
-    static const std::optional<NetEnd>& LastEnd() { return lastEnd; }
-    static void ClearLastEnd() { lastEnd.reset(); }
+    // Forgets an ended session, keeping how it ended for the menu to say: target is what the
+    // player typed or picked, for "No game found at ...".
+    static void Forget(const std::string& target);
+    // How the last session ended, as the player reads it; empty once said or when it just left.
+    static const LocalText& LastEnd() { return lastEnd; }
+    static bool LastEndWasFailure() { return lastEndFailed; }
+    static void ClearLastEnd() { lastEnd = {}; }
 
-    // A steady clock in milliseconds for the session: it times pings and silences, never a
-    // game frame's outcome.
-    static double NowMs();
+    static double NowMs() { return OnlinePlay::NowMs(); }
 
     // A test hook: HOPHEIST_LOOPBACK_PORTS=BASE keeps online play on the loopback interface,
     // hosting on 127.0.0.1:BASE and the local-network list on 127.255.255.255:BASE+1, so tests
@@ -75,12 +73,13 @@ public:
     static std::uint16_t DefaultPort();
 
 private:
-    static inline std::unique_ptr<NetSession> session;
     static inline std::unique_ptr<LanAnnouncer> announcer;
-    static inline std::optional<NetEnd> lastEnd;
+    static inline LocalText lastEnd;
+    static inline bool lastEndFailed = false;
 };
 
-// The player-facing line for how a session ended (or failed to start).
+// The player's line for how a session ended: the session's own words, except for a game that
+// never answered, which names what the player typed or picked.
 LocalText EndLine(const NetEnd& end, const std::string& target);
 
 // The online screens' controller, on the full-screen panel that holds them.

@@ -5,7 +5,6 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -172,14 +171,6 @@ std::vector<std::uint32_t> LocalIPv4Addresses() {
     };
     std::stable_partition(out.begin(), out.end(), isPrivate);
     return out;
-}
-
-std::string LocalMachineName() {
-    std::array<char, 256> name{};
-    if (gethostname(name.data(), name.size() - 1) != 0) return {};
-    std::string s(name.data());
-    if (auto dot = s.find('.'); dot != std::string::npos) s.resize(dot);
-    return s;
 }
 
 }  // namespace hh

@@ -44,8 +44,5 @@ std::optional<NetAddress> ResolveAddress(std::string_view text, std::uint16_t de
 // This machine's IPv4 addresses on interfaces that are up, loopback left out: what a host shows
 // its players to type. Private addresses (192.168.x, 10.x, 172.16-31.x) first.
 std::vector<std::uint32_t> LocalIPv4Addresses();
-// The machine's name as its owner knows it ("anna-laptop"), without the domain; empty when the
-// system has none.
-std::string LocalMachineName();
 
 }  // namespace hh

@@ -35,6 +35,7 @@ protected:
         // Each test process its own ports, clear of the app tests' range.
         base = static_cast<std::uint16_t>(52000 + (getpid() % 2000) * 4);
         setenv("HOPHEIST_LOOPBACK_PORTS", std::to_string(base).c_str(), 1);
+        OnlinePlay::SetIdentity(Application::Version(), 0, "test");
         // Without the content's art the screens log each missing sprite once; that is not the test.
         Log::BeginCapture();
         menu = BuildOnlineScreen(Root(), nullptr);
@@ -147,7 +148,7 @@ TEST_F(OnlineScreen, ARefusedJoinSaysWhyOnTheJoinScreen) {
     EXPECT_EQ(menu->Current(), OnlineMenu::View::Lobby);
     EXPECT_TRUE(Until([&] { return menu->Current() == OnlineMenu::View::Join; }, host.get()));
     Log::EndCapture();
-    EXPECT_EQ(Shown(menu->joinStatus.Get()), "The host plays another version of the game. Both need the same version.");
+    EXPECT_EQ(Shown(menu->joinStatus.Get()), "The host plays version 0.0.1-other; this is " + Application::Version());
     EXPECT_FALSE(OnlineLink::Session()) << "a refused join leaves no session behind";
 }
 
