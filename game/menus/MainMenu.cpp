@@ -121,6 +121,12 @@ void MainMenu::Start() {
         if (GameObject* c = canvas.Get(); c && c->GetTransform().ChildCount() > 0)
             if (Transform* play = c->GetTransform().GetChild(0)->Find("Play"))
                 nav->firstFocus = play->GetGameObject()->GetComponent<Selectable>();
+    // A match still running when the menu is built was left for the menu: the others hear it
+    // now rather than after a silence.
+    if (NetSession* s = OnlineLink::Session(); s && s->Phase() == NetPhase::Running) {
+        Log::Info("Left the online match for the menu");
+        OnlineLink::Leave();
+    }
     // Back from an online match, or from a game that ended while away: the Online screen says how.
     if (OnlineLink::Session() || !OnlineLink::LastEnd().Empty()) OpenOnline();
     Invoke("SelectPlay", selectDelay, [this] {

@@ -315,6 +315,7 @@ void OnlineMenu::Open() {
     Show(View::Home);
     // How the last online game ended, said where the player lands.
     if (!OnlineLink::LastEnd().Empty()) {
+        Log::Info("Online screen after the match: " + OnlineLink::LastEnd().English());
         SetStatus(lanStatus.Get(), OnlineLink::LastEnd(), OnlineLink::LastEndWasFailure());
         OnlineLink::ClearLastEnd();
     }
@@ -514,6 +515,11 @@ void OnlineMenu::ToggleReady() {
 void OnlineMenu::StartMatch() {
     LockstepHost* h = OnlineLink::Host();
     if (!h) return;
+    // An online match needs someone online: alone, the players' panel plays the computer.
+    if (h->Machines() == 0) {
+        SetStatus(lobbyStatus.Get(), Tr("Waiting for players to join..."), true);
+        return;
+    }
     if (!h->CanStart()) {
         SetStatus(lobbyStatus.Get(), Tr("Not everyone is ready yet."), true);
         return;

@@ -4,7 +4,7 @@
 # machines would. Everything stays on the loopback interface (HOPHEIST_LOOPBACK_PORTS: the host
 # on 127.0.0.1:BASE, the local-network list on 127.255.255.255:BASE+1), on ports taken from the
 # process id so parallel runs do not meet.
-# Usage: online-menu.sh EXE WORKDIR lan|typed|pad|unreachable
+# Usage: online-menu.sh EXE WORKDIR match|lan|typed|pad|unreachable
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
 . "$(dirname "$0")/lib.sh"
@@ -28,31 +28,37 @@ pads() { for k in "$@"; do padtaps "$at" "$k"; at=$((at + 8)); done; }
 # the game's process id in NAME.pid.
 window() {
   "${xvfb[@]}" sh -c 'echo $$ >"$0.pid"; exec "$@"' "$work/$1" "$exe" --data-dir "$work/$1.d" --input "$work/$1.s" \
-    --frames "$2" >"$work/$1.out" 2>"$work/$1.err"
+    --frames "$2" --print-scene --screenshot "$work/$1.png" >"$work/$1.out" 2>"$work/$1.err"
   echo $? >"$work/$1.rc"
 }
 ran_ok() { [ "$(cat "$work/$1.rc")" = "${2:-0}" ] || fail "$1 exited $(cat "$work/$1.rc"): $(grep -v '^ \|^$\|^-\|ALSA' "$work/$1.err" | tail -3)"; }
 # The host hosts until the joiner is done: the joiner starts once the host's lobby is up, and
 # the host is stopped (SIGTERM, a clean end) a moment after the joiner's run, so no step waits
 # on the other's timing.
+# with_host JOIN_FRAMES [HOST_LINE HOST_FRAMES]: the host also waits (up to its frames) for
+# HOST_LINE in its log after the joiner is done.
 with_host() {
-  window host 6000 &
+  window host "${3:-6000}" &
   local host_job=$!
   for _ in $(seq 400); do grep -q '^Lobby: 1 machines' "$work/host.out" 2>/dev/null && break; sleep 0.1; done
   grep -q '^Lobby: 1 machines' "$work/host.out" || fail "the host's lobby never opened"
   window join "$1"
+  if [ $# -ge 2 ]; then
+    for _ in $(seq 2400); do grep -q "$2" "$work/host.out" 2>/dev/null && break; sleep 0.1; done
+  fi
   sleep 1
   kill -TERM "$(cat "$work/host.pid")" 2>/dev/null
   wait "$host_job"
   ran_ok host 143; ran_ok join
 }
-said() { cat "$work/$1.out" "$work/$1.err" | grep -q "$2" || fail "$1 never logged '$2'"; }
+said() { grep -q "$2" "$work/$1.out" "$work/$1.err" || fail "$1 never logged '$2'"; }
 
 # The menu's way to Online: Play, three down past "Time Trial", Return. The screen opens on
 # "Host game"; its lobby opens after the character screen.
 to_online() { taps 160 Return 200 Down 210 Down 220 Down 240 Return; }
 # Host game, three rows down to HOST, the character screen's PLAY, then the lobby until `frames`.
-host_script() { { to_online; taps 280 Return 300 Down 310 Down 320 Down 340 Return 380 Return; } >"$work/host.s"; }
+host_steps() { to_online; taps 280 Return 300 Down 310 Down 320 Down 340 Return 380 Return; }
+host_script() { host_steps >"$work/host.s"; }
 
 case "$what" in
 lan)
@@ -69,6 +75,29 @@ lan)
   said host "left"
   [ "$(grep '^Lobby: ' "$work/host.out" | tail -1)" = "Lobby: 1 machines, 0 ready, input delay 2" ] ||
     fail "the host's lobby after the joiner left: $(grep '^Lobby: ' "$work/host.out" | tail -1)"
+  ;;
+
+match)
+  # The whole way: the joiner finds the host's game on the list and gets ready, the host starts
+  # (START is pressed until everyone is ready), both race with two computer players; the joiner
+  # quits the game mid-race, and the host's match goes on with a computer in its place to the
+  # end of its round, then its menu opens on the Online screen saying the match is over.
+  export HH_TEST_ONLINE_ROUNDS=1
+  # Hard computer players finish a round sooner.
+  for d in host join; do mkdir -p "$work/$d.d"
+    printf '{"TutorialSeen": {"i": 1}, "NewUser": {"i": 1}, "settings-difficulty": {"i": 2}}\n' >"$work/$d.d/prefs.json"; done
+  { host_steps; f=600; while [ $f -lt 1400 ]; do taps $f Return; f=$((f + 60)); done
+    f=1500; while [ $f -lt 3000 ]; do taps $f W; f=$((f + 90)); done; } >"$work/host.s"
+  { to_online; taps 300 Right 320 Return 360 Return 420 Return
+    f=700; while [ $f -lt 1300 ]; do taps $f W; f=$((f + 90)); done; } >"$work/join.s"
+  with_host 1400 "Online screen after the match" "${MATCH_HOST_FRAMES:-40000}"
+  said join "The online match starts: 4 players, 2 humans"
+  said host "The online match starts: 4 players, 2 humans"
+  said host "Player 2 is played by the computer from game frame"
+  said host "The match is over (after"
+  said host "Online screen after the match: The match is over"
+  [ "$(grep '^scene ' "$work/host.out" | tr '\n' ' ')" = "scene 0 scene 1 scene 0 " ] ||
+    fail "the host's scenes: $(grep '^scene ' "$work/host.out" | tr '\n' ' ')"
   ;;
 
 typed)

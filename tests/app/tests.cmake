@@ -254,11 +254,13 @@ foreach(check plain netsim killjoin killhost version flood desync)
 endforeach()
 
 if(HH_XVFB_RUN)
-  # The Online screens through two windowed games on the loopback interface: a join from the
-  # local-network list, by an address typed on the keyboard, and by the on-screen keyboard with a
-  # controller alone, each reaching the host's lobby and getting ready; a typed address nobody
-  # hosts at says so.
-  foreach(check lan typed pad unreachable)
+  # The Online screens through two windowed games on the loopback interface: a whole match
+  # started from the lobby (found on the local-network list, one human each and two computers,
+  # the joiner quitting mid-race and the host's match finishing without it), a join from the list
+  # and back out of the lobby, by an address typed on the keyboard, and by the on-screen keyboard
+  # with a controller alone, each reaching the host's lobby and getting ready; a typed address
+  # nobody hosts at says so.
+  foreach(check match lan typed pad unreachable)
     add_test(NAME app_online_menu_${check}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/online-menu.sh $<TARGET_FILE:hopheist>
                      ${CMAKE_CURRENT_BINARY_DIR}/online-menu-${check} ${check})
