@@ -4,7 +4,7 @@
 # machines would. Everything stays on the loopback interface (HOPHEIST_LOOPBACK_PORTS: the host
 # on 127.0.0.1:BASE, the local-network list on 127.255.255.255:BASE+1), on ports taken from the
 # process id so parallel runs do not meet.
-# Usage: online-menu.sh EXE WORKDIR match|lan|typed|pad|unreachable
+# Usage: online-menu.sh EXE WORKDIR match|lan|typed|pad|refused|unreachable
 set -uo pipefail
 exe="$1"; work="$2"; what="$3"
 . "$(dirname "$0")/lib.sh"
@@ -26,8 +26,11 @@ pads() { for k in "$@"; do padtaps "$at" "$k"; at=$((at + 8)); done; }
 
 # window NAME FRAMES: runs $work/NAME.s in a window on its own data folder; output in NAME.out/.err,
 # the game's process id in NAME.pid.
+# JOIN_ENV: NAME=VALUE settings for the joining game alone.
 window() {
-  "${xvfb[@]}" sh -c 'echo $$ >"$0.pid"; exec "$@"' "$work/$1" "$exe" --data-dir "$work/$1.d" --input "$work/$1.s" \
+  local extra=()
+  [ "$1" = join ] && read -ra extra <<<"${JOIN_ENV:-}"
+  "${xvfb[@]}" env "${extra[@]}" sh -c 'echo $$ >"$0.pid"; exec "$@"' "$work/$1" "$exe" --data-dir "$work/$1.d" --input "$work/$1.s" \
     --frames "$2" --print-scene --screenshot "$work/$1.png" >"$work/$1.out" 2>"$work/$1.err"
   echo $? >"$work/$1.rc"
 }
@@ -127,6 +130,17 @@ pad)
   with_host $((at + 160))
   said join "Joining the game at 127.0.0.1:$base"
   said host "Lobby: 2 machines, 1 ready"
+  ;;
+
+refused)
+  # A joiner of another version types the host's address: the host refuses it, and the join
+  # screen says which version the host plays.
+  host_script
+  at=320
+  { to_online; taps 280 Down 290 Return; keys 1 2 7 . 0 . 0 . 1 Return; taps $((at + 40)) Return; } >"$work/join.s"
+  JOIN_ENV=HH_TEST_GAME_VERSION=0.0.0-old with_host $((at + 120))
+  said join "Online screen: The host plays version .*; this is 0.0.0-old"
+  said host "Refused a machine (127.0.0.1:[0-9]*): it runs version 0.0.0-old"
   ;;
 
 unreachable)

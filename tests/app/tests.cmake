@@ -258,9 +258,9 @@ if(HH_XVFB_RUN)
   # started from the lobby (found on the local-network list, one human each and two computers,
   # the joiner quitting mid-race and the host's match finishing without it), a join from the list
   # and back out of the lobby, by an address typed on the keyboard, and by the on-screen keyboard
-  # with a controller alone, each reaching the host's lobby and getting ready; a typed address
-  # nobody hosts at says so.
-  foreach(check match lan typed pad unreachable)
+  # with a controller alone, each reaching the host's lobby and getting ready; a joiner of another
+  # version refused with the host's version on its screen; a typed address nobody hosts at says so.
+  foreach(check match lan typed pad refused unreachable)
     add_test(NAME app_online_menu_${check}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/online-menu.sh $<TARGET_FILE:hopheist>
                      ${CMAKE_CURRENT_BINARY_DIR}/online-menu-${check} ${check})
