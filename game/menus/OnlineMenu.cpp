@@ -1,7 +1,6 @@
 #include "game/menus/OnlineMenu.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 #include "game/controls/MenuButtons.h"
@@ -18,7 +17,6 @@
 #include "game/net/LockstepHost.h"
 #include "game/net/LockstepJoin.h"
 #include "game/presentation/UiBuild.h"
-#include "platform/app/Application.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -579,7 +577,7 @@ void OnlineMenu::UpdateList(double nowMs) {
         b->GetGameObject()->SetActive(shown);
         if (!shown) continue;
         const LanAnnounce& a = listed[static_cast<std::size_t>(i)].announce;
-        LocalText caption = a.version == Application::Version()
+        LocalText caption = a.version == OnlinePlay::GameVersionOf()
                                 // TRANSLATORS: a game on the local network: {0} the host's name, {1} the humans in it so far.
                                 ? Tr("{0}: {1} of 4 players", a.hostName, static_cast<long long>(a.players))
                                 // TRANSLATORS: the same for a host of another version ({2}), which cannot be joined.
