@@ -7,7 +7,7 @@
 #include "app/CharacterShots.h"
 #include "app/CommandLine.h"
 #include "app/OnlineRun.h"
-#include "app/OnlineWait.h"
+#include "game/session/OnlineWait.h"
 #include "app/Showcase.h"
 #include "game/GameMain.h"
 #include "game/match/GameScene.h"

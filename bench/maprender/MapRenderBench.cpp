@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     const std::string contentDir = FindContentDirectory(argv[0], HH_CONTENT_DIR);
     StartEngine(app, config, contentDir);
     RegisterGameComponents();
-    if (!CheckGameContent(contentDir).empty()) return 1;
+    if (!CheckGameContent(contentDir).Empty()) return 1;
     Engine& engine = Engine::Get();
     engine.SetInputHook([] {
         Input::BeginFrame();

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     StartEngine(app, config, contentDir);
     RegisterGameComponents();
     // As the game starts: the content checked, the rotation without unplayable maps.
-    if (const std::string fault = CheckGameContent(contentDir); !fault.empty()) {
+    if (const std::string fault = CheckGameContent(contentDir).English(); !fault.empty()) {
         std::fprintf(stderr, "replay_seek_bench: %s\n", fault.c_str());
         return 1;
     }

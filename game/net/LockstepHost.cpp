@@ -348,7 +348,9 @@ void LockstepHost::OnInputs(Machine& m, const InputsMsg& in) {
     const std::uint32_t frames = static_cast<std::uint32_t>(in.Frames());
     // The machine sends inputs until it hears they arrived.
     m.heardSinceSend = m.heardSinceSend || frames > 0;
-    if (frames > 0 && in.firstFrame + frames > nextFrame + kInputWindow) {
+    // Measured from what the match has complete, not from what this host has run: a host with
+    // nobody of its own may run behind the machines it relays for.
+    if (frames > 0 && in.firstFrame + frames > std::max(nextFrame, timeline.CompleteUpTo()) + kInputWindow) {
         Fault(m, "sent inputs for frame " + std::to_string(in.firstFrame + frames - 1) + ", far ahead of the match");
         return;
     }

@@ -21,14 +21,13 @@ int UnpacedInputDelay(double worstRttMs) {
     return static_cast<int>(std::clamp(frames + kNetUnpacedInputDelay, static_cast<double>(kNetUnpacedInputDelay), 240.0));
 }
 
-std::string WaitingText(const std::vector<int>& slots) {
+LocalText WaitingText(const std::vector<int>& slots) {
     if (slots.empty()) return {};
-    std::string text = "Waiting for ";
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (i > 0) text += i + 1 == slots.size() ? " and " : ", ";
-        text += "Player " + std::to_string(slots[i] + 1);
-    }
-    return text + "\u2026";
+    // One text with the players' numbers in it, so each language words it whole.
+    std::string numbers;
+    for (int s : slots) numbers += (numbers.empty() ? "" : ", ") + std::to_string(s + 1);
+    // TRANSLATORS: a game frame waits for players' inputs; {1} is their numbers ("3", "2, 4").
+    return TrN("Waiting for Player {1}…", "Waiting for Players {1}…", static_cast<long long>(slots.size()), numbers);
 }
 
 NetHostConfig SessionTransport(const NetSessionConfig& config) {

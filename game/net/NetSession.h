@@ -9,6 +9,7 @@
 
 #include "game/net/InputTimeline.h"
 #include "game/net/NetMessages.h"
+#include "platform/core/Translation.h"
 #include "platform/net/NetHost.h"
 
 namespace hh {
@@ -81,8 +82,9 @@ struct NetEnd {
     std::string detail;       // Refused for another version: the host's version
 };
 
-// "Waiting for Player 3…": the screen text for a stalled frame, naming the players (slot + 1).
-std::string WaitingText(const std::vector<int>& slots);
+// "Waiting for Player 3…", "Waiting for Players 2, 4…": the screen text for a stalled frame,
+// naming the players (slot + 1).
+LocalText WaitingText(const std::vector<int>& slots);
 
 // The transport every machine of a match runs on, host or not: two channels, messages no larger
 // than the format allows, peers dropped after the session's silence, and the link simulator.

@@ -116,13 +116,6 @@ std::string MatchClock(std::uint32_t frame) {
     return buf;
 }
 
-LocalText WaitingNotice(const std::vector<int>& slots) {
-    if (slots.empty()) return {};
-    std::string numbers;
-    for (int s : slots) numbers += (numbers.empty() ? "" : ", ") + std::to_string(s + 1);
-    return TrN("Waiting for Player {1}\u2026", "Waiting for Players {1}\u2026", static_cast<long long>(slots.size()), numbers);
-}
-
 LocalText OnlinePlay::EndText() {
     if (!session_ || session_->Phase() != NetPhase::Ended) return {};
     const NetEnd& e = session_->End();
@@ -130,6 +123,7 @@ LocalText OnlinePlay::EndText() {
         case NetEndKind::None:
         case NetEndKind::Finished: return Tr("The match is over");
         case NetEndKind::HostLeft: return Tr("The host left the game");
+        // TRANSLATORS: {0} is the time into the match ("1:10").
         case NetEndKind::Desync: return Tr("The game went out of step at {0}; each machine kept its replay", MatchClock(e.frame));
         case NetEndKind::Dropped: return host_ ? Tr("Every other machine left the game") : Tr("The host dropped this machine from the game");
         case NetEndKind::Unreachable: return Tr("No host answered");
@@ -137,6 +131,7 @@ LocalText OnlinePlay::EndText() {
         case NetEndKind::Refused:
             switch (e.refuse) {
                 case RefuseReason::OtherVersion:
+                    // TRANSLATORS: {0} is the host's game version, {1} this machine's ("0.1.0").
                     return Tr("The host plays version {0}; this is {1}", e.detail.empty() ? std::string("?") : e.detail, version_);
                 case RefuseReason::OtherContent: return Tr("The host plays with other game content than this machine");
                 case RefuseReason::Full: return Tr("The game is full");
@@ -150,13 +145,13 @@ LocalText OnlinePlay::EndText() {
 LocalText OnlinePlay::StatusText() {
     if (!session_) return {};
     switch (session_->Phase()) {
-        case NetPhase::Connecting: return Tr("Connecting\u2026");
+        case NetPhase::Connecting: return Tr("Connecting…");
         case NetPhase::Lobby: return {};
         case NetPhase::Ended: return EndText();
         case NetPhase::Running: break;
     }
     if (session_->Paused()) return Tr("Paused by Player {0}", session_->PausedBy() + 1);
-    return WaitingNotice(session_->WaitingFor(NowMs()));
+    return WaitingText(session_->WaitingFor(NowMs()));
 }
 
 }  // namespace hh

@@ -76,8 +76,6 @@ private:
     static inline StartHook startHook_;
 };
 
-// "Waiting for Player 3…", "Waiting for Players 2, 4…": the players a stalled frame waits for.
-LocalText WaitingNotice(const std::vector<int>& slots);
 // "1:10": a game frame's time into the match.
 std::string MatchClock(std::uint32_t frame);
 

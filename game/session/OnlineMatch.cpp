@@ -6,6 +6,7 @@
 
 #include "game/controls/HumanControls.h"
 #include "game/controls/Tutorial.h"
+#include "game/core/KeyBindings.h"
 #include "game/core/MatchEvents.h"
 #include "game/core/MatchSeats.h"
 #include "game/core/PlayerInput.h"
@@ -20,6 +21,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/ui/Text.h"
@@ -33,6 +35,7 @@ constexpr std::uint32_t kHashEvery = 60;
 constexpr std::uint32_t kResultFrames = 180;
 // The end of a match that did not finish stays on screen this long before control goes back.
 constexpr double kEndShownMs = 3000;
+constexpr std::uint64_t kMaxStartDraws = 1'000'000;
 
 Gamemanager* CurrentGm() {
     GameObject* holder = ScriptObj::Instance.Get();
@@ -138,6 +141,9 @@ bool OnlineMatch::Begin() {
     std::optional<MatchSetup> setup = ReadSetup(h, &error);
     if (setup && (!seatedInOrder || !setup->online || setup->humans != humans || setup->players != start.settings.players))
         error = "its players do not match its slots";
+    // Putting the generator that far along would take this machine ages: a host never asks it.
+    else if (setup && setup->randomDraws > kMaxStartDraws)
+        error = "its generator starts " + std::to_string(setup->randomDraws) + " numbers in";
     else if (setup && !SetupPlayable(*setup, &error))
         setup.reset();
     if (!setup || !error.empty()) {
@@ -147,9 +153,13 @@ bool OnlineMatch::Begin() {
         return false;
     }
     setup_ = *setup;
-    // Each machine's cameras follow its own humans; one where nobody plays follows player 1, as a
-    // camera that follows nobody would see the match differently.
-    setup_->views.assign(session->LocalSlots().begin(), session->LocalSlots().end());
+    // Each window's cameras follow its own humans. Where a camera looks can change the match at
+    // the last bit of a float (two characters in contact on Glacier solved a hair apart when one
+    // machine followed one of them and the others another), so a machine nobody watches, a
+    // headless one, follows player 1 as every other headless machine does, and a window's
+    // replay looks where the window did.
+    if (!headless_) setup_->views.assign(session->LocalSlots().begin(), session->LocalSlots().end());
+    else setup_->views.clear();
     if (setup_->views.size() > 2) setup_->views.resize(2);
     if (setup_->views.empty()) setup_->views.push_back(0);
     keeper_ = std::make_unique<MatchSettingsKeeper>();
@@ -222,7 +232,10 @@ bool OnlineMatch::FrameReady() {
         }
         if (paced) clock_.Missed();
         if (!session->Paused()) waitedFlag_ = true;
-        if (session->Paused()) clock_.Resume(now);
+        if (session->Paused()) {
+            clock_.Resume(now);
+            PauseKey(*session, true);
+        }
         return false;
     }
     if (paced) clock_.Ran(now);
@@ -247,6 +260,23 @@ void OnlineMatch::Lobby() {
             autoStart_ = 0;
         }
     }
+}
+
+namespace {
+bool PausePressed() {
+    return Input::GetButtonDown("Pause") || Input::GetKeyDown(Settings::keyBindings().Get(KeyBindings::Pause));
+}
+}  // namespace
+
+void OnlineMatch::PauseKey(NetSession& session, bool framesStopped) {
+    if (headless_ || session.LocalSlots().empty()) return;
+    if (framesStopped) {
+        // No game frame takes the devices' events while the match stands still: the key that
+        // resumes it is read here.
+        Input::BeginFrame();
+        Application::DeliverEvents();
+    }
+    if (PausePressed()) session.SetPaused(!session.Paused(), 0);
 }
 
 bool OnlineMatch::WaitForFrame() {
@@ -322,6 +352,7 @@ void OnlineMatch::AfterLateUpdate() {
     if (!session) return;
     if ((frame + 1) % kHashEvery == 0) session->ReportStateHash(frame, HashMatchState());
     SendLocalInputs();
+    PauseKey(*session, false);
     Gamemanager* gm = CurrentGm();
     if (!gm) return;
     if (roundOverSeen_ && !gm->IsRoundOver()) roundOverSeen_ = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/net/InputTimeline.h"
+#include "game/net/NetSession.h"
 #include "game/net/NetFrameClock.h"
 #include "game/session/MatchSetup.h"
 #include "platform/core/Engine.h"
@@ -66,6 +67,8 @@ private:
     void Supply();
     void SendLocalInputs();
     void ShowNotice();
+    // The pause key pauses or resumes the match for every machine.
+    void PauseKey(NetSession& session, bool framesStopped);
     void EndOfMatch(double nowMs);
     bool StartAsHost(const NetMatchSettings& settings, std::string& error);
 

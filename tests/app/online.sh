@@ -3,8 +3,8 @@
 # host and joining machines whose humans the computer steers play the same rounds; a bad link,
 # a join killed, the host killed, another version, a flood of junk at the host's port, and a
 # machine that goes out of step.
-# Usage: online.sh EXE NETFLOOD WORKDIR CHECK, CHECK one of plain, netsim, killjoin, killhost,
-# version, flood, desync
+# Usage: online.sh EXE NETFLOOD WORKDIR CHECK, CHECK one of plain, scripted, netsim, killjoin,
+# killhost, version, flood, desync
 set -uo pipefail
 exe="$1"; flood="$2"; work="$3"; check="$4"
 . "$(dirname "$0")/lib.sh"
@@ -47,12 +47,26 @@ same_rounds() {
 
 case "$check" in
 plain)
-  # Two joining machines; their humans' inputs travel as any human's would.
-  host --machines 2 --rounds 3
-  join a; join b
-  await host; await a; await b
-  same_rounds 3 host a b
+  # Two joining machines, their humans' inputs travelling as any human's would, and a third
+  # that only watches.
+  host --machines 3 --rounds 3
+  join a; join b; join watcher --humans 0
+  await host; await a; await b; await watcher
+  same_rounds 3 host a b watcher
   grep -q "as fast as the inputs come" "$work/host.out" || fail "an all-computer match kept to real time"
+  grep -q "3 humans\|2 humans" "$work/watcher.out" || fail "the watcher did not start the match"
+  ;;
+scripted)
+  # A human steered by an input script keeps the match to real time on every machine; the
+  # short round ends unfinished, the same on both.
+  taps 300 w 340 w 400 e 460 e >"$work/keys"
+  host --machines 1 --rounds 1 --round-limit 2
+  start a --join "127.0.0.1:$port" --humans 1 --input "$work/keys"
+  await host; await a
+  grep -q "input delay [0-9]* frames$" "$work/host.out" || fail "a match with a human did not keep real time"
+  [ "$rc_host" -eq 1 ] && [ "$rc_a" -eq 1 ] || fail "an unfinished round: exits $rc_host and $rc_a, not 1"
+  cmp -s <(lines host) <(lines a) || fail "the machines printed other lines: $(lines host) / $(lines a)"
+  grep -q "unfinished after 2.00 s" "$work/a.out" || fail "no unfinished round: $(tail -2 "$work/a.out")"
   ;;
 netsim)
   # Every machine's link loses 5% and is 100 ms late each way, give or take 30.

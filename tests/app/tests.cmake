@@ -246,7 +246,7 @@ endif()
 # a machine out of step, found again by each machine's replay.
 add_executable(netflood ${CMAKE_CURRENT_SOURCE_DIR}/app/NetFlood.cpp)
 target_link_libraries(netflood PRIVATE hh_game)
-foreach(check plain netsim killjoin killhost version flood desync)
+foreach(check plain scripted netsim killjoin killhost version flood desync)
   add_test(NAME app_online_${check}
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/online.sh $<TARGET_FILE:hopheist> $<TARGET_FILE:netflood>
                    ${CMAKE_CURRENT_BINARY_DIR}/online-${check} ${check})

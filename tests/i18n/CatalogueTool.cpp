@@ -126,6 +126,12 @@ private:
     fs::path path_;
 };
 
+// The header entry of a catalogue's text ends at the first blank line.
+std::string BodyOf(const std::string& pot) {
+    const std::size_t at = pot.find("\n\n");
+    return at == std::string::npos ? std::string() : pot.substr(at + 2);
+}
+
 // The code's texts as xgettext finds them: the body of a .pot, without its header.
 std::optional<std::string> ExtractCode(const fs::path& src, const TempDir& tmp) {
     std::vector<std::string> files;
@@ -141,15 +147,19 @@ std::optional<std::string> ExtractCode(const fs::path& src, const TempDir& tmp) 
     const fs::path listFile = tmp.Path() / "files.txt", out = tmp.Path() / "code.pot";
     if (!WriteFile(listFile, list)) return std::nullopt;
     const std::string cmd = "xgettext --language=C++ --from-code=UTF-8 " + std::string(kKeywords) +
-                            " --add-comments=TRANSLATORS: --sort-by-file --add-location=file --omit-header --directory=" +
+                            " --add-comments=TRANSLATORS: --sort-by-file --add-location=file --directory=" +
                             ShellQuote(src.string()) + " --files-from=" + ShellQuote(listFile.string()) +
                             " --output=" + ShellQuote(out.string());
     if (std::system(cmd.c_str()) != 0) {
         std::fprintf(stderr, "xgettext failed (is gettext installed?): %s\n", cmd.c_str());
         return std::nullopt;
     }
-    // No texts at all leaves no file.
-    return fs::exists(out) ? ReadFile(out) : std::optional<std::string>(std::string());
+    // No texts at all leaves no file. The header is xgettext's own: with it, xgettext keeps a
+    // text that is not plain ASCII ("Connecting…") as the code has it.
+    if (!fs::exists(out)) return std::string();
+    std::optional<std::string> pot = ReadFile(out);
+    if (!pot) return std::nullopt;
+    return BodyOf(*pot);
 }
 
 struct ContentText {
@@ -240,12 +250,6 @@ std::string Now() {
     const std::time_t t = std::time(nullptr);
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M+0000", std::gmtime(&t));
     return buf;
-}
-
-// The header entry of a catalogue's text ends at the first blank line.
-std::string BodyOf(const std::string& pot) {
-    const std::size_t at = pot.find("\n\n");
-    return at == std::string::npos ? std::string() : pot.substr(at + 2);
 }
 
 int WriteTemplate(const fs::path& src) {

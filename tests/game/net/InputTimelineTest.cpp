@@ -54,6 +54,22 @@ TEST(InputTimelineTest, AHandedOverSlotIsTheComputersFromItsFrame) {
     EXPECT_EQ(t.Frame(8).steer[0], SlotKind::Computer);
 }
 
+// A match nobody steers by hand keeps a round trip's worth of frames in flight, so a slow path
+// slows it no more than it must; the start message still carries the delay.
+TEST(InputDelayTest, AMatchWithoutHandsKeepsARoundTripOfFramesInFlight) {
+    EXPECT_EQ(UnpacedInputDelay(0), kNetUnpacedInputDelay);
+    EXPECT_EQ(UnpacedInputDelay(-40), kNetUnpacedInputDelay);
+    EXPECT_EQ(UnpacedInputDelay(200), kNetUnpacedInputDelay + 120);
+    EXPECT_EQ(UnpacedInputDelay(1e9), 240);
+    StartMsg s;
+    s.settings.players = 2;
+    s.slots[0] = {SlotKind::Human, 1, 0, 3};
+    s.slots[1] = {SlotKind::Computer, 0, 0, 5};
+    s.inputDelay = static_cast<std::uint8_t>(UnpacedInputDelay(1e9));
+    std::string error;
+    EXPECT_TRUE(DecodeMessage(EncodeMessage(0, s), error)) << error;
+}
+
 TEST(InputDelayTest, GrowsWithTheLinkAndStaysInRange) {
     EXPECT_EQ(InputDelayForOneWayMs(0), 2);
     EXPECT_EQ(InputDelayForOneWayMs(75), 6);  // 150 ms round trip to the host
@@ -69,10 +85,10 @@ TEST(InputDelayTest, GrowsWithTheLinkAndStaysInRange) {
 }
 
 TEST(WaitingTextTest, NamesThePlayers) {
-    EXPECT_EQ(WaitingText({}), "");
-    EXPECT_EQ(WaitingText({2}), "Waiting for Player 3\u2026");
-    EXPECT_EQ(WaitingText({1, 3}), "Waiting for Player 2 and Player 4\u2026");
-    EXPECT_EQ(WaitingText({0, 1, 2}), "Waiting for Player 1, Player 2 and Player 3\u2026");
+    EXPECT_TRUE(WaitingText({}).Empty());
+    EXPECT_EQ(WaitingText({2}).English(), "Waiting for Player 3\u2026");
+    EXPECT_EQ(WaitingText({1, 3}).English(), "Waiting for Players 2, 4\u2026");
+    EXPECT_EQ(WaitingText({0, 1, 2}).English(), "Waiting for Players 1, 2, 3\u2026");
 }
 
 }  // namespace

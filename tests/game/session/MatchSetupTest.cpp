@@ -90,5 +90,54 @@ TEST(MatchSetupTest, AHeaderNoMatchCanStartFromIsRefusedNamingTheSetting) {
     EXPECT_NE(error.find("time trial of 4 players"), std::string::npos) << error;
 }
 
+// An online match's header: four humans, the slots a computer steers and the slots this
+// machine's cameras followed come back; another match's header names none of them, so the
+// replays recorded before read as they always did.
+TEST(MatchSetupTest, AnOnlineMatchKeepsItsHumansSteeredSlotsAndViews) {
+    MatchSetup online;
+    online.driver = MatchDriver::HeadlessRounds;
+    online.players = 4;
+    online.humans = 4;
+    online.humanCharacters = {3, 1, 4, 1};
+    online.online = true;
+    online.steered = 0b1010;
+    online.views = {2, 0};
+    ReplayHeader h;
+    WriteSetup(online, h);
+    std::string error;
+    const std::optional<MatchSetup> back = ReadSetup(h, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(*back, online);
+
+    ReplayHeader local;
+    WriteSetup(MatchSetup{}, local);
+    EXPECT_EQ(local.settings.count("online") + local.settings.count("steered") + local.settings.count("views"), 0u);
+
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"online", "2", "\"online\" is \"2\""},
+        {"steered", "16", "\"steered\" is \"16\""},
+        {"views", "4", "\"views\" is \"4\""},
+        {"views", "0,1,2", "\"views\" is \"0,1,2\""},
+        {"views", "1;2", "\"views\" is \"1;2\""},
+        {"humans", "5", "\"humans\" is \"5\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        ReplayHeader bad = h;
+        bad.settings[c.key] = c.value;
+        EXPECT_FALSE(ReadSetup(bad, &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    // Without "online", four humans are more than one machine seats.
+    ReplayHeader four = h;
+    four.settings.erase("online");
+    EXPECT_FALSE(ReadSetup(four, &error));
+}
+
 }  // namespace
 }  // namespace hh::test

@@ -141,6 +141,20 @@ TEST(GameClock, CatchingUpIsCappedAndAStallDropsTheBacklog) {
     EXPECT_EQ(odd.Advance(std::nan("")), 0);
 }
 
+// Frames the clock gave that had to wait (an online match's inputs had not come) are owed again
+// at the next draw, but never more than a draw's worth.
+TEST(GameClock, FramesThatWaitedAreOwedAgainUpToADrawsWorth) {
+    GameClock clock;
+    EXPECT_EQ(clock.Advance(2.0 / 60), 2);
+    clock.Unrun(2);
+    EXPECT_EQ(clock.Advance(0), 2);
+    clock.Unrun(100);
+    EXPECT_EQ(clock.Advance(0), GameClock::kMaxFramesPerDraw);
+    EXPECT_EQ(clock.Advance(0), 0);
+    clock.Unrun(-3);
+    EXPECT_EQ(clock.Advance(0), 0);
+}
+
 // A slower game speed: ten real seconds run 450 game frames at 75 % and 540 at 90 %, at any
 // display rate, each draw a whole number of them; a stall is still judged on the wall clock.
 TEST(GameClock, AtSlowerGameSpeedsRunsThatShareOfSixtyFramesASecond) {

@@ -1,4 +1,4 @@
-#include "app/OnlineWait.h"
+#include "game/session/OnlineWait.h"
 
 #include <string>
 #include <vector>
@@ -34,8 +34,8 @@ public:
         if (!s) return;
         LocalText line = OnlinePlay::StatusText();
         if (line.Empty()) {
-            if (LockstepHost* host = OnlinePlay::HostSession()) line = Tr("Waiting for machines to join: {0} here", host->Machines());
-            else line = Tr("Waiting for the host to start the match\u2026");
+            if (LockstepHost* host = OnlinePlay::HostSession()) line = Tr("Waiting for machines to join ({0} so far)", host->Machines());
+            else line = Tr("Waiting for the host to start the match…");
         }
         state->SetText(line);
         const LobbyStateMsg& lobby = s->Lobby();
@@ -47,6 +47,7 @@ public:
             const LobbyMachine& m = lobby.machines[i];
             std::string row = m.name;
             if (m.index == lobby.youAre) row += "  *";
+            // TRANSLATORS: a machine in the lobby: {0} its name, {1} its round trip in milliseconds.
             rows[i]->SetText(m.index == 0 ? LocalText(row) : Tr("{0}   {1} ms", row, m.pingMs));
         }
     }
