@@ -1,5 +1,7 @@
 #include "game/GameMain.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "game/controls/ControlsComponents.h"
@@ -14,6 +16,9 @@
 #include "game/menus/MenuComponents.h"
 #include "game/menus/MenuScene.h"
 #include "game/menus/MusicAndSound.h"
+#include "game/menus/OnlineMenu.h"
+#include "game/net/OnlinePlay.h"
+#include "game/session/OnlineMatch.h"
 #include "game/player/PlayerComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/scenery/SceneryComponents.h"
@@ -26,6 +31,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Random.h"
 #include "platform/render/Camera.h"
 
 namespace hh {
@@ -105,6 +111,14 @@ void RegisterContentFaultScene(const LocalText& message) {
 }
 
 void RegisterGameScenes(const GameSceneConfig& config) {
+    // The lobby's START: the match's seed is drawn here, where the match is known. A test may ask
+    // for a match of HH_TEST_ONLINE_ROUNDS rounds, as the headless round runner plays them.
+    OnlineLink::startMatch = [](std::string& error) {
+        int rounds = 0;
+        if (const char* v = std::getenv("HH_TEST_ONLINE_ROUNDS")) rounds = std::clamp(std::atoi(v), 0, 100);
+        OnlineMatch::Get().SetHostPlan(Random::Seed() ^ (Random::Draws() * 0x9E3779B97F4A7C15ULL), rounds, 300);
+        return OnlinePlay::StartMatch(error);
+    };
     Engine::Get().RegisterScene(0, "Menu", [config] {
         // Only a match is ever played slower; the menus keep to real time.
         FrameLoop::SetGameSpeed(1);

@@ -37,6 +37,7 @@ constexpr Named kNamed[] = {
     {KeyCode::Minus, "Minus", "-"},
     {KeyCode::Equals, "Equals", "="},
     {KeyCode::Slash, "Slash", "/"},
+    {KeyCode::Semicolon, "Semicolon", ";"},
 };
 
 int Offset(KeyCode k, KeyCode first) { return static_cast<int>(k) - static_cast<int>(first); }

@@ -10,6 +10,7 @@
 #include "game/maps/MapManager.h"
 #include "game/menus/CharacterSelect.h"
 #include "game/menus/Coins.h"
+#include "game/menus/OnlineMenu.h"
 #include "game/menus/PlayerSpriteManager.h"
 #include "game/presentation/MOVT_Animator.h"
 #include "platform/anim/Animator.h"
@@ -120,6 +121,14 @@ void MainMenu::Start() {
         if (GameObject* c = canvas.Get(); c && c->GetTransform().ChildCount() > 0)
             if (Transform* play = c->GetTransform().GetChild(0)->Find("Play"))
                 nav->firstFocus = play->GetGameObject()->GetComponent<Selectable>();
+    // A match still running when the menu is built was left for the menu: the others hear it
+    // now rather than after a silence.
+    if (NetSession* s = OnlineLink::Session(); s && s->Phase() == NetPhase::Running) {
+        Log::Info("Left the online match for the menu");
+        OnlineLink::Leave();
+    }
+    // Back from an online match, or from a game that ended while away: the Online screen says how.
+    if (OnlineLink::Session() || !OnlineLink::LastEnd().Empty()) OpenOnline();
     Invoke("SelectPlay", selectDelay, [this] {
         GameObject* c = canvas.Get();
         if (!c || c->GetTransform().ChildCount() == 0) return;
@@ -127,6 +136,7 @@ void MainMenu::Start() {
         if (auto* a = first->GetGameObject()->GetComponent<MOVT_Animator>()) a->waitTime = 1;
         // A mouse or a finger may have moved on already; the focus stays where the player is.
         if (curStage != 0) return;
+        if (GameObject* online = onlineScreen.Get(); online && online->ActiveSelf()) return;
         if (Transform* play = first->Find("Play"))
             if (auto* s = play->GetGameObject()->GetComponent<Selectable>()) s->Select();
     });
@@ -336,7 +346,25 @@ void MainMenu::ShowReplays() {
     screen->SetActive(true);
 }
 
+void MainMenu::OpenOnline() {
+    GameObject* screen = onlineScreen.Get();
+    auto* online = screen ? screen->GetComponent<OnlineMenu>() : nullptr;
+    if (!online) return;
+    SetStageInteractable(stageUIAnimators, curStage, false);
+    online->Open();
+}
+
 void MainMenu::ReturnFromSelection() {
+    if (backToOnline) {
+        backToOnline = false;
+        // The next match from the players' panel starts as usual, not online.
+        if (GameObject* cs = characterScreen.Get())
+            if (auto* select = cs->GetComponent<CharacterSelect>()) select->onPlay = nullptr;
+        if (GameObject* screen = onlineScreen.Get()) {
+            screen->SetActive(true);
+            return;
+        }
+    }
     if (backToMapScreen) {
         backToMapScreen = false;
         if (GameObject* screen = mapScreen.Get()) {
@@ -378,6 +406,7 @@ void RegisterMainMenuComponents() {
     ComponentRegistry::Method<MainMenu>(t, "PlayGame", [](MainMenu& m, const json&) { m.PlayGame(); });
     ComponentRegistry::Method<MainMenu>(t, "ChooseCharacters", [](MainMenu& m, const json&) { m.ChooseCharacters(); });
     ComponentRegistry::Method<MainMenu>(t, "ChooseMap", [](MainMenu& m, const json&) { m.ChooseMap(); });
+    ComponentRegistry::Method<MainMenu>(t, "OpenOnline", [](MainMenu& m, const json&) { m.OpenOnline(); });
     ComponentRegistry::Method<MainMenu>(t, "BuyCharacter", [](MainMenu& m, const json&) { m.BuyCharacter(); });
     ComponentRegistry::Method<MainMenu>(t, "OpenURL", [](MainMenu& m, const json& a) {
         if (a.is_string()) m.OpenURL(a.get<std::string>());

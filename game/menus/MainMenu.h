@@ -69,6 +69,10 @@ public:
     Handle<GameObject> replaysScreen;
     // The character screen was opened from the map screen, so its Back leads there again.
     bool backToMapScreen = false;
+    // The online screens (host, join, the local network's games, the lobby).
+    Handle<GameObject> onlineScreen;
+    // The character screen was opened from the online screens, so its Back leads there again.
+    bool backToOnline = false;
 
     void Start() override;
     void Update() override;
@@ -84,8 +88,10 @@ public:
     void ChooseMap();
     // The Replays screen over the current stage; Back from it is ReturnFromSelection.
     void ShowReplays();
-    // Back from a selection screen: to the map screen when the character screen came after it,
-    // otherwise to the stage it was opened from.
+    // Shows the online screens over the current stage.
+    void OpenOnline();
+    // Back from a selection screen: to the map screen or the online screens when the character
+    // screen came after one, otherwise to the stage it was opened from.
     void ReturnFromSelection();
     void BuyCharacter();
     void OpenURL(const std::string& URL);

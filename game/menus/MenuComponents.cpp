@@ -3,6 +3,7 @@
 #include "game/menus/CharacterSelect.h"
 #include "game/menus/Coins.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/OnlineMenu.h"
 #include "game/menus/MapSelect.h"
 #include "game/menus/MenuSettings.h"
 #include "game/menus/PlayerSpriteManager.h"
@@ -41,6 +42,7 @@ void RegisterMenusComponents() {
     });
     RegisterCoinComponents();
     RegisterMainMenuComponents();
+    RegisterOnlineMenuComponents();
     RegisterMenuSettingsComponents();
     RegisterCharacterSelectComponents();
     RegisterMapSelectComponents();

@@ -16,6 +16,7 @@
 #include "game/menus/ReplaysScreen.h"
 #include "game/menus/MenuBursts.h"
 #include "game/menus/MenuSettings.h"
+#include "game/menus/OnlineMenu.h"
 #include "game/presentation/MOVT_Animation.h"
 #include "game/presentation/MOVT_Animator.h"
 #include "game/presentation/UiBuild.h"
@@ -156,11 +157,14 @@ GameObject* BuildTitlePanel(Transform* c, Handle<MainMenu> m, Button*& focus) {
 
 // Stage 1: who plays.
 GameObject* BuildPlayersPanel(Transform* c, Handle<MainMenu> m, Button*& focus) {
-    GameObject* players = StagePanel(c, "PlayersPanel", {440, 520}, Tr("Who's playing?"), 0.35f);
-    Button* one = MenuButton(&players->GetTransform(), "OnePlayer", Tr("1 Player"), 110);
-    Button* two = MenuButton(&players->GetTransform(), "TwoPlayers", Tr("2 Players"), 20, "button_yellow");
-    Button* trial = MenuButton(&players->GetTransform(), "TimeTrial", Tr("Time Trial"), -70, "button_purple");
-    Button* back = MenuButton(&players->GetTransform(), "Back", Tr("Back"), -190, "button_grey");
+    GameObject* players = StagePanel(c, "PlayersPanel", {440, 600}, Tr("Who's playing?"), 0.35f);
+    Button* one = MenuButton(&players->GetTransform(), "OnePlayer", Tr("1 Player"), 150);
+    Button* two = MenuButton(&players->GetTransform(), "TwoPlayers", Tr("2 Players"), 62, "button_yellow");
+    Button* trial = MenuButton(&players->GetTransform(), "TimeTrial", Tr("Time Trial"), -26, "button_purple");
+    // With the other ways to play, where a player looking for friends elsewhere looks first.
+    // TRANSLATORS: opens hosting, joining and the games on the local network.
+    Button* online = MenuButton(&players->GetTransform(), "Online", Tr("Online"), -114, "button_blue");
+    Button* back = MenuButton(&players->GetTransform(), "Back", Tr("Back"), -222, "button_grey");
     BackShortcut(back);
     OnClick(one, m, [](MainMenu& mm) {
         mm.SetPlayers(1);
@@ -174,6 +178,7 @@ GameObject* BuildPlayersPanel(Transform* c, Handle<MainMenu> m, Button*& focus) 
         mm.SetTimeTrial();
         mm.ChooseMap();
     });
+    OnClick(online, m, [](MainMenu& mm) { mm.OpenOnline(); });
     OnClick(back, m, [](MainMenu& mm) { mm.SetMenuStage(0); });
     focus = one;
     // Half as wide again for text half as large again would cover the characters beside it.
@@ -304,6 +309,8 @@ void BuildMenuScene(Color sky) {
     GameObject* settingsPanel = StagePanel(c, "SettingsPanel", {560, 680}, Tr("Settings"), 0.35f);
     Selectable* settingsFocus = BuildSettingsPanel(settingsPanel, m);
     BuildShop(c, m);
+    // Under the character screen, which opens over it as players choose before they connect.
+    menu->onlineScreen = BuildOnlineScreen(c, menu)->GetGameObject();
     menu->characterScreen = BuildCharacterScreen(c, menu)->GetGameObject();
     menu->mapScreen = BuildMapScreen(c, menu, menu->characterScreen.Get())->GetGameObject();
     menu->replaysScreen = BuildReplaysScreen(c, menu);

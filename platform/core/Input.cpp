@@ -296,6 +296,9 @@ KeyCode KeyFromSdlKeycode(std::int32_t k) {
         case SDLK_MINUS: return KeyCode::Minus;
         case SDLK_EQUALS: return KeyCode::Equals;
         case SDLK_SLASH: return KeyCode::Slash;
+        // Where the colon has a key of its own (French layouts), it types the same.
+        case SDLK_SEMICOLON:
+        case SDLK_COLON: return KeyCode::Semicolon;
         default: return KeyCode::None;
     }
 }

@@ -20,7 +20,7 @@ enum class KeyCode : std::uint16_t {
     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
     Space, Return, KeypadEnter, Escape, Backspace, Tab, LeftShift, RightShift, LeftControl, RightControl,
     LeftAlt, RightAlt, UpArrow, DownArrow, LeftArrow, RightArrow, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
-    F11, F12, Comma, Period, Minus, Equals, Slash,
+    F11, F12, Comma, Period, Minus, Equals, Slash, Semicolon,
     KeyboardCount,
     // Controller buttons, pressed on any controller.
     PadA = 128, PadB, PadX, PadY, PadBack, PadGuide, PadStart, PadLeftStick, PadRightStick,

@@ -2,6 +2,11 @@
 
 #include <enet/enet.h>
 
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -147,6 +152,25 @@ std::optional<NetAddress> ResolveAddress(std::string_view text, std::uint16_t de
     const auto* b = reinterpret_cast<const unsigned char*>(&resolved.host);
     std::uint32_t ip = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
     return NetAddress{ip, port};
+}
+
+std::vector<std::uint32_t> LocalIPv4Addresses() {
+    std::vector<std::uint32_t> out;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return out;
+    for (ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK))
+            continue;
+        const std::uint32_t ip = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
+        if ((ip >> 24) == 127 || std::find(out.begin(), out.end(), ip) != out.end()) continue;
+        out.push_back(ip);
+    }
+    freeifaddrs(list);
+    const auto isPrivate = [](std::uint32_t ip) {
+        return (ip >> 24) == 10 || (ip >> 16) == 0xC0A8 || (ip >> 20) == 0xAC1;
+    };
+    std::stable_partition(out.begin(), out.end(), isPrivate);
+    return out;
 }
 
 }  // namespace hh

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hh {
 
@@ -39,5 +40,9 @@ std::optional<NetAddress> DecodeJoinCode(std::string_view code);
 // default is used. A text that reads as a valid join code is taken as one, before any lookup;
 // "name:port" always means a host name. On failure, error says what was wrong with the text.
 std::optional<NetAddress> ResolveAddress(std::string_view text, std::uint16_t defaultPort, std::string& error);
+
+// This machine's IPv4 addresses on interfaces that are up, loopback left out: what a host shows
+// its players to type. Private addresses (192.168.x, 10.x, 172.16-31.x) first.
+std::vector<std::uint32_t> LocalIPv4Addresses();
 
 }  // namespace hh

@@ -123,8 +123,9 @@ set_tests_properties(app_time_trial PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDE
 # that player 1 uses after a restart, and the pause panel's Menu asking before it leaves, and a tour of every screen that logs no
 # error line.
 # The mouse alone: from the title through the character screen (clicks on a tile and an arrow)
-# and the how-to-play panel to a whole match, and through the map screen into a time trial.
-foreach(check match trial)
+# and the how-to-play panel to a whole match, through the map screen into a time trial, and
+# through the Online screens: a name typed on the on-screen keys, then the host's lobby.
+foreach(check match trial online)
   add_test(NAME app_mouse_${check}
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/mouse-flow.sh $<TARGET_FILE:hopheist>
                    ${CMAKE_CURRENT_BINARY_DIR}/mouse-${check} ${check})
@@ -262,3 +263,19 @@ foreach(check plain scripted netsim killjoin killhost version flood desync)
                    ${CMAKE_CURRENT_BINARY_DIR}/online-${check} ${check})
   set_tests_properties(app_online_${check} PROPERTIES TIMEOUT 300)
 endforeach()
+
+if(HH_XVFB_RUN)
+  # The Online screens through two windowed games on the loopback interface: a whole match
+  # started from the lobby (found on the local-network list, one human each and two computers,
+  # the joiner quitting mid-race and the host's match finishing without it), a join from the list
+  # and back out of the lobby, by an address typed on the keyboard, and by the on-screen keyboard
+  # with a controller alone, each reaching the host's lobby and getting ready; a joiner of another
+  # version refused with the host's version on its screen; a typed address nobody hosts at says so.
+  foreach(check match lan typed pad refused unreachable)
+    add_test(NAME app_online_menu_${check}
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/online-menu.sh $<TARGET_FILE:hopheist>
+                     ${CMAKE_CURRENT_BINARY_DIR}/online-menu-${check} ${check})
+    # X11 and D-Bus client libraries keep a few allocations until exit; the leak check is for our code.
+    set_tests_properties(app_online_menu_${check} PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endforeach()
+endif()

@@ -116,4 +116,15 @@ printf '{"Coins": {"i": 250}, "NewUser": {"i": 1}}\n' >"$work/unlock.prefs"
 keys 30 Return 260 Down 280 Return 500 Return >"$work/unlock.s"
 tour unlock 700 --scene unlock
 
+# Online, on the loopback interface only: the screen with its empty list of local games, the
+# join screen's keys with a name it will not look up (and says so), the host's rows each stepped,
+# two humans' characters and the host's lobby with its address, port and join code; Leave, Back.
+{ keys 160 Return 200 Down 210 Down 220 Down 240 Return 300 Down 310 Return
+  keys 340 G 346 A 352 M 358 E 364 H 370 O 376 S 382 T 400 Return 440 Escape
+  keys 490 Return 520 Right 535 Down 545 Right 560 Down 570 Right 585 Down 600 Return 640 Return 680 Return
+  keys 800 Escape 840 Escape 870 Escape; } >"$work/online.s"
+HOPHEIST_LOOPBACK_PORTS=$((20000 + ($$ % 10000) * 4 + 2)) tour online 900
+grep -q '^Online screen: No game found at GAMEHOST' "$work/online.out" || fail "online: the join screen said nothing of GAMEHOST"
+grep -q '^Lobby: 1 machines' "$work/online.out" || fail "online: the tour never reached the host's lobby"
+
 finish "text fit $lang at $size"
