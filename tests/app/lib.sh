@@ -53,3 +53,22 @@ taps() {
 
 # WIDTHxHEIGHT of a PNG file.
 png_size() { python3 "$here/picture.py" size "$1"; }
+
+# Rewrites a replay's checksums after a test changed its bytes: seal IN OUT
+seal() {
+  python3 - "$1" "$2" <<'EOF'
+import struct, sys, zlib
+b = bytearray(open(sys.argv[1], 'rb').read())
+b[12:16] = struct.pack('<I', zlib.crc32(bytes(b[:12])))
+at = 16
+while at + 12 <= len(b):
+    tag, n = bytes(b[at:at + 4]), struct.unpack('<I', b[at + 4:at + 8])[0]
+    b[at + 8:at + 12] = struct.pack('<I', zlib.crc32(bytes(b[at:at + 8])))
+    p = at + 12
+    if tag == b'END ':
+        b[p + 8:p + 12] = struct.pack('<I', zlib.crc32(bytes(b[:at])))
+    b[p + n:p + n + 4] = struct.pack('<I', zlib.crc32(bytes(b[p:p + n])))
+    at = p + n + 4
+open(sys.argv[2], 'wb').write(b)
+EOF
+}

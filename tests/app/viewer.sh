@@ -108,8 +108,8 @@ mismatch)
   # as that second, then pauses once and asks; Return keeps watching to the end, where the
   # question is not asked again; a second run leaves at the question with Escape.
   short_replay "$work/short.hhreplay" 300
-  python3 - "$work/short.hhreplay" "$work/changed.hhreplay" <<'PY' || fail "the replay's hashes could not be changed"
-import struct, sys, zlib
+  python3 - "$work/short.hhreplay" "$work/changed.raw" <<'PY' || fail "the replay's hashes could not be changed"
+import struct, sys
 b = bytearray(open(sys.argv[1], 'rb').read())
 def varint(at):
     v = shift = 0
@@ -142,18 +142,9 @@ while at + 12 <= len(b):
         changed = True
     at = p + n + 4
 assert changed
-b[12:16] = struct.pack('<I', zlib.crc32(bytes(b[:12])))
-at = 16
-while at + 12 <= len(b):
-    tag, n = bytes(b[at:at + 4]), struct.unpack('<I', b[at + 4:at + 8])[0]
-    b[at + 8:at + 12] = struct.pack('<I', zlib.crc32(bytes(b[at:at + 8])))
-    p = at + 12
-    if tag == b'END ':
-        b[p + 8:p + 12] = struct.pack('<I', zlib.crc32(bytes(b[:at])))
-    b[p + n:p + n + 4] = struct.pack('<I', zlib.crc32(bytes(b[p:p + n])))
-    at = p + n + 4
 open(sys.argv[2], 'wb').write(b)
 PY
+  seal "$work/changed.raw" "$work/changed.hhreplay"
   run replay "$work/changed.hhreplay" --headless --data-dir "$work/rec"
   [ "$rc" -eq 1 ] && echo "$out" | grep -q "replay differs at game frame 119 " ||
     fail "the changed hash was not caught at the second second ($rc): $out"
