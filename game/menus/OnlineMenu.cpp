@@ -633,46 +633,26 @@ void OnlineMenu::ShowLobbyShare() {
                                : Tr("Join code: {0}", JoinCodeShown(EncodeJoinCode({ips.front(), port}))));
 }
 
-void OnlineMenu::UpdateLobby(double nowMs) {
-    (void)nowMs;
-    NetSession* s = OnlineLink::Session();
-    if (!s) {
-        Show(View::Home);
-        return;
-    }
-    if (s->Phase() == NetPhase::Ended) {
-        Log::Info("Online: " + s->End().text);
-        OnlineLink::Forget(pendingShown);
-        const View back = afterCharacters == View::Lobby ? View::Home : afterCharacters;
-        Show(back);
-        if (!OnlineLink::LastEnd().Empty())
-            SetStatus(back == View::Join ? joinStatus.Get() : lanStatus.Get(), OnlineLink::LastEnd(), true);
-        OnlineLink::ClearLastEnd();
-        return;
-    }
-    // Once the match starts the game takes over and loads its scene.
-    if (s->Phase() == NetPhase::Running) return;
-    LockstepHost* host = OnlineLink::Host();
-    if (Button* b = startButton.Get()) b->GetGameObject()->SetActive(host != nullptr);
-    // Shown while connecting too, so the focus never jumps to Leave under a player's press.
-    if (Button* b = readyButton.Get()) b->GetGameObject()->SetActive(host == nullptr);
-    if (s->Phase() == NetPhase::Connecting) {
-        // TRANSLATORS: {0} is the address, host name or code being joined.
-        SetStatus(lobbyStatus.Get(), Tr("Connecting to {0}...", pendingShown), false);
-        for (auto& r : machineRows)
-            if (GameObject* o = r.Get()) o->SetActive(false);
-        if (Text* t = delayText.Get()) t->SetText("");
-        if (Text* t = computersText.Get()) t->SetText("");
-        return;
-    }
-    const LobbyStateMsg& lobby = s->Lobby();
-    int humans = 0;
-    bool spectating = false;
-    for (const LobbyMachine& m : lobby.machines) {
-        if (!m.spectator) humans += static_cast<int>(m.characters.size());
-        if (m.index == lobby.youAre && m.spectator) spectating = true;
-    }
-    if (host) spectating = false;
+void OnlineMenu::ShowLobbyEnd(NetSession& s) {
+    Log::Info("Online: " + s.End().text);
+    OnlineLink::Forget(pendingShown);
+    const View back = afterCharacters == View::Lobby ? View::Home : afterCharacters;
+    Show(back);
+    if (!OnlineLink::LastEnd().Empty())
+        SetStatus(back == View::Join ? joinStatus.Get() : lanStatus.Get(), OnlineLink::LastEnd(), true);
+    OnlineLink::ClearLastEnd();
+}
+
+void OnlineMenu::ShowConnecting() {
+    // TRANSLATORS: {0} is the address, host name or code being joined.
+    SetStatus(lobbyStatus.Get(), Tr("Connecting to {0}...", pendingShown), false);
+    for (auto& r : machineRows)
+        if (GameObject* o = r.Get()) o->SetActive(false);
+    if (Text* t = delayText.Get()) t->SetText("");
+    if (Text* t = computersText.Get()) t->SetText("");
+}
+
+void OnlineMenu::FillMachineRows(const LobbyStateMsg& lobby, bool hosting) {
     for (int i = 0; i < static_cast<int>(machineRows.size()); ++i) {
         GameObject* row = machineRows[static_cast<std::size_t>(i)].Get();
         if (!row) continue;
@@ -680,18 +660,12 @@ void OnlineMenu::UpdateLobby(double nowMs) {
         row->SetActive(shown);
         if (shown) {
             const LobbyMachine& m = lobby.machines[static_cast<std::size_t>(i)];
-            FillMachineRow(row, m, host ? m.index == 0 : m.index == lobby.youAre);
+            FillMachineRow(row, m, hosting ? m.index == 0 : m.index == lobby.youAre);
         }
     }
-    int readyCount = 0;
-    for (const LobbyMachine& m : lobby.machines) readyCount += m.index != 0 && m.ready ? 1 : 0;
-    const std::string summary = std::to_string(lobby.machines.size()) + " machines, " + std::to_string(readyCount) +
-                                " ready, input delay " + std::to_string(lobby.inputDelay) +
-                                (spectating ? ", watching" : "");
-    if (summary != lobbySummary) {
-        lobbySummary = summary;
-        Log::Info("Lobby: " + summary);
-    }
+}
+
+void OnlineMenu::ShowLobbyLines(const LobbyStateMsg& lobby, LockstepHost* host, int humans, bool spectating) {
     const int computers = std::max(0, kNetSlots - humans);
     if (Text* t = computersText.Get()) {
         if (static_cast<int>(lobby.machines.size()) > kLobbyRows)
@@ -724,6 +698,48 @@ void OnlineMenu::UpdateLobby(double nowMs) {
                                            : Tr("Press Ready when you are."),
                   false);
     }
+}
+
+void OnlineMenu::UpdateLobby(double nowMs) {
+    (void)nowMs;
+    NetSession* s = OnlineLink::Session();
+    if (!s) {
+        Show(View::Home);
+        return;
+    }
+    if (s->Phase() == NetPhase::Ended) {
+        ShowLobbyEnd(*s);
+        return;
+    }
+    // Once the match starts the game takes over and loads its scene.
+    if (s->Phase() == NetPhase::Running) return;
+    LockstepHost* host = OnlineLink::Host();
+    if (Button* b = startButton.Get()) b->GetGameObject()->SetActive(host != nullptr);
+    // Shown while connecting too, so the focus never jumps to Leave under a player's press.
+    if (Button* b = readyButton.Get()) b->GetGameObject()->SetActive(host == nullptr);
+    if (s->Phase() == NetPhase::Connecting) {
+        ShowConnecting();
+        return;
+    }
+    const LobbyStateMsg& lobby = s->Lobby();
+    int humans = 0;
+    bool spectating = false;
+    for (const LobbyMachine& m : lobby.machines) {
+        if (!m.spectator) humans += static_cast<int>(m.characters.size());
+        if (m.index == lobby.youAre && m.spectator) spectating = true;
+    }
+    if (host) spectating = false;
+    FillMachineRows(lobby, host != nullptr);
+    int readyCount = 0;
+    for (const LobbyMachine& m : lobby.machines) readyCount += m.index != 0 && m.ready ? 1 : 0;
+    const std::string summary = std::to_string(lobby.machines.size()) + " machines, " + std::to_string(readyCount) +
+                                " ready, input delay " + std::to_string(lobby.inputDelay) +
+                                (spectating ? ", watching" : "");
+    if (summary != lobbySummary) {
+        lobbySummary = summary;
+        Log::Info("Lobby: " + summary);
+    }
+    ShowLobbyLines(lobby, host, humans, spectating);
 }
 
 // ---- building ----

@@ -142,6 +142,12 @@ private:
     void Connect(NetAddress where, const std::string& shown);
     void UpdateList(double nowMs);
     void UpdateLobby(double nowMs);
+    // The pieces of the lobby's picture: the session's end, the wait while connecting, the rows
+    // of machines, and the lines under them.
+    void ShowLobbyEnd(NetSession& s);
+    void ShowConnecting();
+    void FillMachineRows(const LobbyStateMsg& lobby, bool hosting);
+    void ShowLobbyLines(const LobbyStateMsg& lobby, LockstepHost* host, int humans, bool spectating);
     void ShowLobbyShare();
     void SetStatus(Text* t, const LocalText& line, bool error);
 

@@ -482,25 +482,15 @@ Button* ActionButton(Transform* parent, const char* name, const LocalText& label
     return b;
 }
 
-}  // namespace
+// A button that calls one of the screen's actions while the screen lives.
+void Wire(Button* button, Handle<ReplaysScreen> h, void (ReplaysScreen::*f)()) {
+    button->onClick.AddListener([h, f] {
+        if (ReplaysScreen* r = h.Get()) (r->*f)();
+    });
+}
 
-GameObject* BuildReplaysScreen(Transform* canvas, MainMenu* menu) {
-    GameObject* screen = Element("ReplaysScreen", canvas, Fill());
-    screen->SetActive(false);
-    screen->AddComponent<CanvasGroup>();
-    Transform* s = &screen->GetTransform();
-    AddImage(screen, nullptr, Color(0.04f, 0.05f, 0.09f, 0.85f));
-    PanelBack(Element("Backdrop", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -40}}), "panel_dark", 1.0f);
-    GameObject* body = Element("Body", s, Fill());
-    body->AddComponent<CanvasGroup>();
-    Transform* b = &body->GetTransform();
-    auto* rs = screen->AddComponent<ReplaysScreen>();
-    rs->menu = menu;
-    rs->body = body;
-    rs->heading = ShadowedText(Element("Heading", b, {{0, 1}, {0, 1}, {0, 1}, {60, -40}, {500, 50}}), Tr("Replays"), 34,
-                               TextAnchor::MiddleLeft, UiStyle::kGold);
-
-    // The list: a window onto the entries, dragged or wheeled (the ScrollRect), newest first.
+// The list: a window onto the entries, dragged or wheeled (the ScrollRect), newest first.
+void BuildList(ReplaysScreen* rs, Transform* b) {
     GameObject* view = Element("List", b, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {56, -16}, {kListWidth, kListHeight}});
     AddImage(view, nullptr, Color(0, 0, 0, 0.25f));
     view->AddComponent<RectMask2D>();
@@ -519,27 +509,24 @@ GameObject* BuildReplaysScreen(Transform* canvas, MainMenu* menu) {
     ShrinkToFit(emptyText, 28, 16);
     empty->SetActive(false);
     rs->emptyText = empty;
+}
 
-    // The actions, to the right of the list.
+// The actions, to the right of the list, one above the other.
+void BuildActions(ReplaysScreen* rs, Transform* b) {
     GameObject* actions = Element("Actions", b, {{1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-230, -16}, {300, 520}});
     Transform* a = &actions->GetTransform();
     Handle<ReplaysScreen> h(rs);
-    auto wire = [h](Button* button, void (ReplaysScreen::*f)()) {
-        button->onClick.AddListener([h, f] {
-            if (ReplaysScreen* r = h.Get()) (r->*f)();
-        });
-    };
     Button* watch = ActionButton(a, "Watch", Tr("Watch"), 200, "button_green");
     Button* keep = ActionButton(a, "Keep", Tr("Keep"), 120, "button_yellow");
     Button* remove = ActionButton(a, "Delete", Tr("Delete"), 40, "button_red");
     Button* exportVideo = ActionButton(a, "ExportVideo", Tr("Export video"), -40, "button_blue");
     Button* back = ActionButton(a, "Back", Tr("Back"), -200, "button_grey");
     BackShortcut(back);
-    wire(watch, &ReplaysScreen::Watch);
-    wire(keep, &ReplaysScreen::ToggleKeep);
-    wire(remove, &ReplaysScreen::AskDelete);
-    wire(exportVideo, &ReplaysScreen::Export);
-    wire(back, &ReplaysScreen::Close);
+    Wire(watch, h, &ReplaysScreen::Watch);
+    Wire(keep, h, &ReplaysScreen::ToggleKeep);
+    Wire(remove, h, &ReplaysScreen::AskDelete);
+    Wire(exportVideo, h, &ReplaysScreen::Export);
+    Wire(back, h, &ReplaysScreen::Close);
     rs->watch = watch;
     rs->keep = keep;
     rs->keepLabel = NavButtonCaption(keep);
@@ -556,8 +543,11 @@ GameObject* BuildReplaysScreen(Transform* canvas, MainMenu* menu) {
         if (i > 0) column[i]->navigation.selectOnUp = column[i - 1];
         if (i + 1 < std::size(column)) column[i]->navigation.selectOnDown = column[i + 1];
     }
+}
 
-    // Asked before a replay goes for good.
+// Asked before a replay goes for good.
+void BuildConfirm(ReplaysScreen* rs, Transform* s) {
+    Handle<ReplaysScreen> h(rs);
     GameObject* confirm = Element("ConfirmDelete", s, Fill());
     AddImage(confirm, nullptr, Color(0.02f, 0.03f, 0.06f, 0.6f));
     confirm->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
@@ -570,13 +560,34 @@ GameObject* BuildReplaysScreen(Transform* canvas, MainMenu* menu) {
     ShrinkToFit(ask, 28, 16);
     Button* yes = AddNavButton(&box->GetTransform(), {"Yes", Tr("Delete"), {-130, -70}, "button_red", {220, 68}, 26});
     Button* no = AddNavButton(&box->GetTransform(), {"No", Tr("Cancel"), {130, -70}, "button_grey", {220, 68}, 26});
-    wire(yes, &ReplaysScreen::ConfirmDelete);
-    wire(no, &ReplaysScreen::CancelDelete);
+    Wire(yes, h, &ReplaysScreen::ConfirmDelete);
+    Wire(no, h, &ReplaysScreen::CancelDelete);
     confirm->SetActive(false);
     rs->confirm = confirm;
     rs->confirmDelete = yes;
     rs->confirmCancel = no;
+}
 
+}  // namespace
+
+GameObject* BuildReplaysScreen(Transform* canvas, MainMenu* menu) {
+    GameObject* screen = Element("ReplaysScreen", canvas, Fill());
+    screen->SetActive(false);
+    screen->AddComponent<CanvasGroup>();
+    Transform* s = &screen->GetTransform();
+    AddImage(screen, nullptr, Color(0.04f, 0.05f, 0.09f, 0.85f));
+    PanelBack(Element("Backdrop", s, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -40}}), "panel_dark", 1.0f);
+    GameObject* body = Element("Body", s, Fill());
+    body->AddComponent<CanvasGroup>();
+    Transform* b = &body->GetTransform();
+    auto* rs = screen->AddComponent<ReplaysScreen>();
+    rs->menu = menu;
+    rs->body = body;
+    rs->heading = ShadowedText(Element("Heading", b, {{0, 1}, {0, 1}, {0, 1}, {60, -40}, {500, 50}}), Tr("Replays"), 34,
+                               TextAnchor::MiddleLeft, UiStyle::kGold);
+    BuildList(rs, b);
+    BuildActions(rs, b);
+    BuildConfirm(rs, s);
     auto* opener = canvas->GetGameObject()->AddComponent<ReplaysScreenOpener>();
     opener->screen = rs;
     return screen;

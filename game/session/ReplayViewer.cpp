@@ -473,49 +473,43 @@ private:
         return &p->GetTransform();
     }
 
-    // Moves the first game camera to the chosen view for this draw alone (the others step
-    // aside), easing towards it on the display's own clock.
-    void BeginView() {
-        viewPosed_ = false;
-        if (mode_ == ViewMode::AsPlayed) {
-            snapView_ = false;
-            haveView_ = false;
-            return;
-        }
-        Gamemanager* gm = CurrentGm();
-        Camera* cam = gm ? gm->cameras[0].Get() : nullptr;
-        if (!cam) return;
-        Vector2 goal;
-        float size = cam->orthographicSize;
+    // Where the chosen view looks and how much it shows: a followed character, or every living
+    // one. False when there is nothing to look at.
+    bool ViewGoal(const Camera& cam, Vector2& goal, float& size) {
+        size = cam.orthographicSize;
         int sw = 0, sh = 0;
         Screen::Size(sw, sh);
         const float aspect = sh > 0 ? static_cast<float>(sw) / static_cast<float>(sh) : 16.0f / 9;
         if (mode_ == ViewMode::Follow) {
             Transform* t = Target(followIndex_);
-            if (!t) return;
+            if (!t) return false;
             const Vector3 p = t->GetPosition();
             goal = {p.x, p.y + 2};
             size = 5.5f;
-        } else {
-            float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-            for (int i = 0; i < static_cast<int>(players_.size()); ++i)
-                if (Transform* t = Target(i, true)) {
-                    const Vector3 p = t->GetPosition();
-                    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-                }
-            if (x0 > x1) return;
-            goal = {(x0 + x1) / 2, (y0 + y1) / 2 + 1};
-            // Every character inside, with room around them, never closer than a follow.
-            size = std::min(kWidestView, std::max({5.5f, (y1 - y0) / 2 + 3.5f, ((x1 - x0) / 2 + 4.0f) / aspect}));
+            return true;
         }
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (int i = 0; i < static_cast<int>(players_.size()); ++i)
+            if (Transform* t = Target(i, true)) {
+                const Vector3 p = t->GetPosition();
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            }
+        if (x0 > x1) return false;
+        goal = {(x0 + x1) / 2, (y0 + y1) / 2 + 1};
+        // Every character inside, with room around them, never closer than a follow.
+        size = std::min(kWidestView, std::max({5.5f, (y1 - y0) / 2 + 3.5f, ((x1 - x0) / 2 + 4.0f) / aspect}));
+        return true;
+    }
+
+    // The drawn view eases towards its goal on the display's own clock (a jump snaps to it).
+    void EaseView(const Camera& cam, Vector2 goal, float size) {
         const auto now = std::chrono::steady_clock::now();
         const double dt = haveView_ ? std::chrono::duration<double>(now - lastView_).count() : 0;
         lastView_ = now;
-        Transform& ct = cam->GetTransform();
         if (!haveView_) {
-            const Vector3 p = ct.GetPosition();
+            const Vector3 p = cam.GetTransform().GetPosition();
             viewPos_ = {p.x, p.y};
-            viewSize_ = cam->orthographicSize;
+            viewSize_ = cam.orthographicSize;
             haveView_ = true;
         }
         if (snapView_) {
@@ -527,6 +521,39 @@ private:
             viewPos_ = viewPos_ + (goal - viewPos_) * t;
             viewSize_ += (size - viewSize_) * t;
         }
+    }
+
+    // The backdrops follow the drawn camera as they follow the game's.
+    void PoseLayers(CameraMovement* mover) {
+        layers_.clear();
+        if (!mover) return;
+        Paralax::ForEachFollower([&](Paralax& layer) {
+            if (layer.cam.Get() != mover) return;
+            Transform& lt = layer.GetTransform();
+            layers_.push_back({Handle<Paralax>(&layer), lt.GetLocalPosition(), lt.RawLocalAngle()});
+            const Vector2 at = Paralax::LayerPosition(layer.startPos, layer.targetCamPos, layer.amount, layer.repeatX,
+                                                      viewPos_, mover->mapMoveDist);
+            lt.SetDrawPose(at, lt.GetAngle());
+        });
+    }
+
+    // Moves the first game camera to the chosen view for this draw alone (the others step
+    // aside); the match's own cameras are put back after the draw.
+    void BeginView() {
+        viewPosed_ = false;
+        if (mode_ == ViewMode::AsPlayed) {
+            snapView_ = false;
+            haveView_ = false;
+            return;
+        }
+        Gamemanager* gm = CurrentGm();
+        Camera* cam = gm ? gm->cameras[0].Get() : nullptr;
+        if (!cam) return;
+        Vector2 goal;
+        float size = 0;
+        if (!ViewGoal(*cam, goal, size)) return;
+        EaseView(*cam, goal, size);
+        Transform& ct = cam->GetTransform();
         heldLocal_ = ct.GetLocalPosition();
         heldAngle_ = ct.RawLocalAngle();
         heldSize_ = cam->orthographicSize;
@@ -537,17 +564,7 @@ private:
         if (mover) viewPos_.y = std::max(viewPos_.y, mover->lowestViewY + viewSize_);
         ct.SetDrawPose(viewPos_, 0);
         cam->orthographicSize = viewSize_;
-        // The backdrops follow the drawn camera as they follow the game's.
-        layers_.clear();
-        if (mover)
-            Paralax::ForEachFollower([&](Paralax& layer) {
-                if (layer.cam.Get() != mover) return;
-                Transform& lt = layer.GetTransform();
-                layers_.push_back({Handle<Paralax>(&layer), lt.GetLocalPosition(), lt.RawLocalAngle()});
-                const Vector2 at = Paralax::LayerPosition(layer.startPos, layer.targetCamPos, layer.amount, layer.repeatX,
-                                                          viewPos_, mover->mapMoveDist);
-                lt.SetDrawPose(at, lt.GetAngle());
-            });
+        PoseLayers(mover);
         cam->rect = {0, 0, 1, 1};
         if (Camera* other = gm->cameras[1].Get(); other && other != cam) {
             heldOther_ = other;
