@@ -1,6 +1,7 @@
 # The two commands players and CI use: `make play` and `make test`.
 JOBS ?= $(shell nproc)
-CTEST_JOBS ?= $(JOBS)
+# Twice as many tests as cores: many of them wait on windows and the network in real time.
+CTEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 
 .PHONY: play test bench soak install deps build-release build-asan clean translations
 PREFIX ?= /usr/local

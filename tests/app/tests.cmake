@@ -279,3 +279,12 @@ if(HH_XVFB_RUN)
     set_tests_properties(app_online_menu_${check} PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endforeach()
 endif()
+
+# The longest tests start first, so a machine with few cores does not end on one of them alone
+# (a fresh build folder has no timings of its own to order by).
+foreach(t app_online_menu_match app_replay_windowed app_viewer_controls app_online_menu_pad app_frames_same_at_any_rate
+          app_commandline_windowed app_online_netsim app_viewer_screen)
+  if(TEST ${t})
+    set_tests_properties(${t} PROPERTIES COST 100)
+  endif()
+endforeach()
