@@ -1,7 +1,8 @@
 # The two commands players and CI use: `make play` and `make test`.
 JOBS ?= $(shell nproc)
-# Twice as many tests as cores: many of them wait on windows and the network in real time.
-CTEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
+# Two tests more than cores: many of them wait on windows and the network in real time, which
+# on a two-core machine leaves a core idle at two jobs.
+CTEST_JOBS ?= $(shell echo $$(( $(JOBS) + 2 )))
 
 .PHONY: play test bench soak install deps build-release build-asan clean translations
 PREFIX ?= /usr/local

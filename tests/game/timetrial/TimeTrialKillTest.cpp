@@ -157,7 +157,9 @@ TEST_F(TimeTrialDurability, AKillWhileStoringLeavesARecordAndPathThatRead) {
     std::uniform_int_distribution<int> delayUs(200, 60000);
     int advanced = 0;  // rounds in which the child stored at least one run before it died
     int withRun = 0;   // rounds that left the record with its run
-    for (int round = 0; round < 25; ++round) {
+    // At least 25 kills, and more while none has yet landed where the record moved on with its
+    // run: on a loaded machine the child is slow and early kills find less done.
+    for (int round = 0; round < 25 || ((advanced == 0 || withRun == 0) && round < 400); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
