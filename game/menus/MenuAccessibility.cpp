@@ -118,16 +118,10 @@ MenuAccessibility* OpenAccessibilityPanel(Transform* canvas, std::function<void(
         Log::Error("The accessibility panel needs a canvas to show on");
         return nullptr;
     }
-    GameObject* root = Element("AccessibilityPanel", canvas, Fill());
-    root->SetActive(false);
-    // Dims the menu and keeps pointers off it.
-    AddImage(root, nullptr, Color(0, 0, 0, 0.55f));
-    root->AddComponent<CanvasGroup>();
-    GameObject* box = Element("Box", &root->GetTransform(), Centered({600, 640}));
-    PanelBack(box, "panel_dark", 0.95f);
+    const ModalPanel modal = BuildModalPanel(canvas, "AccessibilityPanel", {600, 640}, Tr("Accessibility"), 560, 272);
+    GameObject* root = modal.root;
+    GameObject* box = modal.box;
     Transform* b = &box->GetTransform();
-    ShadowedText(Element("Title", b, Centered({560, 50}, {0, 272})), Tr("Accessibility"), 36, TextAnchor::MiddleCenter,
-                 UiStyle::kGold);
 
     auto* panel = root->AddComponent<MenuAccessibility>();
     float y = kFirstRow;

@@ -7,6 +7,7 @@
 #include "platform/core/Resources.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
@@ -54,6 +55,21 @@ Image* PanelBack(GameObject* o, const char* sprite, float alpha) {
     img->type = ImageType::Sliced;
     img->borderLeft = img->borderRight = img->borderTop = img->borderBottom = 28;
     return img;
+}
+
+ModalPanel BuildModalPanel(Transform* canvas, const std::string& name, Vector2 size, const LocalText& title,
+                           float titleWidth, float titleY) {
+    ModalPanel p;
+    p.root = Element(name, canvas, Fill());
+    p.root->SetActive(false);
+    // Dims the menu and keeps pointers off it.
+    AddImage(p.root, nullptr, Color(0, 0, 0, 0.55f));
+    p.group = p.root->AddComponent<CanvasGroup>();
+    p.box = Element("Box", &p.root->GetTransform(), Centered(size));
+    PanelBack(p.box, "panel_dark", 0.95f);
+    ShadowedText(Element("Title", &p.box->GetTransform(), Centered({titleWidth, 50}, {0, titleY})), title, 36,
+                 TextAnchor::MiddleCenter, UiStyle::kGold);
+    return p;
 }
 
 Button* MenuButton(Transform* parent, const char* name, const LocalText& label, float y, const char* sprite) {

@@ -9,6 +9,7 @@
 namespace hh {
 
 class Button;
+class CanvasGroup;
 class ItemSelectUI;
 class GameObject;
 class Image;
@@ -21,6 +22,16 @@ GameObject* WorldSprite(const char* name, Transform* parent, Vector2 pos, int la
 void BuildLandscape(float fromX, float toX);
 // The art's rounded panel, stretched without bending its corners.
 Image* PanelBack(GameObject* o, const char* sprite = "panel_dark", float alpha = 0.92f);
+// A panel over the menu, built inactive: a full-canvas root `name` that dims the menu and keeps
+// pointers off it, with its own group, and a dark box of `size` in the middle with the title
+// across its top (titleWidth wide, titleY above the box's centre).
+struct ModalPanel {
+    GameObject* root = nullptr;
+    GameObject* box = nullptr;
+    CanvasGroup* group = nullptr;
+};
+ModalPanel BuildModalPanel(Transform* canvas, const std::string& name, Vector2 size, const LocalText& title,
+                           float titleWidth, float titleY);
 // A menu button of the common size, centred at y in its parent.
 Button* MenuButton(Transform* parent, const char* name, const LocalText& label, float y,
                    const char* sprite = "button_green");

@@ -155,16 +155,11 @@ MenuControls* OpenControlsPanel(Transform* canvas, std::function<void()> onClose
         Log::Error("The controls panel needs a canvas to show on");
         return nullptr;
     }
-    GameObject* root = Element("ControlsPanel", canvas, Fill());
-    root->SetActive(false);
-    // Dims the menu and keeps pointers off it.
-    AddImage(root, nullptr, Color(0, 0, 0, 0.55f));
-    auto* group = root->AddComponent<CanvasGroup>();
-    GameObject* box = Element("Box", &root->GetTransform(), Centered({760, 580}, {0, 0}));
-    PanelBack(box, "panel_dark", 0.95f);
+    const ModalPanel modal = BuildModalPanel(canvas, "ControlsPanel", {760, 580}, Tr("Controls"), 700, 245);
+    GameObject* root = modal.root;
+    GameObject* box = modal.box;
+    CanvasGroup* group = modal.group;
     Transform* b = &box->GetTransform();
-    ShadowedText(Element("Title", b, Centered({700, 50}, {0, 245})), Tr("Controls"), 36, TextAnchor::MiddleCenter,
-                 UiStyle::kGold);
     Label(b, "Player1Header", PlayerName(0), {kPlayerX[0], 188}, {210, 40}, TextAnchor::MiddleCenter, UiStyle::kGold);
     Label(b, "Player2Header", PlayerName(1), {kPlayerX[1], 188}, {210, 40}, TextAnchor::MiddleCenter, UiStyle::kGold);
 

@@ -33,16 +33,10 @@ GameObject* OpenLanguagePanel(Transform* canvas, std::function<void()> onClosed)
         Log::Error("The language list needs a canvas to show on");
         return nullptr;
     }
-    GameObject* root = Element("LanguagePanel", canvas, Fill());
-    root->SetActive(false);
-    // Dims the menu and keeps pointers off it.
-    AddImage(root, nullptr, Color(0, 0, 0, 0.55f));
-    root->AddComponent<CanvasGroup>();
-    GameObject* box = Element("Box", &root->GetTransform(), Centered({600, 640}));
-    PanelBack(box, "panel_dark", 0.95f);
+    const ModalPanel modal = BuildModalPanel(canvas, "LanguagePanel", {600, 640}, Tr("Language"), 560, 272);
+    GameObject* root = modal.root;
+    GameObject* box = modal.box;
     Transform* b = &box->GetTransform();
-    ShadowedText(Element("Title", b, Centered({560, 50}, {0, 272})), Tr("Language"), 36, TextAnchor::MiddleCenter,
-                 UiStyle::kGold);
 
     Handle<GameObject> rootH(root);
     // Shared by every way out, so the list closes once whichever is pressed.
