@@ -173,7 +173,7 @@ void OnClick(Button* b, Handle<OnlineMenu> m, F f) {
     });
 }
 
-Button* BackButton(Transform* v, Handle<OnlineMenu> m, Vector2 pos, Vector2 size, bool cancelKey) {
+Button* BackButton(Transform* v, Vector2 pos, Vector2 size, bool cancelKey) {
     Button* back = AddNavButton(v, {"Back", Tr("Back"), pos, "button_grey", size});
     if (cancelKey) {
         BackShortcut(back);
@@ -181,7 +181,6 @@ Button* BackButton(Transform* v, Handle<OnlineMenu> m, Vector2 pos, Vector2 size
         // Where Backspace deletes a typed character, only Escape and B go back.
         back->GetGameObject()->AddComponent<ButtonShortcut>()->shortcutKeys = {KeyCode::Escape, KeyCode::PadB};
     }
-    (void)m;
     return back;
 }
 
@@ -541,7 +540,7 @@ void OnlineMenu::Update() {
     const double now = OnlineLink::NowMs();
     OnlineLink::Update(now);
     if (view == View::Home) UpdateList(now);
-    if (view == View::Lobby) UpdateLobby(now);
+    if (view == View::Lobby) UpdateLobby();
 }
 
 void OnlineMenu::UpdateList(double nowMs) {
@@ -700,8 +699,7 @@ void OnlineMenu::ShowLobbyLines(const LobbyStateMsg& lobby, LockstepHost* host, 
     }
 }
 
-void OnlineMenu::UpdateLobby(double nowMs) {
-    (void)nowMs;
+void OnlineMenu::UpdateLobby() {
     NetSession* s = OnlineLink::Session();
     if (!s) {
         Show(View::Home);
@@ -752,7 +750,7 @@ void BuildHome(OnlineMenu* menu, Transform* s, Handle<OnlineMenu> m) {
     Button* join = AddNavButton(t, {"JoinGame", Tr("Join game"), {-370, 40}, "button_yellow", {360, 76}});
     Text* hint = Line(t, "Hint", {-370, -60}, {360, 110}, 20);
     hint->SetText(Tr("Play with friends on other machines: one hosts, the others join."));
-    Button* back = BackButton(t, m, {-370, -270}, {260, 72}, true);
+    Button* back = BackButton(t, {-370, -270}, {260, 72}, true);
     OnClick(host, m, [](OnlineMenu& o) { o.Show(OnlineMenu::View::Host); });
     OnClick(join, m, [](OnlineMenu& o) { o.Show(OnlineMenu::View::Join); });
     OnClick(back, m, [](OnlineMenu& o) { o.Close(); });
@@ -810,7 +808,7 @@ void BuildHost(OnlineMenu* menu, Transform* s, Handle<OnlineMenu> m) {
     // TRANSLATORS: the host screen's big button: choose characters, then open the lobby.
     Button* go = AddNavButton(t, {"Host", TrC("button", "HOST"), {0, -200}, "button_green"});
     OnClick(go, m, [](OnlineMenu& o) { o.HostGame(); });
-    Button* back = BackButton(t, m, {-330, -270}, {220, 72}, true);
+    Button* back = BackButton(t, {-330, -270}, {220, 72}, true);
     OnClick(back, m, [](OnlineMenu& o) { o.Show(OnlineMenu::View::Home); });
     menu->hostView = v;
     menu->hostFocus = Handle<Selectable>(menu->hostHumansButton.Get());
@@ -831,7 +829,7 @@ void BuildJoin(OnlineMenu* menu, Transform* s, Handle<OnlineMenu> m) {
     entry->onTyped = [oskH] {
         if (OnScreenKeyboard* k = oskH.Get()) k->FocusKey('#');
     };
-    Button* back = BackButton(t, m, {-505, -270}, {180, 64}, false);
+    Button* back = BackButton(t, {-505, -270}, {180, 64}, false);
     OnClick(back, m, [](OnlineMenu& o) { o.Show(OnlineMenu::View::Home); });
     Line(t, "Keys", {505, -262}, {200, 80}, 17)
         // TRANSLATORS: beside the on-screen keyboard: the controller's shortcut buttons.

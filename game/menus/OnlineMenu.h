@@ -141,7 +141,7 @@ private:
     void ChooseCharactersThen(std::function<void()> then, View back);
     void Connect(NetAddress where, const std::string& shown);
     void UpdateList(double nowMs);
-    void UpdateLobby(double nowMs);
+    void UpdateLobby();
     // The pieces of the lobby's picture: the session's end, the wait while connecting, the rows
     // of machines, and the lines under them.
     void ShowLobbyEnd(NetSession& s);
