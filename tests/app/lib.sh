@@ -72,3 +72,14 @@ while at + 12 <= len(b):
 open(sys.argv[2], 'wb').write(b)
 EOF
 }
+
+# Runs $exe headless on a data dir with an input script for some frames; sets rc and scenes
+# ("scene 0 scene 1 "). play DATA SCRIPT FRAMES
+play() {
+  local data="$1" script="$2" frames="$3"
+  "$exe" --headless --seed 4 --frames "$frames" --data-dir "$data" --print-scene --input "$script" \
+    >"$work/out" 2>"$work/err"
+  rc=$?
+  scenes=$(grep '^scene ' "$work/out" | tr '\n' ' ')
+  [ "$rc" -eq 0 ] || fail "run exited $rc: $(tail -3 "$work/err")"
+}

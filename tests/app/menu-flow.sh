@@ -6,16 +6,6 @@ exe="$1"; work="$2"; what="$3"
 . "$(dirname "$0")/lib.sh"
 begin_checks
 
-# Runs the executable headless on a data dir with a script; sets rc and scenes ("scene 0 scene 1 ").
-play() {
-  local data="$1" script="$2" frames="$3"
-  "$exe" --headless --seed 4 --frames "$frames" --data-dir "$data" --print-scene --input "$script" \
-    >"$work/out" 2>"$work/err"
-  rc=$?
-  scenes=$(grep '^scene ' "$work/out" | tr '\n' ' ')
-  [ "$rc" -eq 0 ] || fail "run exited $rc: $(tail -3 "$work/err")"
-}
-
 # Taps as taps makes them, of controller 0's buttons: "FRAME BUTTON" pairs with SDL's names.
 padtaps() {
   while [ $# -ge 2 ]; do printf '%d pad 0 down %s\n%d pad 0 up %s\n' "$1" "$2" $(($1 + 2)) "$2"; shift 2; done

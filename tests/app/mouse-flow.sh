@@ -17,15 +17,6 @@ click() {
   done
 }
 
-play() {
-  local data="$1" script="$2" frames="$3"
-  "$exe" --headless --seed 4 --frames "$frames" --data-dir "$data" --print-scene --input "$script" \
-    >"$work/out" 2>"$work/err"
-  rc=$?
-  scenes=$(grep '^scene ' "$work/out" | tr '\n' ' ')
-  [ "$rc" -eq 0 ] || fail "run exited $rc: $(tail -3 "$work/err")"
-}
-
 # Where things are on the 1280x720 screen once their panels have slid in.
 play_button="0.219 0.504"      # the title's Play
 one_player="0.219 0.292"       # "1 Player"
